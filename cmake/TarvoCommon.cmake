@@ -1,0 +1,22 @@
+# Warnings and sanitizers shared by every target of the project.
+add_compile_options(-Wall -Wextra)
+
+if(TARVO_SANITIZE)
+    set(_tarvo_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
+                   -fno-omit-frame-pointer)
+    add_compile_options(${_tarvo_san})
+    add_link_options(${_tarvo_san})
+    add_compile_definitions(TARVO_SANITIZE=1)
+endif()
+
+# Collects the sources of a folder tree; each subsystem adds files without touching CMake.
+function(tarvo_sources out)
+    set(_all)
+    foreach(dir IN LISTS ARGN)
+        file(GLOB_RECURSE _found CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp"
+             "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+        list(APPEND _all ${_found})
+    endforeach()
+    set(${out} ${_all} PARENT_SCOPE)
+endfunction()

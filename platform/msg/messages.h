@@ -1,0 +1,16 @@
+#pragma once
+// Window-message numbers of the console. Each subsystem adds the numbers it posts or handles.
+
+#include <cstdint>
+
+namespace msg {
+
+constexpr uint32_t WM_USER = 0x400;
+
+constexpr uint32_t WM_LOGON = 0x412;            // start a log-on
+constexpr uint32_t WM_LOGOFF = 0x413;           // log off
+constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
+constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
+constexpr uint32_t WM_PACKET_RECEIVED = 0x464;  // a received PBX packet (owned byte array)
+
+} // namespace msg

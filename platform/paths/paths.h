@@ -1,0 +1,13 @@
+#pragma once
+// The data folder stands for the folder "beside the program": $TARVO_HOME when set, else
+// <XDG data home>/tarvo-attendant. It is created on first use.
+
+#include <QString>
+
+namespace paths {
+
+QString dataDir();
+// A file or folder inside the data folder.
+QString dataPath(const QString& name);
+
+} // namespace paths

@@ -1,0 +1,148 @@
+#include "settings/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace settings {
+
+namespace {
+
+QString path(const QString& section, const QString& key) { return section + '/' + key; }
+
+std::unique_ptr<QSettings> openFile(const QString& file) {
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+} // namespace
+
+QString defaultProfileFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           "/NRV New Qx Kelmorant/Tarvo Attendant.ini";
+}
+
+Profile& Profile::instance() {
+    static Profile profile;
+    return profile;
+}
+
+Profile::Profile() : settings_(openFile(defaultProfileFile())) {}
+Profile::Profile(const QString& file) : settings_(openFile(file)) {}
+Profile::~Profile() = default;
+
+void Profile::setFile(const QString& file) {
+    std::lock_guard lock(mutex_);
+    settings_->sync();
+    settings_ = openFile(file.isEmpty() ? defaultProfileFile() : file);
+}
+
+QString Profile::file() const {
+    std::lock_guard lock(mutex_);
+    return settings_->fileName();
+}
+
+bool Profile::contains(const QString& section, const QString& key) const {
+    std::lock_guard lock(mutex_);
+    return settings_->contains(path(section, key));
+}
+
+QVariant Profile::value(const QString& section, const QString& key) const {
+    std::lock_guard lock(mutex_);
+    return settings_->value(path(section, key));
+}
+
+int Profile::getInt(const QString& section, const QString& key, int readDefault) const {
+    const QVariant v = value(section, key);
+    if (!v.isValid())
+        return readDefault;
+    bool ok = false;
+    // Stored as a 32-bit word: values above INT_MAX read back as their signed twin.
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < INT32_MIN || n > UINT32_MAX)
+        return readDefault;
+    return static_cast<int>(static_cast<uint32_t>(n));
+}
+
+QString Profile::getString(const QString& section, const QString& key,
+                           const QString& readDefault) const {
+    const QVariant v = value(section, key);
+    return v.isValid() ? v.toString() : readDefault;
+}
+
+QByteArray Profile::getBinary(const QString& section, const QString& key) const {
+    const QVariant v = value(section, key);
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+}
+
+void Profile::setInt(const QString& section, const QString& key, int value) {
+    std::lock_guard lock(mutex_);
+    settings_->setValue(path(section, key), value);
+}
+
+void Profile::setUnsigned(const QString& section, const QString& key, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    settings_->setValue(path(section, key), static_cast<qulonglong>(value));
+}
+
+void Profile::setString(const QString& section, const QString& key, const QString& value) {
+    std::lock_guard lock(mutex_);
+    settings_->setValue(path(section, key), value);
+}
+
+void Profile::setBinary(const QString& section, const QString& key, const QByteArray& value) {
+    std::lock_guard lock(mutex_);
+    settings_->setValue(path(section, key), value);
+}
+
+void Profile::remove(const QString& section, const QString& key) {
+    std::lock_guard lock(mutex_);
+    settings_->remove(path(section, key));
+}
+
+void Profile::removeSection(const QString& section) {
+    std::lock_guard lock(mutex_);
+    settings_->remove(section);
+}
+
+QStringList Profile::keys(const QString& section) const {
+    std::lock_guard lock(mutex_);
+    settings_->beginGroup(section);
+    QStringList k = settings_->childKeys();
+    settings_->endGroup();
+    return k;
+}
+
+void Profile::sync() {
+    std::lock_guard lock(mutex_);
+    settings_->sync();
+}
+
+QString autoStartFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           "/autostart/tarvo-attendant.desktop";
+}
+
+bool setAutoStartEntry(const QString& program) {
+    const QString file = autoStartFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    // The Exec value quotes the path so blanks and quotes in it stay part of it.
+    QString quoted = program;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
+    const QString entry = "[Desktop Entry]\nType=Application\nName=Tarvo Attendant\nExec=\"" +
+                          quoted + "\"\nX-GNOME-Autostart-enabled=true\n";
+    out.write(entry.toUtf8());
+    return out.commit();
+}
+
+bool clearAutoStartEntry() {
+    QFile f(autoStartFile());
+    return !f.exists() || f.remove();
+}
+
+} // namespace settings

@@ -1,0 +1,115 @@
+#include "msg/messages.h"
+#include "msg/msg.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Recorder : msg::MessageTarget {
+    std::vector<std::pair<int64_t, int>> fired; // (time, timer id)
+    std::vector<msg::Message> messages;
+    std::function<void(int)> onFire;
+
+    intptr_t onMessage(const msg::Message& m) override {
+        messages.push_back(m);
+        return static_cast<intptr_t>(m.wParam) + 1;
+    }
+    void onTimer(int id) override {
+        fired.emplace_back(clock().nowMs(), id);
+        if (onFire)
+            onFire(id);
+    }
+};
+
+} // namespace
+
+TEST(ManualClock, FiresDueTimersInTimeOrder) {
+    msg::ManualClockScope scope;
+    Recorder r;
+    r.setTimer(5, 30000);
+    r.setTimer(6, 20000);
+    r.setTimer(3, 3000);
+    r.onFire = [&](int id) {
+        if (id == 3)
+            r.killTimer(3);
+    };
+    scope.clock.advance(65000);
+    const std::vector<std::pair<int64_t, int>> expected{
+        {3000, 3}, {20000, 6}, {30000, 5}, {40000, 6}, {60000, 5}, {60000, 6}};
+    EXPECT_EQ(r.fired, expected);
+    EXPECT_EQ(scope.clock.nowMs(), 65000);
+    EXPECT_FALSE(r.isTimerSet(3));
+    EXPECT_TRUE(r.isTimerSet(5));
+}
+
+TEST(ManualClock, RearmedInHandlerKeepsItsPeriod) {
+    msg::ManualClockScope scope;
+    Recorder r;
+    r.setTimer(9, 5000);
+    scope.clock.advance(2000);
+    r.onFire = [&](int id) { r.setTimer(id, 5000); };
+    scope.clock.advance(13000); // fires at 5000, 10000, 15000
+    const std::vector<std::pair<int64_t, int>> expected{{5000, 9}, {10000, 9}, {15000, 9}};
+    EXPECT_EQ(r.fired, expected);
+    EXPECT_EQ(scope.clock.remaining(&r, 9), 5000);
+}
+
+TEST(ManualClock, DestroyedTargetsForgetTheirTimers) {
+    msg::ManualClockScope scope;
+    {
+        Recorder r;
+        r.setTimer(1, 10);
+    }
+    scope.clock.advance(100); // must not call into the destroyed target
+    SUCCEED();
+}
+
+TEST(Messages, SendIsImmediatePostIsQueued) {
+    Recorder r;
+    EXPECT_EQ(msg::sendMessage(&r, msg::WM_LOGON, 4), 5);
+    ASSERT_EQ(r.messages.size(), 1u);
+
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i)
+            msg::postMessage(&r, msg::WM_PACKET_RECEIVED, i, 0, QByteArray(1, char(i)));
+    });
+    worker.join();
+    EXPECT_EQ(r.messages.size(), 1u); // nothing before dispatch
+    msg::dispatchPosted();
+    ASSERT_EQ(r.messages.size(), 101u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(r.messages[i + 1].wParam, uintptr_t(i));
+        EXPECT_EQ(r.messages[i + 1].data, QByteArray(1, char(i)));
+    }
+}
+
+TEST(Messages, PostedToADestroyedTargetAreDropped) {
+    auto r = std::make_unique<Recorder>();
+    msg::postMessage(r.get(), msg::WM_LOGOFF);
+    r.reset();
+    msg::dispatchPosted();
+    SUCCEED();
+}
+
+TEST(RealClock, FiresPeriodically) {
+    Recorder r;
+    int count = 0;
+    r.onFire = [&](int id) {
+        if (++count == 3)
+            r.killTimer(id);
+    };
+    r.setTimer(1, 5);
+    QElapsedTimer t;
+    t.start();
+    while (count < 3 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(r.isTimerSet(1));
+}
