@@ -20,3 +20,8 @@ function(tarvo_sources out)
     endforeach()
     set(${out} ${_all} PARENT_SCOPE)
 endfunction()
+
+# Links an extra library into the test suite of tests/<folder> (for example the test PBX).
+function(tarvo_test_libs folder)
+    set_property(GLOBAL APPEND PROPERTY TARVO_TEST_LIBS_${folder} ${ARGN})
+endfunction()

@@ -1,0 +1,40 @@
+#pragma once
+// What the request builders and the link need of the program around them. The main frame
+// implements these; tests give small fakes, so packets and parsers are built without it.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace msg {
+class MessageTarget;
+}
+
+// Carries a finished request to the PBX as the payload of one type-17 frame (the link
+// manager). Returns non-zero when the frame was queued, 0 when it was not.
+class IPacketLink {
+public:
+    virtual ~IPacketLink() = default;
+    virtual int Send(const uint8_t* data, size_t length) = 0;
+};
+
+// Receives protocol trace lines with their category bit (the trace view filters and keeps
+// them).
+class ITraceSink {
+public:
+    virtual ~ITraceSink() = default;
+    virtual void Trace(uint16_t category, const QString& line) = 0;
+};
+
+// The session state a request depends on.
+class IRequestContext {
+public:
+    virtual ~IRequestContext() = default;
+    virtual IPacketLink* Link() = 0;             // null: nothing can be sent
+    virtual ITraceSink* TraceSink() = 0;         // null: no trace
+    virtual msg::MessageTarget* MainWindow() = 0; // owner of the session timers (3, 4, ...)
+    virtual uint16_t SystemType() const = 0;     // configured "System", 0xFFFF when unset
+    virtual bool EightDigitMode() const = 0;     // the PBX accepted the eight-digit identifier
+    virtual uint16_t AssignedId() const = 0;     // identifier the PBX assigned, 0 when none
+};
