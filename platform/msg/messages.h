@@ -11,6 +11,6 @@ constexpr uint32_t WM_LOGON = 0x412;            // start a log-on
 constexpr uint32_t WM_LOGOFF = 0x413;           // log off
 constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
 constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
-constexpr uint32_t WM_PACKET_RECEIVED = 0x464;  // a received PBX packet (owned byte array)
+constexpr uint32_t WM_PBX_PACKET = 0x464;       // a received PBX packet (owned byte array)
 
 } // namespace msg

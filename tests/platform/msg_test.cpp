@@ -78,7 +78,7 @@ TEST(Messages, SendIsImmediatePostIsQueued) {
 
     std::thread worker([&] {
         for (int i = 0; i < 100; ++i)
-            msg::postMessage(&r, msg::WM_PACKET_RECEIVED, i, 0, QByteArray(1, char(i)));
+            msg::postMessage(&r, msg::WM_PBX_PACKET, i, 0, QByteArray(1, char(i)));
     });
     worker.join();
     EXPECT_EQ(r.messages.size(), 1u); // nothing before dispatch
