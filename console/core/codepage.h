@@ -1,0 +1,11 @@
+#pragma once
+// Texts from the PBX and the language file are code-page bytes (Windows-1252). They become
+// QString at the edge, through this one pair of functions, and stay bytes before that.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+QString DecodeCodePage(QByteArrayView bytes);
+// The reverse; characters the code page cannot hold become '?'.
+QByteArray EncodeCodePage(const QString& text);
