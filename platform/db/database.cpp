@@ -1,0 +1,372 @@
+#include "db/database.h"
+
+#include "db/jetsql.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+
+Error::Error(int code, const QString& text) : std::runtime_error(text.toStdString()), code_(code) {}
+
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+
+// ---- Statement ----
+
+Statement::Statement(Database& db, const QString& sql) : db_(&db) {
+    sqlite3* h = db.handle();
+    if (!h)
+        throw Error(-1, "Database is not open");
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        db.throwError(rc);
+    }
+    if (!stmt_)
+        throw Error(-1, "Empty SQL statement");
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void Statement::fail(int rc) const {
+    db_->throwError(rc);
+}
+
+void Statement::bind(const Params& params) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    if (int(params.size()) != sqlite3_bind_parameter_count(stmt_))
+        throw Error(SQLITE_RANGE, QString("Statement expects %1 values, got %2")
+                                      .arg(sqlite3_bind_parameter_count(stmt_))
+                                      .arg(params.size()));
+    for (int i = 0; i < int(params.size()); ++i) {
+        const QVariant& v = params[size_t(i)];
+        int rc = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(stmt_, i + 1);
+            break;
+        case QMetaType::QString: {
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt_, i + 1, v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(stmt_, i + 1, qint64(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, i + 1, v.toDouble());
+            break;
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    fail(rc);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+}
+
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+QVariant Statement::value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt_, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)));
+    }
+    }
+}
+
+Row Statement::row() const {
+    Row r;
+    const int n = columnCount();
+    r.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        r.push_back(value(i));
+    return r;
+}
+
+// ---- Database ----
+
+Database::~Database() {
+    close();
+}
+
+void Database::open(const QString& path, OpenMode mode) {
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case OpenMode::ReadWriteCreate:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    }
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString("out of memory");
+        sqlite3_close_v2(h);
+        throw Error(rc, QString("%1: %2").arg(path, text));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    registerJetFunctions(h);
+    handle_ = h;
+    path_ = path;
+    try {
+        // Reading the schema now turns a file that is no database into an error of the open.
+        scalar("SELECT count(*) FROM sqlite_schema");
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close() {
+    if (handle_) {
+        sqlite3_close_v2(handle_);
+        handle_ = nullptr;
+    }
+    path_.clear();
+}
+
+sqlite3* Database::requireHandle() const {
+    if (!handle_)
+        throw Error(-1, "Database is not open");
+    return handle_;
+}
+
+void Database::throwError(int rc, const QString& context) const {
+    QString text = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
+                           : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty())
+        text = context + ": " + text;
+    throw Error(rc, text);
+}
+
+int64_t Database::execute(const QString& sql, const Params& params) {
+    Statement st(*this, sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes64(requireHandle());
+}
+
+void Database::executeScript(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(requireHandle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw Error(rc, text);
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params) {
+    Statement st(*this, sql);
+    st.bind(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+std::vector<Row> Database::rows(const QString& sql, const Params& params) {
+    Statement st(*this, sql);
+    st.bind(params);
+    std::vector<Row> out;
+    while (st.step())
+        out.push_back(st.row());
+    return out;
+}
+
+bool Database::tableExists(const QString& name) {
+    return scalar("SELECT count(*) FROM sqlite_schema WHERE type IN ('table', 'view') AND "
+                  "name = ? COLLATE NOCASE",
+                  {name})
+               .toLongLong() > 0;
+}
+
+QStringList Database::columnNames(const QString& table) {
+    QStringList names;
+    for (const Row& r : rows("SELECT name FROM pragma_table_info(?)", {table}))
+        names << r[0].toString();
+    return names;
+}
+
+int64_t Database::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(requireHandle());
+}
+
+void Database::begin() {
+    execute("BEGIN");
+}
+void Database::commit() {
+    execute("COMMIT");
+}
+void Database::rollback() {
+    if (inTransaction())
+        execute("ROLLBACK");
+}
+bool Database::inTransaction() const {
+    return handle_ && !sqlite3_get_autocommit(handle_);
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.begin();
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_.rollback();
+        } catch (const Error&) {
+            // A failed rollback leaves SQLite to roll back when the connection closes.
+        }
+    }
+}
+
+void Transaction::commit() {
+    db_.commit();
+    done_ = true;
+}
+
+// ---- Compaction ----
+
+namespace database_detail {
+
+bool syncPath(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace database_detail
+
+bool compactDatabase(const QString& path, const QString& scratchPath, QString* error) {
+    auto failed = [&](const QString& why) {
+        QFile::remove(scratchPath);
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return failed(QString("%1 does not exist").arg(path));
+    QFile::remove(scratchPath);
+    try {
+        Database src;
+        // Read-write, so that a journal left by a crash is rolled back before the copy.
+        src.open(path, Database::OpenMode::ReadWrite);
+        src.execute("VACUUM INTO ?", {scratchPath});
+        src.close();
+
+        Database check;
+        check.open(scratchPath, Database::OpenMode::ReadOnly);
+        const QString verdict = check.scalar("PRAGMA quick_check").toString();
+        check.close();
+        if (verdict != "ok")
+            return failed(QString("compacted copy failed its check: %1").arg(verdict));
+    } catch (const Error& e) {
+        return failed(e.text());
+    }
+    const QByteArray from = QFile::encodeName(scratchPath);
+    const QByteArray to = QFile::encodeName(path);
+    if (!database_detail::syncPath(from, O_RDONLY))
+        return failed(QString("cannot flush %1").arg(scratchPath));
+    if (std::rename(from.constData(), to.constData()) != 0)
+        return failed(QString("cannot rename %1: %2")
+                          .arg(scratchPath, QString::fromUtf8(std::strerror(errno))));
+    database_detail::syncPath(QFile::encodeName(QFileInfo(path).absolutePath()),
+                              O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace db

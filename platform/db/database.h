@@ -1,0 +1,138 @@
+#pragma once
+// The local database: an SQLite file opened through one connection object, with the text rules
+// the console's queries were written for (see jetsql.h) registered on every connection.
+//
+// Every value reaches SQL as a bound parameter (`?` in the text, a QVariant in Params); the SQL
+// text itself is built only from fixed table and column names. Errors are thrown as db::Error,
+// the counterpart of the database exceptions the callers catch where they arise.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Values for the `?` placeholders, in order. A QString is always bound as text (an empty
+// string stays empty text); an invalid QVariant binds NULL.
+using Params = std::vector<QVariant>;
+using Row = std::vector<QVariant>;
+
+class Error : public std::runtime_error {
+public:
+    Error(int code, const QString& text);
+    // The SQLite result code (or -1 for an error of this layer).
+    int code() const { return code_; }
+    QString text() const { return QString::fromUtf8(what()); }
+
+private:
+    int code_;
+};
+
+// "name" quoted as an SQL identifier.
+QString quoteIdentifier(const QString& name);
+
+class Database;
+
+// A prepared statement. Finalised when destroyed; must not outlive its database.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return stmt_ != nullptr; }
+    // Resets the statement and binds the values (throws when their count does not match).
+    void bind(const Params& params);
+    // Steps once: true while a row is available.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    // The column's value of the current row: QString, qint64, double, QByteArray, or an
+    // invalid QVariant for NULL.
+    QVariant value(int i) const;
+    Row row() const;
+
+private:
+    [[noreturn]] void fail(int rc) const;
+    Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Database {
+public:
+    enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file (throws db::Error). ReadWrite and ReadOnly fail on a missing file.
+    void open(const QString& path, OpenMode mode = OpenMode::ReadWriteCreate);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    QString path() const { return path_; }
+
+    // Runs one statement to its end; returns the number of rows it changed.
+    int64_t execute(const QString& sql, const Params& params = {});
+    // Runs several statements without parameters (schema scripts).
+    void executeScript(const QString& sql);
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // Every row of a query.
+    std::vector<Row> rows(const QString& sql, const Params& params = {});
+
+    bool tableExists(const QString& name);
+    // The table's columns in their order (empty when the table does not exist).
+    QStringList columnNames(const QString& table);
+    int64_t lastInsertRowId() const;
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    sqlite3* handle() const { return handle_; }
+    // Throws the connection's current error as db::Error.
+    [[noreturn]] void throwError(int rc, const QString& context = {}) const;
+
+private:
+    sqlite3* requireHandle() const;
+    sqlite3* handle_ = nullptr;
+    QString path_;
+};
+
+// Commits when commit() is called; rolls back when destroyed without it (an exception path).
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Compacts the database file `path` into `scratchPath` and puts the compacted copy in its
+// place with one atomic rename. A missing file, a file that is no database, or any failure on
+// the way leaves the original untouched and removes the scratch file; the result says whether
+// the original was replaced (`error` receives the reason when it was not).
+bool compactDatabase(const QString& path, const QString& scratchPath, QString* error = nullptr);
+
+} // namespace db

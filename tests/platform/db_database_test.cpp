@@ -1,0 +1,165 @@
+#include "db/database.h"
+
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testenv::root() + "/db-" +
+              QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        file = dir + "/QVN.mdb";
+        scratch = dir + "/QVNBackFile.mdb";
+    }
+    void TearDown() override { QDir(dir).removeRecursively(); }
+    void makeDatabase(int rows) {
+        db::Database d;
+        d.open(file);
+        d.executeScript("CREATE TABLE PhoneBook (STATION TEXT, LASTNAME TEXT COLLATE JETNOCASE);"
+                        "CREATE INDEX pb_last ON PhoneBook(LASTNAME);");
+        db::Transaction t(d);
+        for (int i = 0; i < rows; ++i)
+            d.execute("INSERT INTO PhoneBook VALUES (?, ?)",
+                      {QString::number(100 + i), QString("Name %1").arg(i)});
+        t.commit();
+        // Holes for the compaction to squeeze out.
+        d.execute("DELETE FROM PhoneBook WHERE CAST(STATION AS INTEGER) % 2 = 0");
+    }
+    QByteArray bytes(const QString& f) {
+        QFile q(f);
+        return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
+    }
+    QString dir, file, scratch;
+};
+
+TEST_F(DbDatabaseTest, ValuesAreBoundNeverSpliced) {
+    db::Database d;
+    d.open(file);
+    d.execute("CREATE TABLE t (a TEXT, b INTEGER, c BLOB, d REAL)");
+    const QString hostile = "x'); DROP TABLE t; --";
+    d.execute("INSERT INTO t VALUES (?, ?, ?, ?)", {hostile, 42, QByteArray("\0\1", 2), 1.5});
+    d.execute("INSERT INTO t VALUES (?, ?, ?, ?)", {QString(), QVariant(), QVariant(), QVariant()});
+    const auto rows = d.rows("SELECT a, b, c, d FROM t ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toString(), hostile);
+    EXPECT_EQ(rows[0][1].toLongLong(), 42);
+    EXPECT_EQ(rows[0][2].toByteArray(), QByteArray("\0\1", 2));
+    EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 1.5);
+    // An empty text stays empty text; an invalid QVariant is NULL.
+    EXPECT_TRUE(rows[1][0].isValid());
+    EXPECT_EQ(rows[1][0].toString(), "");
+    EXPECT_FALSE(rows[1][1].isValid());
+    EXPECT_TRUE(d.tableExists("T"));
+    EXPECT_EQ(d.columnNames("t"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_TRUE(d.columnNames("missing").isEmpty());
+}
+
+TEST_F(DbDatabaseTest, ErrorsAreThrown) {
+    db::Database d;
+    EXPECT_THROW(d.execute("SELECT 1"), db::Error); // not open
+    EXPECT_THROW(d.open(dir + "/missing.mdb", db::Database::OpenMode::ReadWrite), db::Error);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/missing.mdb"));
+    QFile junk(dir + "/junk.mdb");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    EXPECT_THROW(d.open(dir + "/junk.mdb"), db::Error);
+    EXPECT_FALSE(d.isOpen());
+
+    d.open(file);
+    EXPECT_THROW(d.execute("SELECT * FROM nowhere"), db::Error);
+    EXPECT_THROW(d.execute("SELECT ?", {}), db::Error); // parameter count
+    d.execute("CREATE TABLE t (a TEXT CHECK (length(a) <= 3))");
+    try {
+        d.execute("INSERT INTO t VALUES ('abcd')");
+        FAIL() << "a too long text must be refused";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.text().contains("CHECK")) << e.text().toStdString();
+    }
+}
+
+TEST_F(DbDatabaseTest, TransactionRollsBackUnlessCommitted) {
+    db::Database d;
+    d.open(file);
+    d.execute("CREATE TABLE t (a TEXT)");
+    try {
+        db::Transaction t(d);
+        d.execute("INSERT INTO t VALUES ('lost')");
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(d.inTransaction());
+    {
+        db::Transaction t(d);
+        d.execute("INSERT INTO t VALUES ('kept')");
+        t.commit();
+    }
+    EXPECT_EQ(d.scalar("SELECT group_concat(a) FROM t").toString(), "kept");
+}
+
+TEST_F(DbDatabaseTest, CompactionKeepsEveryRowAndRowKeys) {
+    makeDatabase(2000);
+    db::Database before;
+    before.open(file);
+    const auto rowsBefore = before.rows("SELECT rowid, * FROM PhoneBook ORDER BY rowid");
+    before.close();
+    const qint64 sizeBefore = QFileInfo(file).size();
+
+    QString error;
+    ASSERT_TRUE(db::compactDatabase(file, scratch, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    EXPECT_LT(QFileInfo(file).size(), sizeBefore);
+
+    db::Database after;
+    after.open(file);
+    // Row keys survive too: the phone book's number index refers to them.
+    EXPECT_EQ(after.rows("SELECT rowid, * FROM PhoneBook ORDER BY rowid"), rowsBefore);
+    EXPECT_EQ(after.scalar("SELECT count(*) FROM PhoneBook WHERE LASTNAME = 'NAME 1'").toInt(), 1);
+}
+
+TEST_F(DbDatabaseTest, FailedCompactionKeepsTheOriginal) {
+    // No database at all: nothing is created.
+    EXPECT_FALSE(db::compactDatabase(file, scratch));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+
+    // A file that is no database stays as it was.
+    QFile junk(file);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(5000, 'j'));
+    junk.close();
+    const QByteArray junkBytes = bytes(file);
+    QString error;
+    EXPECT_FALSE(db::compactDatabase(file, scratch, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytes(file), junkBytes);
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+
+    // A scratch file that cannot be written: the database stays whole.
+    QFile::remove(file);
+    makeDatabase(50);
+    const QByteArray original = bytes(file);
+    EXPECT_FALSE(db::compactDatabase(file, dir + "/no/such/folder/QVNBackFile.mdb"));
+    EXPECT_EQ(bytes(file), original);
+
+    // A stale scratch file left by an earlier run is replaced, not trusted.
+    QFile stale(scratch);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    EXPECT_TRUE(db::compactDatabase(file, scratch));
+    db::Database d;
+    d.open(file);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM PhoneBook").toInt(), 25);
+}
+
+} // namespace
