@@ -15,6 +15,10 @@ struct LikeCase {
     bool match;
 };
 
+void PrintTo(const LikeCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" LIKE \"" << c.pattern << '"';
+}
+
 class JetLikeTest : public ::testing::TestWithParam<LikeCase> {};
 
 TEST_P(JetLikeTest, MatchesAsTheConsoleExpects) {
