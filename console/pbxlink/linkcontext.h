@@ -31,10 +31,10 @@ public:
 class IRequestContext {
 public:
     virtual ~IRequestContext() = default;
-    virtual IPacketLink* Link() = 0;             // null: nothing can be sent
-    virtual ITraceSink* TraceSink() = 0;         // null: no trace
+    virtual IPacketLink* Link() = 0;              // null: nothing can be sent
+    virtual ITraceSink* TraceSink() = 0;          // null: no trace
     virtual msg::MessageTarget* MainWindow() = 0; // owner of the session timers (3, 4, ...)
-    virtual uint16_t SystemType() const = 0;     // configured "System", 0xFFFF when unset
-    virtual bool EightDigitMode() const = 0;     // the PBX accepted the eight-digit identifier
-    virtual uint16_t AssignedId() const = 0;     // identifier the PBX assigned, 0 when none
+    virtual uint16_t SystemType() const = 0;      // configured "System", 0xFFFF when unset
+    virtual bool EightDigitMode() const = 0;      // the PBX accepted the eight-digit identifier
+    virtual uint16_t AssignedId() const = 0;      // identifier the PBX assigned, 0 when none
 };
