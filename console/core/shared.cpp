@@ -110,3 +110,20 @@ QString SystemModelName(uint16_t code) {
     const Model* m = findModel(code);
     return m ? QString::fromLatin1(m->name) : QString();
 }
+
+namespace {
+constexpr char kDialKeyChars[] = "1234567890*#PSF"; // key code n is kDialKeyChars[n - 1]
+}
+
+QChar KeyCodeToChar(int code, QChar fallback) {
+    if (code < 1 || code > 15)
+        return fallback;
+    return QChar::fromLatin1(kDialKeyChars[code - 1]);
+}
+
+int CharToKeyCode(QChar ch) {
+    for (int i = 0; i < 15; ++i)
+        if (ch == QChar::fromLatin1(kDialKeyChars[i]))
+            return i + 1;
+    return 0;
+}

@@ -25,3 +25,9 @@ int SystemGenerationOf(uint16_t code);
 QString SystemModelName(uint16_t code);
 // Types 103 and 104 carry the console identifier as four bytes.
 inline bool IsLongIdSystem(uint16_t code) { return code == 103 || code == 104; }
+
+// Dial key codes 1 to 15 of the characters '1'..'9', '0', '*', '#', 'P', 'S', 'F'.
+// KeyCodeToChar gives `fallback` for 0 and codes above 15; CharToKeyCode gives 0 for any
+// other character.
+QChar KeyCodeToChar(int code, QChar fallback);
+int CharToKeyCode(QChar ch);

@@ -37,4 +37,10 @@ public:
     virtual uint16_t SystemType() const = 0;      // configured "System", 0xFFFF when unset
     virtual bool EightDigitMode() const = 0;      // the PBX accepted the eight-digit identifier
     virtual uint16_t AssignedId() const = 0;      // identifier the PBX assigned, 0 when none
+    // Byte n (1 to 4, first octet first) of the local address of the network adapter in use,
+    // 0 when none is found. The log-on, log-off and hot-desk requests carry it.
+    virtual uint8_t LocalIpByte(int n) const = 0;
+    // The PBX software version the log-on manager stored (0 until the PBX reported it); the
+    // station batch picks its message code by it.
+    virtual uint32_t PbxVersion() const = 0;
 };

@@ -1,0 +1,77 @@
+#pragma once
+// A request context without the main frame: a link that records what it is given, a trace
+// sink that keeps the lines, a main window for the session timers, and settable session state.
+
+#include "msg/msg.h"
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/msgpacket.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace reqtest {
+
+using Bytes = std::vector<uint8_t>;
+
+// "41 05 00 02" -> bytes; "ss" stands for any byte (a sequence value) and reads as 0.
+Bytes Hex(const char* text);
+// Whether bytes match a pattern of Hex(), with "ss" matching anything.
+bool MatchesHex(const Bytes& bytes, const char* pattern);
+std::string ToHex(const Bytes& bytes);
+
+class RecordingLink : public IPacketLink {
+public:
+    int Send(const uint8_t* data, size_t length) override {
+        sent.emplace_back(data, data + length);
+        return result;
+    }
+    std::vector<Bytes> sent;
+    int result = 1; // what the link answers: 0 as if closed
+};
+
+class RecordingTrace : public ITraceSink {
+public:
+    void Trace(uint16_t category, const QString& line) override {
+        lines.emplace_back(category, line);
+    }
+    std::vector<std::pair<uint16_t, QString>> lines;
+};
+
+class FakeContext : public IRequestContext {
+public:
+    IPacketLink* Link() override { return linkOpen ? &link : nullptr; }
+    ITraceSink* TraceSink() override { return traceOn ? &trace : nullptr; }
+    msg::MessageTarget* MainWindow() override { return &window; }
+    uint16_t SystemType() const override { return systemType; }
+    bool EightDigitMode() const override { return eightDigit; }
+    uint16_t AssignedId() const override { return assignedId; }
+    uint8_t LocalIpByte(int n) const override { return n >= 1 && n <= 4 ? ip[n - 1] : 0; }
+    uint32_t PbxVersion() const override { return pbxVersion; }
+
+    RecordingLink link;
+    RecordingTrace trace;
+    msg::MessageTarget window;
+    bool linkOpen = true;
+    bool traceOn = true;
+    uint16_t systemType = 16; // short-id layout
+    bool eightDigit = false;
+    uint16_t assignedId = 0;
+    std::array<uint8_t, 4> ip{0xC0, 0xA8, 0x00, 0x05};
+    uint32_t pbxVersion = 0;
+};
+
+// Short-id and long-id system types used throughout.
+constexpr uint16_t kShortIdType = 16; // family 3
+constexpr uint16_t kLongIdType = 103; // family 2
+constexpr uint16_t kFamily1Type = 64;
+
+// The part of a send-trace line after its time stamp.
+QString WithoutTimeStamp(const QString& line);
+
+} // namespace reqtest
