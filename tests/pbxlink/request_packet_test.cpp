@@ -206,9 +206,9 @@ TEST(RequestText, CountedTextsAreCutAt255Bytes) {
 TEST(RequestText, CodePageBytes) {
     FakeContext ctx;
     CMsgPacket packet(ctx);
-    packet.ReqAccountCode(kConsole, QString::fromUtf8("é€Ω"));
+    packet.ReqAccountCode(kConsole, QString::fromUtf8("é€Š"));
     ASSERT_EQ(ctx.link.sent.size(), 1u);
-    EXPECT_EQ(ctx.link.sent[0], Hex("49 10 00 05 12 34 03 E9 80 3F"));
+    EXPECT_EQ(ctx.link.sent[0], Hex("49 10 00 05 12 34 03 E9 80 8A"));
 }
 
 // A text message to many stations needs the full 16-bit length word.
