@@ -66,6 +66,9 @@ public:
     uint32_t pbxVersion = 0;
 };
 
+// The console number of every request test: identifier 12 34 (short) or 00 00 12 34 (long).
+inline const QString kConsole = QStringLiteral("1234");
+
 // Short-id and long-id system types used throughout.
 constexpr uint16_t kShortIdType = 16; // family 3
 constexpr uint16_t kLongIdType = 103; // family 2

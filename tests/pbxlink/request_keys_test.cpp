@@ -7,10 +7,6 @@
 
 using namespace reqtest;
 
-namespace {
-const QString kConsole = QStringLiteral("1234");
-}
-
 TEST(MultiKey, EmptyExpansionsSendNothingAndSucceed) {
     for (const char* text : {"", "<>", "{}", "{}<>"}) {
         SCOPED_TRACE(text);

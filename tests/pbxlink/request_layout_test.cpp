@@ -21,7 +21,6 @@ struct RequestCase {
     uint16_t category;
 };
 
-const QString kConsole = QStringLiteral("1234");
 const char kShortOnly[] = "";
 const char kOwnTraceTest[] = "(see the log-on trace test)";
 const std::vector<uint16_t> kPreselectList{2, 0x31, 0x32, 0x05};

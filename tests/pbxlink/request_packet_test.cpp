@@ -11,10 +11,6 @@
 
 using namespace reqtest;
 
-namespace {
-const QString kConsole = QStringLiteral("1234");
-}
-
 TEST(RequestIdentifier, ChosenBySystemTypeAndEightDigitMode) {
     struct Case {
         const char* what;
