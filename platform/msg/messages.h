@@ -11,6 +11,9 @@ constexpr uint32_t WM_LOGON = 0x412;            // start a log-on
 constexpr uint32_t WM_LOGOFF = 0x413;           // log off
 constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
 constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
-constexpr uint32_t WM_PBX_PACKET = 0x464;       // a received PBX packet (owned byte array)
+constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1: became (in)valid
+constexpr uint32_t WM_PBX_PACKET = 0x464;              // a received PBX packet (owned byte array)
 
+// Numbers of our own, not seen outside the process.
+constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0; // station document: show a PBX result box later
 } // namespace msg

@@ -1,0 +1,238 @@
+#pragma once
+// The station model: every station record of the PBX the console is logged on to, the hotel
+// suites, the MDN table, the counters the log-on download pages station data in with, and the
+// parsers of the PBX's station messages.
+//
+// GUI thread only. The list lock is recursive because status notices sent to the station
+// window come back into the document on the same thread.
+
+#include "msg/msg.h"
+#include "stations/mdnlistctrl.h"
+#include "stations/stainfo.h"
+#include "stations/stationhost.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace pbx {
+class ByteReader;
+}
+
+class CSTADoc : public msg::MessageTarget, private IStationRecordHost {
+public:
+    using StationList = std::vector<std::unique_ptr<CSTAInfo>>;
+
+    // Log-on download bits of the system-information manager that the station side ends.
+    static constexpr uint32_t kPendingSuiteRooms = 0x20000;
+    // Stations asked for per room-status page.
+    static constexpr uint8_t STATION_PAGE_SIZE = 50;
+    // Session timers of the main window that the station replies stop.
+    static constexpr int kReplyTimer = 9;
+    static constexpr int kSuiteRoomTimer = 20;
+    static constexpr int kRoomStatusTimer = 21;
+
+    explicit CSTADoc(IStationHost& host, IStationRequests* requests = nullptr,
+                     IStationDownload* download = nullptr);
+    ~CSTADoc() override;
+
+    void SetRequests(IStationRequests* requests) { requests_ = requests; }
+    void SetDownload(IStationDownload* download) { download_ = download; }
+
+    // ---- lifecycle ----
+    int Reset();
+
+    // ---- list ----
+    int AddStation(uint16_t port, uint32_t packedNumber, int networkFlag);
+    int AddNetStation(uint16_t port);
+    CSTAInfo* FindStation(uint16_t port) const;
+    CSTAInfo* FindStationLocked(uint16_t port) const;
+    const StationList& GetStationList() const { return stations_; }
+
+    // ---- by port ----
+    uint8_t GetStationStatus(uint16_t port) const;
+    bool IsStationValid(uint16_t port) const;
+    QString GetStationNumber(uint16_t port) override;
+    int GetActiveFlag(uint16_t port) const;
+    int GetMessageWaiting(uint16_t port) const;
+    QString GetMessageText(uint16_t port) const;
+    int GetStatusFlag(uint16_t port) const;
+    void SetStatusFlag(uint16_t port, int value);
+    uint16_t GetAscValue(uint16_t port) const;
+    uint8_t GetForwardType(uint16_t port) const;
+    uint8_t GetForwardDestKind(uint16_t port) const;
+    uint16_t GetLinkPort(uint16_t port) const;
+    bool IsLinkState3(uint16_t port) const;
+    int GetButtonBitmap(uint16_t port) const;
+    void SetDetailReceived(uint16_t port, int value);
+    void SetStationStatusEx(uint16_t port, uint8_t status, int forwardFlag, int messageWaiting);
+    void SetAsc(uint16_t port, uint8_t kind, uint16_t value);
+    void SetPackedNumber(uint16_t port, uint32_t value);
+    void SetNumberText(uint16_t port, const QString& text);
+    void SetWakeUp(uint16_t port, uint8_t mode, uint8_t hour, uint8_t minute);
+    void SetTempCos(uint16_t port, uint8_t value);
+    void SetForward(uint16_t port, uint8_t type, uint8_t destKind, uint16_t destPort,
+                    const QString& destText);
+    void SetLink(uint16_t port, uint8_t state, uint16_t linkPort, uint32_t packedLinkNumber);
+    void SetRoomStatus(uint16_t port, uint8_t value);
+    void SetKindByFeature(uint16_t port, uint8_t rawType);
+    int IsNetworkStation(uint16_t port) const;
+    QString GetCompany(uint16_t port) const;
+    void SetNetStationStatus(uint16_t port, uint8_t status);
+    void ApplyStationDetail(uint16_t port, uint8_t rawType, uint8_t status, uint32_t packedNumber,
+                            const QString& name, int messageFlag, int activeFlag);
+
+    // ---- names ----
+    void SetStationName(uint16_t port, const QString& name);
+    QString GetStationDisplayName(uint16_t port) const;
+    QString GetFullName(uint16_t port) const;
+    void LoadNamesFromPhoneBook(uint16_t port);
+    void RefreshAllNames();
+    void LoadContactForPort(uint16_t port);
+    void LoadContactForNumber(uint16_t port, const QString& number);
+
+    // ---- by number ----
+    uint16_t GetPortByNumber(const QString& number) const;
+    uint16_t GetPortByLinkNumber(const QString& number) const;
+    QString GetSuiteMainNumber(const QString& number) const;
+    bool HasLinkByNumber(const QString& number) const;
+    bool IsNetworkNumber(const QString& number) const;
+    void SetStatusByNumber(const QString& number, int code);
+    void SetFlagsByNumber(const QString& number, int value);
+    void ClearAllFlags();
+    int SetSuiteRoom(const QString& mainNumber, const QString& stationNumber, int flag,
+                     uint16_t mainPort, const QString& mainName);
+    void SetSuiteMainName(uint16_t mainPort, const QString& name);
+    bool IsSuiteMember(const QString& number) const;
+    const std::vector<std::unique_ptr<CSTASuiteInfo>>& GetSuites() const { return suites_; }
+
+    // ---- counters ----
+    void SetStationCount(uint32_t value) { stationCount_ = int(value & 0xFFFF); }
+    int GetStationCount() const { return stationCount_; }
+    void SetExcludedCount(int value) { excludedCount_ = value; }
+    int GetExcludedCount() const { return excludedCount_; }
+    int GetAddedCount() const { return addedCount_; }
+    int GetActiveCount() const { return activeCount_; }
+    int GetNetworkCount() const { return networkCount_; }
+    int GetRoomStatusCount() const { return roomStatusCount_; }
+    int GetNetCheckReplies() const { return netCheckReplies_; }
+    // Index of the next suite page to ask for: one page per suite received.
+    int GetSuiteRoomIndex() const { return suitePageIndex_; }
+    // Suites whose main room matched a station record.
+    int GetSuitesFound() const { return suitesFound_; }
+    uint8_t IsSuiteRoomDone() const { return suiteRoomDone_; }
+    void SetSuiteRoomDone(uint8_t value) { suiteRoomDone_ = value; }
+
+    // ---- log-on download ----
+    int RequestNextStationDetail();
+    int RequestNextNetCheck();
+    int RequestNextRoomStatus();
+    int LoadNetCheckCount();
+    int IsDetailComplete() const;
+    // Every number of the check list has its answer (the manager's completion test).
+    bool IsNetCheckComplete() const { return netCheckReplies_ >= netCheckCount_; }
+
+    // ---- MDN table ----
+    int AddMdnRow(uint16_t stationPort, uint16_t mdnPort, const QString& number, uint8_t state);
+    int SetMdnStateByPort(uint16_t mdnPort, uint8_t state);
+    int OnMdnChange(uint16_t mdnPort, uint32_t packedNumber, uint8_t addFlag, uint16_t stationPort);
+    int ClearMdnTable();
+    int CountIdleMdn(uint16_t stationPort) const;
+    bool HasMdnNumber(uint16_t stationPort, const QString& number) const;
+    uint8_t GetMdnState(uint16_t mdnPort) const;
+    int SelectMdnRows(uint16_t stationPort);
+    bool PopSelectedMdnRow(uint16_t stationPort, uint16_t* mdnPort, QString* number, int* state);
+    void SortMdnTable();
+    const CMDNListCtrl& GetMdnTable() const { return mdnTable_; }
+
+    // ---- station messages ----
+    // One station message at `offset` of a received packet: the bytes it occupies, or 0xFFFF
+    // for a code not handled or a message cut short, which ends the walk of the packet.
+    // ParseStationMsg reads the long-id layouts (system types 103 and 104), ParseStationMsgOld
+    // the short-id layouts of every other type.
+    uint16_t ParseStationMsg(uint16_t code, const QByteArray& packet, uint32_t offset);
+    uint16_t ParseStationMsgOld(uint16_t code, const QByteArray& packet, uint32_t offset);
+    // One received-message trace line; `bytes` (may be null) are dumped after the text.
+    void TraceIn(uint16_t category, const QString& text, const pbx::ByteReader* bytes);
+
+    intptr_t onMessage(const msg::Message& m) override;
+
+private:
+    // IStationRecordHost, for the records.
+    msg::MessageTarget* StationView() override { return host_.StationView(); }
+    uint16_t SystemType() const override { return host_.SystemType(); }
+    QString Translate(const QString& key) override { return host_.Translate(key); }
+    uint16_t GetCOGroup(uint16_t co) override { return host_.GetCOGroup(co); }
+
+    IStationRecordHost* RecordHost() { return this; }
+    // A field of the port's record under the lock, or `fallback` when no record has the port.
+    template <typename T, typename Getter> T ReadPort(uint16_t port, T fallback, Getter get) const {
+        auto guard = Lock();
+        const CSTAInfo* s = FindStation(port);
+        return s ? T((s->*get)()) : fallback;
+    }
+    // Changes the port's record under the lock; nothing when no record has the port.
+    template <typename Change> void ChangePort(uint16_t port, Change change) {
+        auto guard = Lock();
+        if (CSTAInfo* s = FindStation(port))
+            change(*s);
+    }
+    std::unique_lock<std::recursive_mutex> Lock() const {
+        return std::unique_lock<std::recursive_mutex>(lock_);
+    }
+    bool IsMakeCallSystem() const;
+    void IndexStation(CSTAInfo* station);
+    CSTAInfo* FindByNumber(const QString& number, Qt::CaseSensitivity cs) const;
+    void ApplyContact(CSTAInfo* station, const QString& number, bool full);
+    QString BuildFullName(const QString& first, const QString& last) const;
+    void KillSessionTimer(int id);
+    void ReportProgress(void (IStationDownload::*report)(int), int done, int count);
+
+    // ---- parsing (stationmsg.cpp) ----
+    uint16_t ParseStation(uint16_t code, const QByteArray& packet, uint32_t offset, bool longId);
+    bool IsForThisConsole(pbx::ByteReader& m, size_t at, bool longId) const;
+    bool OnStationStatus(pbx::ByteReader& m, bool longId);
+    bool OnNetStationStatus(pbx::ByteReader& m, bool longId);
+    bool OnAscReply(pbx::ByteReader& m, bool longId);
+    bool OnNumberReply(pbx::ByteReader& m, bool longId);
+    bool OnNameReply(pbx::ByteReader& m, bool longId);
+    bool OnMulti1Reply(pbx::ByteReader& m, bool longId);
+    bool OnWakeUp(pbx::ByteReader& m, bool longId);
+    bool OnTempCos(pbx::ByteReader& m, bool longId);
+    bool OnMulti2Reply(pbx::ByteReader& m, bool longId);
+    bool OnMulti3Reply(pbx::ByteReader& m, bool longId);
+    bool OnDetailReply(pbx::ByteReader& m, bool longId);
+    bool OnCheckNetNumReply(pbx::ByteReader& m, bool longId);
+    bool OnFeatureChange(pbx::ByteReader& m, bool longId);
+    bool OnMdnChangeEvent(pbx::ByteReader& m);
+    bool OnSuiteRoomReply(pbx::ByteReader& m);
+    bool OnRoomStatus(pbx::ByteReader& m, bool counted);
+    bool OnResultWord(pbx::ByteReader& m, size_t at, bool mine, int successBox);
+
+    IStationHost& host_;
+    IStationRequests* requests_ = nullptr;
+    IStationDownload* download_ = nullptr;
+
+    CMDNListCtrl mdnTable_;
+    int stationCount_ = 0;
+    int addedCount_ = 0;
+    int activeCount_ = 0;
+    int netCheckCount_ = 0;
+    int netCheckReplies_ = 0;
+    int networkCount_ = 0;
+    int excludedCount_ = 0;
+    StationList stations_;
+    // Port -> record. A local record wins over a network record of the same port.
+    std::unordered_map<uint16_t, CSTAInfo*> byPort_;
+    mutable std::recursive_mutex lock_;
+    uint8_t suiteRoomDone_ = 0;
+    std::vector<std::unique_ptr<CSTASuiteInfo>> suites_;
+    int suitesFound_ = 0;
+    int suitePageIndex_ = 0;
+    int roomStatusCount_ = 0;
+};
