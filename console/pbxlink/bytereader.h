@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace pbx {
 
@@ -20,6 +21,7 @@ public:
     ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
     explicit ByteReader(QByteArrayView bytes)
         : ByteReader(reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size())) {}
+    explicit ByteReader(std::span<const uint8_t> bytes) : ByteReader(bytes.data(), bytes.size()) {}
 
     size_t size() const { return size_; }
     const uint8_t* data() const { return data_; }
@@ -126,6 +128,11 @@ inline PacketMessage ReadPacketMessage(ByteReader packet, size_t offset, int cod
     m.whole = packet.has(offset, m.size);
     m.bytes = packet.sub(offset, m.size);
     return m;
+}
+
+inline PacketMessage ReadPacketMessage(std::span<const uint8_t> packet, size_t offset,
+                                       int codeBytes) {
+    return ReadPacketMessage(ByteReader(packet), offset, codeBytes);
 }
 
 inline PacketMessage ReadPacketMessage(const QByteArray& packet, size_t offset, int codeBytes) {

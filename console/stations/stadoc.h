@@ -7,6 +7,7 @@
 // window come back into the document on the same thread.
 
 #include "msg/msg.h"
+#include "pbxlink/packetdispatch.h"
 #include "stations/mdnlistctrl.h"
 #include "stations/stainfo.h"
 #include "stations/stationhost.h"
@@ -155,8 +156,14 @@ public:
     // for a code not handled or a message cut short, which ends the walk of the packet.
     // ParseStationMsg reads the long-id layouts (system types 103 and 104), ParseStationMsgOld
     // the short-id layouts of every other type.
-    uint16_t ParseStationMsg(uint16_t code, const QByteArray& packet, uint32_t offset);
-    uint16_t ParseStationMsgOld(uint16_t code, const QByteArray& packet, uint32_t offset);
+    uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset);
+    uint16_t ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset);
+    uint16_t ParseStationMsg(uint16_t code, const QByteArray& packet, uint32_t offset) {
+        return ParseStationMsg(code, AsPacketView(packet), offset);
+    }
+    uint16_t ParseStationMsgOld(uint16_t code, const QByteArray& packet, uint32_t offset) {
+        return ParseStationMsgOld(code, AsPacketView(packet), offset);
+    }
     // One received-message trace line; `bytes` (may be null) are dumped after the text.
     void TraceIn(uint16_t category, const QString& text, const pbx::ByteReader* bytes);
 
@@ -194,7 +201,11 @@ private:
     void ReportProgress(void (IStationDownload::*report)(int), int done, int count);
 
     // ---- parsing (stationmsg.cpp) ----
-    uint16_t ParseStation(uint16_t code, const QByteArray& packet, uint32_t offset, bool longId);
+    static PacketView AsPacketView(const QByteArray& packet) {
+        return PacketView(reinterpret_cast<const uint8_t*>(packet.constData()),
+                          size_t(packet.size()));
+    }
+    uint16_t ParseStation(uint16_t code, PacketView packet, uint32_t offset, bool longId);
     bool IsForThisConsole(pbx::ByteReader& m, size_t at, bool longId) const;
     bool OnStationStatus(pbx::ByteReader& m, bool longId);
     bool OnNetStationStatus(pbx::ByteReader& m, bool longId);

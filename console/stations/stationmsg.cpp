@@ -116,11 +116,11 @@ enum { kWakeUpSuccess, kWakeUpFail, kCosSuccess, kCosFail };
 
 namespace stamsg = stationmsg_detail;
 
-uint16_t CSTADoc::ParseStationMsg(uint16_t code, const QByteArray& packet, uint32_t offset) {
+uint16_t CSTADoc::ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset) {
     return ParseStation(code, packet, offset, true);
 }
 
-uint16_t CSTADoc::ParseStationMsgOld(uint16_t code, const QByteArray& packet, uint32_t offset) {
+uint16_t CSTADoc::ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset) {
     return ParseStation(code, packet, offset, false);
 }
 
@@ -141,7 +141,7 @@ void CSTADoc::TraceIn(uint16_t category, const QString& text, const pbx::ByteRea
     sink->Trace(category, line.trimmed());
 }
 
-uint16_t CSTADoc::ParseStation(uint16_t code, const QByteArray& packet, uint32_t offset,
+uint16_t CSTADoc::ParseStation(uint16_t code, PacketView packet, uint32_t offset,
                                bool longId) {
     const char* name = stamsg::MessageName(code, longId);
     if (!name)
