@@ -1,7 +1,19 @@
+// The console program: the application object runs the start-up, the event loop runs the
+// console, and the exit releases what the start-up took.
+#include "core/qvnapp.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Tarvo Attendant");
-    return 0;
+    QApplication::setOrganizationName("NRV New Qx Kelmorant");
+    CQVNApp app;
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 0;
+    }
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
 }

@@ -1,10 +1,29 @@
 #pragma once
-// The application object: owner of the settings profile's accessors.
+// The application object: the program's start-up and shut-down, the document templates, the
+// single-instance lock, and the settings profile's accessors.
 
 #include "framesettings.h"
 #include "settingkeys.h"
 
 #include <QString>
+
+#include <array>
+#include <memory>
+
+class CDocTemplate;
+class CMainFrame;
+class CSingleInstance;
+class QObject;
+class QWidget;
+
+// The keyboard accelerators' part of the start-up: connect the accelerator manager to the main
+// frame, register the commands, build the frame's table, take the default snapshot and load the
+// user's chords. False when the user's chords could not be loaded.
+class IAcceleratorSetup {
+public:
+    virtual ~IAcceleratorSetup() = default;
+    virtual bool SetupAccelerators(CMainFrame& frame) = 0;
+};
 
 // The lists whose column order is saved: each copies its header's count and order into the
 // frame settings when asked (a list without a header leaves them alone).
@@ -16,6 +35,32 @@ public:
 
 class CQVNApp {
 public:
+    CQVNApp();
+    ~CQVNApp();
+    CQVNApp(const CQVNApp&) = delete;
+    CQVNApp& operator=(const CQVNApp&) = delete;
+
+    // ---- start-up and shut-down ----
+    // The start-up sequence; false ends the program (a second instance, no main frame).
+    bool InitInstance();
+    // Releases the single-instance lock.
+    int ExitInstance();
+    // Open, close and show the console's windows by window mask (0xFFF: all).
+    void OpenTemplates(unsigned mask);
+    void CloseTemplates(unsigned mask);
+    void ShowWindows(unsigned mask);
+    // The start-up chores on other subsystems: nation table, name order, full call log.
+    void RunStartupChores();
+    // Compacts "QVN.mdb" of the data folder; on any failure the original stays.
+    static void CompactDatabase();
+    // The call log is exported and emptied at start-up from this many rows on.
+    static constexpr int kCallLogExportRows = 2000;
+
+    CMainFrame* MainFrame() const { return frame_.get(); }
+    QWidget* MainWindow() const;
+    CDocTemplate* Template(int frameIndex) const;
+    void SetAcceleratorSetup(IAcceleratorSetup* setup) { accelerators_ = setup; }
+
     // ---- single values of WNDSETTING, CUSTOMIZE and UserInfo ----
     static int GetInt(const keys::IntKey& key);
     static void SetInt(const keys::IntKey& key, int value);
@@ -62,7 +107,17 @@ public:
 private:
     int langMode_ = 1;
     IColumnOrderLists* columnLists_ = nullptr;
+    std::unique_ptr<CSingleInstance> instance_;
+    std::array<std::unique_ptr<CDocTemplate>, 14> templates_;
+    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<QObject> messageFilter_;
+    IAcceleratorSetup* accelerators_ = nullptr;
 };
+
+// The application that is running (started by InitInstance), or null.
+CQVNApp* theApp();
+// The running application's language mode; 1 when none runs.
+int AppLangMode();
 
 // The name order the main frame derives from the language mode: family name first only for a
 // Korean user language with language mode 2.

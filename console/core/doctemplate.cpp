@@ -1,0 +1,105 @@
+#include "doctemplate.h"
+
+#include "childframe.h"
+#include "mainframe.h"
+#include "wndregistry.h"
+
+CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
+    : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
+      factory_(factory) {}
+
+CDocTemplate::~CDocTemplate() {
+    CloseAllDocuments();
+}
+
+QWidget* CDocTemplate::OpenDocumentFile(CMainFrame& mainFrame, bool makeVisible) {
+    QWidget* frame = factory_(mainFrame, *this);
+    if (!frame)
+        return nullptr;
+    frames_.emplace_back(frame);
+    if (makeVisible)
+        frame->show();
+    return frame;
+}
+
+void CDocTemplate::CloseAllDocuments() {
+    for (QPointer<QWidget>& frame : frames_)
+        delete frame.data();
+    frames_.clear();
+}
+
+int CDocTemplate::OpenCount() const {
+    int n = 0;
+    for (const QPointer<QWidget>& frame : frames_)
+        n += frame ? 1 : 0;
+    return n;
+}
+
+QString CDocTemplate::DocString(int field) const {
+    return docString_.section('\n', field, field);
+}
+
+namespace {
+
+// Until a window's own subsystem is built, its pane holds a plain frame.
+QWidget* createPlainPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
+    return new CPaneFrame(mainFrame, tmpl.FrameIndex(), tmpl.WindowName());
+}
+
+struct TemplateEntry {
+    int stringId;
+    const char* docString;
+    int frameIndex;
+    CDocTemplate::FrameFactory factory;
+    unsigned maskBit;
+};
+
+const TemplateEntry kTemplates[kTemplateCount] = {
+    {134, "\nQueue Window\nQueue\n\n\nQUEUE.Document\nQUEUE Document", wnd::kFrameQueue,
+     createPlainPane, wndmask::kQueue},
+    {135, "\nInform Window\nInform\n\n\nINFORM.Document\nINFORM Document", wnd::kFrameInform,
+     createPlainPane, wndmask::kInform},
+    {131, "\nStation Window\nStation\n\n\nSTA.Document\nSTA Document", wnd::kFrameStation,
+     createPlainPane, wndmask::kMainArea},
+    {145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document", wnd::kFramePhoneBook,
+     createPlainPane, wndmask::kMainArea},
+    {147, "\nLogview Window\nLog\n\n\nLOG.Document\nLOG Document", wnd::kFrameLogBook,
+     createPlainPane, wndmask::kMainArea},
+    {137, "\nSchedule Window\nSche\n\n\nSCHE.Document\nSCHE Document", wnd::kFrameSchedule,
+     createPlainPane, wndmask::kSchedule},
+    {140, "\nPreselected Message Window\nPre\n\n\nPRE.Document\nPRE Document", wnd::kFramePreselect,
+     createPlainPane, wndmask::kPreselect},
+    {143, "\nSMS Window\nSms\n\n\nSMS.Document\nSMS Document", wnd::kFrameSMS, createPlainPane,
+     wndmask::kSMS},
+    {152, "\nTitle Window\nTitle\n\n\nTITLE.Document\nTITLE Document", wnd::kFrameTitle,
+     createPlainPane, wndmask::kTitle},
+    {149, "\nStation Group\nStaGroup\n\n\nSTAGROUP.Document\nSTAGROUP Document",
+     wnd::kFrameStationGroup, createPlainPane, wndmask::kStationGroup},
+    {156, "\nMenu Window\nMenu\n\n\nMENU.Document\nMENU Document", wnd::kFrameMenu, createPlainPane,
+     wndmask::kMenu},
+    {153, "\nToolUp Window\nToolup\n\n\nTOOLUP.Document\nTOOLUP Document", wnd::kFrameToolup,
+     createPlainPane, wndmask::kToolUp},
+    {154, "\nToolDown Window\nTooldown\n\n\nTOOLDOWN.Document\nTOOLDOWN Document",
+     wnd::kFrameTooldown, createPlainPane, wndmask::kToolDown},
+    {155, "\nPark Window\nPark\n\n\nPARK.Document\nPARK Document", wnd::kFramePark, createPlainPane,
+     wndmask::kPark},
+};
+
+} // namespace
+
+std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> CreateDocTemplates() {
+    std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> out;
+    for (int i = 0; i < kTemplateCount; ++i) {
+        const TemplateEntry& e = kTemplates[i];
+        out[i] = std::make_unique<CDocTemplate>(e.stringId, QString::fromLatin1(e.docString),
+                                                e.frameIndex, e.factory);
+    }
+    return out;
+}
+
+unsigned WindowMaskBit(int frameIndex) {
+    for (const TemplateEntry& e : kTemplates)
+        if (e.frameIndex == frameIndex)
+            return e.maskBit;
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include "mainframe.h"
+
+#include "doctemplate.h"
+#include "gfx/colorref.h"
+#include "langid/langid.h"
+#include "msg/messages.h"
+#include "paneviews.h"
+#include "qvnapp.h"
+#include "resourceimage.h"
+#include "splashwnd.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+// The gaps between the panes show the frame's own face.
+constexpr uint32_t kWorkspace = 0xADA8A4;
+
+using PaneRect = WndRect (CWndLayout::*)();
+
+struct LayoutStep {
+    unsigned bit;
+    int frame;
+    PaneRect pane;
+    int view; // -1: no view is told
+};
+
+// In the order the frames are moved.
+constexpr LayoutStep kLayoutSteps[] = {
+    {0x1, wnd::kFrameQueue, &CWndLayout::GetQueueRect, wnd::kViewQueueSub},
+    {0x2, wnd::kFrameStation, &CWndLayout::GetMainPaneRect, wnd::kViewStation},
+    {0x4, wnd::kFrameInform, &CWndLayout::GetInformRect, wnd::kViewInform},
+    {0x8, wnd::kFrameSchedule, &CWndLayout::GetScheduleRect, wnd::kViewSchedule},
+    {0x10, wnd::kFramePreselect, &CWndLayout::GetPreselectRect, wnd::kViewPreselect},
+    {0x20, wnd::kFrameSMS, &CWndLayout::GetSMSRect, wnd::kViewSMS},
+    {0x40, wnd::kFrameStationGroup, &CWndLayout::GetStationGroupRect, wnd::kViewStationGroup},
+    {0x80, wnd::kFrameTitle, &CWndLayout::GetTitleRect, wnd::kViewTitle},
+    {0x100, wnd::kFrameMenu, &CWndLayout::GetMenuRect, wnd::kViewMenu},
+    {0x1000, wnd::kFrameToolup, &CWndLayout::GetToolupRect, wnd::kViewToolup},
+    {0x2000, wnd::kFrameTooldown, &CWndLayout::GetTooldownRect, wnd::kViewTooldown},
+    {0x200, wnd::kFramePhoneBook, &CWndLayout::GetMainPaneRect, wnd::kViewPhoneBook},
+    {0x400, wnd::kFrameLogBook, &CWndLayout::GetMainPaneRect, wnd::kViewLogBook},
+    {0x800, wnd::kFramePark, &CWndLayout::GetParkRect, -1},
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(CQVNApp& app) : app_(app) {
+    setWindowTitle(kProductName);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, gfx::fromColorRef(kWorkspace));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+CMainFrame::~CMainFrame() {
+    // The child frames go before the registries they clear themselves from.
+    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        delete child;
+}
+
+bool CMainFrame::Create() {
+    // 1024 x 768 in the middle of the maximised area of the screen.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const WndRect place = CWndLayout::PlaceMainFrame(area.width(), area.height());
+    resize(place.width(), place.height());
+    move(area.x() + place.left, area.y() + place.top);
+    SetWorkRect(width(), height());
+    const QImage icon = resourceImage(res::kMainFrame);
+    if (!icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    OnCreate();
+    return true;
+}
+
+void CMainFrame::OnCreate() {
+    setTimer(kStartupTimer, kStartupDelayMs);
+    CSplashWnd::ShowSplashScreen(this);
+    // The trace view, the received-PSTN-SMS store and the adapter table are created here by
+    // the PBX link, messaging and connection work.
+}
+
+void CMainFrame::RecalcChildLayout(unsigned mask, int stationFlag) {
+    CWndLayout layout(*this);
+    for (const LayoutStep& step : kLayoutSteps) {
+        if (!(mask & step.bit))
+            continue;
+        QWidget* frame = GetFrame(step.frame);
+        if (!frame)
+            continue;
+        const WndRect r = (layout.*step.pane)();
+        if (r.isNone()) {
+            frame->setGeometry(-1, -1, 0, 0);
+            continue;
+        }
+        frame->setGeometry(r.left, r.top, r.width(), r.height());
+        frame->update();
+        if (step.view < 0)
+            continue;
+        if (auto* view = dynamic_cast<IPaneView*>(GetView(step.view)))
+            view->LayoutPane(r.width(), r.height(), stationFlag);
+    }
+}
+
+void CMainFrame::OnSize(int, int cx, int cy) {
+    SetWorkRect(cx, cy);
+    RecalcChildLayout(0x3FFF, 1);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    OnSize(0, width(), height());
+}
+
+void CMainFrame::SetCaption(const QString& consoleNumber) {
+    QString caption = kProductName;
+    if (!consoleNumber.isEmpty())
+        caption += QString("( %1 )").arg(consoleNumber);
+    setWindowTitle(caption);
+}
+
+void CMainFrame::ShowKeypad(int) {
+    // The dial keypad pop-up belongs to call handling; until it is built there is none to open.
+}
+
+int CMainFrame::SetNameOrder(int langMode) {
+    const int order = NameOrderFor(langMode, langid::userDefaultLangId());
+    const bool changed = order != settings_.nameOrder;
+    settings_.nameOrder = order;
+    return changed ? 1 : 0;
+}
+
+void CMainFrame::ApplyNameOrder() {
+    // The phone-book list, the station list and the call information window take the order
+    // from here once they are built.
+}
+
+void CMainFrame::OnLogOff() {
+    // Session control (log-off request, timers) is built with the PBX session.
+}
+
+void CMainFrame::ResetSession() {
+    loggedOn_ = 0;
+}
+
+void CMainFrame::PrepareExit() {
+    if (loggedOn_)
+        OnLogOff(); // the request goes out; its answer is not waited for
+    ResetSession();
+    app_.SaveSettings(settings_);
+    app_.CloseTemplates(wndmask::kAll);
+}
+
+void CMainFrame::OnClose() {
+    if (closing_)
+        return;
+    closing_ = true;
+    PrepareExit();
+    // The SMS relay is stopped here once it is built.
+    CSplashWnd::HideSplashScreen();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+    OnClose();
+    e->accept();
+}
+
+intptr_t CMainFrame::onMessage(const msg::Message& m) {
+    // The frame's message map grows with the session and routing work.
+    (void)m;
+    return 0;
+}
+
+void CMainFrame::onTimer(int id) {
+    if (id == kStartupTimer)
+        RunStartupWork();
+}
+
+void CMainFrame::RunStartupWork() {
+    msg::MessageTarget::killTimer(kStartupTimer);
+    SetCaption(settings_.consoleNumber);
+    // The administrator lock for the 0x1C09 locale and the SMS relay's start follow here with
+    // the session and messaging work.
+    if (settings_.autoLogon)
+        msg::postMessage(this, msg::WM_LOGON);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the application object and the main frame call on the windows of other subsystems while
+// they start, lay out and show the panes. A window that is not built yet is simply not asked.
+
+// The view of a pane, told its new size after its frame was moved (the queue sub view's
+// MoveToPane, the station view's LayoutPanes with the station flag, the call information view's
+// ArrangeControls, and so on: each view runs its own step).
+class IPaneView {
+public:
+    virtual ~IPaneView() = default;
+    virtual void LayoutPane(int width, int height, int stationFlag) = 0;
+};
+
+// The station-group view's selector, shown or hidden with the window mask's station-group bit.
+class IStationGroupPane {
+public:
+    virtual ~IStationGroupPane() = default;
+    virtual void ShowGroups(int show) = 0;
+    virtual void OnShowChild(int show) = 0;
+};
+
+// The call-log list (view 12) at start-up: a full log is exported and emptied.
+class ICallLogRows {
+public:
+    virtual ~ICallLogRows() = default;
+    virtual int RecordCount() = 0;
+    virtual void SaveLogToExcel() = 0;
+};
+
+// The phone-book document (document 3) loads its nation table at start-up.
+class INationTableOwner {
+public:
+    virtual ~INationTableOwner() = default;
+    virtual void LoadNationTable() = 0;
+};

@@ -1,0 +1,249 @@
+// The application's start-up and shut-down and its windows by window mask.
+#include "qvnapp.h"
+
+#include "doctemplate.h"
+#include "mainframe.h"
+#include "modal.h"
+#include "paneviews.h"
+#include "singleinstance.h"
+#include "splashwnd.h"
+#include "wndregistry.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+CQVNApp* g_runningApp = nullptr;
+
+// Puts the logo window in front of every event of the program.
+class AppMessageFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return CSplashWnd::PreTranslateAppMessage(e); }
+};
+
+// The plain message box of the start-up, before the console's own windows exist.
+void frameworkMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, CMainFrame::kProductName, text, QMessageBox::Ok);
+    modal::run(box);
+}
+
+// The templates a window-mask bit stands for, in the order they are opened and closed.
+struct MaskTemplates {
+    unsigned bit;
+    std::array<int, 3> frames; // -1 ends the list
+};
+
+constexpr MaskTemplates kOpenOrder[] = {
+    {wndmask::kQueue, {wnd::kFrameQueue, -1, -1}},
+    {wndmask::kInform, {wnd::kFrameInform, -1, -1}},
+    {wndmask::kMainArea, {wnd::kFrameStation, wnd::kFramePhoneBook, wnd::kFrameLogBook}},
+    {wndmask::kSchedule, {wnd::kFrameSchedule, -1, -1}},
+    {wndmask::kPreselect, {wnd::kFramePreselect, -1, -1}},
+    {wndmask::kSMS, {wnd::kFrameSMS, -1, -1}},
+    {wndmask::kStationGroup, {wnd::kFrameStationGroup, -1, -1}},
+    {wndmask::kTitle, {wnd::kFrameTitle, -1, -1}},
+    {wndmask::kMenu, {wnd::kFrameMenu, -1, -1}},
+    {wndmask::kToolUp, {wnd::kFrameToolup, -1, -1}},
+    {wndmask::kToolDown, {wnd::kFrameTooldown, -1, -1}},
+    {wndmask::kPark, {wnd::kFramePark, -1, -1}},
+};
+
+} // namespace
+
+CQVNApp* theApp() {
+    return g_runningApp;
+}
+int AppLangMode() {
+    return g_runningApp ? g_runningApp->LangMode() : 1;
+}
+
+CQVNApp::CQVNApp() = default;
+
+CQVNApp::~CQVNApp() {
+    if (frame_)
+        CloseTemplates(wndmask::kAll);
+    frame_.reset();
+    for (auto& t : templates_)
+        t.reset();
+    ExitInstance();
+    if (g_runningApp == this)
+        g_runningApp = nullptr;
+}
+
+QWidget* CQVNApp::MainWindow() const {
+    return frame_.get();
+}
+
+CDocTemplate* CQVNApp::Template(int frameIndex) const {
+    return frameIndex >= 0 && frameIndex < kTemplateCount ? templates_[frameIndex].get() : nullptr;
+}
+
+bool CQVNApp::InitInstance() {
+    g_runningApp = this;
+    // 1. One console per desktop.
+    instance_ = std::make_unique<CSingleInstance>();
+    switch (instance_->Acquire()) {
+    case CSingleInstance::Acquired:
+        break;
+    case CSingleInstance::AlreadyRunning:
+        frameworkMessage("The Program is already running!!");
+        return false;
+    case CSingleInstance::Failed:
+        return false;
+    }
+    // 2. The database is compacted before anything opens it.
+    CompactDatabase();
+    // 3. The logo may show (there is no embedded start).
+    CSplashWnd::EnableSplashScreen(true);
+    // 4-6. Sockets, control hosting and the profile need no preparation here.
+    // 7. The fourteen document templates.
+    templates_ = CreateDocTemplates();
+    // 8. The main frame, with the logo window in front of every event.
+    messageFilter_ = std::make_unique<AppMessageFilter>();
+    qApp->installEventFilter(messageFilter_.get());
+    frame_ = std::make_unique<CMainFrame>(*this);
+    if (!frame_->Create())
+        return false;
+    // 10. Shown; the logo stays in front of its owner.
+    frame_->show();
+    if (CSplashWnd* logo = CSplashWnd::Current())
+        logo->raise();
+    // 11. The settings into the frame, which derives its name order from the language mode.
+    LoadSettings(frame_->Settings());
+    frame_->SetNameOrder(langMode_);
+    // 12. Every window, shown by the saved window modes.
+    OpenTemplates(wndmask::kAll);
+    ShowWindows(wndmask::kAll);
+    // 13. Keyboard accelerators.
+    if (accelerators_ && !accelerators_->SetupAccelerators(*frame_))
+        frameworkMessage("Loading User accelerators failed !!");
+    // 14. The keypad as its own pop-up, when it is shown that way.
+    const CFrameSettings& s = frame_->Settings();
+    if (s.keypad == 10 && s.dlgOrInform == 21) {
+        frame_->ShowKeypad(0);
+        if (QWidget* inform = frame_->GetView(wnd::kViewInform))
+            inform->setFocus();
+    }
+    // 15. Every pane in place.
+    frame_->RecalcChildLayout(0x3FFF, 1);
+    // 16-18.
+    RunStartupChores();
+    return true;
+}
+
+int CQVNApp::ExitInstance() {
+    if (instance_)
+        instance_->Release();
+    if (messageFilter_ && qApp)
+        qApp->removeEventFilter(messageFilter_.get());
+    messageFilter_.reset();
+    return 0;
+}
+
+void CQVNApp::RunStartupChores() {
+    if (!frame_)
+        return;
+    if (auto* phoneBook = dynamic_cast<INationTableOwner*>(frame_->GetDoc(wnd::kDocPhoneBook)))
+        phoneBook->LoadNationTable();
+    frame_->ApplyNameOrder();
+    if (auto* log = dynamic_cast<ICallLogRows*>(frame_->GetView(wnd::kViewLogBookSub))) {
+        if (log->RecordCount() >= kCallLogExportRows)
+            log->SaveLogToExcel();
+    }
+}
+
+void CQVNApp::OpenTemplates(unsigned mask) {
+    if (!frame_)
+        return;
+    for (const MaskTemplates& m : kOpenOrder) {
+        if (!(mask & m.bit))
+            continue;
+        for (int frame : m.frames)
+            if (CDocTemplate* t = Template(frame))
+                t->OpenDocumentFile(*frame_, true);
+    }
+}
+
+void CQVNApp::CloseTemplates(unsigned mask) {
+    for (const MaskTemplates& m : kOpenOrder) {
+        if (!(mask & m.bit))
+            continue;
+        for (int frame : m.frames)
+            if (CDocTemplate* t = Template(frame))
+                t->CloseAllDocuments();
+    }
+}
+
+void CQVNApp::ShowWindows(unsigned mask) {
+    if (!frame_)
+        return;
+    CMainFrame& f = *frame_;
+    const CFrameSettings& s = f.Settings();
+    // To show a frame is to hide it and show it again.
+    auto show = [&f](int index) {
+        if (QWidget* w = f.GetFrame(index)) {
+            w->hide();
+            w->show();
+        }
+    };
+    auto hide = [&f](int index) {
+        if (QWidget* w = f.GetFrame(index))
+            w->hide();
+    };
+    if (mask & wndmask::kMenu)
+        show(wnd::kFrameMenu);
+    if (mask & wndmask::kToolUp)
+        show(wnd::kFrameToolup);
+    if (mask & wndmask::kQueue)
+        show(wnd::kFrameQueue);
+    if (mask & wndmask::kInform)
+        show(wnd::kFrameInform);
+    if (mask & wndmask::kPark)
+        s.park == 40 ? show(wnd::kFramePark) : hide(wnd::kFramePark);
+    if (mask & wndmask::kToolDown)
+        show(wnd::kFrameTooldown);
+    // The lower panes share the main area with the station window.
+    const std::pair<unsigned, int> lowerPanes[] = {{wndmask::kSchedule, wnd::kFrameSchedule},
+                                                   {wndmask::kPreselect, wnd::kFramePreselect},
+                                                   {wndmask::kSMS, wnd::kFrameSMS}};
+    for (const auto& [bit, frame] : lowerPanes) {
+        if (!(mask & bit))
+            continue;
+        if (s.layoutMode != 60) {
+            hide(frame);
+        } else if (s.staSize == 0 || s.staSize == 1) {
+            show(frame);
+        } else if (s.staSize == 2) {
+            if (s.park == 40)
+                hide(frame);
+            else if (s.park == 41)
+                show(frame);
+        }
+    }
+    if (mask & wndmask::kStationGroup) {
+        show(wnd::kFrameStationGroup);
+        if (auto* groups = dynamic_cast<IStationGroupPane*>(f.GetView(wnd::kViewStationGroup))) {
+            const bool selector = s.groupOrSelectStn == 100;
+            groups->ShowGroups(selector ? 1 : 0);
+            groups->OnShowChild(selector ? 0 : 1);
+        }
+    }
+    if (mask & wndmask::kTitle)
+        show(wnd::kFrameTitle);
+    if (mask & wndmask::kMainArea) {
+        hide(wnd::kFrameStation);
+        hide(wnd::kFramePhoneBook);
+        hide(wnd::kFrameLogBook);
+        if (s.layoutMode == 60)
+            show(wnd::kFrameStation);
+        else if (s.layoutMode == 61)
+            show(wnd::kFramePhoneBook);
+        else if (s.layoutMode == 62)
+            show(wnd::kFrameLogBook);
+    }
+}
+
+void CQVNApp::CompactDatabase() {
+    // Compaction comes with the database layer.
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's pictures by resource id: our own artwork, one file per id in resources/art,
+// compiled into the program.
+
+#include <QImage>
+#include <QString>
+
+namespace res {
+inline constexpr int kMainFrame = 128;   // the program's icon
+inline constexpr int kDialogTitle = 173; // dialog title band, 184 x 26
+inline constexpr int kCloseCross = 302;  // close button cross, 8 x 7
+inline constexpr int kLogo = 314;        // logo window, 434 x 331
+inline constexpr int kPartnerLogo = 398; // logo window for the partner brand, 433 x 331
+} // namespace res
+
+// The picture of a resource id at its own size, or a null image for an id without artwork.
+QImage resourceImage(int id);
+// The compiled-in file behind an id, or an empty text.
+QString resourceFile(int id);

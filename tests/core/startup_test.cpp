@@ -1,0 +1,374 @@
+#include "core/doctemplate.h"
+#include "core/mainframe.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "core/paneviews.h"
+#include "core/qvnapp.h"
+#include "core/resourceimage.h"
+#include "core/splashwnd.h"
+#include "settings/profile.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QRect toQRect(const WndRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// Every start runs against a fresh profile, a runtime folder of this test process (so the
+// single-instance lock is ours alone), a manual clock, and an operator who presses OK.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testenv::resetProfile();
+        const QString runtime = testenv::root() + "/runtime-start";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+
+    std::unique_ptr<CQVNApp> start() {
+        auto app = std::make_unique<CQVNApp>();
+        EXPECT_TRUE(app->InitInstance());
+        return app;
+    }
+
+    msg::ManualClockScope clock;
+    QStringList messages;
+    modal::AnswerScope answers{[this](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            messages << box->text();
+        return IDOK;
+    }};
+};
+
+struct FakeStationGroups : QWidget, IStationGroupPane {
+    std::vector<std::pair<int, int>> calls; // (ShowGroups, OnShowChild)
+    void ShowGroups(int show) override { calls.push_back({show, -1}); }
+    void OnShowChild(int show) override { calls.back().second = show; }
+};
+
+struct FakePaneView : QWidget, IPaneView {
+    int w = -1, h = -1, flag = -1;
+    void LayoutPane(int width, int height, int stationFlag) override {
+        w = width;
+        h = height;
+        flag = stationFlag;
+    }
+};
+
+struct FakeCallLog : QWidget, ICallLogRows {
+    int rows = 0;
+    int exports = 0;
+    int RecordCount() override { return rows; }
+    void SaveLogToExcel() override {
+        ++exports;
+        rows = 0;
+    }
+};
+
+struct FakePhoneBook : CDocument, INationTableOwner {
+    int loads = 0;
+    void LoadNationTable() override { ++loads; }
+};
+
+bool shown(CMainFrame& f, int frame) {
+    return f.GetFrame(frame) && f.GetFrame(frame)->isVisible();
+}
+
+} // namespace
+
+TEST_F(StartupTest, MainFrameOpensWithEveryPaneInPlace) {
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.windowTitle(), "Tarvo Attendant");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const WndRect place = CWndLayout::PlaceMainFrame(area.width(), area.height());
+    // The frame's outer corner goes to the place; the client has the place's size.
+    EXPECT_EQ(f.frameGeometry().topLeft(), area.topLeft() + QPoint(place.left, place.top));
+    EXPECT_EQ(f.size(), QSize(place.width(), place.height()));
+    EXPECT_EQ(f.GetWorkRect(), (WndRect{0, 0, f.width(), f.height()}));
+
+    CWndLayout layout(f);
+    const std::pair<int, WndRect> panes[] = {
+        {wnd::kFrameMenu, layout.GetMenuRect()},
+        {wnd::kFrameToolup, layout.GetToolupRect()},
+        {wnd::kFrameTooldown, layout.GetTooldownRect()},
+        {wnd::kFrameQueue, layout.GetQueueRect()},
+        {wnd::kFrameInform, layout.GetInformRect()},
+        {wnd::kFrameStation, layout.GetMainPaneRect()},
+        {wnd::kFramePhoneBook, layout.GetMainPaneRect()},
+        {wnd::kFrameLogBook, layout.GetMainPaneRect()},
+        {wnd::kFrameStationGroup, layout.GetStationGroupRect()},
+        {wnd::kFrameTitle, layout.GetTitleRect()},
+        {wnd::kFrameSchedule, layout.GetScheduleRect()},
+        {wnd::kFramePreselect, layout.GetPreselectRect()},
+        {wnd::kFrameSMS, layout.GetSMSRect()},
+    };
+    for (const auto& [frame, rect] : panes) {
+        ASSERT_NE(f.GetFrame(frame), nullptr) << frame;
+        EXPECT_EQ(f.GetFrame(frame)->geometry(), toQRect(rect)) << frame;
+    }
+    // Default window modes: stations in the main pane, park hidden, lower panes shown.
+    for (int frame = 0; frame < wnd::kFrameCount; ++frame) {
+        const bool hidden = frame == wnd::kFramePhoneBook || frame == wnd::kFrameLogBook ||
+                            frame == wnd::kFramePark;
+        EXPECT_EQ(shown(f, frame), !hidden) << frame;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefusedUntilTheFirstExits) {
+    auto first = start();
+    CQVNApp second;
+    EXPECT_FALSE(second.InitInstance());
+    EXPECT_EQ(second.MainFrame(), nullptr);
+    EXPECT_EQ(messages, QStringList{"The Program is already running!!"});
+    second.ExitInstance(); // the refused start does not release the first one's lock
+    CQVNApp third;
+    EXPECT_FALSE(third.InitInstance());
+
+    first.reset();
+    CQVNApp fourth;
+    EXPECT_TRUE(fourth.InitInstance());
+}
+
+TEST_F(StartupTest, LogoShowsForASecondAndAHalf) {
+    auto app = start();
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(CSplashWnd::Current()->size(), QSize(434, 331));
+    clock.clock.advance(1499);
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    clock.clock.advance(1);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_F(StartupTest, KeyOrClickWhileTheLogoShowsOnlyHidesIt) {
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    struct Counter : QObject {
+        int keys = 0, clicks = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            keys += e->type() == QEvent::KeyPress;
+            clicks += e->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } counter;
+    f.installEventFilter(&counter);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(&f, &key);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(counter.keys, 0);
+    QApplication::sendEvent(&f, &key); // no logo: the frame sees the key
+    EXPECT_EQ(counter.keys, 1);
+
+    CSplashWnd::ShowSplashScreen(&f);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &click);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(counter.clicks, 0);
+}
+
+TEST_F(StartupTest, NoLogoWhenDisabledOrWithoutPicture) {
+    auto app = start();
+    CSplashWnd::HideSplashScreen();
+    CSplashWnd::ShowSplashScreen(app->MainFrame(), QImage());
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    CSplashWnd::EnableSplashScreen(false);
+    CSplashWnd::ShowSplashScreen(app->MainFrame());
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    CSplashWnd::EnableSplashScreen(true);
+    EXPECT_EQ(CSplashWnd::LogoIdFor("Pelmar"), res::kPartnerLogo);
+    EXPECT_EQ(CSplashWnd::LogoIdFor(""), res::kLogo);
+}
+
+TEST_F(StartupTest, ShowWindowsMasks) {
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    CFrameSettings& s = f.Settings();
+
+    // The main area shows the one window of the layout mode.
+    const std::pair<int, int> mainArea[] = {
+        {60, wnd::kFrameStation}, {61, wnd::kFramePhoneBook}, {62, wnd::kFrameLogBook}, {63, -1}};
+    for (const auto& [mode, visible] : mainArea) {
+        s.layoutMode = mode;
+        app->ShowWindows(wndmask::kMainArea);
+        for (int frame : {wnd::kFrameStation, wnd::kFramePhoneBook, wnd::kFrameLogBook})
+            EXPECT_EQ(shown(f, frame), frame == visible) << mode << " " << frame;
+    }
+
+    s.park = 40;
+    app->ShowWindows(wndmask::kPark);
+    EXPECT_TRUE(shown(f, wnd::kFramePark));
+    s.park = 41;
+    app->ShowWindows(wndmask::kPark);
+    EXPECT_FALSE(shown(f, wnd::kFramePark));
+
+    // Schedule, preselected messages and SMS by layout mode, station size and park.
+    struct Lower {
+        int mode, staSize, park;
+        int expect; // 1 shown, 0 hidden, -1 unchanged
+    };
+    const Lower lower[] = {{60, 0, 41, 1},  {60, 1, 40, 1},  {60, 2, 40, 0}, {60, 2, 41, 1},
+                           {60, 2, 42, -1}, {60, 3, 41, -1}, {61, 0, 41, 0}, {62, 1, 41, 0}};
+    const int lowerFrames[] = {wnd::kFrameSchedule, wnd::kFramePreselect, wnd::kFrameSMS};
+    for (const Lower& c : lower) {
+        for (bool before : {false, true}) {
+            for (int frame : lowerFrames)
+                f.GetFrame(frame)->setVisible(before);
+            s.layoutMode = c.mode;
+            s.staSize = c.staSize;
+            s.park = c.park;
+            app->ShowWindows(wndmask::kSchedule | wndmask::kPreselect | wndmask::kSMS);
+            const bool expected = c.expect < 0 ? before : c.expect == 1;
+            for (int frame : lowerFrames)
+                EXPECT_EQ(shown(f, frame), expected)
+                    << c.mode << "/" << c.staSize << "/" << c.park << " was " << before;
+        }
+    }
+
+    // Each bit touches only its own window.
+    s.layoutMode = 60;
+    s.staSize = 0;
+    f.GetFrame(wnd::kFrameSMS)->hide();
+    f.GetFrame(wnd::kFrameMenu)->hide();
+    app->ShowWindows(wndmask::kSchedule);
+    EXPECT_FALSE(shown(f, wnd::kFrameSMS));
+    EXPECT_FALSE(shown(f, wnd::kFrameMenu));
+    app->ShowWindows(wndmask::kAll);
+    EXPECT_TRUE(shown(f, wnd::kFrameSMS));
+    EXPECT_TRUE(shown(f, wnd::kFrameMenu));
+
+    // The station-group view shows its selector or its child by the group setting.
+    FakeStationGroups groups;
+    f.SetView(wnd::kViewStationGroup, &groups);
+    s.groupOrSelectStn = 100;
+    app->ShowWindows(wndmask::kStationGroup);
+    s.groupOrSelectStn = 101;
+    app->ShowWindows(wndmask::kStationGroup);
+    EXPECT_EQ(groups.calls, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
+    f.SetView(wnd::kViewStationGroup, nullptr);
+}
+
+TEST_F(StartupTest, LayoutFollowsModeAndSize) {
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    FakePaneView queue;
+    f.SetView(wnd::kViewQueueSub, &queue);
+    f.Settings().layoutMode = 61;
+    f.RecalcChildLayout(0x3FFF, 1);
+    for (int frame : {wnd::kFrameSchedule, wnd::kFramePreselect, wnd::kFrameSMS})
+        EXPECT_EQ(f.GetFrame(frame)->geometry(), QRect(-1, -1, 0, 0)) << frame;
+    EXPECT_EQ(f.GetFrame(wnd::kFramePhoneBook)->geometry(),
+              toQRect(CWndLayout(f).GetMainPaneRect()));
+    EXPECT_EQ(QSize(queue.w, queue.h), f.GetFrame(wnd::kFrameQueue)->size());
+    EXPECT_EQ(queue.flag, 1);
+
+    // A resize lays every pane out again.
+    f.Settings().layoutMode = 60;
+    f.resize(700, 500);
+    EXPECT_EQ(f.GetWorkRect(), (WndRect{0, 0, 700, 500}));
+    EXPECT_EQ(f.GetFrame(wnd::kFrameTooldown)->geometry(),
+              toQRect(CWndLayout(f).GetTooldownRect()));
+    EXPECT_EQ(f.GetFrame(wnd::kFrameSMS)->geometry(), toQRect(CWndLayout(f).GetSMSRect()));
+    f.SetView(wnd::kViewQueueSub, nullptr);
+}
+
+TEST_F(StartupTest, ClosingSavesTheSettingsForTheNextStart) {
+    {
+        auto app = start();
+        CMainFrame& f = *app->MainFrame();
+        f.Settings().layoutMode = 62;
+        f.Settings().park = 40;
+        f.close();
+        EXPECT_EQ(f.GetFrame(wnd::kFrameQueue), nullptr); // every window closed
+        app->ExitInstance();
+    }
+    EXPECT_EQ(settings::Profile::instance().getInt("WNDMODE", "Main", -1), 62);
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    EXPECT_EQ(f.Settings().layoutMode, 62);
+    EXPECT_TRUE(shown(f, wnd::kFrameLogBook));
+    EXPECT_FALSE(shown(f, wnd::kFrameStation));
+    EXPECT_TRUE(shown(f, wnd::kFramePark));
+}
+
+TEST_F(StartupTest, StartupWorkSetsTheCaption) {
+    settings::Profile::instance().setString("WNDSETTING", "QVN Number", "1234");
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    EXPECT_EQ(f.windowTitle(), "Tarvo Attendant");
+    clock.clock.advance(CMainFrame::kStartupDelayMs);
+    EXPECT_EQ(f.windowTitle(), "Tarvo Attendant( 1234 )");
+    EXPECT_FALSE(f.isTimerSet(CMainFrame::kStartupTimer)); // once only
+}
+
+TEST_F(StartupTest, FullCallLogIsExportedAndNationTableLoaded) {
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    FakeCallLog log;
+    FakePhoneBook phoneBook;
+    f.SetView(wnd::kViewLogBookSub, &log);
+    f.SetDoc(wnd::kDocPhoneBook, &phoneBook);
+    log.rows = 1999;
+    app->RunStartupChores();
+    EXPECT_EQ(log.exports, 0);
+    EXPECT_EQ(phoneBook.loads, 1);
+    log.rows = 2000;
+    app->RunStartupChores();
+    EXPECT_EQ(log.exports, 1);
+    EXPECT_EQ(log.rows, 0);
+    f.SetView(wnd::kViewLogBookSub, nullptr);
+    f.SetDoc(wnd::kDocPhoneBook, nullptr);
+}
+
+TEST(WndRegistryTest, SlotsReadEmptyUntilSetAndAfterClearing) {
+    CWndRegistry r;
+    QWidget w;
+    CDocument d;
+    for (int i = -1; i <= 18; ++i) {
+        EXPECT_EQ(r.GetView(i), nullptr);
+        EXPECT_EQ(r.GetFrame(i), nullptr);
+        EXPECT_EQ(r.GetDoc(i), nullptr);
+        EXPECT_EQ(r.GetPopup(i), nullptr);
+    }
+    r.SetView(wnd::kViewSpeedSub, &w);
+    r.SetFrame(wnd::kFramePark, &w);
+    r.SetDoc(wnd::kDocSMS, &d);
+    r.SetPopup(wnd::kPopupAuthCode, &w);
+    r.SetView(wnd::kViewCount, &w); // out of range: not stored
+    EXPECT_EQ(r.GetView(wnd::kViewSpeedSub), &w);
+    EXPECT_EQ(r.GetFrame(wnd::kFramePark), &w);
+    EXPECT_EQ(r.GetDoc(wnd::kDocSMS), &d);
+    EXPECT_EQ(r.GetPopup(wnd::kPopupAuthCode), &w);
+    EXPECT_EQ(r.GetView(wnd::kViewCount), nullptr);
+    r.SetPopup(wnd::kPopupAuthCode, nullptr);
+    EXPECT_EQ(r.GetPopup(wnd::kPopupAuthCode), nullptr);
+}
+
+TEST(ResourceImageTest, EveryPictureAtItsSize) {
+    const std::pair<int, QSize> pictures[] = {{res::kMainFrame, {32, 32}},
+                                              {res::kDialogTitle, {184, 26}},
+                                              {res::kCloseCross, {8, 7}},
+                                              {res::kLogo, {434, 331}},
+                                              {res::kPartnerLogo, {433, 331}}};
+    for (const auto& [id, size] : pictures)
+        EXPECT_EQ(resourceImage(id).size(), size) << id;
+    EXPECT_TRUE(resourceImage(9999).isNull());
+}

@@ -1,0 +1,61 @@
+// tarvo-shot [--grab FILE] [--wait MS]
+//
+// Runs the console's start-up exactly as the program does, prints the time from the start of
+// main() to the main frame's first exposure, then (after --wait milliseconds, default 0) saves
+// the whole screen to FILE when asked and closes the console as the operator would.
+#include "core/mainframe.h"
+#include "core/qvnapp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName("Tarvo Attendant");
+    QApplication::setOrganizationName("NRV New Qx Kelmorant");
+    QString grabFile;
+    int waitMs = 0;
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--grab")
+            grabFile = args[++i];
+        else if (args[i] == "--wait")
+            waitMs = args[++i].toInt();
+    }
+
+    CQVNApp app;
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "start-up refused\n");
+        return 1;
+    }
+    CMainFrame* frame = app.MainFrame();
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!frame->windowHandle() || !frame->windowHandle()->isExposed())
+            return;
+        poll.stop();
+        std::printf("main frame visible after %lld ms\n",
+                    static_cast<long long>(sinceMain.elapsed()));
+        std::fflush(stdout);
+        QTimer::singleShot(waitMs, [&] {
+            if (!grabFile.isEmpty()) {
+                const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+                if (!screen.save(grabFile, "PNG"))
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(grabFile));
+            }
+            frame->close();
+        });
+    });
+    poll.start();
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
+}
