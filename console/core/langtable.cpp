@@ -1,8 +1,8 @@
 #include "langtable.h"
 
+#include "codepage.h"
 #include "paths/paths.h"
 #include "qvnapp.h"
-#include "text/codepage.h"
 
 #include <QFile>
 
@@ -69,7 +69,7 @@ QStringList CLangTable::DefaultFiles() {
 }
 
 bool CLangTable::Lookup(QString& text) {
-    const QByteArray key = text::encodeAnsi(text);
+    const QByteArray key = EncodeCodePage(text);
     while (mode_ > 0) {
         if (key.size() <= 3 || !key.startsWith("#:"))
             return false;
@@ -82,7 +82,7 @@ bool CLangTable::Lookup(QString& text) {
             return false;
         QByteArray result;
         if (scanLangEntry(fileText_, p, mode_, result) && !result.isEmpty()) {
-            text = text::decodeAnsi(result);
+            text = DecodeCodePage(result);
             return true;
         }
         --mode_; // no text for this mode: fall back, and stay there

@@ -51,8 +51,11 @@ public:
     void ShowWindows(unsigned mask);
     // The start-up chores on other subsystems: nation table, name order, full call log.
     void RunStartupChores();
-    // Compacts "QVN.mdb" of the data folder; on any failure the original stays.
+    // Compacts "QVN.mdb" of the data folder through "QVNBackFile.mdb"; on any failure the
+    // original stays.
     static void CompactDatabase();
+    static constexpr char kDatabaseFile[] = "QVN.mdb";
+    static constexpr char kDatabaseScratchFile[] = "QVNBackFile.mdb";
     // The call log is exported and emptied at start-up from this many rows on.
     static constexpr int kCallLogExportRows = 2000;
 

@@ -1,10 +1,12 @@
 // The application's start-up and shut-down and its windows by window mask.
 #include "qvnapp.h"
 
+#include "db/database.h"
 #include "doctemplate.h"
 #include "mainframe.h"
 #include "modal.h"
 #include "paneviews.h"
+#include "paths/paths.h"
 #include "singleinstance.h"
 #include "splashwnd.h"
 #include "wndregistry.h"
@@ -245,5 +247,7 @@ void CQVNApp::ShowWindows(unsigned mask) {
 }
 
 void CQVNApp::CompactDatabase() {
-    // Compaction comes with the database layer.
+    // A failure (no database yet, a damaged file, a full disk) leaves the original in place and
+    // the start goes on; nothing is reported.
+    db::compactDatabase(paths::dataPath(kDatabaseFile), paths::dataPath(kDatabaseScratchFile));
 }

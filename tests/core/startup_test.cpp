@@ -6,12 +6,15 @@
 #include "core/qvnapp.h"
 #include "core/resourceimage.h"
 #include "core/splashwnd.h"
+#include "db/database.h"
+#include "paths/paths.h"
 #include "settings/profile.h"
 #include "testenv.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -336,6 +339,55 @@ TEST_F(StartupTest, FullCallLogIsExportedAndNationTableLoaded) {
     EXPECT_EQ(log.rows, 0);
     f.SetView(wnd::kViewLogBookSub, nullptr);
     f.SetDoc(wnd::kDocPhoneBook, nullptr);
+}
+
+TEST_F(StartupTest, DatabaseIsCompactedBeforeTheStart) {
+    const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
+    const QString scratch = paths::dataPath(CQVNApp::kDatabaseScratchFile);
+    QFile::remove(file);
+    {
+        db::Database d;
+        d.open(file);
+        d.execute("CREATE TABLE LogView (ID INTEGER PRIMARY KEY, NUMBER TEXT)");
+        for (int i = 0; i < 200; ++i)
+            d.execute("INSERT INTO LogView (NUMBER) VALUES (?)",
+                      {QString::number(1000 + i).leftJustified(500, '.')});
+        d.execute("DELETE FROM LogView WHERE ID > 20"); // free pages for the compaction
+    }
+    const qint64 before = QFileInfo(file).size();
+    { auto app = start(); }
+    EXPECT_LT(QFileInfo(file).size(), before);
+    EXPECT_FALSE(QFile::exists(scratch));
+    db::Database d;
+    d.open(file, db::Database::OpenMode::ReadOnly);
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM LogView").toInt(), 20);
+    EXPECT_TRUE(
+        d.scalar("SELECT NUMBER FROM LogView WHERE ID = 20").toString().startsWith("1019."));
+}
+
+TEST_F(StartupTest, FailedCompactionKeepsTheOriginalAndStarts) {
+    const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
+    QFile::remove(file);
+    {
+        auto app = start(); // no database at all
+        EXPECT_NE(app->MainFrame(), nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    const QByteArray damaged("not a database, but the operator's only copy");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    {
+        auto app = start();
+        EXPECT_NE(app->MainFrame(), nullptr);
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+    EXPECT_FALSE(QFile::exists(paths::dataPath(CQVNApp::kDatabaseScratchFile)));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST(WndRegistryTest, SlotsReadEmptyUntilSetAndAfterClearing) {

@@ -2,7 +2,8 @@
 //
 // Runs the console's start-up exactly as the program does, prints the time from the start of
 // main() to the main frame's first exposure, then (after --wait milliseconds, default 0) saves
-// the whole screen to FILE when asked and closes the console as the operator would.
+// the screen where the main frame is to FILE when asked and closes the console as the operator
+// would.
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 
@@ -47,8 +48,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         QTimer::singleShot(waitMs, [&] {
             if (!grabFile.isEmpty()) {
-                const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-                if (!screen.save(grabFile, "PNG"))
+                // What is on screen where the main frame is (a logo still up shows too).
+                const QRect r = frame->frameGeometry();
+                const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+                    0, r.x(), r.y(), r.width(), r.height());
+                if (!shot.save(grabFile, "PNG"))
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(grabFile));
             }
             frame->close();
