@@ -47,6 +47,8 @@ void CMDNListCtrl::AddRowText(const QString& stationPort, const QString& mdnPort
 }
 
 void CMDNListCtrl::SetStateByMDNPort(uint16_t mdnPort, uint8_t state) {
+    if (rows_.empty())
+        return; // every long-id status entry lands here; most systems have no MDN rows
     SetStateText(PortText(mdnPort), QString::number(state));
 }
 
