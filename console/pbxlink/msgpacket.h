@@ -200,7 +200,7 @@ private:
     void TraceAs(PbxMsg msg) const;
     // Traces and sends.
     int Finish(PbxMsg msg);
-    // Drops what the builder appended: nothing is sent, the result is 0.
+    // Empties the packet for a refused request: nothing is sent, the result is 0.
     int Refuse();
     int RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode, uint16_t count,
                    std::span<const uint16_t> list, size_t tailBytes);
