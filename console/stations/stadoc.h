@@ -6,6 +6,7 @@
 // GUI thread only. The list lock is recursive because status notices sent to the station
 // window come back into the document on the same thread.
 
+#include "core/wndregistry.h"
 #include "msg/msg.h"
 #include "pbxlink/packetdispatch.h"
 #include "stations/mdnlistctrl.h"
@@ -25,7 +26,8 @@ namespace pbx {
 class ByteReader;
 }
 
-class CSTADoc : public msg::MessageTarget, private IStationRecordHost {
+// The main frame keeps it as document 2 of its registry.
+class CSTADoc : public CDocument, public msg::MessageTarget, private IStationRecordHost {
 public:
     using StationList = std::vector<std::unique_ptr<CSTAInfo>>;
 
