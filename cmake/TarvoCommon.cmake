@@ -9,6 +9,17 @@ if(TARVO_SANITIZE)
     add_compile_definitions(TARVO_SANITIZE=1)
 endif()
 
+# Fuzzing build (clang): every target gets the coverage instrumentation libFuzzer steers by, and
+# the address and undefined-behaviour checks that turn a fault into a finding.
+if(TARVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TARVO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+    endif()
+    set(_tarvo_fuzz_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=fuzzer-no-link ${_tarvo_fuzz_san})
+    add_link_options(${_tarvo_fuzz_san})
+endif()
+
 # Collects the sources of a folder tree; each subsystem adds files without touching CMake.
 function(tarvo_sources out)
     set(_all)

@@ -64,6 +64,8 @@ inline constexpr TextKey CountryCode{kWndSetting, "Country Code"};
 inline constexpr TextKey AreaCode{kWndSetting, "Area Code"};
 inline constexpr IntKey LogonMethodType{kWndSetting, "LogonMethodType", 0};
 inline constexpr IntKey LargeBtnOrderByName{kWndSetting, "Large Btn Order by Name", 0};
+// Local address the UDP link binds (empty: any). Only for running beside a test PBX on loopback.
+inline constexpr TextKey LinkLocalAddress{kWndSetting, "Link Local Address"};
 
 // CUSTOMIZE
 inline constexpr IntKey OutlookAutoStart{kCustomize, "Outlook Auto Start", -1};
