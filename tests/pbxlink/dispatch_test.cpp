@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace dispatchtest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -60,8 +61,6 @@ std::vector<Call> Walk(FakeHandlers& h, const Bytes& packet) {
     DispatchReceivedPacket(PacketView(packet), h);
     return h.calls;
 }
-
-} // namespace
 
 TEST(PacketDispatch, RoutesEveryGroupToItsOwnerInBothLayouts) {
     struct Case {
@@ -155,3 +154,5 @@ TEST(PacketDispatch, TwoByteCodeCutOffAtTheEndIsNotHandled) {
     FakeHandlers h;
     EXPECT_EQ(Walk(h, {0x93, 0, 0, 0x41}), (std::vector<Call>{{"ParseStationMsgOld", 0x93, 0}}));
 }
+
+} // namespace dispatchtest

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace envelopetest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -32,8 +33,6 @@ IdMode Received(const Bytes& envelope) {
     EXPECT_EQ(r.modes.size(), 1u);
     return r.modes.empty() ? IdMode{} : r.modes.front();
 }
-
-} // namespace
 
 TEST(OptionList, ReadsFlagAndIdentifier) {
     struct Case {
@@ -143,3 +142,5 @@ TEST(RegistrationRecord, SizesAndLayoutByFamily) {
     EXPECT_EQ(zq[30], 0);
     EXPECT_EQ(Bytes(zq.begin() + 31, zq.end()), (Bytes{0x48, 4, 0, 0, 0x12, 0x34, 0}));
 }
+
+} // namespace envelopetest

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace frametest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -40,8 +41,6 @@ std::vector<Received> Receive(const Bytes& stream) {
     EXPECT_EQ(sink.frames, sink2.frames);
     return sink.frames;
 }
-
-} // namespace
 
 TEST(FrameBuild, ByteExactVectors) {
     EXPECT_EQ(Frame(17, {1, 2, 3}), (Bytes{0xBA, 0xEC, 0x91, 0xC0, 0x03, 1, 2, 3, 0xFF, 0xBC}));
@@ -137,3 +136,5 @@ TEST(FrameReceive, SeveralFramesInOneBlock) {
     EXPECT_EQ(Receive(stream),
               (std::vector<Received>{{17, {1}}, {31, {2, 3}}, {17, {4, 5, 6}}, {0x123, {7}}}));
 }
+
+} // namespace frametest

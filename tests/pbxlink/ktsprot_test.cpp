@@ -11,7 +11,8 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace ktsprottest {
 
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
@@ -34,8 +35,6 @@ public:
     Bytes fed;
     std::vector<IdMode> modes;
 };
-
-} // namespace
 
 TEST(ProtocolWrapper, OpensAndClosesTheLibraryInOrder) {
     FakeLinquor lib;
@@ -142,3 +141,5 @@ TEST(ProtocolWrapper, ProbeThatNeverEndsWaitsTenSecondsOnceOnly) {
     EXPECT_EQ(w.RunSTUN(1), 0);
     EXPECT_EQ(lib.Calls().size(), callsBefore + 1);
 }
+
+} // namespace ktsprottest

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the suite is compiled as one unity file.
+namespace linkunittest {
+
 using namespace linktest;
 using namespace std::chrono_literals;
-
-namespace {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -93,8 +94,6 @@ struct UdpFixture : ::testing::Test {
     std::string console, pbx;
     uint16_t port = 0;
 };
-
-} // namespace
 
 TEST(LinkManager, SendsNothingWhileClosed) {
     FakeLinkHost host;
@@ -261,3 +260,5 @@ TEST_F(UdpFixture, ReopenAtOnceReusesThePort) {
     ASSERT_TRUE(PumpUntil([&] { return host.packets.size() == 1; }));
     EXPECT_EQ(host.packets[0], QByteArray("\x93\x01\x02", 3));
 }
+
+} // namespace linkunittest
