@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace loopbacktest {
+
 using namespace linktest;
 using namespace std::chrono_literals;
-
-namespace {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -113,8 +113,6 @@ protected:
     std::string consoleAddress;
 };
 
-} // namespace
-
 TEST_F(Loopback, UdpPacketsArriveInOrderBothWays) {
     StartUdp();
     ExpectRequestsArrive({{0x40, 0x01, 0x00, 0x04, 0x12, 0x34}, Payload(1, 300), Payload(9, 4102)});
@@ -199,3 +197,5 @@ TEST_F(Loopback, LinquorProbeReportsTheMappedAddress) {
     EXPECT_NE(reg[16] | reg[17], 0);
     EXPECT_EQ(reg[30], 0); // no NAT between them
 }
+
+} // namespace loopbacktest
