@@ -7,6 +7,8 @@
 namespace {
 
 using enum PbxMsg;
+using tracecat::kRecvQvn;
+using tracecat::kRecvStatusStn;
 using tracecat::kSendCo;
 using tracecat::kSendLog;
 using tracecat::kSendQvn;
@@ -15,6 +17,13 @@ using tracecat::kSendSys;
 
 constexpr PbxMessageInfo sent(PbxMsg id, uint16_t code, uint16_t category, const char* name) {
     return {id, PbxDirection::Sent, code, category, name};
+}
+constexpr PbxMessageInfo catReceived(PbxMsg id, uint16_t code, uint16_t category,
+                                     const char* name) {
+    return {id, PbxDirection::Received, code, category, name};
+}
+constexpr PbxMessageInfo catReply(PbxMsg id, uint16_t code, const char* name) {
+    return catReceived(id, code, kRecvQvn, name);
 }
 constexpr PbxMessageInfo untraced(PbxMsg id, uint16_t code) {
     return {id, PbxDirection::Sent, code, 0, nullptr};
@@ -107,6 +116,45 @@ constexpr std::array kCatalogue{
     sent(SmsToKeyset, 0x4B04, kSendSys, "SYS_SMS_TO_KEYSET"),
     untraced(SmsDataDelete, 0x4B07),
     untraced(GetSms, 0x4B08),
+
+    catReceived(RepMyStatus, 0x95, kRecvStatusStn, "QVN_MYSTATUS_REP"),
+    catReply(RepDayNight, 0x4901, "QVN_DAYNIGHT_REP"),
+    catReply(RepBgm, 0x4902, "QVN_BGM_REP"),
+    catReply(RepStnWakeUp, 0x4903, "QVN_STN_WAKEUP_REP"),
+    catReply(RepStnTempCos, 0x4904, "QVN_STN_TEMPCOS_REP"),
+    catReply(RepHuntRingInfo, 0x4905, "QVN_HUNTRING_INFO_REP"),
+    catReply(RepEventInfo, 0x4906, "QVN_EVENT_INFO_REP"),
+    catReply(RepRingMode, 0x4907, "QVN_RING_MODE_REP"),
+    catReply(RepParkNum, 0x4908, "QVN_PARK_NUM_REP"),
+    catReply(RepIcmRingInfo, 0x4909, "QVN_ICM_RINGINFO_REP"),
+    catReply(RepCoRingInfo, 0x490A, "QVN_CO_RING_INFO_REP"),
+    catReply(RepFlexBtnAssign, 0x490B, "QVN_FLEXBTN_ASSIGN_REP"),
+    catReply(RepStnName, 0x490C, "QVN_STN_NAME_REP"),
+    catReply(RepAlarmInfo, 0x490D, "RXQVN3G_HLS2_QVNI_ALARM_INFO"),
+    catReply(RepHuntRingIcmInfo, 0x490E, "QVN_HUNTRING_ICM_INFO_REP"),
+    catReply(RepPrepaidCallInfo, 0x490F, "RXQVN3G_HLS5_QVNI_PREPAID_CALL_INFO"),
+    catReply(RepAccountCode, 0x4910, "RXQVN3P_HL6_QVNI_ACCOUNT_CODE_REP"),
+    catReply(RepGetAllConfRoom, 0x4911, "RXQVN3G_HLS2_QVNI_GET_ALL_CONFROOM_REP"),
+    catReply(RepSpecificRoomInfo, 0x4912, "RXQVN3P_HLS6_QVNI_GET_SPECIFIC_ROOM_INFO_REP"),
+    catReply(RepConfRoomEvent, 0x4913, "RXQVN3G_HLS2_QVNI_ACTORDEACT_CONFROOM_EVENT_REP"),
+    catReply(RepMemberJoinLeave, 0x4914, "RXQVN3G_HLS2_QVNI_MEMBER_JOINORLEAVE_EVENT_REP"),
+    catReply(RepActivateConfRoom, 0x4915, "RXQVN3G_HLS2_QVNI_ACTIVATE_CONFROOM_REP"),
+    catReply(RepDeactivateConfRoom, 0x4916, "RXQVN3G_HLS2_QVNI_ACTIVATE_CONFROOM_REP"),
+    catReply(RepPstnMsgSend, 0x4917, "RXQDV3G_HLS2_PSTN_MSG_SEND_REP"),
+    catReply(RepPstnSmsMsgEvt, 0x4919, "RXQVN3G_HLS2_PSTN_SMS_MSG_EVT"),
+    catReply(RepZQFlexBtnAssign, 0x4921, "QVN_FLEXBTN_ASSIGN_REP"),
+    catReply(RepVmibSlot, 0x4922, "ZQ_VMIB_SLOT_REP"),
+    catReply(RepVmibGreeting, 0x4923, "VMIB_GREETING_REP"),
+    catReply(RepVmibGreetingStart, 0x4924, "VMIB_GREETING_START_REP"),
+    catReply(RepAuthCodeInfo, 0x4925, "RXQVN3G_HLS6_AUTH_CODE_INFO_REP"),
+    catReply(RepAuthCodeSetting, 0x4926, "RXQVN3G_HLS6_AUTH_CODE_SETTING_REP"),
+    catReply(RepCancel, 0x4927, "RXQVN3G_HLS6_QVN_CANCEL_REP"),
+    catReply(RepMakeCall, 0x4928, "RXQVN3G_HLS6_MAKE_CALL_REP"),
+    catReply(RepAnswerCall, 0x4929, "RXQVN3G_HLS6_ANSWER_CALL_REP"),
+    catReply(RepSmsFromKeyset, 0x4B05, "QVN_SMSFROM_KEYSET_REP"),
+    catReply(RepSmsEventFromKeyset, 0x4B06, "SMS_EVENT_FROM_KEYSET"),
+    catReply(RepSmsDataDelete, 0x4B07, "RXQVN3G_HLS6_SCTL_SMS_DATA_DELETE_REP"),
+    catReply(RepGetSms, 0x4B08, "GET SMS"),
 };
 
 static_assert(kCatalogue.size() == static_cast<size_t>(PbxMsg::Count));

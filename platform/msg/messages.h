@@ -12,6 +12,7 @@ constexpr uint32_t WM_LOGOFF = 0x413;           // log off
 constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
 constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
 constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1: became (in)valid
+constexpr uint32_t WM_PSTN_SMS_RESULT = 0x446;         // wParam 1 sent; 0 failed, lParam error
 constexpr uint32_t WM_PBX_PACKET = 0x464;              // a received PBX packet (owned byte array)
 constexpr uint32_t WM_ID_MODE = 0x482;                 // the PBX's identifier notice arrived
 

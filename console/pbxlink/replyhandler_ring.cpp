@@ -1,0 +1,197 @@
+// Ring information and park number replies: every call reaches the call queue this way.
+//
+// The fields before the first text of a record must be there; a text cut by the message end
+// is taken as far as it goes, and the fields after it read as absent (empty texts, port 0xFFFF)
+// rather than dropping the ring.
+
+#include "pbxlink/replyhandler.h"
+#include "pbxlink/replyparse.h"
+
+using replyparse::Counted;
+using replyparse::Fixed;
+
+namespace replyring {
+
+constexpr uint16_t kNoCoLine = 0xFFFF;
+constexpr uint8_t kIcmSubType = 6;
+
+QString CountedTrimmed(const pbx::ByteReader& m, size_t& at) {
+    return Counted(m, at).trimmed();
+}
+QString FixedTrimmed(const pbx::ByteReader& m, size_t& at, size_t width) {
+    return Fixed(m, at, width).trimmed();
+}
+uint16_t NextPort(const pbx::ByteReader& m, size_t& at) {
+    const uint16_t port = replyparse::WordOr(m, at, CQVNReplyHandler::kNoPort);
+    at += 2;
+    return port;
+}
+
+} // namespace replyring
+
+bool CQVNReplyHandler::OnIcmRing(ReplyMessage& r) {
+    using namespace replyring;
+    const size_t p = r.payload;
+    const uint8_t state = r.m.u8(p);
+    const int direction = r.m.u8(p + 1) == 1 ? 1 : 0;
+    if (r.longId) {
+        const uint16_t portA = r.m.u16(p + 2);
+        if (!r.m.ok())
+            return false;
+        size_t at = p + 4;
+        const QString numberA = CountedTrimmed(r.m, at);
+        const uint16_t portB = NextPort(r.m, at);
+        const QString numberB = CountedTrimmed(r.m, at);
+        const uint16_t portC = NextPort(r.m, at);
+        const QString numberC = CountedTrimmed(r.m, at);
+        if (IQueueRingSink* queue = context_.QueueView())
+            queue->OnRingInfo(0, state, direction, kIcmSubType, portA, numberA, portB, numberB,
+                              portC, numberC, {}, {}, {}, {}, kNoCoLine);
+        return true;
+    }
+    if (!r.m.ok())
+        return false;
+    size_t at = p + 2;
+    const QString numberA = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString numberB = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString numberC = FixedTrimmed(r.m, at, r.fixedWidth);
+    // These layouts carry every intercom ring of the system: the queue takes the ones this
+    // console is a party to.
+    const QString own = context_.OwnNumber();
+    const bool takesPart = direction == 1 ? numberB == own : numberA == own;
+    if (!takesPart)
+        return true;
+    if (IQueueRingSink* queue = context_.QueueView())
+        queue->OnRingInfoOld(0, state, direction, kIcmSubType, numberA, numberB, {}, numberC, {},
+                             {}, {}, kNoCoLine);
+    return true;
+}
+
+bool CQVNReplyHandler::OnCoRing(ReplyMessage& r) {
+    using namespace replyring;
+    const size_t p = r.payload;
+    const uint8_t state = r.m.u8(p);
+    const int direction = r.m.u8(p + 1) == 1 ? 1 : 0;
+    const uint8_t subType = r.m.u8(p + 2);
+    if (r.longId) {
+        const uint16_t coLine = r.m.u16(p + 3);
+        const uint16_t port = r.m.u16(p + 5);
+        if (!r.m.ok())
+            return false;
+        size_t at = p + 7;
+        const QString station = CountedTrimmed(r.m, at);
+        const uint16_t portC = NextPort(r.m, at);
+        const QString t1 = CountedTrimmed(r.m, at);
+        const QString t2 = CountedTrimmed(r.m, at);
+        const QString t3 = CountedTrimmed(r.m, at);
+        const QString t4 = CountedTrimmed(r.m, at);
+        const QString t5 = CountedTrimmed(r.m, at);
+        if (coLine == 0 || coLine == kNoCoLine)
+            return true;
+        // The station is the called party of an incoming call, the calling one of an outgoing.
+        const bool toConsole = direction == 1;
+        const uint16_t callingPort = toConsole ? kNoPort : port;
+        const QString calling = toConsole ? QString() : station;
+        const uint16_t calledPort = toConsole ? port : kNoPort;
+        const QString called = toConsole ? station : QString();
+        if (IQueueRingSink* queue = context_.QueueView())
+            queue->OnRingInfo(1, state, direction, subType, callingPort, calling, calledPort,
+                              called, portC, t1, t5, t2, t3, t4, coLine);
+        return true;
+    }
+    size_t at = p + 3;
+    const QString station = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString t1 = FixedTrimmed(r.m, at, r.fixedWidth);
+    const uint16_t coLine = r.m.u16(at);
+    if (!r.m.ok())
+        return false;
+    at += 2;
+    const QString t2 = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString t3 = CountedTrimmed(r.m, at);
+    const QString t4 = CountedTrimmed(r.m, at);
+    const QString t5 = replyparse::Rest(r.m, at).trimmed();
+    if (coLine == 0 || coLine == kNoCoLine)
+        return true;
+    const bool toConsole = direction == 1;
+    const QString calling = toConsole ? QString() : station;
+    const QString called = toConsole ? station : QString();
+    if (IQueueRingSink* queue = context_.QueueView())
+        queue->OnRingInfoOld(1, state, direction, subType, calling, called, t5, t1, t2, t3, t4,
+                             coLine);
+    return true;
+}
+
+bool CQVNReplyHandler::OnHuntRing(ReplyMessage& r) {
+    using namespace replyring;
+    QString h1, h2, h3, h4;
+    uint16_t huntWord = 0;
+    uint8_t ring = 0;
+    int flag = 0;
+    if (r.longId) {
+        huntWord = r.m.u16(8);
+        ring = r.m.u8(10);
+        flag = r.m.u8(11) == 1 ? 1 : 0;
+        if (!r.m.ok())
+            return false;
+        size_t at = 12;
+        h1 = CountedTrimmed(r.m, at);
+        h2 = CountedTrimmed(r.m, at);
+        h3 = CountedTrimmed(r.m, at);
+        h4 = CountedTrimmed(r.m, at);
+    } else {
+        huntWord = r.m.u16(10);
+        ring = r.m.u8(12);
+        if (!r.m.ok())
+            return false;
+        size_t at = 6;
+        h1 = FixedTrimmed(r.m, at, 4); // four characters in either identifier mode
+        at = 13;
+        h2 = FixedTrimmed(r.m, at, r.fixedWidth);
+        h3 = CountedTrimmed(r.m, at);
+        h4 = CountedTrimmed(r.m, at);
+        // A record that ends after its texts counts as flagged.
+        flag = !r.m.has(at, 1) || r.m.data()[at] == 1 ? 1 : 0;
+    }
+    if (IQueueRingSink* queue = context_.QueueView())
+        queue->OnHuntRingInfo(h1, huntWord, ring, {}, flag, h2, h3, h4);
+    return true;
+}
+
+bool CQVNReplyHandler::OnHuntRingIcm(ReplyMessage& r) {
+    using namespace replyring;
+    QString j1, j2;
+    int flag1 = 0;
+    int flag2 = 0;
+    if (r.longId) {
+        flag1 = r.m.u8(8) == 1 ? 1 : 0;
+        flag2 = r.m.u8(9) == 1 ? 1 : 0;
+        if (!r.m.ok())
+            return false;
+        size_t at = 10;
+        j1 = CountedTrimmed(r.m, at);
+        j2 = CountedTrimmed(r.m, at);
+    } else {
+        size_t at = 6;
+        j1 = FixedTrimmed(r.m, at, 4);
+        j2 = FixedTrimmed(r.m, at, r.fixedWidth);
+        flag1 = r.m.u8(at) == 1 ? 1 : 0;
+        flag2 = r.m.u8(at + 1) == 1 ? 1 : 0;
+        if (!r.m.ok())
+            return false;
+    }
+    if (IQueueRingSink* queue = context_.QueueView())
+        queue->OnHuntRingIcmInfo(j1, flag1, flag2, j2);
+    return true;
+}
+
+bool CQVNReplyHandler::OnParkNumber(ReplyMessage& r) {
+    const int kind = r.m.u8(r.payload) == 1 ? 1 : 0;
+    if (!r.m.ok())
+        return false;
+    const QByteArray digits = r.m.tail(r.payload + 1);
+    if (IQueueRingSink* queue = context_.QueueView())
+        queue->OnParkNumberReply(digits, kind);
+    // The queue read which kind of call it parked; the next park sets it again.
+    parkCallIsCo_ = false;
+    return true;
+}
