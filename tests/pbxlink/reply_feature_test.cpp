@@ -7,11 +7,6 @@
 namespace replytest {
 namespace {
 
-void EightDigit(ReplyBench& b) {
-    b.ctx.eightDigit = true;
-    b.ctx.assignedId = uint16_t(kOwnId);
-}
-
 // Flexible button 3 of a kind and a type, then its data.
 Bytes Flex(uint8_t kind, uint16_t type, const Bytes& data) {
     return Cat({{3, kind}, Bytes(8, 0xEE), Word(type), data});

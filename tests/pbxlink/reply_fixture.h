@@ -341,6 +341,12 @@ struct ReplyBench {
     QStringList TraceLines() const;
 };
 
+// Puts the console into eight-digit mode with its own identifier assigned (a case's setting).
+inline void EightDigit(ReplyBench& b) {
+    b.ctx.eightDigit = true;
+    b.ctx.assignedId = uint16_t(kOwnId);
+}
+
 // One reply in one layout, the calls it makes on the neighbours (in order) and the setting it
 // needs (run before the parse).
 struct ReplyCase {

@@ -7,11 +7,6 @@
 namespace replytest {
 namespace {
 
-void EightDigit(ReplyBench& b) {
-    b.ctx.eightDigit = true;
-    b.ctx.assignedId = uint16_t(kOwnId);
-}
-
 // Intercom ring of the short layouts: state 1, direction, numbers A, B and C.
 Bytes IcmOld(uint8_t direction, const char* a, const char* b, size_t width = 4) {
     return Cat({{1, direction}, Fixed(a, width), Fixed(b, width), Fixed("300", width)});
