@@ -121,6 +121,9 @@ private:
 CQVNApp* theApp();
 // The running application's language mode; 1 when none runs.
 int AppLangMode();
+// The spreadsheet file chosen for the next spreadsheet import or export (empty at start); the
+// contact exchange and the call-log export set and read it.
+QString& SpreadsheetFilePath();
 
 // The name order the main frame derives from the language mode: family name first only for a
 // Korean user language with language mode 2.
