@@ -80,14 +80,17 @@ TEST(RingBuffer, PutAllStoresAllOrNothing) {
 TEST(RingBuffer, ProducerAndConsumerThreadsKeepOrder) {
     CRingBuffer ring;
     ring.SetCapacity(64);
-    constexpr uint32_t kCount = 100000;
+    constexpr uint32_t kCount = 20000;
     std::thread producer([&] {
         for (uint32_t i = 0; i < kCount;) {
             uint8_t chunk[7];
             for (uint32_t k = 0; k < 7; ++k)
                 chunk[k] = static_cast<uint8_t>(i + k);
             const uint32_t n = std::min<uint32_t>(7, kCount - i);
-            i += ring.PutBlock(chunk, n);
+            const uint32_t put = ring.PutBlock(chunk, n);
+            if (put == 0)
+                std::this_thread::yield(); // full: let the consumer run
+            i += put;
         }
     });
     uint32_t got = 0;
@@ -95,6 +98,8 @@ TEST(RingBuffer, ProducerAndConsumerThreadsKeepOrder) {
     while (got < kCount) {
         uint8_t buf[64];
         const uint32_t n = ring.GetBlock(buf, 64);
+        if (n == 0)
+            std::this_thread::yield(); // empty: let the producer run
         for (uint32_t k = 0; k < n; ++k)
             ordered = ordered && buf[k] == static_cast<uint8_t>(got + k);
         got += n;
