@@ -1,0 +1,153 @@
+// Requests built by the console travel through the real link and arrive at the test PBX as the
+// same bytes, each the payload of one type-17 frame, over both transports.
+
+#include "fakelinkhost.h"
+
+#include "pbxlink/lanportmanager.h"
+#include "pbxlink/lanportwnd.h"
+#include "pbxlink/msgpacket.h"
+#include "pbxlink/systemthread.h"
+#include "pbxsim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace requestloopback {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+
+using Bytes = std::vector<uint8_t>;
+
+// The session state a request reads, sending through whichever link it is given.
+class Context : public IRequestContext {
+public:
+    IPacketLink* Link() override { return link; }
+    ITraceSink* TraceSink() override { return nullptr; }
+    msg::MessageTarget* MainWindow() override { return nullptr; }
+    uint16_t SystemType() const override { return systemType; }
+    bool EightDigitMode() const override { return false; }
+    uint16_t AssignedId() const override { return 0; }
+    uint8_t LocalIpByte(int n) const override { return uint8_t(126 + n); } // 127.0.0.2
+    uint32_t PbxVersion() const override { return 259; }
+
+    IPacketLink* link = nullptr;
+    uint16_t systemType = 0;
+};
+
+class Recorder : public IPacketLink {
+public:
+    int Send(const uint8_t* data, size_t length) override {
+        sent.emplace_back(data, data + length);
+        return 1;
+    }
+    std::vector<Bytes> sent;
+};
+
+// What the console sends in a session, including a multi-key text long enough for the largest
+// request and a station batch of several entries.
+void SendSomeRequests(CMsgPacket& p) {
+    const QString console = QStringLiteral("1234");
+    EXPECT_EQ(p.ReqLogOnEx(1, console, ""), 1);
+    EXPECT_EQ(p.ReqSysMyId(console), 1);
+    EXPECT_EQ(p.ReqMultiPktuEvent(console, QString(4096, '7')), 1);
+    for (uint16_t i = 0; i < 40; ++i)
+        EXPECT_EQ(p.AddStnMultiReq(console, 0, i, i == 39), 1);
+    EXPECT_EQ(p.ReqSmsToKeyset(console, 2, 2, std::vector<uint16_t>{0x10, 0x11}, "hello"), 1);
+    EXPECT_EQ(p.ReqActivateConfRoom(console, "12", "abcde"), 1);
+}
+
+class RequestLoopback : public ::testing::Test {
+protected:
+    void TearDown() override {
+        manager.reset();
+        if (sim)
+            sim->Stop();
+        unsetenv("LINQUOR_LOCAL_ADDRESS");
+    }
+
+    void Start(pbxsim::Transport transport, uint16_t systemType) {
+        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
+            pbxsim::Config c;
+            c.transport = transport;
+            c.address = LoopbackAddress(31);
+            if (transport == pbxsim::Transport::Udp) {
+                c.consoleAddress = LoopbackAddress(32);
+                c.port = RandomPort();
+            } else {
+                c.port = pbxsim::kLinquorPort;
+            }
+            auto s = std::make_unique<pbxsim::Sim>(c);
+            if (s->Start())
+                sim = std::move(s);
+        }
+        ASSERT_TRUE(sim);
+        host.settings.systemType = systemType;
+        host.settings.pbxAddress = HostAddress(sim->config().address);
+        host.settings.consoleNumber = "1234";
+        if (transport == pbxsim::Transport::Udp) {
+            host.settings.pbxPort = sim->config().port;
+            host.settings.localAddress = QString::fromStdString(sim->config().consoleAddress);
+        } else {
+            setenv("LINQUOR_LOCAL_ADDRESS", LoopbackAddress(33).c_str(), 1);
+        }
+        manager = std::make_unique<CLanPortManager>(host);
+        ASSERT_EQ(manager->Open(), 1);
+        ASSERT_TRUE(PumpUntil([&] {
+            CSystemThread* t = manager->Link().LinkThread();
+            return t && t->State() == CSystemThread::SocketState::Open;
+        }));
+        if (transport == pbxsim::Transport::Linquor) {
+            ASSERT_TRUE(sim->WaitFor([&] { return !sim->Registrations().empty(); }, 3s));
+        }
+    }
+
+    // The bytes the requests make, then the same requests through the link.
+    void ExpectSameBytesArrive(uint16_t systemType) {
+        Recorder recorder;
+        Context offline;
+        offline.systemType = systemType;
+        offline.link = &recorder;
+        CMsgPacket built(offline);
+        SendSomeRequests(built);
+
+        Context online;
+        online.systemType = systemType;
+        online.link = manager.get();
+        CMsgPacket sent(online);
+        SendSomeRequests(sent);
+
+        ASSERT_TRUE(sim->WaitForPackets(recorder.sent.size(), 5s));
+        const std::vector<pbxsim::Frame> frames = sim->Frames();
+        ASSERT_EQ(frames.size(), recorder.sent.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(frames[i].type, 17);
+            EXPECT_EQ(frames[i].payload, recorder.sent[i]);
+        }
+    }
+
+    FakeLinkHost host;
+    std::unique_ptr<pbxsim::Sim> sim;
+    std::unique_ptr<CLanPortManager> manager;
+};
+
+TEST_F(RequestLoopback, ShortIdRequestsOverTheUdpLink) {
+    Start(pbxsim::Transport::Udp, 16);
+    ExpectSameBytesArrive(16);
+    // One known request, byte for byte.
+    EXPECT_EQ(sim->Packets()[1], (Bytes{0x41, 0x05, 0x00, 0x02, 0x12, 0x34}));
+}
+
+TEST_F(RequestLoopback, LongIdRequestsThroughTheProtocolLibrary) {
+    Start(pbxsim::Transport::Linquor, 103);
+    ExpectSameBytesArrive(103);
+    EXPECT_EQ(sim->Packets()[1], (Bytes{0x41, 0x05, 0x00, 0x04, 0x00, 0x00, 0x12, 0x34}));
+    EXPECT_EQ(sim->Packets()[2].size(), 4102u); // the largest request a frame carries
+}
+
+} // namespace requestloopback
