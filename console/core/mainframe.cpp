@@ -55,6 +55,7 @@ CMainFrame::CMainFrame(CQVNApp& app) : app_(app) {
     p.setColor(QPalette::Window, gfx::fromColorRef(kWorkspace));
     setPalette(p);
     setAutoFillBackground(true);
+    InstallRouting();
 }
 
 CMainFrame::~CMainFrame() {
@@ -172,8 +173,10 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 intptr_t CMainFrame::onMessage(const msg::Message& m) {
-    // The frame's message map grows with the session and routing work.
-    (void)m;
+    // The frame's message map grows with the session work.
+    intptr_t result = 0;
+    if (RouteMessage(m, result))
+        return result;
     return 0;
 }
 

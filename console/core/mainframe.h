@@ -5,15 +5,30 @@
 
 #include "framesettings.h"
 #include "msg/msg.h"
+#include "pbxlink/replytargets.h"
 #include "wndlayout.h"
 #include "wndregistry.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
-class CQVNApp;
+#include <memory>
 
-class CMainFrame : public QWidget, public msg::MessageTarget, public IWorkArea {
+class CQVNApp;
+class CQVNReplyHandler;
+
+// The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
+// keys), kept out of this header.
+struct FrameRouting;
+struct FrameRoutingDeleter {
+    void operator()(FrameRouting* routing) const;
+};
+
+class CMainFrame : public QWidget,
+                   public msg::MessageTarget,
+                   public IWorkArea,
+                   public IReplyForwarders {
     Q_OBJECT
 public:
     static constexpr char kProductName[] = "Tarvo Attendant";
@@ -65,6 +80,44 @@ public:
 
     CQVNApp& App() const { return app_; }
 
+    // ---- routing of PBX events and window messages (mainframe_routing.cpp) ----
+    CQVNReplyHandler& ReplyHandler();
+    // WM_PBX_PACKET: the packet walked through its owners.
+    intptr_t OnPbxPacket(const msg::Message& m);
+    // WM_CAPTION_CLICK: wParam the caption's toggle value, lParam its kind.
+    intptr_t OnRouteEvent(uintptr_t wParam, intptr_t lParam);
+    // WM_VIEW_REQUEST: wParam the target view's kind, lParam the value handed on.
+    intptr_t OnViewRequest(uintptr_t wParam, intptr_t lParam);
+    // Layout mode 60 + w (w 0, 1 or 2): the panes re-laid and shown, the views told.
+    void SwitchLayoutMode(int w);
+    // The relay library's received SMS (`dwData` 1): the bytes are copied during the call.
+    // 1 for an ignored text, else the default result 0.
+    intptr_t OnCopyData(uintptr_t dwData, const char* data, size_t size);
+    void OnMobileSMS(const QString& text, const QString& sender);
+    // F1 to F4 before the key's own handling: true when the key was one of them (it is not
+    // consumed either way).
+    bool PreTranslateKey(int key);
+
+    // Forwarders of parsed replies: each reaches its dialog or view when that is open.
+    void OnFlexBtnReply(int index, int type, int value, const QString& text) override;
+    void OnZqFlexBtnReply(int number, int type, const QString& text, int option,
+                          int access) override;
+    void ShowAlarm(int code, const QString& text, int slot) override;
+    void OnPrepaidCallInfo(int result, const QString& first, const QString& second,
+                           const QString& text) override;
+    void OnStationSMSEvent(const QString& text, const QString& station,
+                           const QString& time) override;
+    void OnPSTNSMSEvent(const QString& text, const QString& phone, const QString& time) override;
+    void OnSMSFromKeyset(const QString& text, const QString& station) override;
+    void OnGetSMSReply(const QString& text, const QString& station, int month, int day, int hour,
+                       int minute, int messageIndex) override;
+    void OnVmibSlotReply(int count, const QByteArray& slotBytes) override;
+    void OnVmibGreetingReply(int slot, int greeting, int flag1, int flag2, int flag3) override;
+    void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) override;
+    void OnAuthCodeSetting(int type, int index, const QString& code, int day, int night,
+                           int timed) override;
+    void OnAuthCodeSetResult(int type, int index, int ok, int error) override;
+
     intptr_t onMessage(const msg::Message& m) override;
     void onTimer(int id) override;
 
@@ -75,6 +128,12 @@ protected:
 private:
     void OnCreate();
     void RunStartupWork();
+    void InstallRouting();
+    // The frame's share of the message map; false for a message it does not route.
+    bool RouteMessage(const msg::Message& m, intptr_t& result);
+    void OnShowAlarm(const msg::Message& m);
+    void PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam);
+    void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
 
     CQVNApp& app_;
     CFrameSettings settings_;
@@ -82,4 +141,5 @@ private:
     bool closing_ = false;
     WndRect workRect_;
     CWndRegistry registry_;
+    std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
 };

@@ -7,11 +7,23 @@ namespace msg {
 
 constexpr uint32_t WM_USER = 0x400;
 
-constexpr uint32_t WM_LOGON = 0x412;            // start a log-on
-constexpr uint32_t WM_LOGOFF = 0x413;           // log off
+constexpr uint32_t WM_VIEW_EVENT = 0x40A;    // wParam a caption's toggle value or a layout mode 0-2
+constexpr uint32_t WM_CAPTION_CLICK = 0x40B; // wParam the toggle value, lParam the caption kind
+constexpr uint32_t WM_PRESEL_MODE = 0x40D;   // wParam 0 attendant, 1 station messages
+constexpr uint32_t WM_OPTION_PAGE = 0x40E;   // wParam the option dialog's page 0 or 1
+constexpr uint32_t WM_KEYPAD_CLOSE = 0x410;  // the keypad pop-up's Escape
+constexpr uint32_t WM_VIEW_REQUEST = 0x411;  // wParam the target kind (to the frame), lParam value
+constexpr uint32_t WM_LOGON = 0x412;         // start a log-on
+constexpr uint32_t WM_LOGOFF = 0x413;        // log off
 constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
 constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
 constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1: became (in)valid
+constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;          // wParam 1: a key-set SMS arrived
+constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;          // wParam 1: a mobile SMS arrived
+constexpr uint32_t WM_TRACEVIEW_CLOSE = 0x437;         // the trace view closed
+constexpr uint32_t WM_PBX_ALARM = 0x43C;               // wParam code << 16 | slot, data the text
+constexpr uint32_t WM_ALARM_CLOSED = 0x43D;            // the alarm dialog closed
+constexpr uint32_t WM_CONFROOM_OPEN = 0x441;           // open the conference room dialog
 constexpr uint32_t WM_PSTN_SMS_RESULT = 0x446;         // wParam 1 sent; 0 failed, lParam error
 constexpr uint32_t WM_PBX_PACKET = 0x464;              // a received PBX packet (owned byte array)
 constexpr uint32_t WM_ID_MODE = 0x482;                 // the PBX's identifier notice arrived
@@ -21,5 +33,6 @@ constexpr uint32_t WM_LINK_SEND = 0x8064;   // the link thread's transmit ring h
 constexpr uint32_t WM_LINK_FAILED = 0x8065; // a link thread could not open its socket
 
 // Numbers of our own, not seen outside the process.
-constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0; // station document: show a PBX result box later
+constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
+constexpr uint32_t WM_REPLY_RESULT_BOX = 0x4E1; // a reply's result box, after the packet's walk
 } // namespace msg

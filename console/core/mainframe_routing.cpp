@@ -1,0 +1,492 @@
+// The main frame as the crossroads of the console's messages: received packets walked through
+// their owners, the reply handler's forwarders, caption clicks and view requests re-posted to
+// the window of the registry that shows them, the SMS relay's received text, and the layout
+// keys F1 to F4.
+
+#include "core/codepage.h"
+#include "core/mainframe.h"
+#include "core/msgbox.h"
+#include "core/qvnapp.h"
+#include "core/routetargets.h"
+#include "core/shared.h"
+#include "core/splashwnd.h"
+#include "msg/messages.h"
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/packetdispatch.h"
+#include "pbxlink/replyhandler.h"
+#include "pbxlink/replyrequests.h"
+#include "stations/stadoc.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstring>
+#include <optional>
+
+namespace framerouting {
+
+// The session values the request side keeps: the frame offers them once it is a request
+// context; until then nothing is sent and nothing traced.
+IRequestContext* RequestContextOf(CMainFrame& frame) {
+    return dynamic_cast<IRequestContext*>(&frame);
+}
+
+// The station document as the reply handler sees it.
+class StationDocReplies : public IReplyStationDoc {
+public:
+    CSTADoc* doc = nullptr;
+    void SetNetStationStatus(uint16_t port, uint8_t status) override {
+        doc->SetNetStationStatus(port, status);
+    }
+    void SetStationName(uint16_t port, const QString& name) override {
+        doc->SetStationName(port, name);
+    }
+    QString GetStationNumber(uint16_t port) override { return doc->GetStationNumber(port); }
+};
+
+class DroppedRequests : public IReplyRequests {
+public:
+    void ReqMultiPktuEvent(const QString&, const QString&) override {}
+    void ReqPstnSmsMsgEvtRep(const QString&, uint8_t, uint32_t, uint8_t) override {}
+    void ReqGetSms(const QString&, uint16_t) override {}
+};
+
+// What the reply handler reaches of the frame.
+class ReplyContext : public IReplyContext, public IReplyDialogs {
+public:
+    explicit ReplyContext(CMainFrame& frame) : frame_(frame) {}
+
+    bool IsLoggedOn() const override { return frame_.IsLoggedOn() == 1; }
+    uint16_t SystemType() const override { return frame_.Settings().systemType; }
+    // The console number the session was started with is kept by the log-on side; until it
+    // is, the configured number is the session's.
+    QString OwnNumber() const override { return frame_.Settings().consoleNumber; }
+    bool EightDigitMode() const override {
+        const IRequestContext* rc = RequestContextOf(frame_);
+        return rc && rc->EightDigitMode();
+    }
+    uint16_t AssignedId() const override {
+        const IRequestContext* rc = RequestContextOf(frame_);
+        return rc ? rc->AssignedId() : 0;
+    }
+    ITraceSink* TraceSink() override {
+        IRequestContext* rc = RequestContextOf(frame_);
+        return rc ? rc->TraceSink() : nullptr;
+    }
+    msg::MessageTarget* MainWindow() override { return &frame_; }
+
+    IReplyStationDoc* StationDoc() override {
+        stationDoc_.doc = dynamic_cast<CSTADoc*>(frame_.GetDoc(wnd::kDocStation));
+        return stationDoc_.doc ? &stationDoc_ : nullptr;
+    }
+    IQueueRingSink* QueueView() override {
+        return dynamic_cast<IQueueRingSink*>(frame_.GetView(wnd::kViewQueue));
+    }
+    IConfRoomStatusSink* ConfRoomDialog() override {
+        return dynamic_cast<IConfRoomStatusSink*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
+    }
+    ISmsDocTarget* SmsDoc() override {
+        return dynamic_cast<ISmsDocTarget*>(frame_.GetDoc(wnd::kDocSMS));
+    }
+    IReplyForwarders& Forwarders() override { return frame_; }
+    IReplyDialogs& Dialogs() override { return *this; }
+    IReplyRequests& Requests() override {
+        IRequestContext* rc = RequestContextOf(frame_);
+        if (!rc)
+            return dropped_;
+        if (!sender_)
+            sender_.emplace(*rc);
+        return *sender_;
+    }
+
+    // The feature dialogs the reports open are not built yet: their reports show nothing.
+    void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
+    void RunMusicDialog(uint8_t) override {}
+    void RunMyStatusDialog() override {}
+    // A result box waits until the packet's walk is over, so no modal loop runs inside it.
+    void ShowMessage(const QString& messageKey, const QString& titleKey) override {
+        msg::postMessage(&frame_, msg::WM_REPLY_RESULT_BOX, 0, 0,
+                         (messageKey + QLatin1Char('\n') + titleKey).toUtf8());
+    }
+
+private:
+    CMainFrame& frame_;
+    StationDocReplies stationDoc_;
+    DroppedRequests dropped_;
+    std::optional<CReplyRequestSender> sender_;
+};
+
+// The owners of the received messages that the frame holds.
+class PacketRoutes : public IPacketHandlers {
+public:
+    PacketRoutes(CMainFrame& frame, CQVNReplyHandler& replies) : frame_(frame), replies_(replies) {}
+
+    // The log-on manager's acknowledged flag takes this place with the session work; a
+    // logged-on console has been acknowledged.
+    bool IsAcknowledged() const override { return frame_.IsLoggedOn() == 1; }
+    bool IsLoggedOn() const override { return frame_.IsLoggedOn() == 1; }
+    bool IsZQSystem() const override { return IsLongIdSystem(frame_.Settings().systemType); }
+
+    uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset) override {
+        CSTADoc* doc = StationDoc();
+        return doc ? doc->ParseStationMsg(code, Bytes(packet), offset) : 0;
+    }
+    uint16_t ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        CSTADoc* doc = StationDoc();
+        return doc ? doc->ParseStationMsgOld(code, Bytes(packet), offset) : 0;
+    }
+    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
+        return replies_.ParseReplyTypeZQ(code, packet, offset);
+    }
+    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
+        return replies_.ParseReply(code, packet, offset);
+    }
+
+private:
+    CSTADoc* StationDoc() const { return dynamic_cast<CSTADoc*>(frame_.GetDoc(wnd::kDocStation)); }
+    // The packet's bytes, not copied.
+    static QByteArray Bytes(PacketView packet) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(packet.data()),
+                                       qsizetype(packet.size()));
+    }
+
+    CMainFrame& frame_;
+    CQVNReplyHandler& replies_;
+};
+
+// The layout keys, seen before the focused window's own handling, which still follows.
+class LayoutKeys : public QObject {
+public:
+    explicit LayoutKeys(CMainFrame& frame) : frame_(frame) {}
+
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key < Qt::Key_F1 || key > Qt::Key_F4)
+            return false;
+        // The logo takes the key first; dialogs of their own keep their keys.
+        if (CSplashWnd::Current())
+            return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || widget->window() != &frame_)
+            return false;
+        // A key travels from the focus widget up to the frame: act on its first stop only.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus ? widget != focus : widget != &frame_)
+            return false;
+        frame_.PreTranslateKey(key);
+        return false;
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
+constexpr unsigned kLayoutMasks[] = {0x8FA, 0xA80, 0xC80};
+// The panes shown after a layout change: the main area with the lower panes and the title.
+constexpr unsigned kLayoutShowMask = 0x9C0;
+constexpr int kFirstLayoutMode = 60;
+
+// Caption kinds of the caption strips.
+enum CaptionKind : int {
+    kCaptionStationGroups = 11,
+    kCaptionLayout = 13,
+    kCaptionGroupSetting = 17,
+    kCaptionPreselectA = 18,
+    kCaptionPreselectB = 19,
+    kCaptionOptionA = 22,
+    kCaptionOptionB = 23,
+};
+
+// The relay's received-SMS text: "#DATE.:...#TIME.:...#SENDERNUM.:<sender>#MSG.:<text>".
+constexpr int kRelayMinLength = 59;
+constexpr uintptr_t kRelayReceivedSms = 1;
+
+} // namespace framerouting
+
+struct FrameRouting {
+    explicit FrameRouting(CMainFrame& frame)
+        : context(frame), handler(context), routes(frame, handler), keys(frame) {}
+
+    framerouting::ReplyContext context;
+    CQVNReplyHandler handler;
+    framerouting::PacketRoutes routes;
+    framerouting::LayoutKeys keys;
+};
+
+void FrameRoutingDeleter::operator()(FrameRouting* routing) const {
+    delete routing;
+}
+
+void CMainFrame::InstallRouting() {
+    routing_.reset(new FrameRouting(*this));
+    if (qApp)
+        qApp->installEventFilter(&routing_->keys);
+}
+
+CQVNReplyHandler& CMainFrame::ReplyHandler() {
+    return routing_->handler;
+}
+
+bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
+    result = 0;
+    switch (m.id) {
+    case msg::WM_PBX_PACKET:
+        result = OnPbxPacket(m);
+        return true;
+    case msg::WM_CAPTION_CLICK:
+        result = OnRouteEvent(m.wParam, m.lParam);
+        return true;
+    case msg::WM_VIEW_REQUEST:
+        result = OnViewRequest(m.wParam, m.lParam);
+        return true;
+    case msg::WM_PBX_ALARM:
+        OnShowAlarm(m);
+        return true;
+    case msg::WM_ALARM_CLOSED:
+        // The dialog posted this as it closed; it clears its registry slot as it goes.
+        delete GetPopup(wnd::kPopupAlarmMessage);
+        return true;
+    case msg::WM_PSTN_SMS_RESULT:
+        PostToView(wnd::kViewSMS, msg::WM_PSTN_SMS_RESULT, m.wParam, m.lParam);
+        return true;
+    case msg::WM_KEYPAD_CLOSE:
+        ShowKeypad(1);
+        return true;
+    case msg::WM_REPLY_RESULT_BOX: {
+        const QList<QByteArray> keys = m.data.split('\n');
+        if (keys.size() == 2)
+            ShowMsgBoxKeys(QString::fromUtf8(keys[0]), QString::fromUtf8(keys[1]), kMsgBoxOk);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+intptr_t CMainFrame::OnPbxPacket(const msg::Message& m) {
+    // The message owns the bytes and frees them after this handler.
+    DispatchReceivedPacket(m.data, routing_->routes);
+    return 0;
+}
+
+void CMainFrame::PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) {
+    if (auto* target = dynamic_cast<msg::MessageTarget*>(GetView(view)))
+        msg::postMessage(target, id, wParam, lParam);
+}
+
+void CMainFrame::PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {
+    if (auto* target = dynamic_cast<msg::MessageTarget*>(GetPopup(popup)))
+        msg::postMessage(target, id, wParam, lParam);
+}
+
+intptr_t CMainFrame::OnRouteEvent(uintptr_t wParam, intptr_t lParam) {
+    using namespace framerouting;
+    switch (lParam) {
+    case kCaptionStationGroups:
+        PostToView(wnd::kViewStationGroup, msg::WM_VIEW_EVENT, wParam, 0);
+        break;
+    case kCaptionLayout:
+        if (wParam <= 2)
+            SwitchLayoutMode(int(wParam));
+        break;
+    case kCaptionGroupSetting:
+        PostToPopup(wnd::kPopupStaGroupSet, msg::WM_VIEW_EVENT, wParam, 0);
+        break;
+    case kCaptionPreselectA:
+    case kCaptionPreselectB:
+        PostToPopup(wnd::kPopupPreselectMsg, msg::WM_PRESEL_MODE, wParam, 0);
+        break;
+    case kCaptionOptionA:
+    case kCaptionOptionB:
+        PostToPopup(wnd::kPopupOption, msg::WM_OPTION_PAGE, wParam, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CMainFrame::SwitchLayoutMode(int w) {
+    using namespace framerouting;
+    if (w < 0 || w > 2)
+        return;
+    settings_.layoutMode = kFirstLayoutMode + w;
+    RecalcChildLayout(kLayoutMasks[w], 1);
+    app_.ShowWindows(kLayoutShowMask);
+    PostToView(wnd::kViewStationGroup, msg::WM_CAPTION_CLICK, 0, 0);
+    PostToView(wnd::kViewTitle, msg::WM_VIEW_EVENT, uintptr_t(w), 0);
+}
+
+intptr_t CMainFrame::OnViewRequest(uintptr_t wParam, intptr_t lParam) {
+    int view = -1;
+    switch (wParam) {
+    case 0:
+        view = wnd::kViewPark;
+        break;
+    case 1:
+    case 5:
+        view = wnd::kViewInform;
+        break;
+    case 2:
+        view = wnd::kViewSMS;
+        break;
+    case 3:
+        view = wnd::kViewQueue;
+        break;
+    case 4:
+        view = wnd::kViewPhoneBook;
+        break;
+    default:
+        return 0;
+    }
+    PostToView(view, msg::WM_VIEW_REQUEST, 0, lParam);
+    return 0;
+}
+
+bool CMainFrame::PreTranslateKey(int key) {
+    switch (key) {
+    case Qt::Key_F1:
+        if (auto* queue = dynamic_cast<IQueueViewFocus*>(GetView(wnd::kViewQueue)))
+            queue->ActivateAndFocus();
+        return true;
+    case Qt::Key_F2:
+        if (auto* inform = dynamic_cast<IInformViewFocus*>(GetView(wnd::kViewInform)))
+            inform->FocusDialEdit();
+        return true;
+    case Qt::Key_F3:
+        if (settings_.layoutMode != 60)
+            SwitchLayoutMode(0);
+        if (auto* stations = dynamic_cast<IStationViewFocus*>(GetView(wnd::kViewStation)))
+            stations->FocusPane();
+        return true;
+    case Qt::Key_F4:
+        if (settings_.layoutMode != 61)
+            SwitchLayoutMode(1);
+        if (auto* book = dynamic_cast<IPhoneBookViewFocus*>(GetView(wnd::kViewPhoneBook)))
+            book->SetFocusToList();
+        return true;
+    default:
+        return false;
+    }
+}
+
+intptr_t CMainFrame::OnCopyData(uintptr_t dwData, const char* data, size_t size) {
+    using namespace framerouting;
+    if (!data || dwData != kRelayReceivedSms)
+        return 0; // the default handling; the relay's lost-connection notice included
+    // The text ends at its terminating zero or at the end of the block, whichever is first.
+    const QString text = DecodeCodePage(QByteArrayView(data, qsizetype(strnlen(data, size))));
+    if (text.size() < kRelayMinLength)
+        return 1;
+    static const QString kSenderMarker = QStringLiteral("#SENDERNUM.:");
+    static const QString kMessageMarker = QStringLiteral("#MSG.:");
+    const qsizetype sender = text.indexOf(kSenderMarker);
+    if (!text.contains(QLatin1String("#DATE.:")) || !text.contains(QLatin1String("#TIME.:")) ||
+        sender < 0)
+        return 1;
+    // The fields are found by their markers: the date's width varies with its digits.
+    const qsizetype senderStart = sender + kSenderMarker.size();
+    const qsizetype message = text.indexOf(kMessageMarker, senderStart);
+    if (message < 0)
+        return 1;
+    OnMobileSMS(text.mid(message + kMessageMarker.size()),
+                text.mid(senderStart, message - senderStart));
+    return 0;
+}
+
+void CMainFrame::OnMobileSMS(const QString& text, const QString& sender) {
+    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
+        doc->AddMobileSMS(text, sender);
+    PostToView(wnd::kViewSMS, msg::WM_SMS_MOBILE_NEW, 1, 0);
+}
+
+void CMainFrame::OnFlexBtnReply(int index, int type, int value, const QString& text) {
+    if (auto* dlg = dynamic_cast<IFlexBtnListDlg*>(GetPopup(wnd::kPopupFlexBtnList)))
+        dlg->SetButtonData(index, type, value, text);
+}
+
+void CMainFrame::OnZqFlexBtnReply(int number, int type, const QString& text, int option,
+                                  int access) {
+    if (auto* dlg = dynamic_cast<IZqFlexBtnListDlg*>(GetPopup(wnd::kPopupZqFlexBtnList)))
+        dlg->SetButtonRow(number, type, text, option, access);
+}
+
+void CMainFrame::ShowAlarm(int code, const QString& text, int slot) {
+    const uintptr_t wParam = uintptr_t(uint16_t(code)) << 16 | uintptr_t(slot & 0xFF);
+    msg::sendMessage(this, msg::Message{msg::WM_PBX_ALARM, wParam, 0, text.toUtf8()});
+}
+
+void CMainFrame::OnShowAlarm(const msg::Message& m) {
+    QWidget* dialog = GetPopup(wnd::kPopupAlarmMessage);
+    auto* alarm = dynamic_cast<IAlarmMessageDlg*>(dialog);
+    if (!alarm)
+        return;
+    dialog->show();
+    dialog->move(geometry().center() - dialog->rect().center());
+    alarm->FormatAlarmText(int(m.wParam >> 16), m.wParam, QString::fromUtf8(m.data));
+}
+
+void CMainFrame::OnPrepaidCallInfo(int result, const QString& first, const QString& second,
+                                   const QString& text) {
+    if (result != 0)
+        return;
+    if (auto* dlg = dynamic_cast<IPrepaidCallDlg*>(GetPopup(wnd::kPopupPrepaidCall)))
+        dlg->OnPrepaidInfo(0, first, second, text);
+}
+
+void CMainFrame::OnStationSMSEvent(const QString& text, const QString& station,
+                                   const QString& time) {
+    // The time text is eight digits: month, day, hour, minute.
+    const auto field = [&time](int i) {
+        return time.mid(i * 2, 2).toInt();
+    };
+    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
+        doc->AddKeysetSMS(text, station, field(0), field(1), field(2), field(3), 0);
+    PostToView(wnd::kViewSMS, msg::WM_SMS_KEYSET_NEW, 1, 0);
+}
+
+void CMainFrame::OnPSTNSMSEvent(const QString& text, const QString& phone, const QString& time) {
+    if (auto* view = dynamic_cast<ISMSViewInbox*>(GetView(wnd::kViewSMS)))
+        view->AddReceivedPSTNSMS(text, phone, time);
+}
+
+void CMainFrame::OnSMSFromKeyset(const QString& text, const QString& station) {
+    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
+        doc->AddKeysetSMSText(text, station);
+    PostToView(wnd::kViewSMS, msg::WM_SMS_KEYSET_NEW, 1, 0);
+}
+
+void CMainFrame::OnGetSMSReply(const QString& text, const QString& station, int month, int day,
+                               int hour, int minute, int messageIndex) {
+    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
+        doc->AddKeysetSMS(text, station, month, day, hour, minute, messageIndex);
+    PostToView(wnd::kViewSMS, msg::WM_SMS_KEYSET_NEW, 1, 0);
+}
+
+void CMainFrame::OnVmibSlotReply(int count, const QByteArray& slotBytes) {
+    if (auto* dlg = dynamic_cast<IVMIBGreetingDlg*>(GetPopup(wnd::kPopupVMIBGreeting)))
+        dlg->SetSlotList(count, slotBytes);
+}
+
+void CMainFrame::OnVmibGreetingReply(int slot, int greeting, int flag1, int flag2, int flag3) {
+    if (auto* dlg = dynamic_cast<IVMIBGreetingDlg*>(GetPopup(wnd::kPopupVMIBGreeting)))
+        dlg->SetGreetingRow(slot, greeting, flag1, flag2, flag3);
+}
+
+void CMainFrame::OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) {
+    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(GetPopup(wnd::kPopupAuthCode)))
+        dlg->OnAuthCodeInfo(type, b1, b2, limit, count);
+}
+
+void CMainFrame::OnAuthCodeSetting(int type, int index, const QString& code, int day, int night,
+                                   int timed) {
+    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(GetPopup(wnd::kPopupAuthCode)))
+        dlg->OnAuthCodeData(type, index, code, day, night, timed);
+}
+
+void CMainFrame::OnAuthCodeSetResult(int type, int index, int ok, int error) {
+    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(GetPopup(wnd::kPopupAuthCode)))
+        dlg->ShowResult(type, index, ok, error);
+}

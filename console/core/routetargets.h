@@ -1,0 +1,87 @@
+#pragma once
+// The operations the main frame's routing calls on windows of other subsystems. A window that
+// offers one implements it; the frame finds the window in its registry slot and casts. A slot
+// that is empty, or a window that does not offer the operation yet, gets nothing.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Pop-up 3: the flexible-button list dialog.
+class IFlexBtnListDlg {
+public:
+    virtual ~IFlexBtnListDlg() = default;
+    virtual void SetButtonData(int index, int type, int value, const QString& text) = 0;
+};
+
+// Pop-up 11: the flexible-button list dialog of the long-identifier systems.
+class IZqFlexBtnListDlg {
+public:
+    virtual ~IZqFlexBtnListDlg() = default;
+    virtual void SetButtonRow(int number, int type, const QString& text, int option,
+                              int access) = 0;
+};
+
+// Pop-up 7: the prepaid call dialog.
+class IPrepaidCallDlg {
+public:
+    virtual ~IPrepaidCallDlg() = default;
+    virtual void OnPrepaidInfo(int result, const QString& first, const QString& second,
+                               const QString& amount) = 0;
+};
+
+// Pop-up 14: the authorization code dialog.
+class IAuthCodeDlg {
+public:
+    virtual ~IAuthCodeDlg() = default;
+    virtual void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) = 0;
+    virtual void OnAuthCodeData(int type, int index, const QString& code, int day, int night,
+                                int timed) = 0;
+    virtual void ShowResult(int type, int index, int ok, int error) = 0;
+};
+
+// Pop-up 13: the voice-mailbox greeting dialog.
+class IVMIBGreetingDlg {
+public:
+    virtual ~IVMIBGreetingDlg() = default;
+    virtual void SetSlotList(int count, const QByteArray& slotBytes) = 0;
+    virtual void SetGreetingRow(int slot, int greeting, int flag1, int flag2, int flag3) = 0;
+};
+
+// Pop-up 12: the PBX alarm dialog; `wParam` is the alarm message's (code << 16 | slot).
+class IAlarmMessageDlg {
+public:
+    virtual ~IAlarmMessageDlg() = default;
+    virtual void FormatAlarmText(int code, uintptr_t wParam, const QString& text) = 0;
+};
+
+// View 7: the SMS window's store of received PSTN messages.
+class ISMSViewInbox {
+public:
+    virtual ~ISMSViewInbox() = default;
+    virtual void AddReceivedPSTNSMS(const QString& message, const QString& phone,
+                                    const QString& time) = 0;
+};
+
+// The panes the layout keys F1 to F4 focus.
+class IQueueViewFocus { // view 0
+public:
+    virtual ~IQueueViewFocus() = default;
+    virtual void ActivateAndFocus() = 0;
+};
+class IInformViewFocus { // view 1
+public:
+    virtual ~IInformViewFocus() = default;
+    virtual void FocusDialEdit() = 0;
+};
+class IStationViewFocus { // view 2
+public:
+    virtual ~IStationViewFocus() = default;
+    virtual void FocusPane() = 0;
+};
+class IPhoneBookViewFocus { // view 3
+public:
+    virtual ~IPhoneBookViewFocus() = default;
+    virtual void SetFocusToList() = 0;
+};
