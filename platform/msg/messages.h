@@ -24,6 +24,7 @@ constexpr uint32_t WM_TRACEVIEW_CLOSE = 0x437;         // the trace view closed
 constexpr uint32_t WM_PBX_ALARM = 0x43C;               // wParam code << 16 | slot, data the text
 constexpr uint32_t WM_ALARM_CLOSED = 0x43D;            // the alarm dialog closed
 constexpr uint32_t WM_CONFROOM_OPEN = 0x441;           // open the conference room dialog
+constexpr uint32_t WM_CO_STATE_CHANGED = 0x43E;        // a CO line's state changed: wParam CO number
 constexpr uint32_t WM_PSTN_SMS_RESULT = 0x446;         // wParam 1 sent; 0 failed, lParam error
 constexpr uint32_t WM_PBX_PACKET = 0x464;              // a received PBX packet (owned byte array)
 constexpr uint32_t WM_ID_MODE = 0x482;                 // the PBX's identifier notice arrived

@@ -1,0 +1,666 @@
+#include "calls/callqueue.h"
+
+#include "calls/calllogevents.h"
+#include "calls/coclassmanager.h"
+#include "core/shared.h"
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/msgpacket.h"
+#include "stations/stadoc.h"
+
+#include <algorithm>
+
+namespace callqueue_detail {
+
+// The reported sub-type of an outside call as the queue numbers it.
+uint8_t QueueSubType(int callKind, uint8_t reported) {
+    if (callKind == 0)
+        return CallSubType::Intercom;
+    if (callKind != 1)
+        return reported;
+    switch (reported) {
+    case 1:
+        return CallSubType::NormalCo;
+    case 2:
+        return CallSubType::Transfer;
+    case 3:
+        return CallSubType::Recall;
+    case 4:
+        return CallSubType::QvnRecall;
+    case 5:
+        return CallSubType::Park;
+    case 6:
+        return CallSubType::Hold;
+    default:
+        return reported;
+    }
+}
+
+// An outside call without a CO line cannot be shown or answered.
+bool LacksLine(const CQueueCall& item) {
+    return item.IsOutside() && (item.GetPort() == kNoPort || item.GetPort() == 0);
+}
+
+const QString kPaging = QStringLiteral("PAGING");
+
+} // namespace callqueue_detail
+
+namespace cq = callqueue_detail;
+
+CCallQueue::CCallQueue(IQueueHost& host) : host_(host) {}
+
+CCallQueue::~CCallQueue() = default;
+
+bool CCallQueue::IsZQ() const {
+    return IsLongIdSystem(host_.SystemType());
+}
+
+std::unique_ptr<CQueueCall> CCallQueue::Build(const QueueCallValues& values) {
+    return std::make_unique<CQueueCall>(values, host_);
+}
+
+// ---- ring reports ----
+
+void CCallQueue::OnRingInfo(int callKind, uint8_t state, int direction, uint8_t subType,
+                            uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
+                            const QString& calledNumber, uint16_t thirdPort,
+                            const QString& thirdNumber, const QString& fromName, const QString& did,
+                            const QString& didName, const QString& cli, uint16_t coNumber) {
+    const uint8_t queueSubType = cq::QueueSubType(callKind, subType);
+    // An incoming intercom report without both parties names no call.
+    if (callKind == 0 && direction == 1 && (callerNumber.isEmpty() || calledNumber.isEmpty()))
+        return;
+
+    const uint16_t me = host_.MyId();
+    CSTADoc* stations = host_.Stations();
+    const auto isMdn = [&](const QString& number) {
+        return stations && stations->HasMdnNumber(me, number);
+    };
+    bool concerns = false;
+    if (direction == 1) {
+        if (callKind == 1)
+            concerns = calledPort == me;
+        else if (callKind == 0)
+            concerns = calledPort == me || isMdn(callerNumber) || callerPort == me;
+    } else {
+        if (callKind == 1)
+            concerns = callerPort == me || calledPort == me;
+        else if (callKind == 0)
+            concerns = callerPort == me || isMdn(calledNumber) || calledPort == me;
+    }
+
+    QueueCallValues v =
+        RingValues(callKind, state, direction, queueSubType, callerNumber, calledNumber,
+                   thirdNumber, fromName, did, didName, cli, coNumber);
+    v.callerPort = callerPort;
+    v.calledPort = calledPort;
+    v.thirdPort = thirdPort;
+    HandleRing(v, concerns, direction != 1, true);
+}
+
+void CCallQueue::OnRingInfoOld(int callKind, uint8_t state, int direction, uint8_t subType,
+                               const QString& callerNumber, const QString& calledNumber,
+                               const QString& fromName, const QString& thirdNumber,
+                               const QString& did, const QString& didName, const QString& cli,
+                               uint16_t coNumber) {
+    const uint8_t queueSubType = cq::QueueSubType(callKind, subType);
+    const QString own = host_.OwnNumber();
+    const bool concerns = calledNumber == own || callerNumber == own;
+
+    HandleRing(RingValues(callKind, state, direction, queueSubType, callerNumber, calledNumber,
+                          thirdNumber, fromName, did, didName, cli, coNumber),
+               concerns, direction != 1 && callerNumber == own, false);
+}
+
+QueueCallValues CCallQueue::RingValues(int callKind, uint8_t state, int direction, uint8_t subType,
+                                       const QString& callerNumber, const QString& calledNumber,
+                                       const QString& thirdNumber, const QString& fromName,
+                                       const QString& did, const QString& didName,
+                                       const QString& cli, uint16_t coNumber) {
+    return QueueCallValues{.state = state,
+                           .subType = subType,
+                           .callKind = callKind,
+                           .direction = direction,
+                           .callerNumber = callerNumber,
+                           .calledNumber = calledNumber,
+                           .thirdNumber = thirdNumber,
+                           .fromName = fromName,
+                           .did = did,
+                           .didName = didName,
+                           .cli = cli,
+                           .coNumber = coNumber};
+}
+
+void CCallQueue::HandleRing(const QueueCallValues& v, bool concerns, bool trackPort,
+                            bool withPorts) {
+    std::unique_ptr<CQueueCall> item = Build(v);
+    const QString name = item->GetName();
+    const QString rawCli = item->GetRawCLI();
+    if (concerns)
+        ApplyReport(std::move(item), trackPort);
+    // Every report but a connected one goes to the call log, whether it concerns the console
+    // or not.
+    ICallLogEvents* log = host_.CallLog();
+    if (v.state == CallState::Connected || !log)
+        return;
+    if (withPorts)
+        log->AddEvent(v.callKind, v.state, v.direction, v.subType, v.fromName, v.did, v.didName,
+                      v.callerPort, v.callerNumber, v.calledPort, v.calledNumber, v.thirdPort,
+                      v.thirdNumber, rawCli, name, v.coNumber);
+    else
+        log->AddEventOld(v.callKind, v.state, v.direction, v.subType, v.fromName, v.did, v.didName,
+                         v.callerNumber, v.calledNumber, v.thirdNumber, rawCli, name, v.coNumber);
+}
+
+void CCallQueue::ApplyReport(std::unique_ptr<CQueueCall> item, bool trackPort) {
+    const bool intercom = item->GetCallKind() == 0;
+    const uint16_t port = item->GetPort();
+    applying_ = item.get();
+    ApplyCall(item.release());
+    // The item may be gone by now; only the values read before are used.
+    if (intercom && trackPort)
+        currentPort_ = port;
+}
+
+void CCallQueue::OnHuntRingInfo(const QString& group, uint16_t coNumber, int ringFlag,
+                                const QString& fromName, int queueFlag, const QString& did,
+                                const QString& didName, const QString& cli) {
+    const bool ringing = ringFlag == 1;
+    QueueCallValues v;
+    v.state = ringing ? CallState::Ringing : CallState::Ended;
+    v.subType = CallSubType::NormalCo;
+    v.callKind = 1;
+    v.direction = 1;
+    v.huntFlag = 1;
+    v.huntReportFlag = queueFlag == 1 ? 1 : 0;
+    v.callerNumber = cli;
+    v.calledNumber = host_.OwnNumber();
+    v.fromName = fromName;
+    v.groupText = group;
+    v.did = did;
+    v.didName = didName;
+    v.cli = cli;
+    v.coNumber = coNumber;
+    std::unique_ptr<CQueueCall> item = Build(v);
+
+    const QString coText = QString::number(coNumber);
+    if (IHuntGroupTree* tree = host_.HuntGroupTree()) {
+        if (ringing)
+            tree->UpdateGroupCallTree(group, coText, 1, cli, item->GetName(), 1);
+        else
+            tree->RemoveGroupCall(group, coText, QString(), 1);
+    }
+    // The long-id systems report every hunt call on the console's own ring reports as well.
+    if (queueFlag == 1 && !IsZQ()) {
+        applying_ = item.get();
+        ApplyCall(item.release());
+    }
+}
+
+void CCallQueue::OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntReportFlag,
+                                   const QString& callerNumber) {
+    const bool ringing = ringFlag == 1;
+    QueueCallValues v;
+    v.state = ringing ? CallState::Ringing : CallState::Ended;
+    v.subType = CallSubType::Intercom;
+    v.callKind = 0;
+    v.direction = 1;
+    v.huntFlag = 1;
+    v.huntReportFlag = huntReportFlag;
+    v.callerNumber = callerNumber;
+    v.calledNumber = host_.OwnNumber();
+    const std::unique_ptr<CQueueCall> item = Build(v);
+    if (IHuntGroupTree* tree = host_.HuntGroupTree()) {
+        if (ringing)
+            tree->UpdateGroupCallTree(group, QString(), 1, callerNumber, item->GetName(), 0);
+        else
+            tree->RemoveGroupCall(group, QString(), callerNumber, 0);
+    }
+}
+
+// ---- the model ----
+
+int CCallQueue::IsInList(const CQueueCall* item) const {
+    return item && std::any_of(list_.begin(), list_.end(),
+                               [item](const auto& q) { return q.get() == item; })
+               ? 1
+               : 0;
+}
+
+CQueueCall* CCallQueue::FindSameCall(const CQueueCall* item) const {
+    for (const auto& q : list_) {
+        if (IsSameCall(q.get(), item))
+            return q.get();
+    }
+    return nullptr;
+}
+
+void CCallQueue::ApplyCall(CQueueCall* item) {
+    if (!item)
+        return;
+    // Owned while it is not in the list: dropping `owned` discards the item.
+    std::unique_ptr<CQueueCall> owned(IsInList(item) ? nullptr : item);
+
+    if (list_.empty()) {
+        ApplyUnmatched(std::move(owned));
+        return;
+    }
+    bool matchedItself = false;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        CQueueCall* queued = list_[i].get();
+        if (!IsSameCall(queued, item))
+            continue;
+        if (queued->GetState() == item->GetState()) {
+            if (owned)
+                return; // a repeat of what the queue knows
+            matchedItself = true;
+            continue;
+        }
+        ApplyToQueued(queued, item, owned);
+        return;
+    }
+    if (!matchedItself && owned)
+        ApplyUnmatched(std::move(owned));
+}
+
+void CCallQueue::ApplyToQueued(CQueueCall* q, CQueueCall* n, std::unique_ptr<CQueueCall>& owned) {
+    // Every branch ends here: N has told the queued item what it knew and is discarded when it
+    // is not itself in the list (`owned` goes with this function's caller).
+    switch (n->GetState()) {
+    case CallState::Ringing:
+        q->SetActive(true);
+        q->SetState(CallState::Ringing);
+        q->SetSubType(n->GetSubType());
+        ParkCheck(*q);
+        OnUpdate(kHintRow, q);
+        break;
+    case CallState::Answered:
+        q->SetState(CallState::Answered);
+        q->SetSubType(n->GetSubType());
+        q->SetActive(true);
+        q->SetConnected(true);
+        q->SetAnswered(true);
+        if (IsZQ())
+            MergeCall(*q, *n);
+        else
+            MergeCallOld(*q, *n);
+        currentPort_ = q->GetPort();
+        OnUpdate(CurrentHint(), q);
+        host_.FocusDialEdit();
+        break;
+    case CallState::Ended: {
+        q->SetActive(false);
+        const uint8_t was = q->GetState();
+        // Decided before any hint: a hint may delete N when N is itself queued.
+        const bool isCurrentCall = current_ && IsSameCall(n, current_);
+        if (was == CallState::Answered) {
+            q->SetState(CallState::Ended);
+            q->SetSubType(n->GetSubType());
+            OnUpdate(isCurrentCall && currentFlag_ ? kHintCurrentEnded : kHintRow, q);
+        } else if (was == CallState::Connected) {
+            q->SetState(CallState::Ended);
+            OnUpdate(currentFlag_ ? kHintCurrentEnded : kHintRow, q);
+        } else {
+            q->SetConnected(false);
+            q->SetState(CallState::Ended);
+            q->SetSubType(n->GetSubType());
+            OnUpdate(kHintRow, q);
+        }
+        // An ended call never stays queued, whichever hint ran.
+        if (IsInList(q))
+            RemoveItem(q);
+        break;
+    }
+    case CallState::Connected:
+        q->SetState(CallState::Connected);
+        q->SetSubType(n->GetSubType());
+        q->SetActive(true);
+        q->SetConnected(true);
+        currentPort_ = n->GetPort();
+        OnUpdate(CurrentHint(), q);
+        break;
+    case CallState::Held:
+        q->SetState(CallState::Held);
+        q->SetSubType(n->GetSubType());
+        q->SetActive(true);
+        q->SetConnected(false);
+        currentPort_ = n->GetPort();
+        ParkCheck(*q);
+        if (display_)
+            display_->ClearCallPanel();
+        OnUpdate(kHintRow, q);
+        currentFlag_ = 0;
+        current_ = nullptr;
+        break;
+    default: // 1 (set up again) and every state the queue does not keep
+        break;
+    }
+    owned.reset();
+}
+
+void CCallQueue::ApplyUnmatched(std::unique_ptr<CQueueCall> n) {
+    if (!n)
+        return;
+    const bool emptyList = list_.empty();
+    CQueueCall* item = n.get();
+    switch (item->GetState()) {
+    case CallState::SetUp:
+        item->SetActive(true);
+        Append(std::move(n));
+        // A new call set up while another is current: the current call is over.
+        if (currentFlag_ && current_) {
+            current_->SetActive(false);
+            current_->SetState(CallState::Ended);
+            OnUpdate(kHintCurrentEnded, current_);
+        }
+        break;
+    case CallState::Ringing:
+    case CallState::Held:
+        if (cq::LacksLine(*item))
+            break;
+        item->SetActive(true);
+        if (item->GetState() == CallState::Held && !emptyList)
+            currentPort_ = item->GetPort();
+        Append(std::move(n));
+        ParkCheck(*item);
+        OnUpdate(kHintRow, item);
+        break;
+    case CallState::Answered:
+        item->SetActive(true);
+        item->SetConnected(true);
+        item->SetAnswered(true);
+        currentPort_ = item->GetPort();
+        Append(std::move(n));
+        OnUpdate(CurrentHint(), item);
+        host_.FocusDialEdit();
+        break;
+    case CallState::Ended:
+        // Only the current call itself ends here; an unrelated report with equal (or empty)
+        // caller and called numbers leaves it alone.
+        if (currentFlag_ && current_ && IsSameCall(item, current_)) {
+            current_->SetActive(false);
+            current_->SetState(CallState::Ended);
+            OnUpdate(kHintCurrentEnded, current_);
+            ClearCurrent();
+        }
+        break;
+    case CallState::Connected:
+        item->SetActive(true);
+        item->SetConnected(true);
+        currentPort_ = item->GetPort();
+        Append(std::move(n));
+        OnUpdate(CurrentHint(), item);
+        break;
+    default: // 7 is never queued
+        break;
+    }
+}
+
+void CCallQueue::ParkCheck(const CQueueCall& item) {
+    if (item.IsOutside() && item.GetSubType() == CallSubType::Park)
+        host_.RemoveParkEntries(item.GetPort());
+}
+
+void CCallQueue::Append(std::unique_ptr<CQueueCall> item) {
+    list_.push_back(std::move(item));
+}
+
+void CCallQueue::ShowRow(CQueueCall& item) {
+    if (!item.IsActive())
+        return;
+    item.SetHasRow(true);
+    if (display_)
+        display_->AddOrUpdateRow(item);
+}
+
+void CCallQueue::HideRow(CQueueCall& item) {
+    item.SetHasRow(false);
+    if (display_)
+        display_->RemoveRow(item);
+}
+
+void CCallQueue::ClearCurrent() {
+    currentFlag_ = 0;
+    current_ = nullptr;
+}
+
+void CCallQueue::RemoveItem(CQueueCall* item) {
+    auto it =
+        std::find_if(list_.begin(), list_.end(), [item](const auto& q) { return q.get() == item; });
+    if (it == list_.end())
+        return;
+    HideRow(*item);
+    if (item == current_) {
+        if (display_)
+            display_->ClearCallPanel();
+        ClearCurrent();
+    }
+    if (item == answered_)
+        answered_ = nullptr;
+    if (item == applying_)
+        applying_ = nullptr;
+    list_.erase(it);
+}
+
+QString CCallQueue::SuiteForm(const QString& number) const {
+    CSTADoc* stations = host_.Stations();
+    if (!stations || !host_.IsSuiteRoomFound())
+        return number;
+    return stations->GetSuiteMainNumber(number);
+}
+
+void CCallQueue::OnUpdate(int hint, CQueueCall* item) {
+    if (!item)
+        return;
+    switch (hint) {
+    case kHintBecomeCurrent: {
+        if (display_)
+            display_->ClearCallPanel();
+        if (item->GetState() == 0)
+            break;
+        const bool paging = item->GetState() == CallState::Connected;
+        QString number;
+        if (item->GetDirection() == 1)
+            number = (paging ? cq::kPaging : QString()) + SuiteForm(item->GetCallerNumber());
+        else
+            number = paging ? cq::kPaging : SuiteForm(item->GetCalledNumber());
+        if (display_)
+            display_->ShowCurrentCall(*item, number);
+        currentFlag_ = 1;
+        current_ = item;
+        HideRow(*item);
+        break;
+    }
+    case kHintReplaceCurrent: {
+        if (!currentFlag_ || !current_ || item->GetState() == 0)
+            break;
+        const QString number = item->GetDirection() == 1 ? SuiteForm(item->GetCallerNumber())
+                                                         : item->GetCalledNumber();
+        if (display_) {
+            display_->ClearCallPanel();
+            display_->ShowCurrentCall(*item, number);
+        }
+        HideRow(*item);
+        current_ = item;
+        break;
+    }
+    case kHintRow: {
+        if (list_.empty() || item->GetState() == 0)
+            break;
+        CQueueCall* q = FindSameCall(item);
+        if (q && !item->IsActive())
+            RemoveItem(q);
+        else if (item->IsActive())
+            ShowRow(*item);
+        break;
+    }
+    case kHintCurrentEnded: {
+        if (!currentFlag_ || !current_ || item->GetState() == 0)
+            break;
+        if (CQueueCall* q = FindSameCall(item))
+            RemoveItem(q);
+        if (display_)
+            display_->ClearCallPanel();
+        ClearCurrent();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CCallQueue::ResetQueue() {
+    if (display_) {
+        display_->ClearCallPanel();
+        display_->ClearRows();
+    }
+    list_.clear();
+    ClearCurrent();
+    applying_ = nullptr;
+    answered_ = nullptr;
+}
+
+int CCallQueue::HasAnsweredCall() const {
+    return std::any_of(list_.begin(), list_.end(), [](const auto& q) { return q->IsAnswered(); })
+               ? 1
+               : 0;
+}
+
+int CCallQueue::HasHoldCall() const {
+    return std::any_of(
+               list_.begin(), list_.end(),
+               [](const auto& q) { return q->HasRow() && q->GetState() == CallState::Held; })
+               ? 1
+               : 0;
+}
+
+// ---- answering from the queue ----
+
+int CCallQueue::AnswerCo(uint16_t coNumber) {
+    for (const auto& entry : list_) {
+        CQueueCall* item = entry.get();
+        if (!item->IsOutside() || item->GetPort() != coNumber || !item->HasRow())
+            continue;
+        const CCOClassManager* lines = host_.COLines();
+        const CCOClass* line = lines ? lines->FindCO(coNumber) : nullptr;
+        // A sub-type without a mapping, an unknown or an invalid line: no request, and the
+        // call stays as it is rather than showing answered.
+        if (item->GetSubType() > CallSubType::Park || !line || line->GetState() == COState::Invalid)
+            return 0;
+        CMsgPacket(host_.RequestContext()).ReqAccessDlsEvent(host_.OwnNumber(), coNumber, 0);
+        // The long-id systems keep the row until the PBX reports the call answered.
+        if (!IsZQ()) {
+            HideRow(*item);
+            item->SetConnected(true);
+            item->SetAnswered(true);
+            answered_ = item;
+            OnUpdate(kHintReplaceCurrent, item);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int CCallQueue::AnswerIcm(const QString& number) {
+    for (const auto& entry : list_) {
+        CQueueCall* item = entry.get();
+        if (item->GetState() == 0 || !item->HasRow() || GetRowNumber(*item) != number)
+            continue;
+        if (item->GetSubType() != CallSubType::Intercom)
+            return 0; // nothing to send: the call stays as it is
+        const QString own = host_.OwnNumber();
+        CMsgPacket packet(host_.RequestContext());
+        if (IsZQ()) {
+            const QString other = item->GetCallerPort() == item->GetPort()
+                                      ? item->GetCallerNumber()
+                                      : item->GetCalledNumber();
+            packet.ReqAnswerCall(own, 0, QString(), item->GetPort(), other);
+            return 1;
+        }
+        packet.ReqDssBtnEvent(own, item->GetPort());
+        HideRow(*item);
+        item->SetConnected(true);
+        item->SetAnswered(true);
+        item->SetActive(true);
+        answered_ = item;
+        OnUpdate(kHintReplaceCurrent, item);
+        return 1;
+    }
+    return 0;
+}
+
+QString CCallQueue::GetRowNumber(const CQueueCall& item) const {
+    const QString own = host_.OwnNumber();
+    const QString caller = item.GetCallerNumber();
+    const QString called = item.GetCalledNumber();
+    CSTADoc* stations = host_.Stations();
+    if (!IsZQ()) {
+        QString number;
+        if (item.GetDirection() == 1)
+            number = caller == own ? called : caller;
+        else
+            number = called == own ? caller : called;
+        return SuiteForm(number);
+    }
+    const uint16_t ownPort = stations ? stations->GetPortByNumber(own) : kNoPort;
+    const auto isOwnMdn = [&](const QString& number) {
+        return number == own && stations && stations->HasMdnNumber(ownPort, number);
+    };
+    if (item.IsOutside()) {
+        if (item.GetDirection() == 1)
+            return isOwnMdn(caller) ? called : caller;
+        return isOwnMdn(called) ? caller : called;
+    }
+    return item.GetCallerPort() == ownPort ? called : caller;
+}
+
+// ---- two items ----
+
+int CCallQueue::IsSameCall(const CQueueCall* a, const CQueueCall* b) {
+    if (!a || !b)
+        return 0;
+    if (a->GetCallKind() != 0 && b->GetCallKind() != 0)
+        return a->GetPort() == b->GetPort() ? 1 : 0;
+    const bool aIn = a->GetDirection() != 0;
+    const bool bIn = b->GetDirection() != 0;
+    if (aIn == bIn)
+        return a->GetCallerNumber() == b->GetCallerNumber() &&
+                       a->GetCalledNumber() == b->GetCalledNumber()
+                   ? 1
+                   : 0;
+    return a->GetCallerNumber() == b->GetCalledNumber() &&
+                   a->GetCalledNumber() == b->GetCallerNumber()
+               ? 1
+               : 0;
+}
+
+void CCallQueue::MergeCallOld(CQueueCall& queued, const CQueueCall& item) {
+    if (!queued.IsOutside() || !item.IsOutside())
+        return;
+    const bool qIn = queued.GetDirection() != 0;
+    const bool nIn = item.GetDirection() != 0;
+    if (qIn != nIn)
+        return;
+    if (qIn)
+        queued.SetCallerNumberAndCLI(item.GetCallerNumber());
+    else
+        queued.SetCalledNumberAndCLI(item.GetCalledNumber());
+    queued.SetName(item.GetName());
+    queued.SetCompany(item.GetCompany());
+}
+
+void CCallQueue::MergeCall(CQueueCall& queued, const CQueueCall& item) {
+    const bool qIn = queued.GetDirection() != 0;
+    const bool nIn = item.GetDirection() != 0;
+    if (qIn && nIn)
+        queued.SetCallerNumberAndCLI(item.GetCallerNumber());
+    else if (!qIn && !nIn)
+        queued.SetCalledNumberAndCLI(item.GetCalledNumber());
+    const QString unknown = QStringLiteral("Unknown");
+    if (!item.GetName().isEmpty() && item.GetName() != unknown)
+        queued.SetName(item.GetName());
+    if (!item.GetCompany().isEmpty() && item.GetCompany() != unknown)
+        queued.SetCompany(item.GetCompany());
+    uint16_t caller = kNoPort, called = kNoPort, third = kNoPort;
+    item.GetPorts(&caller, &called, &third);
+    queued.FillMissingPorts(caller, called, third);
+}

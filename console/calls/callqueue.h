@@ -1,0 +1,126 @@
+#pragma once
+// The call queue: the console's model of the calls that concern it. Every ring report of the
+// PBX arrives here, becomes a call item, and is applied to the queue list and the current call
+// by the decision tables of ApplyCall; the changes reach the queue window through the hints of
+// OnUpdate. The queue window shows this model (its rows and call panel through IQueueDisplay).
+//
+// GUI thread only.
+
+#include "calls/queuecall.h"
+#include "calls/queuehost.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCallQueue {
+public:
+    // The hints of OnUpdate.
+    static constexpr int kHintReplaceCurrent = 4; // the item replaces the current call
+    static constexpr int kHintBecomeCurrent = 5;  // the item becomes the current call
+    static constexpr int kHintRow = 6;            // the item's row is added, refreshed or removed
+    static constexpr int kHintCurrentEnded = 7;   // the current call has ended
+
+    using CallList = std::vector<std::unique_ptr<CQueueCall>>;
+
+    explicit CCallQueue(IQueueHost& host);
+    ~CCallQueue();
+    CCallQueue(const CCallQueue&) = delete;
+    CCallQueue& operator=(const CCallQueue&) = delete;
+
+    // The queue window; null while it does not exist.
+    void SetDisplay(IQueueDisplay* display) { display_ = display; }
+
+    // ---- ring reports (from the reply parsers, while logged on) ----
+    // System types 103 and 104.
+    void OnRingInfo(int callKind, uint8_t state, int direction, uint8_t subType,
+                    uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
+                    const QString& calledNumber, uint16_t thirdPort, const QString& thirdNumber,
+                    const QString& fromName, const QString& did, const QString& didName,
+                    const QString& cli, uint16_t coNumber);
+    // Every other system type (no ports).
+    void OnRingInfoOld(int callKind, uint8_t state, int direction, uint8_t subType,
+                       const QString& callerNumber, const QString& calledNumber,
+                       const QString& fromName, const QString& thirdNumber, const QString& did,
+                       const QString& didName, const QString& cli, uint16_t coNumber);
+    // ringFlag 1: ringing, anything else: ended. queueFlag 1: the call is for this console.
+    void OnHuntRingInfo(const QString& group, uint16_t coNumber, int ringFlag,
+                        const QString& fromName, int queueFlag, const QString& did,
+                        const QString& didName, const QString& cli);
+    void OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntReportFlag,
+                           const QString& callerNumber);
+
+    // ---- the model ----
+    // Applies a newly built item and takes it over: it ends up in the list or is deleted. An
+    // item that is already in the list (the current call, applied again) is never deleted here.
+    void ApplyCall(CQueueCall* item);
+    void OnUpdate(int hint, CQueueCall* item);
+    // Log-off: panel and rows cleared, every item deleted, no current call.
+    void ResetQueue();
+
+    // ---- answering from the queue ----
+    // Answers the queued outside call on a CO line / the queued intercom call whose row shows
+    // `number`. 1 when an answer request went to the PBX; without a request the item is left
+    // as it was.
+    int AnswerCo(uint16_t coNumber);
+    int AnswerIcm(const QString& number);
+    // The other party's number as the queue window's row shows it.
+    QString GetRowNumber(const CQueueCall& item) const;
+
+    // ---- two items ----
+    static int IsSameCall(const CQueueCall* a, const CQueueCall* b);
+    // What a later report knows goes into the queued item (types 103 and 104 / the others).
+    static void MergeCall(CQueueCall& queued, const CQueueCall& item);
+    static void MergeCallOld(CQueueCall& queued, const CQueueCall& item);
+
+    // ---- state read by the windows and the station actions ----
+    const CallList& GetList() const { return list_; }
+    bool HasCurrentCall() const { return currentFlag_ != 0 && current_; }
+    CQueueCall* GetCurrentCall() const { return currentFlag_ ? current_ : nullptr; }
+    CQueueCall* GetAnsweredCall() const { return answered_; }
+    CQueueCall* GetItemBeingApplied() const { return applying_; }
+    void SetCurrentPort(uint16_t port) { currentPort_ = port; }
+    uint16_t GetCurrentPort() const { return currentPort_; }
+    int IsInList(const CQueueCall* item) const;
+    int HasAnsweredCall() const;
+    int HasHoldCall() const;
+
+private:
+    bool IsZQ() const;
+    std::unique_ptr<CQueueCall> Build(const QueueCallValues& values);
+    static QueueCallValues RingValues(int callKind, uint8_t state, int direction, uint8_t subType,
+                                      const QString& callerNumber, const QString& calledNumber,
+                                      const QString& thirdNumber, const QString& fromName,
+                                      const QString& did, const QString& didName,
+                                      const QString& cli, uint16_t coNumber);
+    // Builds the report's item, applies it when it concerns the console and feeds the call log
+    // (with the ports for the long-id reports).
+    void HandleRing(const QueueCallValues& values, bool concerns, bool trackPort, bool withPorts);
+    // The item concerns the console: remembered, applied, and for an intercom call that the
+    // console placed the current port follows it.
+    void ApplyReport(std::unique_ptr<CQueueCall> item, bool trackPort);
+    void ApplyToQueued(CQueueCall* queued, CQueueCall* item, std::unique_ptr<CQueueCall>& owned);
+    void ApplyUnmatched(std::unique_ptr<CQueueCall> owned);
+    int CurrentHint() const { return currentFlag_ ? kHintReplaceCurrent : kHintBecomeCurrent; }
+    void ParkCheck(const CQueueCall& item);
+    void Append(std::unique_ptr<CQueueCall> item);
+    // Takes the item out of the list, its row off the window, and deletes it; a current call
+    // that leaves the list is no longer current.
+    void RemoveItem(CQueueCall* item);
+    void ShowRow(CQueueCall& item);
+    void HideRow(CQueueCall& item);
+    void ClearCurrent();
+    QString SuiteForm(const QString& number) const;
+    CQueueCall* FindSameCall(const CQueueCall* item) const;
+
+    IQueueHost& host_;
+    IQueueDisplay* display_ = nullptr;
+    int32_t currentFlag_ = 0;
+    CQueueCall* applying_ = nullptr; // scratch, not owned
+    CQueueCall* current_ = nullptr;  // an element of the list
+    CQueueCall* answered_ = nullptr; // the item answered last from the queue
+    CallList list_;
+    uint16_t currentPort_ = kNoPort;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// What the CO lines and their manager need of the program around them. The main frame
+// implements the host, the system-information manager the download side; tests give small
+// fakes, so the lines, the manager and its message parser run without the program.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace msg {
+class MessageTarget;
+}
+class IRequestContext;
+
+class ICOLineHost {
+public:
+    virtual ~ICOLineHost() = default;
+    // Link, trace sink, main window (owner of the session timers), system type and identifier
+    // mode: the requests the lines send and the identifier check of the CO line messages.
+    virtual IRequestContext& RequestContext() = 0;
+    // The console's own number of this session (first argument of every request).
+    virtual QString OwnNumber() const = 0;
+    // The CO line window; null while it does not exist.
+    virtual msg::MessageTarget* COLineWindow() = 0;
+    virtual QString Translate(const QString& key) = 0;
+    // The number text of the station on a port (the station document); empty when none.
+    virtual QString GetStationNumber(uint16_t port) = 0;
+    // The console's own station status byte (the reply handler).
+    virtual uint8_t GetMyStatus() = 0;
+    // Runs the number input dialog modally: true and the entered digits on OK, false on Cancel.
+    virtual bool RunNumberInput(QString* digits) = 0;
+};
+
+// The system-information manager's side of the CO name download at log-on: the CO name
+// answers report their progress here and restart its retry count.
+class ICONameDownload {
+public:
+    virtual ~ICONameDownload() = default;
+    virtual void ResetRetryCount() = 0;
+    // 0 to 50: the name step (one answer per line).
+    virtual void OnCoInfoProgress(int progress) = 0;
+    // 50 to 100: the name-bin step.
+    virtual void OnCoNameProgress(int progress) = 0;
+};

@@ -1,0 +1,329 @@
+#pragma once
+// Fakes of what the CO lines and the call queue need of the program, and builders of PBX bytes.
+
+#include "calls/calllogevents.h"
+#include "calls/callqueue.h"
+#include "calls/coclassmanager.h"
+#include "calls/colinehost.h"
+#include "core/framesettings.h"
+#include "core/shared.h"
+#include "msg/messages.h"
+#include "msg/msg.h"
+#include "pbxlink/linkcontext.h"
+#include "stations/stadoc.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace callstest {
+
+using Bytes = std::vector<uint8_t>;
+
+class RecordingTarget : public msg::MessageTarget {
+public:
+    intptr_t onMessage(const msg::Message& m) override {
+        received.emplace_back(m.id, m.wParam);
+        return 0;
+    }
+    std::vector<std::pair<uint32_t, uintptr_t>> received;
+};
+
+class RecordingTrace : public ITraceSink {
+public:
+    void Trace(uint16_t category, const QString& line) override {
+        lines.emplace_back(category, line);
+    }
+    std::vector<std::pair<uint16_t, QString>> lines;
+};
+
+class RecordingLink : public IPacketLink {
+public:
+    int Send(const uint8_t* data, size_t length) override {
+        sent.emplace_back(data, data + length);
+        return 1;
+    }
+    // The message code of every request sent (one-byte codes as they are).
+    std::vector<uint16_t> Codes() const {
+        std::vector<uint16_t> codes;
+        for (const Bytes& b : sent)
+            codes.push_back(b[0] >= 0x90 ? b[0] : uint16_t(b[0] << 8 | b[1]));
+        return codes;
+    }
+    std::vector<Bytes> sent;
+};
+
+class FakeContext : public IRequestContext {
+public:
+    IPacketLink* Link() override { return &link; }
+    ITraceSink* TraceSink() override { return traceOn ? &trace : nullptr; }
+    msg::MessageTarget* MainWindow() override { return &mainWindow; }
+    uint16_t SystemType() const override { return systemType; }
+    bool EightDigitMode() const override { return eightDigit; }
+    uint16_t AssignedId() const override { return assignedId; }
+    uint8_t LocalIpByte(int) const override { return 0; }
+    uint32_t PbxVersion() const override { return 0; }
+
+    RecordingLink link;
+    RecordingTrace trace;
+    RecordingTarget mainWindow;
+    bool traceOn = true;
+    uint16_t systemType = 16;
+    bool eightDigit = false;
+    uint16_t assignedId = 0;
+};
+
+// The console number of every test: "100" packs to 0x1AA.
+inline const QString kOwnNumber = QStringLiteral("100");
+constexpr uint32_t kOwnPacked = 0x1AA;
+
+// Big-endian byte builder.
+class Build {
+public:
+    Build& u8(unsigned v) {
+        b.append(char(v & 0xFF));
+        return *this;
+    }
+    Build& u16(unsigned v) { return u8(v >> 8).u8(v); }
+    Build& u32(uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
+    Build& raw(const QByteArray& a) {
+        b.append(a);
+        return *this;
+    }
+    QByteArray b;
+};
+
+// A CO line message: code, length, console id (4 or 2 bytes), the unread byte, payload.
+inline QByteArray ColMessage(uint16_t code, bool longId, const QByteArray& payload,
+                             uint32_t id = kOwnPacked) {
+    Build body;
+    if (longId)
+        body.u32(id);
+    else
+        body.u16(id);
+    body.u8(0).raw(payload);
+    return Build().u16(code).u16(unsigned(body.b.size())).raw(body.b).b;
+}
+
+// ---- CO lines ----
+
+class FakeCOHost : public ICOLineHost {
+public:
+    IRequestContext& RequestContext() override { return context; }
+    QString OwnNumber() const override { return kOwnNumber; }
+    msg::MessageTarget* COLineWindow() override { return windowOpen ? &window : nullptr; }
+    QString Translate(const QString& key) override { return "<" + key.mid(2) + ">"; }
+    QString GetStationNumber(uint16_t port) override { return "stn" + QString::number(port); }
+    uint8_t GetMyStatus() override { return myStatus; }
+    bool RunNumberInput(QString* digits) override {
+        ++numberDialogs;
+        if (!numberInputOk)
+            return false;
+        *digits = numberInput;
+        return true;
+    }
+
+    FakeContext context;
+    RecordingTarget window;
+    bool windowOpen = true;
+    uint8_t myStatus = 64; // idle
+    bool numberInputOk = true;
+    QString numberInput = QStringLiteral("0123");
+    int numberDialogs = 0;
+};
+
+class FakeDownload : public ICONameDownload {
+public:
+    void ResetRetryCount() override { ++retryResets; }
+    void OnCoInfoProgress(int progress) override { info.push_back(progress); }
+    void OnCoNameProgress(int progress) override { names.push_back(progress); }
+    int retryResets = 0;
+    std::vector<int> info;
+    std::vector<int> names;
+};
+
+// ---- stations ----
+
+class FakeStationHost : public IStationHost {
+public:
+    msg::MessageTarget* StationView() override { return nullptr; }
+    msg::MessageTarget* MainWindow() override { return nullptr; }
+    ITraceSink* TraceSink() override { return nullptr; }
+    uint16_t SystemType() const override { return systemType; }
+    bool EightDigitMode() const override { return false; }
+    uint16_t AssignedId() const override { return 0; }
+    QString OwnNumber() const override { return kOwnNumber; }
+    bool IsLoggedOn() const override { return true; }
+    int NameOrder() const override { return 1; }
+    QStringList NetCheckNumbers() const override { return {}; }
+    QString Translate(const QString& key) override { return key; }
+    uint16_t GetCOGroup(uint16_t) override { return 0xFFFF; }
+    bool LookupStation(const QString& number, StationContact& contact) override {
+        auto it = contacts.find(number);
+        if (it == contacts.end())
+            return false;
+        contact = *it;
+        return true;
+    }
+    void ShowMessageBox(const QString&, const QString&) override {}
+    void OnStationDetail(const QString&, const QString&, const QString&) override {}
+
+    uint16_t systemType = 16;
+    QMap<QString, StationContact> contacts;
+};
+
+// ---- the call queue ----
+
+struct LogEvent {
+    int kind;
+    int state;
+    int direction;
+    int subType;
+    QString caller;
+    QString called;
+    QString rawCli;
+    QString name;
+    uint16_t co;
+    bool withPorts;
+};
+
+class RecordingCallLog : public ICallLogEvents {
+public:
+    void AddEvent(int kind, uint8_t state, int direction, uint8_t subType, const QString&,
+                  const QString&, const QString&, uint16_t, const QString& caller, uint16_t,
+                  const QString& called, uint16_t, const QString&, const QString& rawCli,
+                  const QString& name, uint16_t co) override {
+        events.push_back({kind, state, direction, subType, caller, called, rawCli, name, co, true});
+    }
+    void AddEventOld(int kind, uint8_t state, int direction, uint8_t subType, const QString&,
+                     const QString&, const QString&, const QString& caller, const QString& called,
+                     const QString&, const QString& rawCli, const QString& name,
+                     uint16_t co) override {
+        events.push_back(
+            {kind, state, direction, subType, caller, called, rawCli, name, co, false});
+    }
+    std::vector<LogEvent> events;
+};
+
+class RecordingHuntTree : public IHuntGroupTree {
+public:
+    void UpdateGroupCallTree(const QString& group, const QString& co, int, const QString& caller,
+                             const QString& name, int outside) override {
+        calls << QStringLiteral("update %1 %2 %3 %4 %5").arg(group, co, caller, name).arg(outside);
+    }
+    void RemoveGroupCall(const QString& group, const QString& co, const QString& caller,
+                         int outside) override {
+        calls << QStringLiteral("remove %1 %2 %3 %4").arg(group, co, caller).arg(outside);
+    }
+    QStringList calls;
+};
+
+// The queue window as a list of what it was told; `rows` mirrors its rows by item.
+class RecordingDisplay : public IQueueDisplay {
+public:
+    void ShowCurrentCall(const CQueueCall& call, const QString& number) override {
+        panel = number;
+        panelCall = &call;
+        log << "show " + number;
+    }
+    void ClearCallPanel() override {
+        panel.clear();
+        panelCall = nullptr;
+        log << "clear";
+    }
+    void AddOrUpdateRow(const CQueueCall& call) override {
+        if (std::find(rows.begin(), rows.end(), &call) == rows.end())
+            rows.push_back(&call);
+        log << "row " + call.GetTypeText();
+    }
+    void RemoveRow(const CQueueCall& call) override {
+        std::erase(rows, &call);
+        log << "unrow";
+    }
+    void ClearRows() override {
+        rows.clear();
+        log << "clear rows";
+    }
+    QString panel;
+    const CQueueCall* panelCall = nullptr;
+    std::vector<const CQueueCall*> rows;
+    QStringList log;
+};
+
+class FakeQueueHost : public IQueueHost {
+public:
+    // IQueueCallContext
+    uint16_t SystemType() const override { return context.systemType; }
+    const CFrameSettings& Settings() const override { return settings; }
+    CSTADoc* Stations() override { return &stations; }
+    uint16_t MyId() const override { return myId; }
+    bool LookupNumberSources(const QString& number, CallerContact* contact, int* source) override {
+        lookups << number;
+        auto it = phoneBook.find(number);
+        if (it == phoneBook.end())
+            return false;
+        *contact = it->first;
+        *source = it->second;
+        return true;
+    }
+    ITraceSink* TraceSink() override { return &context.trace; }
+    // IQueueHost
+    QString OwnNumber() const override { return kOwnNumber; }
+    bool IsSuiteRoomFound() const override { return suiteRooms; }
+    IRequestContext& RequestContext() override { return context; }
+    CCOClassManager* COLines() override { return &coLines; }
+    ICallLogEvents* CallLog() override { return &callLog; }
+    IHuntGroupTree* HuntGroupTree() override { return &huntTree; }
+    void FocusDialEdit() override { ++dialFocus; }
+    void RemoveParkEntries(uint16_t co) override { parkRemovals.push_back(co); }
+
+    // Sets the system type of the requests, the items and the station document alike.
+    void SetSystemType(uint16_t type) {
+        context.systemType = type;
+        stationHost.systemType = type;
+    }
+    // A station record with a name and a company.
+    void AddStation(uint16_t port, const QString& number, const QString& name,
+                    const QString& company = QString(), int network = 0) {
+        stations.AddStation(port, PackDialDigits(number), network);
+        stations.SetStationName(port, name);
+        // The phone book gives the full name and the company, the PBX the display name.
+        StationContact c;
+        c.firstName = name;
+        c.company = company;
+        stationHost.contacts[number] = c;
+        stations.LoadContactForPort(port);
+    }
+
+    // The console's own station (port 0x100, "100") and stations 201 and 202.
+    void AddTestStations() {
+        AddStation(0x100, "100", "Console");
+        AddStation(0x21, "201", "Alice", "Acme");
+        AddStation(0x22, "202", "Bob", "Bobco");
+    }
+
+    FakeContext context;
+    CFrameSettings settings;
+    FakeStationHost stationHost;
+    CSTADoc stations{stationHost};
+    uint16_t myId = 0x0100;
+    QMap<QString, std::pair<CallerContact, int>> phoneBook;
+    QStringList lookups;
+    bool suiteRooms = false;
+    CCOClassManager coLines;
+    RecordingCallLog callLog;
+    RecordingHuntTree huntTree;
+    int dialFocus = 0;
+    std::vector<uint16_t> parkRemovals;
+};
+
+} // namespace callstest
