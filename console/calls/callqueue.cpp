@@ -161,7 +161,7 @@ void CCallQueue::ApplyReport(std::unique_ptr<CQueueCall> item, bool trackPort) {
         currentPort_ = port;
 }
 
-void CCallQueue::OnHuntRingInfo(const QString& group, uint16_t coNumber, int ringFlag,
+void CCallQueue::OnHuntRingInfo(const QString& group, uint16_t coNumber, uint8_t ringFlag,
                                 const QString& fromName, int queueFlag, const QString& did,
                                 const QString& didName, const QString& cli) {
     const bool ringing = ringFlag == 1;

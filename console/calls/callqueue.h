@@ -8,6 +8,7 @@
 
 #include "calls/queuecall.h"
 #include "calls/queuehost.h"
+#include "pbxlink/replytargets.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class CCallQueue {
+class CCallQueue : public IQueueRingSink {
 public:
     // The hints of OnUpdate.
     static constexpr int kHintReplaceCurrent = 4; // the item replaces the current call
@@ -26,7 +27,7 @@ public:
     using CallList = std::vector<std::unique_ptr<CQueueCall>>;
 
     explicit CCallQueue(IQueueHost& host);
-    ~CCallQueue();
+    ~CCallQueue() override;
     CCallQueue(const CCallQueue&) = delete;
     CCallQueue& operator=(const CCallQueue&) = delete;
 
@@ -39,18 +40,22 @@ public:
                     uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
                     const QString& calledNumber, uint16_t thirdPort, const QString& thirdNumber,
                     const QString& fromName, const QString& did, const QString& didName,
-                    const QString& cli, uint16_t coNumber);
+                    const QString& cli, uint16_t coNumber) override;
     // Every other system type (no ports).
     void OnRingInfoOld(int callKind, uint8_t state, int direction, uint8_t subType,
                        const QString& callerNumber, const QString& calledNumber,
                        const QString& fromName, const QString& thirdNumber, const QString& did,
-                       const QString& didName, const QString& cli, uint16_t coNumber);
+                       const QString& didName, const QString& cli, uint16_t coNumber) override;
     // ringFlag 1: ringing, anything else: ended. queueFlag 1: the call is for this console.
-    void OnHuntRingInfo(const QString& group, uint16_t coNumber, int ringFlag,
+    void OnHuntRingInfo(const QString& group, uint16_t coNumber, uint8_t ringFlag,
                         const QString& fromName, int queueFlag, const QString& did,
-                        const QString& didName, const QString& cli);
+                        const QString& didName, const QString& cli) override;
     void OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntReportFlag,
-                           const QString& callerNumber);
+                           const QString& callerNumber) override;
+    // The park number the PBX gave a parked call goes to the park window's side.
+    void OnParkNumberReply(const QByteArray& digits, int parkKind) override {
+        host_.OnParkNumberReply(digits, parkKind);
+    }
 
     // ---- the model ----
     // Applies a newly built item and takes it over: it ends up in the list or is deleted. An

@@ -5,6 +5,7 @@
 
 #include "calls/queuecall.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -56,4 +57,7 @@ public:
     virtual void FocusDialEdit() = 0;
     // The park window drops its entries of a CO line (a parked call showed up again).
     virtual void RemoveParkEntries(uint16_t coNumber) = 0;
+    // A park number reply (the digit codes and the parked-by-console flag), for the park
+    // window's side: the entry it names is added or removed there.
+    virtual void OnParkNumberReply(const QByteArray& digits, int parkKind) = 0;
 };

@@ -469,6 +469,18 @@ TEST(CallQueue, RowAndPanelNumbersInSuiteForm) {
     EXPECT_EQ(f.display.panel, "300");
 }
 
+TEST(CallQueue, ReachedThroughTheReplyHandlersSink) {
+    QueueFixture f;
+    IQueueRingSink& sink = f.queue;
+    sink.OnRingInfoOld(1, 2, 1, 1, "", "100", "From", "", "", "", "0555", 5);
+    sink.OnHuntRingInfo("Sales", 6, 1, "", 1, "", "", "0666");
+    EXPECT_EQ(f.queue.GetList().size(), 2u);
+    sink.OnParkNumberReply(QByteArray("\x03\x0A", 2), 1); // the park window's business
+    ASSERT_EQ(f.host.parkReplies.size(), 1u);
+    EXPECT_EQ(f.host.parkReplies[0].first, QByteArray("\x03\x0A", 2));
+    EXPECT_EQ(f.host.parkReplies[0].second, 1);
+}
+
 TEST(CallQueue, ResetEmptiesEverything) {
     QueueFixture f;
     f.Co(3, 1, 5);

@@ -285,6 +285,9 @@ public:
     IHuntGroupTree* HuntGroupTree() override { return &huntTree; }
     void FocusDialEdit() override { ++dialFocus; }
     void RemoveParkEntries(uint16_t co) override { parkRemovals.push_back(co); }
+    void OnParkNumberReply(const QByteArray& digits, int parkKind) override {
+        parkReplies.emplace_back(digits, parkKind);
+    }
 
     // Sets the system type of the requests, the items and the station document alike.
     void SetSystemType(uint16_t type) {
@@ -324,6 +327,7 @@ public:
     RecordingHuntTree huntTree;
     int dialFocus = 0;
     std::vector<uint16_t> parkRemovals;
+    std::vector<std::pair<QByteArray, int>> parkReplies;
 };
 
 } // namespace callstest
