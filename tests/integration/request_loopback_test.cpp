@@ -1,19 +1,13 @@
 // Requests built by the console travel through the real link and arrive at the test PBX as the
 // same bytes, each the payload of one type-17 frame, over both transports.
 
-#include "fakelinkhost.h"
+#include "loopbackfixture.h"
 
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/lanportwnd.h"
 #include "pbxlink/msgpacket.h"
-#include "pbxlink/systemthread.h"
-#include "pbxsim.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace requestloopback {
@@ -63,47 +57,10 @@ void SendSomeRequests(CMsgPacket& p) {
 
 class RequestLoopback : public ::testing::Test {
 protected:
-    void TearDown() override {
-        manager.reset();
-        if (sim)
-            sim->Stop();
-        unsetenv("LINQUOR_LOCAL_ADDRESS");
-    }
-
     void Start(pbxsim::Transport transport, uint16_t systemType) {
-        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
-            pbxsim::Config c;
-            c.transport = transport;
-            c.address = LoopbackAddress(31);
-            if (transport == pbxsim::Transport::Udp) {
-                c.consoleAddress = LoopbackAddress(32);
-                c.port = RandomPort();
-            } else {
-                c.port = pbxsim::kLinquorPort;
-            }
-            auto s = std::make_unique<pbxsim::Sim>(c);
-            if (s->Start())
-                sim = std::move(s);
-        }
-        ASSERT_TRUE(sim);
-        host.settings.systemType = systemType;
-        host.settings.pbxAddress = HostAddress(sim->config().address);
-        host.settings.consoleNumber = "1234";
-        if (transport == pbxsim::Transport::Udp) {
-            host.settings.pbxPort = sim->config().port;
-            host.settings.localAddress = QString::fromStdString(sim->config().consoleAddress);
-        } else {
-            setenv("LINQUOR_LOCAL_ADDRESS", LoopbackAddress(33).c_str(), 1);
-        }
-        manager = std::make_unique<CLanPortManager>(host);
-        ASSERT_EQ(manager->Open(), 1);
-        ASSERT_TRUE(PumpUntil([&] {
-            CSystemThread* t = manager->Link().LinkThread();
-            return t && t->State() == CSystemThread::SocketState::Open;
-        }));
-        if (transport == pbxsim::Transport::Linquor) {
-            ASSERT_TRUE(sim->WaitFor([&] { return !sim->Registrations().empty(); }, 3s));
-        }
+        ASSERT_NO_FATAL_FAILURE(loop.Start(transport, systemType, 31));
+        sim = loop.sim.get();
+        manager = loop.manager.get();
     }
 
     // The bytes the requests make, then the same requests through the link.
@@ -117,7 +74,7 @@ protected:
 
         Context online;
         online.systemType = systemType;
-        online.link = manager.get();
+        online.link = manager;
         CMsgPacket sent(online);
         SendSomeRequests(sent);
 
@@ -131,20 +88,20 @@ protected:
         }
     }
 
-    FakeLinkHost host;
-    std::unique_ptr<pbxsim::Sim> sim;
-    std::unique_ptr<CLanPortManager> manager;
+    ConsoleLoopback loop;
+    pbxsim::Sim* sim = nullptr;
+    CLanPortManager* manager = nullptr;
 };
 
 TEST_F(RequestLoopback, ShortIdRequestsOverTheUdpLink) {
-    Start(pbxsim::Transport::Udp, 16);
+    ASSERT_NO_FATAL_FAILURE(Start(pbxsim::Transport::Udp, 16));
     ExpectSameBytesArrive(16);
     // One known request, byte for byte.
     EXPECT_EQ(sim->Packets()[1], (Bytes{0x41, 0x05, 0x00, 0x02, 0x12, 0x34}));
 }
 
 TEST_F(RequestLoopback, LongIdRequestsThroughTheProtocolLibrary) {
-    Start(pbxsim::Transport::Linquor, 103);
+    ASSERT_NO_FATAL_FAILURE(Start(pbxsim::Transport::Linquor, 103));
     ExpectSameBytesArrive(103);
     EXPECT_EQ(sim->Packets()[1], (Bytes{0x41, 0x05, 0x00, 0x04, 0x00, 0x00, 0x12, 0x34}));
     EXPECT_EQ(sim->Packets()[2].size(), 4102u); // the largest request a frame carries
