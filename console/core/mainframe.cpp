@@ -1,10 +1,12 @@
 #include "mainframe.h"
 
+#include "directory/directoryservice.h"
 #include "doctemplate.h"
 #include "gfx/colorref.h"
 #include "langid/langid.h"
 #include "msg/messages.h"
 #include "paneviews.h"
+#include "paths/paths.h"
 #include "qvnapp.h"
 #include "resourceimage.h"
 #include "splashwnd.h"
@@ -49,7 +51,9 @@ constexpr LayoutStep kLayoutSteps[] = {
 
 } // namespace
 
-CMainFrame::CMainFrame(CQVNApp& app) : app_(app) {
+CMainFrame::CMainFrame(CQVNApp& app)
+    : app_(app), directory_(std::make_unique<CDirectoryService>(
+                     settings_, [&app] { return app.LangMode(); })) {
     setWindowTitle(kProductName);
     QPalette p = palette();
     p.setColor(QPalette::Window, gfx::fromColorRef(kWorkspace));
@@ -83,8 +87,20 @@ bool CMainFrame::Create() {
 void CMainFrame::OnCreate() {
     setTimer(kStartupTimer, kStartupDelayMs);
     CSplashWnd::ShowSplashScreen(this);
+    // The database, after the start-up compacted it. Without it the program runs on with an
+    // empty phone book.
+    directory_->Open(paths::dataPath(CQVNApp::kDatabaseFile));
     // The trace view, the received-PSTN-SMS store and the adapter table are created here by
     // the PBX link, messaging and connection work.
+}
+
+bool CMainFrame::LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact) {
+    return directory_->LookupPhoneBook(code, text, info, exact);
+}
+
+bool CMainFrame::LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode,
+                                     int exact, const QString& country, const QString& area) {
+    return directory_->LookupNumberSources(number, info, foundCode, exact, country, area);
 }
 
 void CMainFrame::RecalcChildLayout(unsigned mask, int stationFlag) {

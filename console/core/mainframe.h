@@ -15,8 +15,10 @@
 
 #include <memory>
 
+class CDirectoryService;
 class CQVNApp;
 class CQVNReplyHandler;
+struct ContactInfo;
 
 // The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
 // keys), kept out of this header.
@@ -118,6 +120,15 @@ public:
                            int timed) override;
     void OnAuthCodeSetResult(int type, int index, int ok, int error) override;
 
+    // ---- directory ----
+    // "QVN.mdb" of the data folder, opened (its tables made) when the frame is created; the
+    // phone book, the speed-dial tables and the contact look-ups.
+    CDirectoryService& Directory() const { return *directory_; }
+    // The contact look-ups the other windows call (the directory's; see CPhoneBookLookup).
+    bool LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact);
+    bool LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode, int exact,
+                             const QString& country, const QString& area);
+
     intptr_t onMessage(const msg::Message& m) override;
     void onTimer(int id) override;
 
@@ -142,4 +153,5 @@ private:
     WndRect workRect_;
     CWndRegistry registry_;
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
+    std::unique_ptr<CDirectoryService> directory_;
 };

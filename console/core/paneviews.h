@@ -27,9 +27,10 @@ public:
     virtual void SaveLogToExcel() = 0;
 };
 
-// The phone-book document (document 3) loads its nation table at start-up.
+// The phone-book document (document 3) loads its nation table at start-up (false: no nation
+// file, an empty table).
 class INationTableOwner {
 public:
     virtual ~INationTableOwner() = default;
-    virtual void LoadNationTable() = 0;
+    virtual bool LoadNationTable() = 0;
 };

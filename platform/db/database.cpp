@@ -209,6 +209,7 @@ void Database::open(const QString& path, OpenMode mode) {
 }
 
 void Database::close() {
+    cache_.clear();
     if (handle_) {
         sqlite3_close_v2(handle_);
         handle_ = nullptr;
@@ -230,11 +231,22 @@ void Database::throwError(int rc, const QString& context) const {
     throw Error(rc, text);
 }
 
+Statement& Database::cached(const QString& sql) {
+    auto it = cache_.find(sql);
+    if (it != cache_.end())
+        return *it->second;
+    if (cache_.size() >= 64)
+        cache_.clear(); // no statement is in use between calls
+    auto st = std::make_unique<Statement>(*this, sql);
+    return *cache_.emplace(sql, std::move(st)).first->second;
+}
+
 int64_t Database::execute(const QString& sql, const Params& params) {
-    Statement st(*this, sql);
+    Statement& st = cached(sql);
     st.bind(params);
     while (st.step()) {
     }
+    st.reset();
     return sqlite3_changes64(requireHandle());
 }
 
@@ -249,21 +261,28 @@ void Database::executeScript(const QString& sql) {
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params) {
-    Statement st(*this, sql);
+    Statement& st = cached(sql);
     st.bind(params);
-    return st.step() ? st.value(0) : QVariant();
+    const QVariant v = st.step() ? st.value(0) : QVariant();
+    st.reset();
+    return v;
 }
 
 std::vector<Row> Database::rows(const QString& sql, const Params& params) {
-    Statement st(*this, sql);
+    Statement& st = cached(sql);
     st.bind(params);
     std::vector<Row> out;
     while (st.step())
         out.push_back(st.row());
+    st.reset();
     return out;
 }
 
 bool Database::tableExists(const QString& name) {
+    // The connection's own copy of the schema answers for tables without running SQL.
+    if (sqlite3_table_column_metadata(requireHandle(), "main", name.toUtf8().constData(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
     return scalar("SELECT count(*) FROM sqlite_schema WHERE type IN ('table', 'view') AND "
                   "name = ? COLLATE NOCASE",
                   {name})
@@ -297,14 +316,18 @@ bool Database::inTransaction() const {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.begin();
+Transaction::Transaction(Database& db)
+    : db_(db), name_(QString("tarvo_%1").arg(db.savepoints_)) {
+    db_.execute("SAVEPOINT " + name_);
+    ++db_.savepoints_;
 }
 
 Transaction::~Transaction() {
     if (!done_) {
+        --db_.savepoints_;
         try {
-            db_.rollback();
+            db_.execute("ROLLBACK TO " + name_);
+            db_.execute("RELEASE " + name_);
         } catch (const Error&) {
             // A failed rollback leaves SQLite to roll back when the connection closes.
         }
@@ -312,7 +335,8 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.commit();
+    db_.execute("RELEASE " + name_);
+    --db_.savepoints_;
     done_ = true;
 }
 

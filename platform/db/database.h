@@ -11,7 +11,9 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -105,17 +107,26 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // A prepared statement for `sql`, kept for the next use of the same text. It stays valid
+    // only until the next call of this function: run it to its end (or reset it) before
+    // anything else uses the database. execute(), scalar(), rows() and Recordset use it.
+    Statement& cached(const QString& sql);
+
     sqlite3* handle() const { return handle_; }
     // Throws the connection's current error as db::Error.
     [[noreturn]] void throwError(int rc, const QString& context = {}) const;
 
 private:
+    friend class Transaction;
     sqlite3* requireHandle() const;
     sqlite3* handle_ = nullptr;
     QString path_;
+    std::unordered_map<QString, std::unique_ptr<Statement>> cache_;
+    int savepoints_ = 0;
 };
 
 // Commits when commit() is called; rolls back when destroyed without it (an exception path).
+// Transactions nest (savepoints): an inner one commits into the outer one.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -126,6 +137,7 @@ public:
 
 private:
     Database& db_;
+    QString name_;
     bool done_ = false;
 };
 

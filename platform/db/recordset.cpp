@@ -33,17 +33,17 @@ void Recordset::open(const QString& table, const QString& filter, const Params& 
     QString pendingFilter = filter.isEmpty() ? filter_ : filter;
     Params pendingParams = filter.isEmpty() ? params_ : params;
     QString pendingSort = sort.isEmpty() ? sort_ : sort;
+    const int pendingLimit = limit_;
     close();
+    limit_ = pendingLimit;
     filter_ = std::move(pendingFilter);
     params_ = std::move(pendingParams);
     sort_ = std::move(pendingSort);
-    if (!db_.tableExists(table))
-        throw Error(-1, QString("no such table: %1").arg(table));
-    fetch_ =
-        Statement(db_, QString("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table)));
+    fetchSql_ = QString("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table));
+    Statement& fetch = db_.cached(fetchSql_); // throws for a missing table
     columns_.clear();
-    for (int i = 0; i < fetch_.columnCount(); ++i)
-        columns_ << fetch_.columnName(i);
+    for (int i = 0; i < fetch.columnCount(); ++i)
+        columns_ << fetch.columnName(i);
     table_ = table;
     load();
     open_ = true;
@@ -77,27 +77,34 @@ void Recordset::close() {
     filter_.clear();
     params_.clear();
     sort_.clear();
-    fetch_ = Statement();
+    limit_ = 0;
 }
 
 void Recordset::load() {
     QString sql = QString("SELECT rowid FROM %1").arg(quoteIdentifier(table_));
     if (!filter_.isEmpty())
         sql += " WHERE (" + filter_ + ")";
-    sql += " ORDER BY " + (sort_.isEmpty() ? QString("rowid") : sort_);
-    Statement st(db_, sql);
-    st.bind(params_);
+    // Storage order. With a filter the order term is an expression ("+rowid"), so that the
+    // planner looks rows up through the filter's indexes and sorts the few it finds, instead
+    // of walking the whole table in key order to save that sort.
+    if (!sort_.isEmpty())
+        sql += " ORDER BY " + sort_;
+    else
+        sql += filter_.isEmpty() ? " ORDER BY rowid" : " ORDER BY +rowid";
+    if (limit_ > 0)
+        sql += QString(" LIMIT %1").arg(limit_);
     keys_.clear();
-    while (st.step())
-        keys_.push_back(st.value(0).toLongLong());
+    for (const Row& r : db_.rows(sql, params_))
+        keys_.push_back(r[0].toLongLong());
 }
 
 bool Recordset::fetch(size_t pos) {
-    fetch_.bind({QVariant(qint64(keys_[pos]))});
-    const bool found = fetch_.step();
+    Statement& fetch = db_.cached(fetchSql_);
+    fetch.bind({QVariant(qint64(keys_[pos]))});
+    const bool found = fetch.step();
     if (found)
-        row_ = fetch_.row();
-    fetch_.reset();
+        row_ = fetch.row();
+    fetch.reset();
     return found;
 }
 
@@ -171,12 +178,11 @@ void Recordset::movePrev() {
 }
 
 std::unordered_set<int64_t> Recordset::matching(const QString& criteria, const Params& params) {
-    Statement st(db_,
-                 QString("SELECT rowid FROM %1 WHERE (%2)").arg(quoteIdentifier(table_), criteria));
-    st.bind(params);
     std::unordered_set<int64_t> keys;
-    while (st.step())
-        keys.insert(st.value(0).toLongLong());
+    for (const Row& r :
+         db_.rows(QString("SELECT rowid FROM %1 WHERE (%2)").arg(quoteIdentifier(table_), criteria),
+                  params))
+        keys.insert(r[0].toLongLong());
     return keys;
 }
 

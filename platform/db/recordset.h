@@ -39,11 +39,13 @@ public:
     // The filter and sort the next requery() uses.
     void setFilter(const QString& filter, const Params& params = {});
     void setSort(const QString& sort);
+    // At most this many rows (0: no limit), for look-ups that want the first row only.
+    void setLimit(int maxRows) { limit_ = maxRows; }
     QString filter() const { return filter_; }
     QString sort() const { return sort_; }
     // Reads the row list again and stands on the first row.
     void requery();
-    // Forgets the rows; filter and sort are cleared (they apply to one opening).
+    // Forgets the rows; filter, sort and limit are cleared (they apply to one opening).
     void close();
     bool isOpen() const { return open_; }
     QString table() const { return table_; }
@@ -109,6 +111,7 @@ private:
     QString filter_;
     Params params_;
     QString sort_;
+    int limit_ = 0;
     QStringList columns_;
     std::vector<int64_t> keys_;
     size_t pos_ = 0;
@@ -119,7 +122,7 @@ private:
     EditMode mode_ = EditMode::None;
     Row buffer_;
     std::vector<bool> dirty_;
-    Statement fetch_;
+    QString fetchSql_;
 };
 
 } // namespace db

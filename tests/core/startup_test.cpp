@@ -84,7 +84,10 @@ struct FakeCallLog : QWidget, ICallLogRows {
 
 struct FakePhoneBook : CDocument, INationTableOwner {
     int loads = 0;
-    void LoadNationTable() override { ++loads; }
+    bool LoadNationTable() override {
+        ++loads;
+        return true;
+    }
 };
 
 bool shown(CMainFrame& f, int frame) {
@@ -372,7 +375,9 @@ TEST_F(StartupTest, FailedCompactionKeepsTheOriginalAndStarts) {
         auto app = start(); // no database at all
         EXPECT_NE(app->MainFrame(), nullptr);
     }
-    EXPECT_FALSE(QFile::exists(file));
+    // The first start makes a new, empty database with every table.
+    EXPECT_TRUE(QFile::exists(file));
+    QFile::remove(file);
     const QByteArray damaged("not a database, but the operator's only copy");
     {
         QFile f(file);

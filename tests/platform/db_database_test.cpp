@@ -104,6 +104,39 @@ TEST_F(DbDatabaseTest, TransactionRollsBackUnlessCommitted) {
         t.commit();
     }
     EXPECT_EQ(d.scalar("SELECT group_concat(a) FROM t").toString(), "kept");
+
+    // Nested: an inner rollback loses only the inner work.
+    {
+        db::Transaction outer(d);
+        d.execute("INSERT INTO t VALUES ('a')");
+        {
+            db::Transaction inner(d);
+            d.execute("INSERT INTO t VALUES ('b')");
+        }
+        {
+            db::Transaction inner(d);
+            d.execute("INSERT INTO t VALUES ('c')");
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(d.scalar("SELECT group_concat(a) FROM t").toString(), "kept,a,c");
+    EXPECT_FALSE(d.inTransaction());
+}
+
+TEST_F(DbDatabaseTest, KeptStatementsFollowSchemaChanges) {
+    db::Database d;
+    d.open(file);
+    d.execute("CREATE TABLE t (a TEXT)");
+    d.execute("INSERT INTO t VALUES ('x')");
+    EXPECT_EQ(d.rows("SELECT * FROM t")[0].size(), 1u);
+    d.execute("ALTER TABLE t ADD COLUMN b TEXT DEFAULT 'y'");
+    EXPECT_EQ(d.rows("SELECT * FROM t")[0], db::Row({"x", "y"}));
+    d.execute("DROP TABLE t");
+    EXPECT_THROW(d.rows("SELECT * FROM t"), db::Error);
+    EXPECT_FALSE(d.tableExists("t"));
+    for (int i = 0; i < 200; ++i) // more texts than are kept
+        EXPECT_EQ(d.scalar(QString("SELECT %1").arg(i)).toInt(), i);
 }
 
 TEST_F(DbDatabaseTest, CompactionKeepsEveryRowAndRowKeys) {

@@ -1,0 +1,22 @@
+#pragma once
+// What the directory's models need of the main frame: the open database and the settings in
+// force. The main frame implements it; tests give a small fake.
+
+#include <cstdint>
+
+struct CFrameSettings;
+
+namespace db {
+class Database;
+}
+
+class IDirectoryHost {
+public:
+    virtual ~IDirectoryHost() = default;
+    // The open "QVN.mdb", or null when it could not be opened.
+    virtual db::Database* QvnDatabase() = 0;
+    // The settings in force: search order, own country and area codes, configured system type.
+    virtual const CFrameSettings& FrameSettings() const = 0;
+    // The application's language mode (1 first language, 2 second).
+    virtual int LanguageMode() const = 0;
+};

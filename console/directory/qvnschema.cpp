@@ -1,0 +1,221 @@
+#include "directory/qvnschema.h"
+
+#include "db/jetsql.h"
+
+#include <QLoggingCategory>
+
+namespace qvn {
+
+namespace schema_detail {
+
+Q_LOGGING_CATEGORY(lcSchema, "tarvo.directory.schema")
+
+struct SpeedTable {
+    uint16_t type;
+    const char* name;
+};
+
+constexpr SpeedTable kSpeedTables[] = {
+    {17, "Speed300Hotel"},      {32, "Speed100Office"},    {33, "Speed100Hotel"},
+    {48, "Speed300EOffice"},    {49, "Speed300EHotel"},    {64, "SpeedVok300Office"},
+    {65, "SpeedVok100Office"},  {80, "Speed20Office"},     {81, "Speed7360Office"},
+    {82, "SpeedNrv60Office"},   {83, "Speed20Hotel"},      {84, "SpeedVok600Office"},
+    {85, "SpeedVok50AOffice"},  {86, "SpeedVok50BOffice"}, {96, "SpeedTamsaSohoIpOffice"},
+    {97, "SpeedVok1200Office"}, {98, "SpeedVok50AHotel"},  {99, "SpeedVok50BHotel"},
+    {100, "SpeedVok100Hotel"},  {101, "SpeedVok300Hotel"}, {102, "SpeedVok600Hotel"},
+    {103, "SpeedZQ300Office"},  {104, "SpeedZQ100Office"}, {105, "SpeedVok1200Hotel"}};
+
+struct RangeRow {
+    uint16_t type;
+    SpeedRange range;
+};
+
+constexpr RangeRow kSpeedRanges[] = {
+    {64, {2000, 4999, "None", ""}},   {65, {200, 999, "None", ""}},
+    {80, {2000, 2499, "None", ""}},   {81, {2000, 2499, "None", ""}},
+    {82, {2000, 2499, "None", ""}},   {83, {200, 299, "None", ""}},
+    {84, {2000, 7950, "None", ""}},   {85, {200, 999, "None", ""}},
+    {86, {200, 999, "None", ""}},     {96, {2000, 2499, "None", ""}},
+    {97, {20000, 39999, "None", ""}}, {98, {200, 299, "None", ""}},
+    {99, {200, 299, "None", ""}},     {100, {200, 299, "None", ""}},
+    {101, {200, 799, "None", ""}},    {102, {200, 799, "None", ""}},
+    {103, {2000, 4999, "OFF", "1"}},  {104, {2000, 2999, "OFF", "1"}},
+    {105, {20000, 31999, "None", ""}}};
+
+// A text column with the case rules of the console's queries and its length limit.
+QString textColumn(const QString& name, int limit, const QString& extra = {}) {
+    const QString q = db::quoteIdentifier(name);
+    return QString("%1 TEXT COLLATE %2%3 CHECK (length(%1) <= %4)")
+        .arg(q, db::kJetNoCase, extra.isEmpty() ? QString() : ' ' + extra)
+        .arg(limit);
+}
+
+template <size_t N>
+QString createTextTable(const QString& table, const std::array<const char*, N>& columns) {
+    QStringList defs;
+    for (const char* c : columns)
+        defs << textColumn(c, kTextColumnLimit, "DEFAULT ''");
+    return QString("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(table), defs.join(", "));
+}
+
+// The number index: for every PhoneBook row a marker (column 0), and for each of its three
+// phone columns every run of at least three digits that ends the column's digits, keyed by the
+// row's key. "The column's digits contain D" is then one range of this index (the runs that
+// begin with D), whatever the size of the phone book. Compaction keeps row keys (it copies
+// tables whole), so the keys stay valid.
+struct NumberColumn {
+    int code;
+    const char* name;
+};
+constexpr NumberColumn kNumberColumns[] = {
+    {12, "COMPANYPHONE"}, {16, "HOUSEPHONE"}, {17, "MOBILEPHONE"}};
+
+// INSERT statements that index the row `row` (an alias of PhoneBook) of `from`.
+QString indexRows(const QString& row, const QString& from) {
+    QString sql;
+    for (const NumberColumn& c : kNumberColumns) {
+        const QString digits = QString("keep_digits(%1.%2)").arg(row, c.name);
+        sql += QString("INSERT OR REPLACE INTO %1 (rid, col, suffix) SELECT %2.rowid, %3, "
+                       "substr(%4, n) FROM %5 NumberPositions WHERE n <= length(%4) - 2;")
+                   .arg(kPhoneBookNumbers, row)
+                   .arg(c.code)
+                   .arg(digits, from);
+    }
+    return sql;
+}
+
+void ensureNumberIndex(db::Database& db) {
+    const QString pb = db::quoteIdentifier(kPhoneBook);
+    bool rebuild = false;
+    if (!db.tableExists(kPhoneBookNumbers)) {
+        db.executeScript(
+            QString("CREATE TABLE %1 (rid INTEGER NOT NULL, col INTEGER NOT NULL, "
+                    "suffix TEXT NOT NULL, PRIMARY KEY (rid, col, suffix)) WITHOUT ROWID;"
+                    "CREATE INDEX %1_suffix ON %1 (col, suffix);")
+                .arg(kPhoneBookNumbers));
+        rebuild = true;
+    }
+    if (!db.tableExists("NumberPositions")) {
+        db.execute("CREATE TABLE NumberPositions (n INTEGER PRIMARY KEY)");
+        db.execute("WITH RECURSIVE p(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM p WHERE n < ?) "
+                   "INSERT INTO NumberPositions SELECT n FROM p",
+                   {kTextColumnLimit});
+    }
+    const QString marker =
+        QString("INSERT OR REPLACE INTO %1 (rid, col, suffix) VALUES (new.rowid, 0, '');")
+            .arg(kPhoneBookNumbers);
+    db.executeScript(
+        QString("CREATE TRIGGER IF NOT EXISTS PhoneBook_numbers_insert AFTER INSERT ON %1 BEGIN "
+                "DELETE FROM %2 WHERE rid = new.rowid; %3 %4 END;"
+                "CREATE TRIGGER IF NOT EXISTS PhoneBook_numbers_delete AFTER DELETE ON %1 BEGIN "
+                "DELETE FROM %2 WHERE rid = old.rowid; END;"
+                "CREATE TRIGGER IF NOT EXISTS PhoneBook_numbers_update "
+                "AFTER UPDATE OF COMPANYPHONE, HOUSEPHONE, MOBILEPHONE ON %1 BEGIN "
+                "DELETE FROM %2 WHERE rid = old.rowid AND col <> 0; %4 END;")
+            .arg(pb, kPhoneBookNumbers, marker, indexRows("new", "")));
+    if (!rebuild) {
+        // A file changed by a program without the triggers: the index no longer agrees.
+        const QString probe("SELECT count(*) || '/' || ifnull(min(%1), '') || '/' || "
+                            "ifnull(max(%1), '') FROM %2");
+        rebuild = db.scalar(probe.arg("rowid", pb)) !=
+                  db.scalar(probe.arg("rid", QString(kPhoneBookNumbers)) + " WHERE col = 0");
+    }
+    if (rebuild) {
+        db.execute(QString("DELETE FROM %1").arg(kPhoneBookNumbers));
+        db.execute(QString("INSERT INTO %1 (rid, col, suffix) SELECT rowid, 0, '' FROM %2")
+                       .arg(kPhoneBookNumbers, pb));
+        db.executeScript(indexRows("p", QString("%1 p,").arg(pb)));
+    }
+}
+
+} // namespace schema_detail
+
+using namespace schema_detail;
+
+QString SpeedTableName(uint16_t systemType) {
+    for (const SpeedTable& t : kSpeedTables)
+        if (t.type == systemType)
+            return QString::fromLatin1(t.name);
+    return QStringLiteral("Speed300Office");
+}
+
+std::optional<SpeedRange> SpeedTableRange(uint16_t systemType) {
+    for (const RangeRow& r : kSpeedRanges)
+        if (r.type == systemType)
+            return r.range;
+    return std::nullopt;
+}
+
+void EnsurePhoneBook(db::Database& db) {
+    if (!db.tableExists(kPhoneBook)) {
+        db.execute(createTextTable(kPhoneBook, kPhoneBookColumns));
+        // The columns looked up on every call and every station.
+        for (const char* c : {"STATION", "COMPANYPHONE", "HOUSEPHONE", "MOBILEPHONE"})
+            db.execute(QString("CREATE INDEX %1 ON %2 (%3)")
+                           .arg(db::quoteIdentifier(QString("PhoneBook_%1").arg(c)),
+                                db::quoteIdentifier(kPhoneBook), c));
+    }
+    ensureNumberIndex(db);
+}
+
+void EnsureLogView(db::Database& db) {
+    if (!db.tableExists(kLogView))
+        db.execute(createTextTable(kLogView, kLogViewColumns));
+}
+
+void EnsurePSTNSMS(db::Database& db) {
+    if (db.tableExists(kPSTNSMS))
+        return;
+    // NAME and MESSAGE may be empty; PHONENO and RCVEDTIME are required and not empty.
+    const QStringList defs{"InternalIndex INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL",
+                           textColumn("NAME", 64),
+                           textColumn("PHONENO", 40, "NOT NULL") + " CHECK (PHONENO <> '')",
+                           textColumn("RCVEDTIME", 25, "NOT NULL") + " CHECK (RCVEDTIME <> '')",
+                           textColumn("MESSAGE", 240)};
+    db.execute(QString("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(kPSTNSMS), defs.join(", ")));
+}
+
+bool EnsureSpeedTable(db::Database& db, uint16_t systemType) {
+    const QString name = SpeedTableName(systemType);
+    if (db.tableExists(name))
+        return false;
+    db::Transaction t(db);
+    db.execute(createTextTable(name, kSpeedColumns));
+    db.execute(QString("CREATE INDEX %1 ON %2 (PHONENO)")
+                   .arg(db::quoteIdentifier(name + "_PHONENO"), db::quoteIdentifier(name)));
+    if (const auto range = SpeedTableRange(systemType)) {
+        db::Statement insert(db, QString("INSERT INTO %1 (SPEEDNO, COTYPE, CONO) VALUES (?, ?, ?)")
+                                     .arg(db::quoteIdentifier(name)));
+        for (int n = range->first; n <= range->last; ++n) {
+            insert.bind({QString::number(n), QString(range->coType), QString(range->coNo)});
+            insert.step();
+        }
+    }
+    t.commit();
+    return true;
+}
+
+void EnsureTables(db::Database& db, uint16_t systemType) {
+    db::Transaction t(db);
+    EnsurePhoneBook(db);
+    EnsureLogView(db);
+    EnsurePSTNSMS(db);
+    t.commit();
+    EnsureSpeedTable(db, systemType);
+}
+
+bool OpenQvnDatabase(db::Database& db, const QString& path, uint16_t systemType, QString* error) {
+    try {
+        db.open(path);
+        EnsureTables(db, systemType);
+        return true;
+    } catch (const db::Error& e) {
+        db.close();
+        if (error)
+            *error = e.text();
+        qCWarning(lcSchema) << "database" << path << "not available:" << e.text();
+        return false;
+    }
+}
+
+} // namespace qvn

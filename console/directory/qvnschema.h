@@ -1,0 +1,81 @@
+#pragma once
+// The tables of the local database "QVN.mdb", in one place: the phone book, the per-model
+// speed-dial tables, the call log (LogView) and the received PSTN messages (PSTNSMS). The
+// program creates every missing table when it opens the file, so a new data folder starts with
+// an empty, complete database.
+//
+// Text columns compare without regard to letter case (the JETNOCASE collation of platform/db)
+// and keep their length limits as errors: a longer value makes the write fail (db::Error), it
+// is never cut.
+
+#include "db/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace qvn {
+
+inline constexpr char kPhoneBook[] = "PhoneBook";
+inline constexpr char kLogView[] = "LogView";
+inline constexpr char kPSTNSMS[] = "PSTNSMS";
+// The digits of the phone book's three phone columns, indexed for the number look-up; kept in
+// step with PhoneBook by triggers.
+inline constexpr char kPhoneBookNumbers[] = "PhoneBookNumbers";
+
+// PhoneBook's 26 columns in their order ("SELECT *" returns them so).
+inline constexpr std::array<const char*, 26> kPhoneBookColumns{
+    "STATION",        "FIRSTNAME", "LASTNAME",  "COMPANY",      "HOUSEPHONE",
+    "MOBILEPHONE",    "JOB",       "FAX",       "COMPANYPHONE", "ADDRESS1",
+    "ADDRESS2",       "ADDRESS3",  "CITY",      "STATE",        "ZIP",
+    "EMAIL",          "NICKNAME",  "SPEEDNO",   "COUNTRY",      "MEMO1",
+    "DEPARTMENT",     "UNIQUE_ID", "ACCOUNTNO", "SCHEDULEDATE", "SCHEDULEMEMO",
+    "PHYSICALSTATION"};
+
+// Every speed-dial table's five columns.
+inline constexpr std::array<const char*, 5> kSpeedColumns{"SPEEDNO", "SPEEDNAME", "COTYPE", "CONO",
+                                                          "PHONENO"};
+
+inline constexpr std::array<const char*, 16> kLogViewColumns{
+    "STATUS",  "CALLER", "CALLERNAME",  "CALLED",     "CALLEDNAME", "DID",
+    "DIDNAME", "DATE",   "TIME",        "DURATION",   "QUEUETIME",  "INOUT",
+    "EXTINT",  "ANS",    "CALLER_PORT", "CALLED_PORT"};
+
+// The longest text a PhoneBook, speed-dial or LogView column holds.
+inline constexpr int kTextColumnLimit = 255;
+
+// The speed-dial table of a system type (Speed300Office for any type without a table of its
+// own). The only list of these names.
+QString SpeedTableName(uint16_t systemType);
+
+// The speed numbers a new speed-dial table of a system type is filled with: one row per number
+// from `first` to `last`, COTYPE and CONO as given. None for the types whose tables come with
+// the database file.
+struct SpeedRange {
+    int first;
+    int last;
+    const char* coType;
+    const char* coNo;
+};
+std::optional<SpeedRange> SpeedTableRange(uint16_t systemType);
+
+// Creates every missing table: PhoneBook (with its number index), LogView, PSTNSMS and the
+// speed-dial table of the configured system type (filled with its speed numbers when it gets
+// a range). Throws db::Error.
+void EnsureTables(db::Database& db, uint16_t systemType);
+// The parts of EnsureTables, for callers that need one table.
+void EnsurePhoneBook(db::Database& db);
+void EnsureLogView(db::Database& db);
+void EnsurePSTNSMS(db::Database& db);
+// True when it created (and filled) the table.
+bool EnsureSpeedTable(db::Database& db, uint16_t systemType);
+
+// Opens (creating when missing) the database file at `path` and makes sure its tables exist.
+// False, with the database closed and the reason in `error`, when that fails.
+bool OpenQvnDatabase(db::Database& db, const QString& path, uint16_t systemType,
+                     QString* error = nullptr);
+
+} // namespace qvn
