@@ -1,5 +1,6 @@
 #include "mainframe.h"
 
+#include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
 #include "doctemplate.h"
 #include "gfx/colorref.h"
@@ -101,6 +102,10 @@ bool CMainFrame::LookupPhoneBook(int code, const QString& text, ContactInfo* inf
 bool CMainFrame::LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode,
                                      int exact, const QString& country, const QString& area) {
     return directory_->LookupNumberSources(number, info, foundCode, exact, country, area);
+}
+
+bool CMainFrame::LookupNumberSources(const QString& number, CallerContact* contact, int* source) {
+    return LookupCallerContact(*directory_, number, contact, source);
 }
 
 void CMainFrame::RecalcChildLayout(unsigned mask, int stationFlag) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CDirectoryService;
+struct CallerContact;
 class CQVNApp;
 class CQVNReplyHandler;
 struct ContactInfo;
@@ -128,6 +129,8 @@ public:
     bool LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact);
     bool LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode, int exact,
                              const QString& country, const QString& area);
+    // The call queue's caller look-up (IQueueCallContext's): see LookupCallerContact.
+    bool LookupNumberSources(const QString& number, CallerContact* contact, int* source);
 
     intptr_t onMessage(const msg::Message& m) override;
     void onTimer(int id) override;

@@ -25,6 +25,20 @@ public:
     int langMode = 1;
 };
 
+// Adds a phone-book row with the given columns (the others keep their defaults).
+inline void addContactTo(db::Database& database, const std::map<QString, QString>& columns) {
+    QStringList names, marks;
+    db::Params values;
+    for (const auto& [name, value] : columns) {
+        names << name;
+        marks << "?";
+        values.push_back(value);
+    }
+    database.execute(QString("INSERT INTO PhoneBook (%1) VALUES (%2)")
+                         .arg(names.join(", "), marks.join(", ")),
+                     values);
+}
+
 class DirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,21 +47,7 @@ protected:
         host.db = &database;
     }
     CFrameSettings& settings() { return host.settings; }
-
-    // Adds a phone-book row with the given columns (the others keep their defaults).
     void addContact(const std::map<QString, QString>& columns) { addContactTo(database, columns); }
-    static void addContactTo(db::Database& database, const std::map<QString, QString>& columns) {
-        QStringList names, marks;
-        db::Params values;
-        for (const auto& [name, value] : columns) {
-            names << name;
-            marks << "?";
-            values.push_back(value);
-        }
-        database.execute(QString("INSERT INTO PhoneBook (%1) VALUES (%2)")
-                             .arg(names.join(", "), marks.join(", ")),
-                         values);
-    }
 
     db::Database database;
     FakeDirectoryHost host;

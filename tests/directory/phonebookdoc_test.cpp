@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace phonebookdoc_test {
 
 class PhoneBookDocTest : public ::testing::Test {
 protected:
@@ -154,4 +154,4 @@ TEST_F(PhoneBookDocTest, ShippedNationFileIsTheDefault) {
     QFile::remove(paths::dataPath("nation.txt"));
 }
 
-} // namespace
+} // namespace phonebookdoc_test

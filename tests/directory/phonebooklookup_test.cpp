@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace phonebooklookup_test {
 
 const QString kStored = "+44 (20) 5551234";
 
@@ -363,4 +363,4 @@ TEST(MatchesStoredNumber, ComparesFromTheRight) {
     EXPECT_EQ(KeepDigits("+44 (20) 555-1234"), "44205551234");
 }
 
-} // namespace
+} // namespace phonebooklookup_test

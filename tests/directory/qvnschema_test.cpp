@@ -7,7 +7,7 @@
 
 #include <QDir>
 
-namespace {
+namespace qvnschema_test {
 
 QStringList names(const auto& columns) {
     QStringList out;
@@ -171,4 +171,4 @@ TEST(QvnDatabase, UnusableFileIsReportedNotFatal) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-} // namespace
+} // namespace qvnschema_test

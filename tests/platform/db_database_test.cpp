@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace db_database_test {
 
 class DbDatabaseTest : public ::testing::Test {
 protected:
@@ -195,4 +195,4 @@ TEST_F(DbDatabaseTest, FailedCompactionKeepsTheOriginal) {
     EXPECT_EQ(d.scalar("SELECT count(*) FROM PhoneBook").toInt(), 25);
 }
 
-} // namespace
+} // namespace db_database_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace db_jetsql_test {
 
 struct LikeCase {
     const char* text;
@@ -98,4 +98,4 @@ TEST(JetSql, RulesHoldInSql) {
               QVariant("50%"));
 }
 
-} // namespace
+} // namespace db_jetsql_test

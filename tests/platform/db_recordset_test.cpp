@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace db_recordset_test {
 
 // A small table in a private in-memory database: five people in storage order.
 class DbRecordsetTest : public ::testing::Test {
@@ -190,4 +190,4 @@ TEST_F(DbRecordsetTest, SeesChangesOfOtherRecordsets) {
     EXPECT_EQ(s.text("A"), "ok");
 }
 
-} // namespace
+} // namespace db_recordset_test
