@@ -118,7 +118,7 @@ inline QByteArray ColMessage(uint16_t code, bool longId, const QByteArray& paylo
 
 class FakeCOHost : public ICOLineHost {
 public:
-    IRequestContext& RequestContext() override { return context; }
+    IRequestContext& RequestContext() override { return shared ? *shared : context; }
     QString OwnNumber() const override { return kOwnNumber; }
     msg::MessageTarget* COLineWindow() override { return windowOpen ? &window : nullptr; }
     QString Translate(const QString& key) override { return "<" + key.mid(2) + ">"; }
@@ -133,6 +133,7 @@ public:
     }
 
     FakeContext context;
+    FakeContext* shared = nullptr; // another context to use instead
     RecordingTarget window;
     bool windowOpen = true;
     uint8_t myStatus = 64; // idle
@@ -261,6 +262,7 @@ public:
 
 class FakeQueueHost : public IQueueHost {
 public:
+    FakeQueueHost() { coHost.shared = &context; }
     // IQueueCallContext
     uint16_t SystemType() const override { return context.systemType; }
     const CFrameSettings& Settings() const override { return settings; }
@@ -322,7 +324,9 @@ public:
     QMap<QString, std::pair<CallerContact, int>> phoneBook;
     QStringList lookups;
     bool suiteRooms = false;
-    CCOClassManager coLines;
+    FakeCOHost coHost;
+    FakeDownload download;
+    CCOClassManager coLines{&coHost, &download};
     RecordingCallLog callLog;
     RecordingHuntTree huntTree;
     int dialFocus = 0;

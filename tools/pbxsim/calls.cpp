@@ -1,5 +1,8 @@
 #include "calls.h"
 
+#include "pbxsim.h"
+#include "simout.h"
+
 namespace pbxsim {
 
 namespace calls_detail {
@@ -19,6 +22,26 @@ void CallFixed(Bytes& out, const std::string& text, size_t width) {
     for (size_t i = 0; i < width; ++i)
         out.push_back(i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
 }
+
+uint16_t CallGet16(const Bytes& b, size_t at) {
+    return uint16_t(b[at] << 8 | b[at + 1]);
+}
+
+constexpr uint16_t kNoPort = 0xFFFF;
+constexpr uint8_t kIncoming = 1; // the console is the called party
+// CO line states.
+constexpr uint8_t kLineBusy = 16;
+constexpr uint8_t kLineHold = 17;
+constexpr uint8_t kLineRing = 18;
+constexpr uint8_t kLineIdle = 128;
+constexpr uint8_t kLineTransferRing = 132;
+// Call states of the ring reports.
+constexpr uint8_t kRinging = 2;
+constexpr uint8_t kAnswered = 3;
+constexpr uint8_t kEnded = 4;
+constexpr uint8_t kHeld = 6;
+constexpr uint8_t kAway = 0; // transferred or parked: not with the console
+constexpr uint8_t kTransferSubType = 2;
 
 } // namespace calls_detail
 
@@ -116,6 +139,374 @@ Bytes CallPart::ParkNumber(uint8_t kind, const Bytes& digits) const {
     Bytes f{kind};
     f.insert(f.end(), digits.begin(), digits.end());
     return Message(0x4908, f);
+}
+
+Bytes CallPart::Col(uint16_t code, const Bytes& payload) const {
+    Bytes f{0}; // a byte the console does not read
+    f.insert(f.end(), payload.begin(), payload.end());
+    return Message(code, f);
+}
+
+Bytes CallPart::StateList(const std::vector<CoStateEntry>& entries) const {
+    SimOut body;
+    for (const CoStateEntry& e : entries)
+        body.u16(e.co).u8(e.state).u16(0).u8(e.ascKind).u16(e.ascId).u8(0);
+    return SimOut().u8(0x94).u16(unsigned(body.b.size())).raw(body.b).b;
+}
+
+Bytes CallPart::ColAsc(uint16_t co, uint8_t kind, uint16_t id) const {
+    return Col(0x4401, SimOut().u16(co).u8(kind).u16(id).b);
+}
+
+Bytes CallPart::ColNrvState(uint16_t co, uint8_t value) const {
+    return Col(0x4402, SimOut().u16(co).u8(value).b);
+}
+
+Bytes CallPart::ColCallerId(const std::string& text) const {
+    return Col(0x4403, SimOut().text(text).b);
+}
+
+Bytes CallPart::ColCoName(uint16_t co, const std::string& name) const {
+    return Col(0x4404, SimOut().u16(co).text(name).u8(0).b);
+}
+
+Bytes CallPart::ColCoNameBin(uint16_t co) const {
+    return Col(0x4405, SimOut().u16(co).b);
+}
+
+Bytes CallPart::ColEnable(uint8_t flag) const {
+    return Col(0x4406, SimOut().u8(flag).b);
+}
+
+// ---- CallPbx ----
+
+CallPbx::CallPbx(CallConfig config) : config_(std::move(config)) {
+    for (uint16_t co = 1; co <= config_.coLines; ++co) {
+        SimCoLine line;
+        line.number = co;
+        line.name =
+            co <= config_.coNames.size() ? config_.coNames[co - 1] : "CO " + std::to_string(co);
+        lines_.push_back(line);
+    }
+    // Until the console's first request names it, the id its number (or the assigned id) gives.
+    part_.layout.longId = config_.longId;
+    part_.layout.eightDigit = config_.eightDigit;
+    const uint32_t packed = PackDigits(config_.consoleNumber);
+    if (config_.longId)
+        part_.layout.consoleId = SimOut().u32(packed).b;
+    else
+        part_.layout.consoleId =
+            SimOut().u16(config_.eightDigit ? config_.assignedId : packed & 0xFFFF).b;
+}
+
+CallPart CallPbx::Messages() const {
+    std::lock_guard guard(lock_);
+    return part_;
+}
+
+CallConfig CallPbx::Config() const {
+    std::lock_guard guard(lock_);
+    return config_;
+}
+
+std::vector<SimCoLine> CallPbx::Lines() const {
+    std::lock_guard guard(lock_);
+    return lines_;
+}
+
+std::vector<SimCall> CallPbx::Calls() const {
+    std::lock_guard guard(lock_);
+    return calls_;
+}
+
+std::optional<SimCall> CallPbx::CallOn(uint16_t co) const {
+    std::lock_guard guard(lock_);
+    for (const SimCall& c : calls_) {
+        if (c.kind == 1 && c.co == co)
+            return c;
+    }
+    return std::nullopt;
+}
+
+int CallPbx::NameRequests() const {
+    std::lock_guard guard(lock_);
+    return nameRequests_;
+}
+
+int CallPbx::BinNameRequests() const {
+    std::lock_guard guard(lock_);
+    return binNameRequests_;
+}
+
+void CallPbx::Attach(Sim& sim) {
+    sim.SetPacketHandler([this](Sim& s, const Bytes& packet) {
+        for (const Bytes& reply : Answer(packet))
+            s.SendPayload(reply);
+    });
+}
+
+// ---- state ----
+
+SimCoLine* CallPbx::Line(uint16_t co) {
+    for (SimCoLine& line : lines_) {
+        if (line.number == co)
+            return &line;
+    }
+    return nullptr;
+}
+
+SimCall* CallPbx::Find(int kind, uint16_t key) {
+    for (SimCall& c : calls_) {
+        if (c.kind == kind && (kind == 1 ? c.co : c.port) == key)
+            return &c;
+    }
+    return nullptr;
+}
+
+SimCall* CallPbx::AnsweredCall() {
+    for (SimCall& c : calls_) {
+        if (c.state == kAnswered)
+            return &c;
+    }
+    return nullptr;
+}
+
+void CallPbx::Remove(const SimCall* call) {
+    std::erase_if(calls_, [call](const SimCall& c) { return &c == call; });
+}
+
+Bytes CallPbx::Report(const SimCall& call, uint8_t state) const {
+    if (call.kind == 1)
+        return part_.CoRing(state, kIncoming, call.subType, call.co, config_.consolePort,
+                            config_.consoleNumber, kNoPort, {"", "", "", call.cli, ""});
+    // Answered or held, the station is reported as the third party as well.
+    const bool withThird = state == kAnswered || state == kHeld;
+    return part_.IcmRing(state, kIncoming, call.port, call.number, config_.consolePort,
+                         config_.consoleNumber, withThird ? call.port : kNoPort,
+                         withThird ? call.number : "");
+}
+
+Bytes CallPbx::LineState(uint16_t co, uint8_t state, uint8_t ascKind, uint16_t ascId) {
+    if (SimCoLine* line = Line(co)) {
+        line->state = state;
+        line->ascKind = ascKind;
+        line->ascId = ascId;
+    }
+    return part_.StateList({{co, state, ascKind, ascId}});
+}
+
+void CallPbx::AnswerCall(SimCall& call, std::vector<Bytes>& out) {
+    call.state = kAnswered;
+    out.push_back(Report(call, kAnswered));
+    if (call.kind == 1)
+        out.push_back(LineState(call.co, kLineBusy, 1, config_.consolePort));
+}
+
+void CallPbx::Release(std::vector<Bytes>& out) {
+    SimCall* call = AnsweredCall();
+    const bool transfer = transferPending_;
+    transferPending_ = false;
+    if (!call)
+        return;
+    out.push_back(Report(*call, kEnded));
+    if (call->kind == 1 && transfer) {
+        // The call rings at the station the console dialled; it stays the PBX's.
+        out.push_back(LineState(call->co, kLineRing, 0, 0));
+        call->state = kAway;
+        return;
+    }
+    if (call->kind == 1)
+        out.push_back(LineState(call->co, kLineIdle, 0, 0));
+    Remove(call);
+}
+
+// ---- answers ----
+
+std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
+    std::lock_guard guard(lock_);
+    std::vector<Bytes> out;
+    if (packet.empty())
+        return out;
+    const size_t idSize = config_.longId ? 4 : 2;
+    uint16_t code = packet[0];
+    size_t idAt = 1; // 0x90 and 0x92: code, id
+    if (code == calls::MULTI_KEY) {
+        idAt = 3; // code, length, id
+    } else if (code < 0x90) {
+        if (packet.size() < 4)
+            return out;
+        code = CallGet16(packet, 0);
+        idAt = 4;
+    }
+    if (packet.size() < idAt + idSize)
+        return out;
+    if ((code >> 8) != 0x40) // the log-on requests carry no console identifier of this kind
+        part_.layout.consoleId =
+            Bytes(packet.begin() + ptrdiff_t(idAt), packet.begin() + ptrdiff_t(idAt + idSize));
+    const size_t p = idAt + idSize; // the first field after the identifier
+    const auto word = [&](size_t offset) -> std::optional<uint16_t> {
+        if (p + offset + 2 > packet.size())
+            return std::nullopt;
+        return CallGet16(packet, p + offset);
+    };
+
+    switch (code) {
+    case calls::COL_CONAME: // CO_NAME_NUM_REQ: b, CO
+        if (auto co = word(1)) {
+            ++nameRequests_;
+            if (const SimCoLine* line = Line(*co))
+                out.push_back(part_.ColCoName(*co, line->name));
+        }
+        break;
+    case calls::COL_CONAMEBIN: // b, CO
+        if (auto co = word(1)) {
+            ++binNameRequests_;
+            if (Line(*co))
+                out.push_back(part_.ColCoNameBin(*co));
+        }
+        break;
+    case calls::ACCESS_DLS: // sequence, CO
+        if (auto co = word(2)) {
+            SimCall* call = Find(1, *co);
+            if (call && (call->state == kRinging || call->state == kHeld))
+                AnswerCall(*call, out);
+            else if (!call && Line(*co) && Line(*co)->state == kLineIdle)
+                out.push_back(LineState(*co, kLineBusy, 1, config_.consolePort)); // seized
+        }
+        break;
+    case calls::DSS_BTN: // sequence, station
+        if (auto port = word(2)) {
+            SimCall* call = Find(0, *port);
+            if (call && (call->state == kRinging || call->state == kHeld))
+                AnswerCall(*call, out);
+        }
+        break;
+    case calls::ANSWER_CALL: // flag, text (empty: two zero bytes), port, number
+        if (p + 2 <= packet.size() && packet[p] == 0) {
+            if (auto port = word(2)) {
+                SimCall* call = Find(0, *port);
+                if (call && call->state == kRinging)
+                    AnswerCall(*call, out);
+            }
+        }
+        break;
+    case calls::MULTI_KEY:
+        for (size_t at = p; at < packet.size(); ++at) {
+            const uint8_t key = packet[at];
+            if (key == calls::kHoldKey) {
+                if (SimCall* call = AnsweredCall()) {
+                    call->state = kHeld;
+                    out.push_back(Report(*call, kHeld));
+                    if (call->kind == 1)
+                        out.push_back(LineState(call->co, kLineHold, 0, 0));
+                }
+            } else if (key == calls::kTransferKey) {
+                transferPending_ = true;
+                transferDigits_.clear();
+            } else if (transferPending_ && key >= 0x90 && key <= 0x99) {
+                transferDigits_ += key == 0x99 ? '0' : char('1' + (key - 0x90));
+            }
+        }
+        break;
+    case calls::SINGLE_KEY:
+        if (p < packet.size() && packet[p] == calls::kReleaseKey)
+            Release(out);
+        break;
+    case calls::PARK_NUM:
+        if (SimCall* call = AnsweredCall(); call && call->kind == 1) {
+            out.push_back(part_.ParkNumber(1, config_.parkDigits));
+            out.push_back(Report(*call, kEnded));
+            out.push_back(LineState(call->co, kLineHold, 0, 0));
+            call->state = kAway;
+        }
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+// ---- scenarios ----
+
+std::vector<Bytes> CallPbx::RingCo(uint16_t co, const std::string& cli, uint8_t subType) {
+    std::lock_guard guard(lock_);
+    SimCall* call = Find(1, co);
+    if (!call) {
+        calls_.push_back({});
+        call = &calls_.back();
+    }
+    *call = SimCall{1, kRinging, subType, co, cli, 0, ""};
+    return {LineState(co, kLineRing, 0, 0), Report(*call, kRinging)};
+}
+
+std::vector<Bytes> CallPbx::RecallCo(uint16_t co) {
+    std::lock_guard guard(lock_);
+    SimCall* call = Find(1, co);
+    if (!call)
+        return {};
+    call->state = kRinging;
+    call->subType = kTransferSubType;
+    return {LineState(co, kLineTransferRing, 0, 0), Report(*call, kRinging)};
+}
+
+std::vector<Bytes> CallPbx::EndCo(uint16_t co) {
+    std::lock_guard guard(lock_);
+    SimCall* call = Find(1, co);
+    if (!call)
+        return {LineState(co, kLineIdle, 0, 0)};
+    std::vector<Bytes> out{Report(*call, kEnded), LineState(co, kLineIdle, 0, 0)};
+    Remove(call);
+    return out;
+}
+
+std::vector<Bytes> CallPbx::RingIcm(uint16_t port, const std::string& number) {
+    std::lock_guard guard(lock_);
+    SimCall* call = Find(0, port);
+    if (!call) {
+        calls_.push_back({});
+        call = &calls_.back();
+    }
+    *call = SimCall{0, kRinging, 0, 0, "", port, number};
+    return {Report(*call, kRinging)};
+}
+
+std::vector<Bytes> CallPbx::EndIcm(uint16_t port) {
+    std::lock_guard guard(lock_);
+    SimCall* call = Find(0, port);
+    if (!call)
+        return {};
+    std::vector<Bytes> out{Report(*call, kEnded)};
+    Remove(call);
+    return out;
+}
+
+std::vector<Bytes> CallPbx::RingHunt(const std::string& group, uint16_t co, const std::string& cli,
+                                     bool forConsole) {
+    std::lock_guard guard(lock_);
+    if (forConsole) {
+        // The console may answer it from its queue like any outside call.
+        SimCall* call = Find(1, co);
+        if (!call) {
+            calls_.push_back({});
+            call = &calls_.back();
+        }
+        *call = SimCall{1, kRinging, 1, co, cli, 0, ""};
+    }
+    return {LineState(co, kLineRing, 0, 0),
+            part_.HuntRing(co, 1, forConsole ? 1 : 0, {group, "", "", cli})};
+}
+
+std::vector<Bytes> CallPbx::EndHunt(const std::string& group, uint16_t co, const std::string& cli) {
+    std::lock_guard guard(lock_);
+    if (const SimCall* call = Find(1, co))
+        Remove(call);
+    return {part_.HuntRing(co, 0, 1, {group, "", "", cli}), LineState(co, kLineIdle, 0, 0)};
+}
+
+std::vector<Bytes> CallPbx::RingHuntIcm(const std::string& group, const std::string& caller,
+                                        bool ringing) {
+    std::lock_guard guard(lock_);
+    return {part_.HuntRingIcm(ringing ? 1 : 0, 1, group, caller)};
 }
 
 } // namespace pbxsim

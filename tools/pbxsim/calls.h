@@ -1,18 +1,29 @@
 #pragma once
-// The test PBX's call events for the console: intercom and outside-line ring information,
-// hunt-group rings and the park number, built in either layout family.
+// The test PBX's calls and CO lines.
 //
-// Pure logic, like the station part: messages out. A test sends them with Sim::SendPayload,
-// one per packet or joined.
+// CallPart builds the call events and CO line messages for the console in either layout
+// family: intercom and outside-line ring information, hunt-group rings, the park number, the
+// CO line state list and the CO line messages (association, names, ...). Pure logic, like the
+// station part: messages out. A test sends them with Sim::SendPayload, one per packet or joined.
+//
+// CallPbx plays whole calls with them: outside calls that ring on a CO line and are answered,
+// held, transferred, parked and ended; intercom and hunt-group calls; and the answers to the
+// CO name download of the log-on. A scenario call (RingCo, EndCo, ...) returns the messages the
+// PBX sends for it; Answer() returns the PBX's answers to one request packet of the console.
+// Both may run on different threads: CallPbx keeps its own lock.
 
 #include "stations.h"
 
 #include <array>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pbxsim {
+
+class Sim;
 
 class CallPart {
 public:
@@ -36,11 +47,151 @@ public:
     // QVN_PARK_NUM_REP: the park kind and the park number's digit codes.
     Bytes ParkNumber(uint8_t kind, const Bytes& digits) const;
 
+    // CO line messages: the state list 0x94 (no console id) and the group 0x44 messages, whose
+    // payload follows one byte the console does not read.
+    struct CoStateEntry {
+        uint16_t co = 0;
+        uint8_t state = 128;
+        uint8_t ascKind = 0;
+        uint16_t ascId = 0;
+    };
+    Bytes StateList(const std::vector<CoStateEntry>& entries) const;
+    Bytes ColAsc(uint16_t co, uint8_t kind, uint16_t id) const;
+    Bytes ColNrvState(uint16_t co, uint8_t value) const;
+    Bytes ColCallerId(const std::string& text) const;
+    Bytes ColCoName(uint16_t co, const std::string& name) const; // zero-terminated
+    Bytes ColCoNameBin(uint16_t co) const;
+    Bytes ColEnable(uint8_t flag) const;
+
 private:
     // code, length word, console id, fields.
     Bytes Message(uint16_t code, const Bytes& fields) const;
+    Bytes Col(uint16_t code, const Bytes& payload) const;
     // A number text of the short layouts: 8 characters in eight-digit mode, else 4.
     size_t FixedWidth() const { return layout.eightDigit ? 8 : 4; }
+};
+
+struct CallConfig {
+    bool longId = false;     // system types 103 and 104: 4-byte console id
+    bool eightDigit = false; // short id: the PBX assigned `assignedId`; fixed texts are 8 wide
+    uint16_t assignedId = 0x0101;
+    std::string consoleNumber = "2000";
+    // The console's own station port: its identifier (SYS_MYID) and the port the long-id
+    // reports name for it.
+    uint16_t consolePort = 1;
+    uint16_t coLines = 4;
+    // Names of lines 1 to n; a line without one is called "CO <n>".
+    std::vector<std::string> coNames;
+    // The park number the PBX gives a parked call, as digit codes (1-9, 10 for 0, 11 *, 12 #).
+    Bytes parkDigits = {7, 10, 1};
+};
+
+struct SimCoLine {
+    uint16_t number = 0;
+    std::string name;
+    uint8_t state = 128; // idle
+    uint8_t ascKind = 0;
+    uint16_t ascId = 0;
+};
+
+// One call the PBX has with the console (or had: ended calls leave the list).
+struct SimCall {
+    int kind = 1;        // 1 outside (CO), 0 intercom
+    uint8_t state = 2;   // 2 ringing, 3 answered, 6 held
+    uint8_t subType = 1; // reported sub-type of an outside call (1 normal, 2 transfer, 5 park ...)
+    uint16_t co = 0;
+    std::string cli;    // outside: the caller-id
+    uint16_t port = 0;  // intercom: the other station
+    std::string number; // intercom: its number
+};
+
+// Codes this part speaks.
+namespace calls {
+constexpr uint16_t CO_STATE_LIST = 0x94;
+constexpr uint16_t COL_ASC = 0x4401;
+constexpr uint16_t COL_NRVSTATE = 0x4402;
+constexpr uint16_t COL_CALLERID = 0x4403;
+constexpr uint16_t COL_CONAME = 0x4404;    // and CO_NAME_NUM_REQ
+constexpr uint16_t COL_CONAMEBIN = 0x4405; // and CO_CONAMEBIN_LONG_PARAM_REQ
+constexpr uint16_t COL_ENABLE = 0x4406;
+constexpr uint16_t HUNT_RING = 0x4905;
+constexpr uint16_t PARK_NUM = 0x4908; // request and reply
+constexpr uint16_t ICM_RING = 0x4909;
+constexpr uint16_t CO_RING = 0x490A;
+constexpr uint16_t HUNT_RING_ICM = 0x490E;
+constexpr uint16_t DSS_BTN = 0x4502;
+constexpr uint16_t ACCESS_DLS = 0x4503;
+constexpr uint16_t ANSWER_CALL = 0x4929;
+constexpr uint16_t SINGLE_KEY = 0x90;
+constexpr uint16_t MULTI_KEY = 0x91;
+constexpr uint8_t kReleaseKey = 107;
+constexpr uint8_t kHoldKey = 0x6C;     // "H"
+constexpr uint8_t kTransferKey = 0x63; // "T"
+} // namespace calls
+
+class CallPbx {
+public:
+    explicit CallPbx(CallConfig config = {});
+
+    CallConfig Config() const;
+    std::vector<SimCoLine> Lines() const;
+    std::vector<SimCall> Calls() const;
+    std::optional<SimCall> CallOn(uint16_t co) const;
+    // How many CO name (name-bin) requests were answered.
+    int NameRequests() const;
+    int BinNameRequests() const;
+
+    // The PBX's answers to one request packet of the console: the CO name requests of the
+    // download, and the call handling (access to a line, the DSS key and the answer request
+    // of an intercom call, hold, transfer and release keys, the park request). None for a
+    // packet this part does not handle.
+    std::vector<Bytes> Answer(const Bytes& packet);
+    // Answers every packet that reaches the test PBX with Answer(). The object must outlive
+    // the attachment.
+    void Attach(Sim& sim);
+
+    // ---- scenarios: what the PBX sends ----
+    // An outside call rings on line `co` for the console.
+    std::vector<Bytes> RingCo(uint16_t co, const std::string& cli, uint8_t subType = 1);
+    // A call transferred away (or parked) comes back to the console: rings again with the
+    // transfer sub-type (2).
+    std::vector<Bytes> RecallCo(uint16_t co);
+    // The outside caller hangs up.
+    std::vector<Bytes> EndCo(uint16_t co);
+    // Station `port` calls the console.
+    std::vector<Bytes> RingIcm(uint16_t port, const std::string& number);
+    std::vector<Bytes> EndIcm(uint16_t port);
+    // A hunt-group call on line `co`; `forConsole` sets the report's queue flag.
+    std::vector<Bytes> RingHunt(const std::string& group, uint16_t co, const std::string& cli,
+                                bool forConsole);
+    std::vector<Bytes> EndHunt(const std::string& group, uint16_t co, const std::string& cli);
+    std::vector<Bytes> RingHuntIcm(const std::string& group, const std::string& caller,
+                                   bool ringing = true);
+
+    // The messages of the calls, built in the console's layout (its id from its last request).
+    CallPart Messages() const;
+
+private:
+    // State, with the lock held.
+    SimCoLine* Line(uint16_t co);
+    SimCall* Find(int kind, uint16_t key);
+    SimCall* AnsweredCall();
+    // The ring report of a call in a state, to the console.
+    Bytes Report(const SimCall& call, uint8_t state) const;
+    Bytes LineState(uint16_t co, uint8_t state, uint8_t ascKind, uint16_t ascId);
+    void AnswerCall(SimCall& call, std::vector<Bytes>& out);
+    void Release(std::vector<Bytes>& out);
+    void Remove(const SimCall* call);
+
+    mutable std::mutex lock_;
+    CallConfig config_;
+    std::vector<SimCoLine> lines_;
+    std::vector<SimCall> calls_;
+    CallPart part_;              // its layout carries the console id of the last request
+    std::string transferDigits_; // dialled after the transfer key
+    bool transferPending_ = false;
+    int nameRequests_ = 0;
+    int binNameRequests_ = 0;
 };
 
 } // namespace pbxsim

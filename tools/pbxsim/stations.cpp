@@ -1,45 +1,18 @@
 #include "stations.h"
 
+#include "simout.h"
+
 #include <algorithm>
 
 namespace pbxsim {
 
 namespace stations_detail {
 
-// Big-endian writer of the test PBX's station messages.
-struct SimOut {
-    Bytes b;
-    SimOut& u8(unsigned v) {
-        b.push_back(uint8_t(v));
-        return *this;
-    }
-    SimOut& u16(unsigned v) { return u8(v >> 8).u8(v); }
-    SimOut& u32(uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
-    SimOut& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    SimOut& raw(const Bytes& bytes) {
-        b.insert(b.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    SimOut& text(const std::string& t) {
-        b.insert(b.end(), t.begin(), t.end());
-        return *this;
-    }
-    SimOut& counted(const std::string& t) {
-        const size_t n = std::min<size_t>(t.size(), 255);
-        return u8(unsigned(n)).text(t.substr(0, n));
-    }
-};
-
 uint16_t SimGet16(const Bytes& b, size_t at) {
     return uint16_t(b[at] << 8 | b[at + 1]);
 }
 
 } // namespace stations_detail
-
-using stations_detail::SimOut;
 
 uint32_t PackDigits(const std::string& digits) {
     uint32_t value = 0;

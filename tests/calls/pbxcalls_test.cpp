@@ -1,0 +1,292 @@
+// The test PBX's call part against the console's own parsers, in process: its messages walked
+// by the packet dispatch into the CO line manager and the reply handler, the console's requests
+// answered by it. Both identifier layouts and the eight-digit mode.
+
+#include "callsfixture.h"
+
+#include "calls.h"
+#include "pbxlink/msgpacket.h"
+#include "pbxlink/packetdispatch.h"
+#include "pbxlink/replyhandler.h"
+
+#include <gtest/gtest.h>
+
+// A namespace of its own: the suite is compiled as one unity file.
+namespace pbxcallstest {
+
+using namespace callstest;
+
+struct Layout {
+    const char* name;
+    bool longId;
+    bool eightDigit;
+};
+
+const Layout kLayouts[] = {
+    {"ShortId", false, false}, {"EightDigit", false, true}, {"LongId", true, false}};
+
+class NoForwarders : public IReplyForwarders {
+public:
+    void OnFlexBtnReply(int, int, int, const QString&) override {}
+    void OnZqFlexBtnReply(int, int, const QString&, int, int) override {}
+    void ShowAlarm(int, const QString&, int) override {}
+    void OnPrepaidCallInfo(int, const QString&, const QString&, const QString&) override {}
+    void OnStationSMSEvent(const QString&, const QString&, const QString&) override {}
+    void OnPSTNSMSEvent(const QString&, const QString&, const QString&) override {}
+    void OnSMSFromKeyset(const QString&, const QString&) override {}
+    void OnGetSMSReply(const QString&, const QString&, int, int, int, int, int) override {}
+    void OnVmibSlotReply(int, const QByteArray&) override {}
+    void OnVmibGreetingReply(int, int, int, int, int) override {}
+    void OnAuthCodeInfo(int, int, int, int, int) override {}
+    void OnAuthCodeSetting(int, int, const QString&, int, int, int) override {}
+    void OnAuthCodeSetResult(int, int, int, int) override {}
+};
+
+class NoDialogs : public IReplyDialogs, public IReplyRequests {
+public:
+    void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
+    void RunMusicDialog(uint8_t) override {}
+    void RunMyStatusDialog() override {}
+    void ShowMessage(const QString&, const QString&) override {}
+    void ReqMultiPktuEvent(const QString&, const QString&) override {}
+    void ReqPstnSmsMsgEvtRep(const QString&, uint8_t, uint32_t, uint8_t) override {}
+    void ReqGetSms(const QString&, uint16_t) override {}
+};
+
+// The console side: the queue, the CO lines and the reply handler around the fake host, and
+// the packet walk that feeds them.
+class Console : public IReplyContext, public IPacketHandlers {
+public:
+    explicit Console(const Layout& layout) {
+        host.SetSystemType(layout.longId ? 103 : 16);
+        host.context.eightDigit = layout.eightDigit;
+        host.context.assignedId = layout.eightDigit ? 0x0101 : 0;
+        host.AddTestStations();
+        host.coLines.SetCOCount(4);
+        host.coLines.CreateCOs(4);
+        queue.SetDisplay(&display);
+    }
+
+    // IReplyContext
+    bool IsLoggedOn() const override { return true; }
+    uint16_t SystemType() const override { return host.SystemType(); }
+    QString OwnNumber() const override { return kOwnNumber; }
+    bool EightDigitMode() const override { return host.context.eightDigit; }
+    uint16_t AssignedId() const override { return host.context.assignedId; }
+    ITraceSink* TraceSink() override { return nullptr; }
+    msg::MessageTarget* MainWindow() override { return &mainWindow; }
+    IReplyStationDoc* StationDoc() override { return nullptr; }
+    IQueueRingSink* QueueView() override { return &queue; }
+    IConfRoomStatusSink* ConfRoomDialog() override { return nullptr; }
+    ISmsDocTarget* SmsDoc() override { return nullptr; }
+    IReplyForwarders& Forwarders() override { return forwarders; }
+    IReplyDialogs& Dialogs() override { return none; }
+    IReplyRequests& Requests() override { return none; }
+
+    // IPacketHandlers
+    bool IsAcknowledged() const override { return true; }
+    bool IsZQSystem() const override { return IsLongIdSystem(host.SystemType()); }
+    uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) override {
+        return host.coLines.OnCOLMessage(code, packet, offset);
+    }
+    uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return host.coLines.OnCOLMessageOld(code, packet, offset);
+    }
+    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
+        return replies.ParseReplyTypeZQ(code, packet, offset);
+    }
+    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
+        return replies.ParseReply(code, packet, offset);
+    }
+
+    FakeQueueHost host;
+    RecordingDisplay display;
+    CCallQueue queue{host};
+    RecordingTarget mainWindow;
+    NoForwarders forwarders;
+    NoDialogs none;
+    CQVNReplyHandler replies{*this};
+};
+
+struct RoundTrip {
+    explicit RoundTrip(const Layout& layout)
+        : console(layout), pbx(pbxsim::CallConfig{.longId = layout.longId,
+                                                  .eightDigit = layout.eightDigit,
+                                                  .assignedId = 0x0101,
+                                                  .consoleNumber = "100",
+                                                  .consolePort = 0x100,
+                                                  .coLines = 4}) {}
+
+    // What the test PBX sends reaches the console, each message as a packet of its own.
+    void Deliver(const std::vector<pbxsim::Bytes>& packets) {
+        for (const pbxsim::Bytes& p : packets)
+            DispatchReceivedPacket(PacketView(p.data(), p.size()), console);
+    }
+    // The console's requests since the last call go to the test PBX; its answers come back.
+    void Exchange() {
+        auto& sent = console.host.context.link.sent;
+        while (handled < sent.size()) {
+            const Bytes request = sent[handled++];
+            Deliver(pbx.Answer(request));
+        }
+    }
+    CCOClass& Line(uint16_t co) { return *console.host.coLines.FindCO(co); }
+    CMsgPacket Packet() { return CMsgPacket(console.host.context); }
+
+    Console console;
+    pbxsim::CallPbx pbx;
+    size_t handled = 0;
+};
+
+class PbxCalls : public ::testing::TestWithParam<Layout> {};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PbxCalls, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PbxCalls, CoNameDownloadNamesEveryLineWithProgress) {
+    RoundTrip t(GetParam());
+    CCOClassManager& lines = t.console.host.coLines;
+    for (int i = 0; i < 10 && !lines.AllNamesReceived(); ++i) {
+        lines.RequestNextName();
+        t.Exchange();
+    }
+    for (int i = 0; i < 10 && !lines.AllBinNamesReceived(); ++i) {
+        lines.RequestNextBinName();
+        t.Exchange();
+    }
+    EXPECT_EQ(t.pbx.NameRequests(), 4);
+    EXPECT_EQ(t.pbx.BinNameRequests(), 4);
+    for (uint16_t co = 1; co <= 4; ++co)
+        EXPECT_EQ(t.Line(co).GetName(), QStringLiteral("CO %1").arg(co));
+    EXPECT_EQ(t.console.host.download.info, (std::vector<int>{12, 25, 37, 50}));
+    EXPECT_EQ(t.console.host.download.names, (std::vector<int>{62, 75, 87, 100}));
+}
+
+TEST_P(PbxCalls, OutsideCallRingsIsAnsweredHeldTransferredParkedAndEnded) {
+    RoundTrip t(GetParam());
+    CCallQueue& queue = t.console.queue;
+    t.Deliver(t.pbx.RingCo(2, "0555123"));
+    ASSERT_EQ(queue.GetList().size(), 1u);
+    CQueueCall* call = queue.GetList().front().get();
+    EXPECT_EQ(call->GetState(), 2);
+    EXPECT_EQ(call->GetCallerNumber(), "0555123");
+    EXPECT_EQ(call->GetPort(), 2);
+    EXPECT_EQ(t.Line(2).GetState(), 18);
+    EXPECT_EQ(t.console.display.rows.size(), 1u);
+
+    // Answered from the queue: the access request, then the PBX's answered report.
+    ASSERT_EQ(queue.AnswerCo(2), 1);
+    t.Exchange();
+    EXPECT_EQ(queue.GetCurrentCall(), call);
+    EXPECT_EQ(call->GetState(), 3);
+    EXPECT_EQ(t.Line(2).GetState(), 16);
+    EXPECT_EQ(t.Line(2).GetAscKind(), 1);
+    EXPECT_EQ(t.Line(2).GetAscId(), 0x100);
+
+    // Held (what the Hold command sends) and taken back.
+    t.Packet().ReqMultiPktuEvent(kOwnNumber, "H");
+    t.Exchange();
+    EXPECT_EQ(call->GetState(), 6);
+    EXPECT_FALSE(queue.HasCurrentCall());
+    EXPECT_EQ(t.Line(2).GetState(), 17);
+    ASSERT_EQ(queue.AnswerCo(2), 1);
+    t.Exchange();
+    EXPECT_EQ(queue.GetCurrentCall(), call);
+
+    // Transferred to station 201: the call leaves the console and rings there.
+    t.Packet().ReqMultiPktuEvent(kOwnNumber, "T201");
+    t.Packet().ReqSinglePktuEvent(kOwnNumber, 107);
+    t.Exchange();
+    EXPECT_TRUE(queue.GetList().empty());
+    EXPECT_FALSE(queue.HasCurrentCall());
+    EXPECT_EQ(t.Line(2).GetState(), 18);
+
+    // Not answered there: it comes back as a transfer.
+    t.Deliver(t.pbx.RecallCo(2));
+    ASSERT_EQ(queue.GetList().size(), 1u);
+    call = queue.GetList().front().get();
+    EXPECT_EQ(call->GetTypeText(), "Transfer");
+    EXPECT_EQ(t.Line(2).GetState(), 132);
+
+    // Answered and parked: the park number goes to the park side, the call leaves.
+    ASSERT_EQ(queue.AnswerCo(2), 1);
+    t.Exchange();
+    ASSERT_TRUE(queue.HasCurrentCall());
+    t.Packet().ReqParkNum(kOwnNumber);
+    t.Exchange();
+    ASSERT_EQ(t.console.host.parkReplies.size(), 1u);
+    EXPECT_EQ(t.console.host.parkReplies[0].first, QByteArray("\x07\x0A\x01", 3));
+    EXPECT_EQ(t.console.host.parkReplies[0].second, 1); // parked by this console
+    EXPECT_TRUE(queue.GetList().empty());
+    EXPECT_EQ(t.Line(2).GetState(), 17);
+
+    // Another call rings and its caller hangs up.
+    t.Deliver(t.pbx.RingCo(3, "0666"));
+    EXPECT_EQ(queue.GetList().size(), 1u);
+    t.Deliver(t.pbx.EndCo(3));
+    EXPECT_TRUE(queue.GetList().empty());
+    EXPECT_EQ(t.Line(3).GetState(), 128);
+    EXPECT_TRUE(t.console.display.rows.empty());
+}
+
+TEST_P(PbxCalls, IntercomCallIsAnsweredAndReleased) {
+    RoundTrip t(GetParam());
+    CCallQueue& queue = t.console.queue;
+    t.Deliver(t.pbx.RingIcm(0x21, "201"));
+    ASSERT_EQ(queue.GetList().size(), 1u);
+    CQueueCall* call = queue.GetList().front().get();
+    EXPECT_EQ(call->GetName(), "Alice");
+    EXPECT_EQ(queue.GetRowNumber(*call), "201");
+    ASSERT_EQ(queue.AnswerIcm("201"), 1);
+    EXPECT_EQ(t.console.host.context.link.Codes().back(), GetParam().longId ? 0x4929 : 0x4502);
+    t.Exchange();
+    EXPECT_EQ(queue.GetCurrentCall(), call);
+    EXPECT_EQ(call->GetState(), 3);
+    t.Packet().ReqSinglePktuEvent(kOwnNumber, 107);
+    t.Exchange();
+    EXPECT_TRUE(queue.GetList().empty());
+    EXPECT_FALSE(queue.HasCurrentCall());
+}
+
+TEST_P(PbxCalls, HuntGroupCalls) {
+    RoundTrip t(GetParam());
+    CCallQueue& queue = t.console.queue;
+    t.Deliver(t.pbx.RingHunt("Sale", 3, "0777", true));
+    // Only the short-id systems queue a hunt-group call.
+    ASSERT_EQ(queue.GetList().size(), GetParam().longId ? 0u : 1u);
+    if (!GetParam().longId) {
+        EXPECT_EQ(queue.GetList().front()->GetGroupText(), "Sale");
+        EXPECT_EQ(queue.AnswerCo(3), 1);
+        t.Exchange();
+        EXPECT_TRUE(queue.HasCurrentCall());
+    }
+    t.Deliver(t.pbx.EndHunt("Sale", 3, "0777"));
+    t.Deliver(t.pbx.RingHuntIcm("Tech", "201"));
+    t.Deliver(t.pbx.RingHuntIcm("Tech", "201", false));
+    EXPECT_EQ(
+        t.console.host.huntTree.calls,
+        (QStringList{"update Sale 3 0777 Unknown 1", "remove Sale 3  1",
+                     GetParam().longId ? "update Tech  201 Unknown 0" : "update Tech  201 Alice 0",
+                     "remove Tech  201 0"}));
+}
+
+TEST_P(PbxCalls, CoLineMessagesOnDemand) {
+    RoundTrip t(GetParam());
+    const pbxsim::CallPart m = t.pbx.Messages();
+    t.Deliver({m.ColAsc(1, 2, 4), m.ColNrvState(3, 9), m.ColCallerId("0555"), m.ColEnable(1),
+               m.ColCoName(4, "Night Line")});
+    EXPECT_EQ(t.Line(1).GetAscKind(), 2);
+    EXPECT_EQ(t.Line(1).GetAscId(), 4);
+    EXPECT_EQ(t.Line(3).GetNrvState(), 9);
+    EXPECT_EQ(t.Line(4).GetName(), "Night Line");
+    // Several messages joined in one packet walk the same way.
+    pbxsim::Bytes joined = m.StateList({{1, 131, 0, 0}, {2, 129, 1, 0x21}});
+    const pbxsim::Bytes asc = m.ColAsc(3, 1, 0x22);
+    joined.insert(joined.end(), asc.begin(), asc.end());
+    t.Deliver({joined});
+    EXPECT_EQ(t.Line(1).GetState(), 131);
+    EXPECT_EQ(t.Line(2).GetState(), 129);
+    EXPECT_EQ(t.Line(3).GetAscId(), 0x22);
+}
+
+} // namespace pbxcallstest
