@@ -10,6 +10,7 @@
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
+#include "replyfakes.h" // readable texts in the failure messages
 #include "stations/stadoc.h"
 
 #include <QByteArray>
@@ -19,11 +20,6 @@
 #include <ostream>
 #include <utility>
 #include <vector>
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace callstest {
 

@@ -8,6 +8,7 @@
 #include "pbxlink/msgpacket.h"
 #include "pbxlink/packetdispatch.h"
 #include "pbxlink/replyhandler.h"
+#include "replyfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +25,6 @@ struct Layout {
 
 const Layout kLayouts[] = {
     {"ShortId", false, false}, {"EightDigit", false, true}, {"LongId", true, false}};
-
-class NoForwarders : public IReplyForwarders {
-public:
-    void OnFlexBtnReply(int, int, int, const QString&) override {}
-    void OnZqFlexBtnReply(int, int, const QString&, int, int) override {}
-    void ShowAlarm(int, const QString&, int) override {}
-    void OnPrepaidCallInfo(int, const QString&, const QString&, const QString&) override {}
-    void OnStationSMSEvent(const QString&, const QString&, const QString&) override {}
-    void OnPSTNSMSEvent(const QString&, const QString&, const QString&) override {}
-    void OnSMSFromKeyset(const QString&, const QString&) override {}
-    void OnGetSMSReply(const QString&, const QString&, int, int, int, int, int) override {}
-    void OnVmibSlotReply(int, const QByteArray&) override {}
-    void OnVmibGreetingReply(int, int, int, int, int) override {}
-    void OnAuthCodeInfo(int, int, int, int, int) override {}
-    void OnAuthCodeSetting(int, int, const QString&, int, int, int) override {}
-    void OnAuthCodeSetResult(int, int, int, int) override {}
-};
-
-class NoDialogs : public IReplyDialogs, public IReplyRequests {
-public:
-    void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
-    void RunMusicDialog(uint8_t) override {}
-    void RunMyStatusDialog() override {}
-    void ShowMessage(const QString&, const QString&) override {}
-    void ReqMultiPktuEvent(const QString&, const QString&) override {}
-    void ReqPstnSmsMsgEvtRep(const QString&, uint8_t, uint32_t, uint8_t) override {}
-    void ReqGetSms(const QString&, uint16_t) override {}
-};
 
 // The console side: the queue, the CO lines and the reply handler around the fake host, and
 // the packet walk that feeds them.
@@ -80,8 +53,8 @@ public:
     IConfRoomStatusSink* ConfRoomDialog() override { return nullptr; }
     ISmsDocTarget* SmsDoc() override { return nullptr; }
     IReplyForwarders& Forwarders() override { return forwarders; }
-    IReplyDialogs& Dialogs() override { return none; }
-    IReplyRequests& Requests() override { return none; }
+    IReplyDialogs& Dialogs() override { return dialogs; }
+    IReplyRequests& Requests() override { return requests; }
 
     // IPacketHandlers
     bool IsAcknowledged() const override { return true; }
@@ -103,8 +76,10 @@ public:
     RecordingDisplay display;
     CCallQueue queue{host};
     RecordingTarget mainWindow;
-    NoForwarders forwarders;
-    NoDialogs none;
+    replytest::CallLog others; // what the reply handler hands to neighbours outside the queue
+    replytest::RecordingForwarders forwarders{others};
+    replytest::RecordingDialogs dialogs{others};
+    replytest::RecordingRequests requests{others};
     CQVNReplyHandler replies{*this};
 };
 
