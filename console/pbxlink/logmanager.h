@@ -1,0 +1,65 @@
+#pragma once
+// The log-on manager: reads the PBX's log-on group (0x40), keeps the three facts of the log-on
+// session other code reads (accepted or not, the last refusal's reason, the PBX version), turns
+// each answer into the session's next step and tells the user why a log-on failed.
+//
+// GUI thread only. The session requests and timers belong to the main frame; this object sends
+// only where a received message asks for an answer.
+
+#include "pbxlink/packetdispatch.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+
+class CSysInfoManagerClass;
+class ISessionHost;
+namespace pbx {
+class ByteReader;
+}
+
+class CLogManagerClass {
+public:
+    static constexpr uint8_t kNoRefusal = 255;
+
+    CLogManagerClass(ISessionHost& host, CSysInfoManagerClass& sysInfo);
+    CLogManagerClass(const CLogManagerClass&) = delete;
+    CLogManagerClass& operator=(const CLogManagerClass&) = delete;
+
+    // One log-on message at `offset` of a received packet: the bytes it occupies, or kEndWalk
+    // for an unknown code or a message cut short. ParseLogMsg reads the long-id layouts
+    // (system types 103 and 104), ParseLogMsgOld the short-id layouts.
+    uint16_t ParseLogMsg(uint16_t code, PacketView packet, uint32_t offset);
+    uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset);
+
+    int IsAcknowledged() const { return m_bAcknowledged; }
+    // The main frame gives a session up (time-outs).
+    void ClearAcknowledged() { m_bAcknowledged = 0; }
+    uint32_t GetPbxVersion() const { return m_dwPbxVersion; }
+    uint8_t GetNakReason() const { return m_byNakReason; }
+
+    // 1: an accepted log-on; any other value: a refused or ended one.
+    void HandleLogResult(int result);
+
+private:
+    uint16_t Parse(uint16_t code, PacketView packet, uint32_t offset, bool longId);
+    void OnLogOnAck(pbx::ByteReader& m, bool longId);
+    void OnLogOnNak(pbx::ByteReader& m, bool longId);
+    void OnHotDeskLogout(pbx::ByteReader& m, bool longId);
+    void KillTimers(std::initializer_list<int> ids);
+    // The reaction to the refusal in m_byNakReason.
+    void ActOnRefusal();
+    QString NotReadyTextKey() const;
+    // Reason 19: the station password, sent when one is typed. True when it was sent.
+    bool AskStationPassword();
+    // A password request went out: the PBX's answer is awaited like the log-on's.
+    void AwaitPasswordAnswer();
+    void Fail();
+
+    ISessionHost& host_;
+    CSysInfoManagerClass& sysInfo_;
+    uint32_t m_dwPbxVersion = 0;
+    uint8_t m_byNakReason = kNoRefusal;
+    int m_bAcknowledged = 0;
+};
