@@ -8,9 +8,15 @@
 #include "msg/messages.h"
 #include "paneviews.h"
 #include "paths/paths.h"
+#include "pbxlink/colinestandin.h"
+#include "pbxlink/lanportmanager.h"
+#include "pbxlink/logmanager.h"
+#include "pbxlink/sysinfomanager.h"
 #include "qvnapp.h"
 #include "resourceimage.h"
 #include "splashwnd.h"
+#include "stations/stadoc.h"
+#include "stations/stationrequests.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -60,6 +66,7 @@ CMainFrame::CMainFrame(CQVNApp& app)
     p.setColor(QPalette::Window, gfx::fromColorRef(kWorkspace));
     setPalette(p);
     setAutoFillBackground(true);
+    CreateSession();
     InstallRouting();
 }
 
@@ -163,14 +170,6 @@ void CMainFrame::ApplyNameOrder() {
     // from here once they are built.
 }
 
-void CMainFrame::OnLogOff() {
-    // Session control (log-off request, timers) is built with the PBX session.
-}
-
-void CMainFrame::ResetSession() {
-    loggedOn_ = 0;
-}
-
 void CMainFrame::PrepareExit() {
     if (loggedOn_)
         OnLogOff(); // the request goes out; its answer is not waited for
@@ -194,7 +193,21 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 intptr_t CMainFrame::onMessage(const msg::Message& m) {
-    // The frame's message map grows with the session work.
+    switch (m.id) {
+    case msg::WM_LOGON:
+        return OnStartLogOn();
+    case msg::WM_LOGOFF:
+        OnLogOff();
+        return 0;
+    case msg::WM_ID_MODE:
+        OnIdMode();
+        return 0;
+    case msg::WM_TASK_PROGRESS:
+        OnTaskProgress(int(m.wParam));
+        return 0;
+    default:
+        break;
+    }
     intptr_t result = 0;
     if (RouteMessage(m, result))
         return result;
@@ -204,13 +217,15 @@ intptr_t CMainFrame::onMessage(const msg::Message& m) {
 void CMainFrame::onTimer(int id) {
     if (id == kStartupTimer)
         RunStartupWork();
+    else
+        OnSessionTimer(id);
 }
 
 void CMainFrame::RunStartupWork() {
     msg::MessageTarget::killTimer(kStartupTimer);
     SetCaption(settings_.consoleNumber);
-    // The administrator lock for the 0x1C09 locale and the SMS relay's start follow here with
-    // the session and messaging work.
+    ApplyLocaleLock();
+    // The SMS relay's start follows here with the messaging work.
     if (settings_.autoLogon)
         msg::postMessage(this, msg::WM_LOGON);
 }

@@ -5,14 +5,21 @@
 
 #include "framesettings.h"
 #include "msg/msg.h"
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/linkhost.h"
 #include "pbxlink/replytargets.h"
+#include "pbxlink/sessionhost.h"
+#include "stations/stationhost.h"
 #include "wndlayout.h"
 #include "wndregistry.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <atomic>
 #include <memory>
 
 class CDirectoryService;
@@ -20,6 +27,13 @@ struct CallerContact;
 class CQVNApp;
 class CQVNReplyHandler;
 struct ContactInfo;
+// ---- session (mainframe_session.cpp) ----
+class CCOLineStandIn;
+class CLanPortManager;
+class CLogManagerClass;
+class CSTADoc;
+class CStationRequests;
+class CSysInfoManagerClass;
 
 // The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
 // keys), kept out of this header.
@@ -31,7 +45,11 @@ struct FrameRoutingDeleter {
 class CMainFrame : public QWidget,
                    public msg::MessageTarget,
                    public IWorkArea,
-                   public IReplyForwarders {
+                   public IReplyForwarders,
+                   public IRequestContext,
+                   public ILinkHost,
+                   public ISessionHost,
+                   public IStationHost {
     Q_OBJECT
 public:
     static constexpr char kProductName[] = "Tarvo Attendant";
@@ -73,13 +91,81 @@ public:
     int SetNameOrder(int langMode);
     void ApplyNameOrder();
 
-    // ---- session ----
-    int IsLoggedOn() const { return loggedOn_; }
+    // ---- session (mainframe_session.cpp) ----
+    bool IsLoggedOn() const override { return loggedOn_ != 0; }
+    int OnStartLogOn();
+    int StartLogOn(const QString& number);
+    int BuildNetCheckList();
+    void OnIdMode();
+    void OnLogOnResult(int result) override;
+    void AdvanceLogOn(int stage);
+    void CompleteLogOn() override;
+    void OnLoggedOn();
     void OnLogOff();
+    void SendLogOff(int, const QString& number);
     void ResetSession();
+    void OnTaskProgress(int wParam);
+    void ApplyLocaleLock();
+    // Takes the connected PBX's model code as the system type when it names a known model.
+    bool AdoptPbxModel();
     // The close sequence: log off, reset, save the settings, close every window.
     void PrepareExit();
     void OnClose();
+    uint8_t GetModelLetter() const;
+    bool IsZQSystem() const;
+    QString GetSessionIPText() const;
+    void InitCustomMessages();
+    QString GetCustomMessage(int index) const;
+    int GetAliveMissCount() const { return aliveMissCount_; }
+    CLogManagerClass& LogManager() { return *logManager_; }
+    CSysInfoManagerClass& SysInfoManager() { return *sysInfo_; }
+    CSTADoc& StationDoc() { return *staDoc_; }
+    CLanPortManager& LinkManager() { return *link_; }
+
+    // IRequestContext, ILinkHost
+    IPacketLink* Link() override;
+    ITraceSink* TraceSink() override { return nullptr; }
+    msg::MessageTarget* MainWindow() override { return this; }
+    uint16_t SystemType() const override { return settings_.systemType; }
+    bool EightDigitMode() const override { return idMode_ != 0; }
+    uint16_t AssignedId() const override { return assignedId_; }
+    uint8_t LocalIpByte(int n) const override;
+    uint32_t PbxVersion() const override;
+    LinkSettings LinkConfig() const override;
+    void StoreIdMode(uint32_t eightDigit, uint16_t id) override;
+    // ISessionHost
+    IRequestContext& RequestContext() override { return *this; }
+    QString SessionNumber() const override { return sessionNumber_; }
+    void SetSessionNumber(const QString& number) override { sessionNumber_ = number; }
+    QString UserType() const override;
+    QString Translate(const QString& key) override;
+    void ShowMessageBox(const QString& titleKey, const QString& textKey) override;
+    void ShowMessageText(const QString& titleKey, const QString& text) override;
+    void SetAliveMissCount(int count) override { aliveMissCount_ = count; }
+    void SetBLFUse(uint8_t use) override { blfUse_ = use; }
+    void SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
+                      uint16_t secondPort) override;
+    void PostLogOff() override;
+    bool RunHotDeskPasswordDialog() override;
+    bool RunStationPasswordDialog(int maxLength, QString& password) override;
+    void SetMyId(uint16_t id) override;
+    void SetCustomMessage(int index, const QString& text) override;
+    void OnSystemSettingReply(bool item1) override;
+    CSTADoc* StationDocument() override { return staDoc_.get(); }
+    ICOLineDownload* COLines() override;
+    std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks) override;
+    void OnSpeedBinReply(uint16_t, const QString&, const QString&, uint8_t, uint16_t) override {}
+    void OnSpeedUpDownStart(int) override {}
+    void OnSpeedUpDownEnd(int) override {}
+    void OnSpeedUpDownCancel(int) override {}
+    // IStationHost
+    msg::MessageTarget* StationView() override;
+    QString OwnNumber() const override { return sessionNumber_; }
+    int NameOrder() const override { return settings_.nameOrder; }
+    QStringList NetCheckNumbers() const override { return netCheckList_; }
+    uint16_t GetCOGroup(uint16_t) override { return 0; }
+    bool LookupStation(const QString&, StationContact&) override { return false; }
+    void OnStationDetail(const QString&, const QString&, const QString&) override {}
 
     CQVNApp& App() const { return app_; }
 
@@ -148,6 +234,17 @@ private:
     void OnShowAlarm(const msg::Message& m);
     void PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam);
     void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
+    // ---- session (mainframe_session.cpp) ----
+    void CreateSession();
+    bool OnSessionTimer(int id);
+    void SendLogOnRequest(const QString& number);
+    void OnAliveTimer();
+    void OnAliveReplyTimer();
+    void OnPageTimer(int id, uint32_t bit);
+    // The PBX fell silent while the system information was being read.
+    void GiveUpUnanswered(int timer);
+    void ShowLoggedOffText();
+    void SendSpeedCancel();
 
     CQVNApp& app_;
     CFrameSettings settings_;
@@ -157,4 +254,26 @@ private:
     CWndRegistry registry_;
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
     std::unique_ptr<CDirectoryService> directory_;
+
+    // ---- session (mainframe_session.cpp) ----
+    uint32_t sessionPbxAddress_ = 0;
+    int32_t sessionPbxPort_ = 0;
+    QString sessionNumber_;
+    // Written by the protocol library's receive thread before WM_ID_MODE is posted.
+    std::atomic<uint32_t> idMode_{0};
+    std::atomic<uint16_t> assignedId_{0};
+    int32_t aliveMissCount_ = 0;
+    QStringList netCheckList_;
+    uint16_t phoneBookCount_ = 0;
+    uint8_t blfUse_ = 0;
+    QString blfServerText_;
+    int32_t blfPort_ = 0;
+    int32_t blfSecondPort_ = 0;
+    std::array<QString, 21> customMessages_;
+    std::unique_ptr<CSysInfoManagerClass> sysInfo_;
+    std::unique_ptr<CLogManagerClass> logManager_;
+    std::unique_ptr<CCOLineStandIn> coLines_;
+    std::unique_ptr<CStationRequests> stationRequests_;
+    std::unique_ptr<CSTADoc> staDoc_;
+    std::unique_ptr<CLanPortManager> link_;
 };

@@ -12,9 +12,11 @@
 #include "core/splashwnd.h"
 #include "msg/messages.h"
 #include "pbxlink/linkcontext.h"
+#include "pbxlink/logmanager.h"
 #include "pbxlink/packetdispatch.h"
 #include "pbxlink/replyhandler.h"
 #include "pbxlink/replyrequests.h"
+#include "pbxlink/sysinfomanager.h"
 #include "stations/stadoc.h"
 
 #include <QApplication>
@@ -56,11 +58,10 @@ class ReplyContext : public IReplyContext, public IReplyDialogs {
 public:
     explicit ReplyContext(CMainFrame& frame) : frame_(frame) {}
 
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn() == 1; }
+    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
     uint16_t SystemType() const override { return frame_.Settings().systemType; }
-    // The console number the session was started with is kept by the log-on side; until it
-    // is, the configured number is the session's.
-    QString OwnNumber() const override { return frame_.Settings().consoleNumber; }
+    // The console number the session was started with.
+    QString OwnNumber() const override { return frame_.SessionNumber(); }
     bool EightDigitMode() const override {
         const IRequestContext* rc = RequestContextOf(frame_);
         return rc && rc->EightDigitMode();
@@ -121,11 +122,22 @@ class PacketRoutes : public IPacketHandlers {
 public:
     PacketRoutes(CMainFrame& frame, CQVNReplyHandler& replies) : frame_(frame), replies_(replies) {}
 
-    // The log-on manager's acknowledged flag takes this place with the session work; a
-    // logged-on console has been acknowledged.
-    bool IsAcknowledged() const override { return frame_.IsLoggedOn() == 1; }
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn() == 1; }
+    bool IsAcknowledged() const override { return frame_.LogManager().IsAcknowledged() != 0; }
+    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
     bool IsZQSystem() const override { return IsLongIdSystem(frame_.Settings().systemType); }
+
+    uint16_t ParseLogMsg(uint16_t code, PacketView packet, uint32_t offset) override {
+        return frame_.LogManager().ParseLogMsg(code, packet, offset);
+    }
+    uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return frame_.LogManager().ParseLogMsgOld(code, packet, offset);
+    }
+    uint16_t ParseSysMsg(uint16_t code, PacketView packet, uint32_t offset) override {
+        return frame_.SysInfoManager().ParseSysMsg(code, packet, offset);
+    }
+    uint16_t ParseSysMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return frame_.SysInfoManager().ParseSysMsgOld(code, packet, offset);
+    }
 
     uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset) override {
         CSTADoc* doc = StationDoc();

@@ -178,6 +178,11 @@ uint16_t CLogManagerClass::Parse(uint16_t code, PacketView packet, uint32_t offs
             break;
         KillTimers({kAliveReply});
         host_.SetAliveMissCount(0);
+        // The PBX lives: the next question is due after another silence, also from a PBX that
+        // never asks for the state itself.
+        if (m_bAcknowledged && host_.IsLoggedOn())
+            if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
+                window->setTimer(kAlive, kAliveMs);
         break;
     case HOTDESK_LOGOUT:
         OnHotDeskLogout(m, longId);

@@ -27,7 +27,8 @@ constexpr uint32_t WM_CONFROOM_OPEN = 0x441;           // open the conference ro
 constexpr uint32_t WM_CO_STATE_CHANGED = 0x43E;        // a CO line's state changed: wParam CO number
 constexpr uint32_t WM_PSTN_SMS_RESULT = 0x446;         // wParam 1 sent; 0 failed, lParam error
 constexpr uint32_t WM_PBX_PACKET = 0x464;              // a received PBX packet (owned byte array)
-constexpr uint32_t WM_ID_MODE = 0x482;                 // the PBX's identifier notice arrived
+constexpr uint32_t WM_TASK_PROGRESS = 0x477; // the log-on progress window: 1 done, 2 closed
+constexpr uint32_t WM_ID_MODE = 0x482;       // the PBX's identifier notice arrived
 
 // Messages of the link thread and the link object (not window messages of the frame).
 constexpr uint32_t WM_LINK_SEND = 0x8064;   // the link thread's transmit ring holds bytes

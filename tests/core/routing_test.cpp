@@ -401,7 +401,7 @@ TEST_F(RoutingTest, SmsForwardersFillTheDocumentAndTellTheView) {
 }
 
 TEST_F(RoutingTest, RepliesOfTheFrameHandlerReachItsDialogsAndBoxes) {
-    frame.Settings().consoleNumber = "1234";
+    frame.SetSessionNumber("1234"); // the console number a log-on took
     frame.Settings().systemType = 16;
     Target* flex = Popup(wnd::kPopupFlexBtnList);
     QStringList boxes;

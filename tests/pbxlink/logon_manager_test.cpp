@@ -10,7 +10,8 @@
 using namespace sessiontest;
 using reqtest::Bytes;
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace logontest {
 
 constexpr uint16_t kAck = 0x4001, kNak = 0x4002, kOffAck = 0x4003, kOffNak = 0x4004,
                    kOnState = 0x4006, kOffState = 0x4007, kVersion = 0x4008, kAlive = 0x4011,
@@ -36,8 +37,6 @@ protected:
     }
     Session s;
 };
-
-} // namespace
 
 TEST_F(LogOnManagerTest, AcknowledgementStartsTheRunOnce) {
     s.host.startRunOnAccept = true;
@@ -261,10 +260,14 @@ TEST_F(LogOnManagerTest, StateQuestionsAndAliveAnswers) {
     EXPECT_EQ(s.clock.remaining(&s.host.context.window, 5), 30000);
 
     ArmSessionTimers({6});
+    s.host.context.window.killTimer(5);
     s.host.missCount = 2;
+    s.host.loggedOn = true;
     EXPECT_EQ(s.Log(Plain(kAlive, s.Id())), 4);
     EXPECT_FALSE(s.host.TimerSet(6));
     EXPECT_EQ(s.host.missCount, 0);
+    // The answer starts the next silence's count.
+    EXPECT_EQ(s.clock.remaining(&s.host.context.window, 5), 30000);
 
     // LOG_OFF_STATE for this console while not acknowledged is taken as an accepted log-on.
     Session t;
@@ -313,3 +316,5 @@ TEST_F(LogOnManagerTest, ShortUnknownAndTracedMessages) {
     EXPECT_EQ(reqtest::WithoutTimeStamp(s.host.context.trace.lines[0].second),
               "[R:RXQVN3]->LOG_QVN_ALIVE_STATE<<  40  11  12  34");
 }
+
+} // namespace logontest

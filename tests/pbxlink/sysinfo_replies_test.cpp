@@ -8,14 +8,13 @@
 using namespace sessiontest;
 using reqtest::Bytes;
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace sysrepliestest {
 
 class SysRepliesTest : public ::testing::Test {
 protected:
     Session s;
 };
-
-} // namespace
 
 TEST_F(SysRepliesTest, AdministratorPasswordIsKeptButNeverTraced) {
     s.Sys(WithLength(0x4105, s.Id(), Cat({{0, 9}, Text(" pw1 ")})));
@@ -187,3 +186,5 @@ TEST_F(SysRepliesTest, ModelDecoder) {
     EXPECT_EQ(family3.sysInfo.IsVersionE5(), 0);
     EXPECT_EQ(family3.sysInfo.IsSwNwVersion(), 0); // the second slash is not looked at
 }
+
+} // namespace sysrepliestest

@@ -8,7 +8,8 @@
 using namespace sessiontest;
 using reqtest::Bytes;
 
-namespace {
+// A namespace of its own: the suite is compiled as one unity file.
+namespace sysinforuntest {
 
 // Answers the download's requests as a short-id PBX with `stations` stations would.
 class RunPbx {
@@ -106,8 +107,6 @@ protected:
     RunPbx pbx{s};
 };
 
-} // namespace
-
 TEST_F(SysInfoRunTest, RunsEveryRequestInOrderThenCompletes) {
     s.sysInfo.StartRequests(CSysInfoManagerClass::kLogOnRequests);
     EXPECT_EQ(s.sysInfo.GetPending() & 0x60000, 0x60000u); // the station group joined
@@ -115,8 +114,9 @@ TEST_F(SysInfoRunTest, RunsEveryRequestInOrderThenCompletes) {
     for (int step = 0; step < 40 && s.host.completions == 0; ++step) {
         const size_t before = s.host.context.link.sent.size();
         ASSERT_TRUE(pbx.AnswerAll());
-        if (s.host.completions == 0)
+        if (s.host.completions == 0) {
             ASSERT_EQ(s.host.context.link.sent.size(), before + 1) << "step " << step;
+        }
     }
     ASSERT_EQ(s.host.completions, 1);
 
@@ -246,3 +246,5 @@ TEST_F(SysInfoRunTest, ProgressWindowOpensOnceAndClosesOnASecondCall) {
     EXPECT_EQ(s.host.progressOpened, 1);
     EXPECT_FALSE(s.sysInfo.IsProgressOpen());
 }
+
+} // namespace sysinforuntest

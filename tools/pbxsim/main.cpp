@@ -1,5 +1,6 @@
 // pbxsim: runs the test PBX until interrupted and prints every packet the console sends.
 
+#include "logonpbx.h"
 #include "pbxsim.h"
 
 #include <csignal>
@@ -11,15 +12,35 @@
 namespace {
 
 void Usage(FILE* out) {
-    std::fprintf(out, "Usage: pbxsim [options]\n"
-                      "Plays the PBX end of the console's link on this machine.\n\n"
-                      "  --transport udp|linquor  the console's own UDP link (default) or the\n"
-                      "                           protocol library's envelopes on port 5588\n"
-                      "  --address A              address to listen on (default 127.0.0.2)\n"
-                      "  --port P                 UDP: the PBX port, the console binds it too\n"
-                      "                           (default 6000); linquor: 5588\n"
-                      "  --console A              UDP: the console's address (default 127.0.0.1)\n"
-                      "  --help                   this text\n");
+    std::fprintf(out,
+                 "Usage: pbxsim [options]\n"
+                 "Plays the PBX end of the console's link on this machine.\n\n"
+                 "  --transport udp|linquor  the console's own UDP link (default) or the\n"
+                 "                           protocol library's envelopes on port 5588\n"
+                 "  --address A              address to listen on (default 127.0.0.2)\n"
+                 "  --port P                 UDP: the PBX port, the console binds it too\n"
+                 "                           (default 6000); linquor: 5588\n"
+                 "  --console A              UDP: the console's address (default 127.0.0.1)\n"
+                 "\n"
+                 "Log-on (answered unless --silent):\n"
+                 "  --stations N             stations of the PBX (default 8)\n"
+                 "  --first-station N        number of the first station (default 100)\n"
+                 "  --co-lines N             CO lines of the PBX (default 4)\n"
+                 "  --model TEXT             long version text (default \"NRV 30 R1.0\")\n"
+                 "  --version N              log-on version (default 259)\n"
+                 "  --admin-password TEXT    administrator password (default 1234)\n"
+                 "  --long-id                the four-byte identifier of system types 103/104\n"
+                 "  --eight-digit ID         family 1 eight-digit mode: assign this identifier\n"
+                 "  --number N               the console's number in eight-digit mode\n"
+                 "  --refuse REASON          refuse every log-on with this reason\n"
+                 "  --silent                 do not answer the log-on\n"
+                 "  --no-alive               do not answer alive requests\n"
+                 "  --help                   this text\n"
+                 "\n"
+                 "Point the console at it: PBX address = --address, port = --port (UDP), and\n"
+                 "a system type of the transport's family (e.g. 16 for udp, 64 or 103 for\n"
+                 "linquor). The console binds the same port, so with UDP give it the local\n"
+                 "address of --console (setting \"Link Local Address\").\n");
 }
 
 std::string Hex(const pbxsim::Bytes& bytes) {
@@ -32,10 +53,18 @@ std::string Hex(const pbxsim::Bytes& bytes) {
     return s;
 }
 
+// A number option's value, or -1 when it is not a number in [0, max].
+long NumberArg(const char* text, long max) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 0);
+    return end && *end == 0 && v >= 0 && v <= max ? v : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     pbxsim::Config config;
+    pbxsim::LogonConfig logon;
     bool portGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -65,6 +94,41 @@ int main(int argc, char** argv) {
             portGiven = true;
         } else if (arg == "--console" && hasValue) {
             config.consoleAddress = argv[++i];
+        } else if (hasValue &&
+                   (arg == "--stations" || arg == "--first-station" || arg == "--co-lines" ||
+                    arg == "--version" || arg == "--eight-digit" || arg == "--refuse")) {
+            const long v = NumberArg(argv[++i], arg == "--version" ? 0xFFFFFFFFL : 0xFFFF);
+            if (v < 0 || (arg == "--refuse" && v > 255)) {
+                std::fprintf(stderr, "pbxsim: bad value for %s\n", arg.c_str());
+                return 2;
+            }
+            if (arg == "--stations")
+                logon.stations = uint16_t(v);
+            else if (arg == "--first-station")
+                logon.firstStation = uint16_t(v);
+            else if (arg == "--co-lines")
+                logon.coLines = uint16_t(v);
+            else if (arg == "--version")
+                logon.version = uint32_t(v);
+            else if (arg == "--eight-digit") {
+                logon.eightDigit = true;
+                logon.assignedId = uint16_t(v);
+            } else {
+                logon.logOn = pbxsim::LogonConfig::LogOn::Refuse;
+                logon.refuseReason = uint8_t(v);
+            }
+        } else if (arg == "--model" && hasValue) {
+            logon.model = argv[++i];
+        } else if (arg == "--admin-password" && hasValue) {
+            logon.adminPassword = argv[++i];
+        } else if (arg == "--number" && hasValue) {
+            logon.consoleNumber = argv[++i];
+        } else if (arg == "--long-id") {
+            logon.longId = true;
+        } else if (arg == "--silent") {
+            logon.logOn = pbxsim::LogonConfig::LogOn::Silent;
+        } else if (arg == "--no-alive") {
+            logon.answerAlive = false;
         } else {
             Usage(stderr);
             return 2;
@@ -81,9 +145,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     pbxsim::Sim sim(config);
-    sim.SetPacketHandler([](pbxsim::Sim&, const pbxsim::Bytes& packet) {
+    pbxsim::LogonPbx pbx(logon);
+    pbx.Attach(sim); // the options after a registration
+    sim.SetPacketHandler([&pbx](pbxsim::Sim& s, const pbxsim::Bytes& packet) {
         std::printf("packet: %s\n", Hex(packet).c_str());
         std::fflush(stdout);
+        for (const pbxsim::Bytes& answer : pbx.Answer(packet))
+            s.SendPayload(answer);
     });
     std::string error;
     if (!sim.Start(&error)) {

@@ -283,6 +283,11 @@ void Sim::SetPacketHandler(PacketHandler handler) {
     handler_ = std::move(handler);
 }
 
+void Sim::SetRegistrationHandler(PacketHandler handler) {
+    std::lock_guard guard(lock_);
+    registrationHandler_ = std::move(handler);
+}
+
 void Sim::SendDue() {
     std::vector<std::pair<sockaddr_in, Bytes>> due;
     {
@@ -361,8 +366,15 @@ void Sim::OnDatagram(const sockaddr_in& from, const uint8_t* data, size_t size) 
         if (data[6] == kEnvelopeFrame) {
             FeedStream(data + kEnvelopeHeader, n);
         } else if (data[6] == kEnvelopeRegistration) {
-            std::lock_guard guard(lock_);
-            registrations_.emplace_back(data + kEnvelopeHeader, data + kEnvelopeHeader + n);
+            const Bytes record(data + kEnvelopeHeader, data + kEnvelopeHeader + n);
+            PacketHandler handler;
+            {
+                std::lock_guard guard(lock_);
+                registrations_.push_back(record);
+                handler = registrationHandler_;
+            }
+            if (handler)
+                handler(*this, record);
         }
     }
     {

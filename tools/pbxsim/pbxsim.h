@@ -97,6 +97,9 @@ public:
     // stations, calls) answer from here.
     using PacketHandler = std::function<void(Sim&, const Bytes& packet)>;
     void SetPacketHandler(PacketHandler handler);
+    // Called on the test PBX's thread for every Linquor registration record (the console
+    // announcing its address); the log-on script sends its options from here.
+    void SetRegistrationHandler(PacketHandler handler);
 
 private:
     struct Outgoing {
@@ -128,6 +131,7 @@ private:
     std::vector<Bytes> datagrams_;
     std::vector<Bytes> registrations_;
     PacketHandler handler_;
+    PacketHandler registrationHandler_;
     Bytes stream_; // frame bytes not yet parsed (test PBX thread only)
 };
 

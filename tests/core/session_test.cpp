@@ -1,0 +1,123 @@
+// The main frame's session control where no PBX is needed: the checks before a log-on, the
+// network-station check list, the custom status texts, and the task progress window.
+
+#include "testenv.h"
+
+#include "core/langtable.h"
+#include "core/mainframe.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "core/msgboxdlg.h"
+#include "core/qvnapp.h"
+#include "db/database.h"
+#include "msg/messages.h"
+#include "paths/paths.h"
+#include "pbxlink/lanportmanager.h"
+#include "pbxlink/lanportwnd.h"
+#include "pbxlink/sysinfomanager.h"
+#include "ui/taskprogressdlg.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+// A namespace of its own: the suite is compiled as one unity file.
+namespace sessiontest_core {
+
+class SessionControl : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::resetProfile(); }
+
+    msg::ManualClockScope clock;
+    QStringList boxes;
+    modal::AnswerScope answers{[this](QDialog& d) {
+        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+            boxes << box->Message();
+        return IDOK;
+    }};
+    CQVNApp app;
+    CMainFrame frame{app};
+};
+
+TEST_F(SessionControl, LogOnNeedsAnAddressAndAValidSystemType) {
+    msg::sendMessage(&frame, msg::WM_LOGON);
+    frame.Settings().pbxAddress = 0x7F000001;
+    frame.Settings().systemType = 0xFFFF;
+    msg::sendMessage(&frame, msg::WM_LOGON);
+    EXPECT_EQ(boxes, (QStringList{TranslateKey("#:error_msg_set_ip"),
+                                  TranslateKey("#:error_msg_invalid_system_type")}));
+    EXPECT_FALSE(boxes[0].isEmpty());
+    EXPECT_FALSE(frame.LinkManager().Link().IsOpen());
+}
+
+TEST_F(SessionControl, NetCheckListHoldsTheNetworkStationsOfThePhoneBookOnce) {
+    const QString file = paths::dataPath("QVN.mdb");
+    QFile::remove(file);
+    EXPECT_EQ(frame.BuildNetCheckList(), 0); // no phone book at all
+    {
+        db::Database db;
+        db.open(file);
+        db.execute("CREATE TABLE PhoneBook (STATION TEXT, DEPARTMENT TEXT)");
+        const std::vector<std::pair<const char*, const char*>> rows{
+            {"305", "N_Sales"}, {"1204", "n_hq"}, {"305", "N_Other"}, {"", "N_Empty"},
+            {"400", "N"},       {"401", "Sales"}, {"210", "N_"},
+        };
+        for (const auto& [station, department] : rows)
+            db.execute("INSERT INTO PhoneBook VALUES (?, ?)",
+                       {QString(station), QString(department)});
+    }
+    EXPECT_EQ(frame.BuildNetCheckList(), 3);
+    EXPECT_EQ(frame.NetCheckNumbers(), (QStringList{"1204", "210", "305"}));
+    QFile::remove(file);
+}
+
+TEST_F(SessionControl, CustomStatusTextsComeBackAfterTheSession) {
+    EXPECT_EQ(frame.GetCustomMessage(1), "LUNCH,RETURN AT (HH:MM)");
+    EXPECT_EQ(frame.GetCustomMessage(10), "AT BRANCH OFFICE");
+    frame.SetCustomMessage(11, "From the PBX");
+    frame.SetCustomMessage(21, "nowhere");
+    EXPECT_EQ(frame.GetCustomMessage(11), "From the PBX");
+    frame.ResetSession();
+    EXPECT_EQ(frame.GetCustomMessage(11), "");
+    EXPECT_EQ(frame.GetCustomMessage(21), "");
+}
+
+TEST_F(SessionControl, ClosingTheProgressWindowDuringTheDownloadLogsOff) {
+    frame.SysInfoManager().ShowProgress();
+    ASSERT_TRUE(frame.SysInfoManager().IsProgressOpen());
+    EXPECT_FALSE(frame.isEnabled()); // the window keeps the operator out meanwhile
+    msg::sendMessage(&frame, msg::WM_TASK_PROGRESS, CTaskProgressDlg::kClosed);
+    EXPECT_FALSE(frame.SysInfoManager().IsProgressOpen());
+    EXPECT_TRUE(frame.isEnabled());
+    // The log-off request went out (to a closed link) and waits for its answer.
+    EXPECT_TRUE(frame.isTimerSet(4));
+    // No answer: the session is reset and the operator told.
+    clock.clock.advance(3000);
+    EXPECT_EQ(boxes, QStringList{TranslateKey("#:log_off_by_nrvsystem")});
+}
+
+TEST(TaskProgress, MovesThroughTheTasksAndReportsToTheMainWindow) {
+    struct Target : msg::MessageTarget {
+        intptr_t onMessage(const msg::Message& m) override {
+            if (m.id == msg::WM_TASK_PROGRESS)
+                values.push_back(int(m.wParam));
+            return 0;
+        }
+        std::vector<int> values;
+    } target;
+    CTaskProgressDlg dialog(&target);
+    dialog.SetTasks({});
+    dialog.SetTasks({"one", "two"});
+    dialog.SetProgress(150, 0); // not shown, but kept
+    EXPECT_EQ(dialog.Percent(), 150);
+    dialog.SetProgress(100, 0);
+    EXPECT_FALSE(dialog.IsDone());
+    dialog.SetProgress(100, 1);
+    EXPECT_TRUE(dialog.IsDone());
+    EXPECT_EQ(dialog.ButtonText(), TranslateKey("#:dlg_ok"));
+    dialog.reject();
+    dialog.reject(); // told once
+    msg::dispatchPosted();
+    EXPECT_EQ(target.values, std::vector<int>{CTaskProgressDlg::kClosed});
+}
+
+} // namespace sessiontest_core
