@@ -1,5 +1,6 @@
 #include "mainframe.h"
 
+#include "calls/coclassmanager.h"
 #include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
 #include "doctemplate.h"
@@ -8,7 +9,7 @@
 #include "msg/messages.h"
 #include "paneviews.h"
 #include "paths/paths.h"
-#include "pbxlink/colinestandin.h"
+#include "pbxlink/colinedownload.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/logmanager.h"
 #include "pbxlink/sysinfomanager.h"

@@ -3,6 +3,7 @@
 // (one per pane) that CWndLayout places; it holds the settings copy, the session state and the
 // four registries through which every part of the program reaches every window.
 
+#include "calls/colinehost.h"
 #include "framesettings.h"
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
@@ -28,7 +29,8 @@ class CQVNApp;
 class CQVNReplyHandler;
 struct ContactInfo;
 // ---- session (mainframe_session.cpp) ----
-class CCOLineStandIn;
+class CCOClassManager;
+class CCOLineDownload;
 class CLanPortManager;
 class CLogManagerClass;
 class CSTADoc;
@@ -49,7 +51,8 @@ class CMainFrame : public QWidget,
                    public IRequestContext,
                    public ILinkHost,
                    public ISessionHost,
-                   public IStationHost {
+                   public IStationHost,
+                   public ICOLineHost {
     Q_OBJECT
 public:
     static constexpr char kProductName[] = "Tarvo Attendant";
@@ -120,6 +123,7 @@ public:
     CLogManagerClass& LogManager() { return *logManager_; }
     CSysInfoManagerClass& SysInfoManager() { return *sysInfo_; }
     CSTADoc& StationDoc() { return *staDoc_; }
+    CCOClassManager& COManager() { return *coManager_; }
     CLanPortManager& LinkManager() { return *link_; }
 
     // IRequestContext, ILinkHost
@@ -152,7 +156,12 @@ public:
     void SetCustomMessage(int index, const QString& text) override;
     void OnSystemSettingReply(bool item1) override;
     CSTADoc* StationDocument() override { return staDoc_.get(); }
-    ICOLineDownload* COLines() override;
+    ICOLineDownload* COLineDownload() override;
+    // ICOLineHost
+    msg::MessageTarget* COLineWindow() override { return nullptr; }
+    QString GetStationNumber(uint16_t port) override;
+    uint8_t GetMyStatus() override;
+    bool RunNumberInput(QString*) override { return false; }
     std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks) override;
     void OnSpeedBinReply(uint16_t, const QString&, const QString&, uint8_t, uint16_t) override {}
     void OnSpeedUpDownStart(int) override {}
@@ -163,8 +172,8 @@ public:
     QString OwnNumber() const override { return sessionNumber_; }
     int NameOrder() const override { return settings_.nameOrder; }
     QStringList NetCheckNumbers() const override { return netCheckList_; }
-    uint16_t GetCOGroup(uint16_t) override { return 0; }
-    bool LookupStation(const QString&, StationContact&) override { return false; }
+    uint16_t GetCOGroup(uint16_t co) override;
+    bool LookupStation(const QString& number, StationContact& contact) override;
     void OnStationDetail(const QString&, const QString&, const QString&) override {}
 
     CQVNApp& App() const { return app_; }
@@ -272,7 +281,8 @@ private:
     std::array<QString, 21> customMessages_;
     std::unique_ptr<CSysInfoManagerClass> sysInfo_;
     std::unique_ptr<CLogManagerClass> logManager_;
-    std::unique_ptr<CCOLineStandIn> coLines_;
+    std::unique_ptr<CCOClassManager> coManager_;
+    std::unique_ptr<CCOLineDownload> coLines_;
     std::unique_ptr<CStationRequests> stationRequests_;
     std::unique_ptr<CSTADoc> staDoc_;
     std::unique_ptr<CLanPortManager> link_;

@@ -3,6 +3,7 @@
 // the window of the registry that shows them, the SMS relay's received text, and the layout
 // keys F1 to F4.
 
+#include "calls/coclassmanager.h"
 #include "core/codepage.h"
 #include "core/mainframe.h"
 #include "core/msgbox.h"
@@ -146,6 +147,12 @@ public:
     uint16_t ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
         CSTADoc* doc = StationDoc();
         return doc ? doc->ParseStationMsgOld(code, Bytes(packet), offset) : 0;
+    }
+    uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) override {
+        return frame_.COManager().OnCOLMessage(code, packet, offset);
+    }
+    uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return frame_.COManager().OnCOLMessageOld(code, packet, offset);
     }
     uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
         return replies_.ParseReplyTypeZQ(code, packet, offset);

@@ -3,6 +3,7 @@
 
 #include "mainframe.h"
 
+#include "calls/coclassmanager.h"
 #include "core/langtable.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
@@ -10,11 +11,14 @@
 #include "core/qvnapp.h"
 #include "core/shared.h"
 #include "db/database.h"
+#include "directory/contactinfo.h"
+#include "directory/directoryservice.h"
+#include "directory/phonebooklookup.h"
+#include "directory/phonebookrecordset.h"
 #include "features/confroompassworddlg.h"
 #include "langid/langid.h"
 #include "msg/messages.h"
-#include "paths/paths.h"
-#include "pbxlink/colinestandin.h"
+#include "pbxlink/colinedownload.h"
 #include "pbxlink/hotdeskpassworddlg.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/logmanager.h"
@@ -73,7 +77,8 @@ namespace mfs = mainframe_session;
 void CMainFrame::CreateSession() {
     sysInfo_ = std::make_unique<CSysInfoManagerClass>(*this);
     logManager_ = std::make_unique<CLogManagerClass>(*this, *sysInfo_);
-    coLines_ = std::make_unique<CCOLineStandIn>(*sysInfo_);
+    coManager_ = std::make_unique<CCOClassManager>(this, sysInfo_.get());
+    coLines_ = std::make_unique<CCOLineDownload>(*coManager_);
     stationRequests_ = std::make_unique<CStationRequests>(*this);
     staDoc_ = std::make_unique<CSTADoc>(*this, stationRequests_.get(), sysInfo_.get());
     SetDoc(wnd::kDocStation, staDoc_.get());
@@ -126,16 +131,13 @@ void CMainFrame::SendLogOnRequest(const QString& number) {
 int CMainFrame::BuildNetCheckList() {
     netCheckList_.clear();
     phoneBookCount_ = 0;
+    std::unique_ptr<CPhonebookRecordset> set;
     try {
-        db::Database db;
-        db.open(paths::dataPath("QVN.mdb"), db::Database::OpenMode::ReadOnly);
-        if (!db.tableExists("PhoneBook"))
-            return 0;
-        const std::vector<db::Row> rows = db.rows("SELECT STATION, DEPARTMENT FROM PhoneBook");
-        phoneBookCount_ = uint16_t(std::min<size_t>(rows.size(), 0xFFFF));
-        for (const db::Row& row : rows) {
-            const QString station = row[0].toString();
-            const QString department = row[1].toString();
+        directory_->Sets().OpenPhoneBookSet(set);
+        phoneBookCount_ = uint16_t(directory_->Sets().PhoneBookRecordCount());
+        for (; !set->isEOF(); set->moveNext()) {
+            const QString station = set->text("STATION");
+            const QString department = set->text("DEPARTMENT");
             if (station.isEmpty() || department.size() < 2 ||
                 !department.startsWith("N_", Qt::CaseInsensitive))
                 continue;
@@ -151,7 +153,17 @@ int CMainFrame::BuildNetCheckList() {
     } catch (const db::Error&) {
         // No phone book: nothing to check.
     }
+    directory_->Sets().ClosePhoneBookSet(set);
     return int(netCheckList_.size());
+}
+
+bool CMainFrame::LookupStation(const QString& number, StationContact& contact) {
+    ContactInfo info;
+    if (!LookupPhoneBook(lookup::kStation, number, &info, 1))
+        return false;
+    contact = {info.firstName,  info.lastName,     info.company,
+               info.department, info.companyPhone, info.mobilePhone};
+    return true;
 }
 
 void CMainFrame::OnIdMode() {
@@ -556,8 +568,20 @@ QString CMainFrame::GetCustomMessage(int index) const {
                                                                 : QString();
 }
 
-ICOLineDownload* CMainFrame::COLines() {
+ICOLineDownload* CMainFrame::COLineDownload() {
     return coLines_.get();
+}
+
+QString CMainFrame::GetStationNumber(uint16_t port) {
+    return staDoc_->GetStationNumber(port);
+}
+
+uint8_t CMainFrame::GetMyStatus() {
+    return ReplyHandler().GetMyStatus();
+}
+
+uint16_t CMainFrame::GetCOGroup(uint16_t co) {
+    return coManager_->GetCOGroup(co);
 }
 
 std::unique_ptr<ITaskProgress> CMainFrame::OpenTaskProgress(const QStringList& tasks) {

@@ -111,7 +111,7 @@ public:
     virtual void OnSystemSettingReply(bool item1) = 0;
     // The station document and the CO line manager; null when there is none.
     virtual CSTADoc* StationDocument() = 0;
-    virtual ICOLineDownload* COLines() = 0;
+    virtual ICOLineDownload* COLineDownload() = 0;
     // Opens the task progress window with the task names; null when it cannot be shown.
     virtual std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks) = 0;
 

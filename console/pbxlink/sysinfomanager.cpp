@@ -128,7 +128,7 @@ bool CSysInfoManagerClass::SendSimpleRequest(uint32_t bit) {
 
 bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
     CSTADoc* doc = host_.StationDocument();
-    ICOLineDownload* co = host_.COLines();
+    ICOLineDownload* co = host_.COLineDownload();
     switch (bit) {
     case kCustomMessages:
         if (m_wCustomMsgCount >= kCustomMessageCount)
@@ -293,7 +293,7 @@ void CSysInfoManagerClass::OnCoNameProgress(int percent) {
     Progress(percent, 10);
     if (!(m_dwPending & kCoBinNames))
         return;
-    ICOLineDownload* co = host_.COLines();
+    ICOLineDownload* co = host_.COLineDownload();
     if (!co || co->AllBinNamesReceived())
         m_dwPending &= ~kLogOnRequests;
     RequestNext();
@@ -303,7 +303,7 @@ void CSysInfoManagerClass::OnCoInfoProgress(int percent) {
     Progress(percent, 10);
     if (!(m_dwPending & kCoNames))
         return;
-    ICOLineDownload* co = host_.COLines();
+    ICOLineDownload* co = host_.COLineDownload();
     if (!co || co->AllNamesReceived())
         m_dwPending &= ~kCoNames;
     RequestNext();

@@ -11,6 +11,7 @@
 //
 // GUI thread only.
 
+#include "calls/colinehost.h"
 #include "pbxlink/packetdispatch.h"
 #include "stations/stationhost.h"
 
@@ -26,7 +27,7 @@ namespace pbx {
 class ByteReader;
 }
 
-class CSysInfoManagerClass : public IStationDownload {
+class CSysInfoManagerClass : public IStationDownload, public ICONameDownload {
 public:
     // Request bits of the download.
     enum : uint32_t {
@@ -90,8 +91,8 @@ public:
     void OnNetStationInfoDone(int done) override;
     void OnStationStatusProgress(int percent) override;
     void OnStationInfoProgress(int percent) override;
-    void OnCoNameProgress(int percent);
-    void OnCoInfoProgress(int percent);
+    void OnCoNameProgress(int percent) override;
+    void OnCoInfoProgress(int percent) override;
     void SetSuiteRoomFound(int found) override { m_bSuiteRoomFound = found; }
     int IsSuiteRoomFound() const { return m_bSuiteRoomFound; }
 

@@ -210,7 +210,7 @@ void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool lo
     using namespace sysreply;
     const size_t p = longId ? 8 : 6;
     CSTADoc* doc = host_.StationDocument();
-    ICOLineDownload* co = host_.COLines();
+    ICOLineDownload* co = host_.COLineDownload();
     switch (code) {
     case SYS_EXTNUMS: {
         const uint16_t count = m.u16(p + 1);

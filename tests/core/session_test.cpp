@@ -10,6 +10,7 @@
 #include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
 #include "db/database.h"
+#include "directory/directoryservice.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
 #include "pbxlink/lanportmanager.h"
@@ -53,20 +54,25 @@ TEST_F(SessionControl, NetCheckListHoldsTheNetworkStationsOfThePhoneBookOnce) {
     const QString file = paths::dataPath("QVN.mdb");
     QFile::remove(file);
     EXPECT_EQ(frame.BuildNetCheckList(), 0); // no phone book at all
+    ASSERT_TRUE(frame.Directory().Open(file));
     {
-        db::Database db;
-        db.open(file);
-        db.execute("CREATE TABLE PhoneBook (STATION TEXT, DEPARTMENT TEXT)");
+        db::Database& db = *frame.Directory().QvnDatabase();
         const std::vector<std::pair<const char*, const char*>> rows{
             {"305", "N_Sales"}, {"1204", "n_hq"}, {"305", "N_Other"}, {"", "N_Empty"},
             {"400", "N"},       {"401", "Sales"}, {"210", "N_"},
         };
         for (const auto& [station, department] : rows)
-            db.execute("INSERT INTO PhoneBook VALUES (?, ?)",
+            db.execute("INSERT INTO PhoneBook (STATION, DEPARTMENT) VALUES (?, ?)",
                        {QString(station), QString(department)});
     }
     EXPECT_EQ(frame.BuildNetCheckList(), 3);
     EXPECT_EQ(frame.NetCheckNumbers(), (QStringList{"1204", "210", "305"}));
+    // The phone book answers the station look-ups of the download.
+    StationContact contact;
+    EXPECT_TRUE(frame.LookupStation("1204", contact));
+    EXPECT_EQ(contact.department, "n_hq");
+    EXPECT_FALSE(frame.LookupStation("999", contact));
+    frame.Directory().Close();
     QFile::remove(file);
 }
 

@@ -5,6 +5,7 @@
 #include "fakelinkhost.h"
 #include "testenv.h"
 
+#include "calls/coclassmanager.h"
 #include "core/langtable.h"
 #include "core/mainframe.h"
 #include "core/modal.h"
@@ -12,6 +13,8 @@
 #include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
 #include "core/settingkeys.h"
+#include "db/database.h"
+#include "directory/directoryservice.h"
 #include "logonpbx.h"
 #include "msg/messages.h"
 #include "pbxlink/lanportmanager.h"
@@ -23,6 +26,7 @@
 #include "settings/profile.h"
 #include "stations/stadoc.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +92,8 @@ protected:
     void MakeFrame(LogonConfig config, uint16_t systemType, uint16_t port) {
         config.consoleNumber = QString(number).toStdString();
         pbx.SetConfig(config);
+        calls = std::make_unique<pbxsim::CallPbx>(pbxsim::CallConfigFor(config));
+        pbx.AddPart([this](const Bytes& packet) { return calls->Answer(packet); });
         pbx.Attach(*sim);
         frame = std::make_unique<CMainFrame>(app);
         CFrameSettings& s = frame->Settings();
@@ -143,6 +149,7 @@ protected:
     }};
     CQVNApp app;
     pbxsim::LogonPbx pbx;
+    std::unique_ptr<pbxsim::CallPbx> calls;
     std::unique_ptr<pbxsim::Sim> sim;
     std::unique_ptr<CMainFrame> frame;
 };
@@ -161,6 +168,11 @@ TEST_F(LogOnSession, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     EXPECT_EQ(frame->SysInfoManager().GetAdminPassword(), "1234");
     EXPECT_EQ(frame->GetModelLetter(), 16);
     EXPECT_EQ(frame->GetCustomMessage(11), "Custom message 12");
+    // The CO lines with their names, one request at a time.
+    EXPECT_EQ(frame->COManager().GetCOCount(), 4);
+    EXPECT_TRUE(frame->COManager().AllNamesReceived());
+    EXPECT_TRUE(frame->COManager().AllBinNamesReceived());
+    EXPECT_EQ(calls->NameRequests(), 4);
     EXPECT_FALSE(frame->SysInfoManager().IsProgressOpen());
     EXPECT_TRUE(frame->isTimerSet(sessiontimer::kAlive));
 
@@ -171,7 +183,9 @@ TEST_F(LogOnSession, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     EXPECT_EQ(std::vector<uint16_t>(codes.begin() + 1, codes.begin() + 5),
               (std::vector<uint16_t>{0x4105, 0x4008, 0x4108, 0x4101}));
     ASSERT_TRUE(WaitForReceived(pbxsim::logon::LOG_DBWAIT_TIME_REQ, 2));
-    EXPECT_EQ(ReceivedAfterLast(0x4311), (std::vector<uint16_t>{0x4201, 0x4202, 0x4010, 0x4010}));
+    EXPECT_EQ(ReceivedAfterLast(0x4311),
+              (std::vector<uint16_t>{0x4404, 0x4404, 0x4404, 0x4404, 0x4405, 0x4405, 0x4405, 0x4405,
+                                     0x4201, 0x4202, 0x4010, 0x4010}));
     const std::vector<Bytes> packets = sim->Packets();
     const auto para = std::find_if(packets.begin(), packets.end(),
                                    [](const Bytes& p) { return pbxsim::CodeOf(p) == 0x4202; });
@@ -184,6 +198,28 @@ TEST_F(LogOnSession, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     ASSERT_TRUE(WaitForReceived(pbxsim::logon::PSTN_SMS_READ_REQ));
     EXPECT_EQ(ReceivedAfterLast(0x4010), (std::vector<uint16_t>{pbxsim::logon::SYSTEM_SETTING,
                                                                 pbxsim::logon::PSTN_SMS_READ_REQ}));
+}
+
+TEST_F(LogOnSession, DatabaseWaitFollowsThePhoneBook) {
+    StartUdp();
+    const QString file = testenv::root() + "/phonebook-wait.mdb";
+    QFile::remove(file);
+    ASSERT_TRUE(frame->Directory().Open(file));
+    db::Database& db = *frame->Directory().QvnDatabase();
+    db.execute("BEGIN");
+    for (int i = 0; i < 250; ++i)
+        db.execute("INSERT INTO PhoneBook (STATION) VALUES (?)", {QString::number(3000 + i)});
+    db.execute("COMMIT");
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    ASSERT_TRUE(WaitForReceived(pbxsim::logon::LOG_DBWAIT_TIME_REQ, 2));
+    std::vector<Bytes> waits;
+    for (const Bytes& p : sim->Packets())
+        if (pbxsim::CodeOf(p) == pbxsim::logon::LOG_DBWAIT_TIME_REQ)
+            waits.push_back(Bytes(p.end() - 2, p.end()));
+    // 250 entries: 250 x 200 / 20000 = 2, then the end mark.
+    EXPECT_EQ(waits, (std::vector<Bytes>{{0, 2}, {0xFF, 0xFF}}));
+    frame->Directory().Close();
 }
 
 TEST_F(LogOnSession, RefusedLogOnShowsItsReasonAndResets) {

@@ -133,7 +133,7 @@ public:
     }
     void OnSystemSettingReply(bool item1) override { settingReplies.push_back(item1); }
     CSTADoc* StationDocument() override { return doc.get(); }
-    ICOLineDownload* COLines() override { return &coLines; }
+    ICOLineDownload* COLineDownload() override { return &coLines; }
     std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks) override {
         ++progressOpened;
         progressTasks = tasks;

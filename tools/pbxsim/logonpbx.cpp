@@ -61,6 +61,16 @@ uint16_t CodeOf(const Bytes& packet) {
     return uint16_t(packet[0] << 8 | packet[1]);
 }
 
+CallConfig CallConfigFor(const LogonConfig& logon) {
+    CallConfig c;
+    c.longId = logon.longId;
+    c.eightDigit = logon.eightDigit;
+    c.assignedId = logon.assignedId;
+    c.consoleNumber = logon.consoleNumber;
+    c.coLines = logon.coLines;
+    return c;
+}
+
 LogonPbx::LogonPbx(LogonConfig config) {
     SetConfig(config);
 }
@@ -112,9 +122,24 @@ Bytes LogonPbx::LogOnState() const {
     return Plain(LOG_ON_STATE, Id());
 }
 
+void LogonPbx::AddPart(PartAnswer answer) {
+    std::lock_guard guard(lock_);
+    parts_.push_back(std::move(answer));
+}
+
 void LogonPbx::Attach(Sim& sim) {
     sim.SetPacketHandler([this](Sim& s, const Bytes& packet) {
-        for (const Bytes& answer : Answer(packet))
+        std::vector<Bytes> answers = Answer(packet);
+        std::vector<PartAnswer> parts;
+        {
+            std::lock_guard guard(lock_);
+            parts = parts_;
+        }
+        for (const PartAnswer& part : parts) {
+            const std::vector<Bytes> more = part(packet);
+            answers.insert(answers.end(), more.begin(), more.end());
+        }
+        for (const Bytes& answer : answers)
             s.SendPayload(answer);
     });
     sim.SetRegistrationHandler([this](Sim& s, const Bytes&) {

@@ -8,10 +8,12 @@
 // function of the configuration and the packet; Attach() wires it into a running Sim, whose thread
 // then answers every packet. The configuration may be changed from any thread while it runs.
 
+#include "calls.h"
 #include "pbxsim.h"
 #include "stations.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -66,6 +68,9 @@ constexpr uint16_t SYS_PARASTATUS = 0x4202;
 constexpr uint16_t PSTN_SMS_READ_REQ = 0x4918;
 } // namespace logon
 
+// The calls' part of the same PBX (layout, console and CO lines of the log-on's configuration).
+CallConfig CallConfigFor(const LogonConfig& logon);
+
 // The message code a packet of the console starts with (one-byte codes as they are).
 uint16_t CodeOf(const Bytes& packet);
 
@@ -89,6 +94,10 @@ public:
     // Answers every packet that reaches the test PBX, and sends the options envelope after each
     // registration in eight-digit mode. The object must outlive the attachment.
     void Attach(Sim& sim);
+    // Another part of the test PBX that answers the packets as well once attached (the calls'
+    // part answers the CO name download, CallPbx::Answer).
+    using PartAnswer = std::function<std::vector<Bytes>(const Bytes& packet)>;
+    void AddPart(PartAnswer answer);
 
 private:
     // The console identifier of this session, as the console sends it.
@@ -99,6 +108,7 @@ private:
     mutable std::mutex lock_;
     LogonConfig config_;
     StationPart stations_;
+    std::vector<PartAnswer> parts_;
     Bytes consoleId_; // from the last log-on request
 };
 

@@ -146,13 +146,15 @@ int main(int argc, char** argv) {
 
     pbxsim::Sim sim(config);
     pbxsim::LogonPbx pbx(logon);
-    pbx.Attach(sim); // the options after a registration
-    sim.SetPacketHandler([&pbx](pbxsim::Sim& s, const pbxsim::Bytes& packet) {
+    // The calls' part answers the CO name download of the log-on.
+    pbxsim::CallPbx calls(pbxsim::CallConfigFor(logon));
+    pbx.AddPart([](const pbxsim::Bytes& packet) {
         std::printf("packet: %s\n", Hex(packet).c_str());
         std::fflush(stdout);
-        for (const pbxsim::Bytes& answer : pbx.Answer(packet))
-            s.SendPayload(answer);
+        return std::vector<pbxsim::Bytes>{};
     });
+    pbx.AddPart([&calls](const pbxsim::Bytes& packet) { return calls.Answer(packet); });
+    pbx.Attach(sim);
     std::string error;
     if (!sim.Start(&error)) {
         std::fprintf(stderr, "pbxsim: %s\n", error.c_str());
