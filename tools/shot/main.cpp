@@ -2,8 +2,8 @@
 //
 // Runs the console's start-up exactly as the program does, prints the time from the start of
 // main() to the main frame's first exposure, then (after --wait milliseconds, default 0) saves
-// the screen where the main frame is to FILE when asked and closes the console as the operator
-// would.
+// the screen where the main frame is to FILE when asked, prints the main frame's caption and
+// closes the console as the operator would.
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 
@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
                 if (!shot.save(grabFile, "PNG"))
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(grabFile));
             }
+            // The caption tells whether the log-on went through ("Tarvo Attendant( 2000 )").
+            std::printf("caption: %s\n", qPrintable(frame->windowTitle()));
+            std::fflush(stdout);
             frame->close();
         });
     });
