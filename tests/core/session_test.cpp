@@ -101,6 +101,20 @@ TEST_F(SessionControl, ClosingTheProgressWindowDuringTheDownloadLogsOff) {
     EXPECT_EQ(boxes, QStringList{TranslateKey("#:log_off_by_nrvsystem")});
 }
 
+TEST_F(SessionControl, OnlyAKnownModelBecomesTheSystemType) {
+    frame.Settings().systemType = 16;
+    // A version text that names no model leaves the setting alone.
+    frame.SysInfoManager().SetVersionText("unknown software");
+    frame.SysInfoManager().DecodeSystemModel();
+    EXPECT_FALSE(frame.AdoptPbxModel());
+    EXPECT_EQ(frame.Settings().systemType, 16);
+    frame.SysInfoManager().SetVersionText("NRV 60 R2");
+    frame.SysInfoManager().DecodeSystemModel();
+    EXPECT_TRUE(frame.AdoptPbxModel());
+    EXPECT_EQ(frame.Settings().systemType, 48);
+    EXPECT_EQ(CQVNApp::ConfiguredSystemType(), 48); // saved
+}
+
 TEST(TaskProgress, MovesThroughTheTasksAndReportsToTheMainWindow) {
     struct Target : msg::MessageTarget {
         intptr_t onMessage(const msg::Message& m) override {
