@@ -23,6 +23,7 @@
 #include <atomic>
 #include <memory>
 
+class CCallQueue;
 class CDirectoryService;
 struct CallerContact;
 class CQVNApp;
@@ -42,6 +43,11 @@ class CSysInfoManagerClass;
 struct FrameRouting;
 struct FrameRoutingDeleter {
     void operator()(FrameRouting* routing) const;
+};
+// The frame's call queue and what it reaches of the frame (mainframe_calls.cpp).
+struct FrameCalls;
+struct FrameCallsDeleter {
+    void operator()(FrameCalls* calls) const;
 };
 
 class CMainFrame : public QWidget,
@@ -124,6 +130,8 @@ public:
     CSysInfoManagerClass& SysInfoManager() { return *sysInfo_; }
     CSTADoc& StationDoc() { return *staDoc_; }
     CCOClassManager& COManager() { return *coManager_; }
+    // The call queue, embedded for the program's whole run; the queue window shows it.
+    CCallQueue& CallQueue();
     CLanPortManager& LinkManager() { return *link_; }
 
     // IRequestContext, ILinkHost
@@ -245,6 +253,7 @@ private:
     void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
     // ---- session (mainframe_session.cpp) ----
     void CreateSession();
+    void CreateCalls();
     bool OnSessionTimer(int id);
     void SendLogOnRequest(const QString& number);
     void OnAliveTimer();
@@ -283,6 +292,7 @@ private:
     std::unique_ptr<CLogManagerClass> logManager_;
     std::unique_ptr<CCOClassManager> coManager_;
     std::unique_ptr<CCOLineDownload> coLines_;
+    std::unique_ptr<FrameCalls, FrameCallsDeleter> calls_;
     std::unique_ptr<CStationRequests> stationRequests_;
     std::unique_ptr<CSTADoc> staDoc_;
     std::unique_ptr<CLanPortManager> link_;

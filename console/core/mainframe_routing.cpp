@@ -3,6 +3,7 @@
 // the window of the registry that shows them, the SMS relay's received text, and the layout
 // keys F1 to F4.
 
+#include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
 #include "core/codepage.h"
 #include "core/mainframe.h"
@@ -81,9 +82,8 @@ public:
         stationDoc_.doc = dynamic_cast<CSTADoc*>(frame_.GetDoc(wnd::kDocStation));
         return stationDoc_.doc ? &stationDoc_ : nullptr;
     }
-    IQueueRingSink* QueueView() override {
-        return dynamic_cast<IQueueRingSink*>(frame_.GetView(wnd::kViewQueue));
-    }
+    // The call queue the frame embeds; the queue window shows it.
+    IQueueRingSink* QueueView() override { return &frame_.CallQueue(); }
     IConfRoomStatusSink* ConfRoomDialog() override {
         return dynamic_cast<IConfRoomStatusSink*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
     }

@@ -3,6 +3,7 @@
 
 #include "mainframe.h"
 
+#include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
 #include "core/langtable.h"
 #include "core/modal.h"
@@ -78,7 +79,8 @@ void CMainFrame::CreateSession() {
     sysInfo_ = std::make_unique<CSysInfoManagerClass>(*this);
     logManager_ = std::make_unique<CLogManagerClass>(*this, *sysInfo_);
     coManager_ = std::make_unique<CCOClassManager>(this, sysInfo_.get());
-    coLines_ = std::make_unique<CCOLineDownload>(*coManager_);
+    coLines_ = std::make_unique<CCOLineDownload>(*coManager_, sysInfo_.get());
+    CreateCalls();
     stationRequests_ = std::make_unique<CStationRequests>(*this);
     staDoc_ = std::make_unique<CSTADoc>(*this, stationRequests_.get(), sysInfo_.get());
     SetDoc(wnd::kDocStation, staDoc_.get());
@@ -340,6 +342,7 @@ void CMainFrame::ResetSession() {
     coLines_->RemoveAll();
     staDoc_->Reset();
     staDoc_->ClearMdnTable();
+    CallQueue().ResetQueue();
     sysInfo_->ResetCustomMessages();
     if (loggedOn_) {
         if (auto* log = dynamic_cast<ICallLogRows*>(GetView(wnd::kViewLogBookSub));

@@ -3,6 +3,8 @@
 
 #include "callsfixture.h"
 
+#include "pbxlink/colinedownload.h"
+
 #include <gtest/gtest.h>
 
 using namespace callstest;
@@ -397,6 +399,31 @@ TEST(COManager, NameAnswerForAnotherConsoleOnlyRestartsTheWait) {
     f.Parse(ColMessage(0x4404, false, Build().u16(1).raw("X").b));
     EXPECT_TRUE(f.manager.FindCO(1)->GetNameReceived());
     EXPECT_TRUE(f.download.info.empty());
+}
+
+} // namespace colinetest
+
+namespace colinetest {
+
+TEST(COLineDownload, AStepWithNothingLeftToAskEndsAtOnce) {
+    // A second count report raised the count above the lines that exist, all named.
+    ManagerFixture f(false, 2);
+    for (uint16_t co = 1; co <= 2; ++co) {
+        f.manager.SetNameReceived(co, true);
+        f.manager.SetBinNameReceived(co, true);
+    }
+    f.manager.SetCOCount(5);
+    CCOLineDownload download(f.manager, &f.download);
+    download.RequestNextName();
+    download.RequestNextBinName();
+    EXPECT_TRUE(f.host.context.link.sent.empty());
+    EXPECT_EQ(f.download.info, (std::vector<int>{50}));
+    EXPECT_EQ(f.download.names, (std::vector<int>{100}));
+
+    f.manager.SetNameReceived(2, false); // a line still to ask: asked, nothing reported
+    download.RequestNextName();
+    EXPECT_EQ(f.host.context.link.Codes(), (std::vector<uint16_t>{0x4404}));
+    EXPECT_EQ(f.download.info.size(), 1u);
 }
 
 } // namespace colinetest

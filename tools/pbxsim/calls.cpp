@@ -180,7 +180,19 @@ Bytes CallPart::ColEnable(uint8_t flag) const {
 
 // ---- CallPbx ----
 
-CallPbx::CallPbx(CallConfig config) : config_(std::move(config)) {
+CallPbx::CallPbx(CallConfig config) {
+    Reset(std::move(config));
+}
+
+void CallPbx::Reset(CallConfig config) {
+    std::lock_guard guard(lock_);
+    config_ = std::move(config);
+    lines_.clear();
+    calls_.clear();
+    transferPending_ = false;
+    transferDigits_.clear();
+    nameRequests_ = 0;
+    binNameRequests_ = 0;
     for (uint16_t co = 1; co <= config_.coLines; ++co) {
         SimCoLine line;
         line.number = co;

@@ -134,6 +134,8 @@ public:
     explicit CallPbx(CallConfig config = {});
 
     CallConfig Config() const;
+    // A new configuration: the lines made anew, every call and count forgotten.
+    void Reset(CallConfig config);
     std::vector<SimCoLine> Lines() const;
     std::vector<SimCall> Calls() const;
     std::optional<SimCall> CallOn(uint16_t co) const;

@@ -67,6 +67,7 @@ CallConfig CallConfigFor(const LogonConfig& logon) {
     c.eightDigit = logon.eightDigit;
     c.assignedId = logon.assignedId;
     c.consoleNumber = logon.consoleNumber;
+    c.consolePort = logon.myId;
     c.coLines = logon.coLines;
     return c;
 }

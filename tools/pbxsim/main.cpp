@@ -3,11 +3,18 @@
 #include "logonpbx.h"
 #include "pbxsim.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,6 +44,17 @@ void Usage(FILE* out) {
                  "  --no-alive               do not answer alive requests\n"
                  "  --help                   this text\n"
                  "\n"
+                 "Calls, one command a line on the standard input:\n"
+                 "  ring CO CLI              an outside call rings on line CO with caller-id CLI\n"
+                 "  recall CO                a transferred or parked call on CO comes back\n"
+                 "  end CO                   the outside caller on CO hangs up\n"
+                 "  icm PORT NUMBER          station PORT (number NUMBER) calls the console\n"
+                 "  icm-end PORT             that station hangs up\n"
+                 "  hunt GROUP CO CLI        a hunt-group call for the console on line CO\n"
+                 "  hunt-end GROUP CO CLI    the hunt-group call ends\n"
+                 "The console's answer, hold (H), transfer (T and digits), release and park\n"
+                 "requests are answered as a PBX would.\n"
+                 "\n"
                  "Point the console at it: PBX address = --address, port = --port (UDP), and\n"
                  "a system type of the transport's family (e.g. 16 for udp, 64 or 103 for\n"
                  "linquor). The console binds the same port, so with UDP give it the local\n"
@@ -58,6 +76,57 @@ long NumberArg(const char* text, long max) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 0);
     return end && *end == 0 && v >= 0 && v <= max ? v : -1;
+}
+
+// One command line of the standard input: the messages of the call scenario it names.
+std::vector<pbxsim::Bytes> CallCommand(pbxsim::CallPbx& calls, const std::string& line,
+                                       bool* known) {
+    std::istringstream in(line);
+    std::string verb, a, b, c;
+    in >> verb >> a >> b >> c;
+    const long first = a.empty() ? -1 : NumberArg(a.c_str(), 0xFFFF);
+    const long second = b.empty() ? -1 : NumberArg(b.c_str(), 0xFFFF);
+    *known = true;
+    if (verb == "ring" && first >= 0)
+        return calls.RingCo(uint16_t(first), b);
+    if (verb == "recall" && first >= 0)
+        return calls.RecallCo(uint16_t(first));
+    if (verb == "end" && first >= 0)
+        return calls.EndCo(uint16_t(first));
+    if (verb == "icm" && first >= 0 && !b.empty())
+        return calls.RingIcm(uint16_t(first), b);
+    if (verb == "icm-end" && first >= 0)
+        return calls.EndIcm(uint16_t(first));
+    if (verb == "hunt" && second >= 0)
+        return calls.RingHunt(a, uint16_t(second), c, true);
+    if (verb == "hunt-end" && second >= 0)
+        return calls.EndHunt(a, uint16_t(second), c);
+    *known = verb.empty();
+    return {};
+}
+
+// Reads call commands until the input ends or `stop` is set.
+void ReadCommands(pbxsim::Sim& sim, pbxsim::CallPbx& calls, const std::atomic<bool>& stop) {
+    std::string pending;
+    while (!stop) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0)
+            return; // the input ended
+        pending.append(buffer, size_t(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            bool known = false;
+            for (const pbxsim::Bytes& message : CallCommand(calls, line, &known))
+                sim.SendPayload(message);
+            if (!known)
+                std::fprintf(stderr, "pbxsim: unknown command: %s\n", line.c_str());
+        }
+    }
 }
 
 } // namespace
@@ -146,7 +215,7 @@ int main(int argc, char** argv) {
 
     pbxsim::Sim sim(config);
     pbxsim::LogonPbx pbx(logon);
-    // The calls' part answers the CO name download of the log-on.
+    // The calls' part answers the CO name download of the log-on and the console's calls.
     pbxsim::CallPbx calls(pbxsim::CallConfigFor(logon));
     pbx.AddPart([](const pbxsim::Bytes& packet) {
         std::printf("packet: %s\n", Hex(packet).c_str());
@@ -162,8 +231,12 @@ int main(int argc, char** argv) {
     }
     std::printf("pbxsim: listening on %s:%u\n", config.address.c_str(), sim.config().port);
     std::fflush(stdout);
+    std::atomic<bool> stop{false};
+    std::thread commands([&] { ReadCommands(sim, calls, stop); });
     int signal = 0;
     sigwait(&signals, &signal);
+    stop = true;
+    commands.join();
     sim.Stop();
     return 0;
 }

@@ -1,0 +1,193 @@
+// An outside call from the test PBX while the console is logged on, over the console's own UDP
+// link (short identifier) and through the protocol library (long identifier): it rings into
+// the call queue with the caller's number and CO line, the console answers it (the request is
+// checked at the test PBX), and the PBX's following reports make it the current call and then
+// take it out of the queue. Session timers run on the manual clock; the network is real.
+
+#include "fakelinkhost.h"
+#include "testenv.h"
+
+#include "calls/callqueue.h"
+#include "calls/coclassmanager.h"
+#include "core/mainframe.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "core/qvnapp.h"
+#include "core/settingkeys.h"
+#include "logonpbx.h"
+#include "msg/messages.h"
+#include "pbxlink/sessionhost.h"
+#include "pbxsim.h"
+#include "settings/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+// A namespace of its own: the suite is compiled as one unity file.
+namespace callqueuesession {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+using pbxsim::Bytes;
+using pbxsim::LogonConfig;
+
+constexpr char kConsole[] = "2000";
+constexpr uint16_t kLine = 2;
+
+class CallQueueSession : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::resetProfile(); }
+
+    void TearDown() override {
+        frame.reset();
+        if (sim)
+            sim->Stop();
+        unsetenv("LINQUOR_LOCAL_ADDRESS");
+    }
+
+    // Family 3 over the console's own UDP link, or family 2 (long identifier) through the
+    // protocol library; then the log-on and its download.
+    void LogOnOver(pbxsim::Transport transport) {
+        const bool udp = transport == pbxsim::Transport::Udp;
+        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
+            pbxsim::Config c;
+            c.transport = transport;
+            c.address = LoopbackAddress(udp ? 35 : 36);
+            c.consoleAddress = LoopbackAddress(37);
+            c.port = udp ? RandomPort() : pbxsim::kLinquorPort;
+            auto s = std::make_unique<pbxsim::Sim>(c);
+            if (s->Start())
+                sim = std::move(s);
+        }
+        ASSERT_TRUE(sim);
+        if (udp)
+            settings::Profile::instance().setString(
+                keys::LinkLocalAddress.section, keys::LinkLocalAddress.key,
+                QString::fromStdString(sim->config().consoleAddress));
+        else
+            setenv("LINQUOR_LOCAL_ADDRESS", LoopbackAddress(38).c_str(), 1);
+
+        LogonConfig config;
+        config.longId = !udp;
+        config.consoleNumber = kConsole;
+        if (!udp)
+            config.model = "WBQ 56M"; // a model of the long-identifier family
+        pbx.SetConfig(config);
+        calls = std::make_unique<pbxsim::CallPbx>(pbxsim::CallConfigFor(config));
+        pbx.AddPart([this](const Bytes& packet) { return calls->Answer(packet); });
+        pbx.Attach(*sim);
+        frame = std::make_unique<CMainFrame>(app);
+        CFrameSettings& s = frame->Settings();
+        s.pbxAddress = HostAddress(sim->config().address);
+        s.pbxPort = udp ? sim->config().port : 6000;
+        s.consoleNumber = kConsole;
+        s.systemType = udp ? 16 : 103;
+
+        msg::sendMessage(frame.get(), msg::WM_LOGON);
+        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        if (!udp) {
+            // This layout has no suite-room or room-status answers: each page is given up
+            // after two sends.
+            for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
+                for (size_t sent = 1; sent <= 2; ++sent) {
+                    ASSERT_TRUE(PumpUntil([&] { return Received(page).size() >= sent; }, 5s));
+                    clock.clock.advance(sessiontimer::kPageMs);
+                }
+            }
+        }
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 5s));
+    }
+
+    void Send(const std::vector<Bytes>& payloads) {
+        for (const Bytes& p : payloads)
+            sim->SendPayload(p);
+    }
+    // The requests of one code the test PBX received.
+    std::vector<Bytes> Received(uint16_t code) const {
+        std::vector<Bytes> out;
+        for (const Bytes& p : sim->Packets()) {
+            if (pbxsim::CodeOf(p) == code)
+                out.push_back(p);
+        }
+        return out;
+    }
+
+    // The whole call: rung, answered, made current, ended.
+    void PlayOutsideCall(bool longId) {
+        CCallQueue& queue = frame->CallQueue();
+        CCOClassManager& lines = frame->COManager();
+        // The log-on made the PBX's CO lines and read their names.
+        ASSERT_EQ(lines.Lines().size(), 4u);
+        EXPECT_EQ(lines.FindCO(kLine)->GetName(), "CO 2");
+
+        Send(calls->RingCo(kLine, "0555123"));
+        ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
+        ASSERT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 18; }));
+        CQueueCall* call = queue.GetList().front().get();
+        EXPECT_EQ(call->GetState(), 2);
+        EXPECT_EQ(call->GetCallerNumber(), "0555123");
+        EXPECT_EQ(call->GetCLI(), "0555123");
+        EXPECT_EQ(call->GetPort(), kLine);
+        EXPECT_TRUE(call->IsOutside());
+        EXPECT_TRUE(call->HasRow());
+        EXPECT_FALSE(queue.HasCurrentCall());
+
+        // Answered: the console asks for the line; the request arrives at the test PBX.
+        ASSERT_EQ(queue.AnswerCo(kLine), 1);
+        ASSERT_TRUE(PumpUntil([&] { return !Received(0x4503).empty(); }));
+        const Bytes access = Received(0x4503).front();
+        const Bytes id = longId ? Bytes{0, 0, 0x2A, 0xAA} : Bytes{0x2A, 0xAA}; // "2000"
+        ASSERT_EQ(access.size(), longId ? 13u : 10u);
+        EXPECT_EQ(Bytes(access.begin() + 4, access.begin() + 4 + ptrdiff_t(id.size())), id);
+        const size_t co = 4 + id.size() + 2; // after the sequence word
+        EXPECT_EQ(access[co] << 8 | access[co + 1], kLine);
+
+        // The PBX's answered report makes it the current call, out of the rows.
+        ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
+        EXPECT_EQ(call->GetState(), 3);
+        EXPECT_FALSE(call->HasRow());
+        EXPECT_EQ(queue.GetList().size(), 1u);
+        ASSERT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 16; }));
+
+        // The caller hangs up: the call leaves the queue.
+        Send(calls->EndCo(kLine));
+        ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+        EXPECT_FALSE(queue.HasCurrentCall());
+        ASSERT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 128; }));
+    }
+
+    msg::ManualClockScope clock;
+    modal::AnswerScope answers{[](QDialog&) {
+        return IDOK;
+    }};
+    CQVNApp app;
+    pbxsim::LogonPbx pbx;
+    std::unique_ptr<pbxsim::CallPbx> calls;
+    std::unique_ptr<pbxsim::Sim> sim;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(CallQueueSession, OutsideCallOverTheConsolesOwnLink) {
+    ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Udp));
+    PlayOutsideCall(false);
+}
+
+TEST_F(CallQueueSession, OutsideCallWithTheLongIdentifierThroughTheProtocolLibrary) {
+    ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Linquor));
+    PlayOutsideCall(true);
+}
+
+TEST_F(CallQueueSession, LogOffEmptiesTheQueueAndTheLines) {
+    ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Udp));
+    Send(calls->RingCo(1, "0777"));
+    ASSERT_TRUE(PumpUntil([&] { return frame->CallQueue().GetList().size() == 1; }));
+    msg::sendMessage(frame.get(), msg::WM_LOGOFF);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 5s));
+    EXPECT_TRUE(frame->CallQueue().GetList().empty());
+    EXPECT_TRUE(frame->COManager().Lines().empty());
+    EXPECT_EQ(frame->COManager().GetCOCount(), 0);
+}
+
+} // namespace callqueuesession
