@@ -14,6 +14,8 @@
 #include "core/msgbox.h"
 #include "core/qvnapp.h"
 #include "core/settingkeys.h"
+#include "db/database.h"
+#include "directory/directoryservice.h"
 #include "logonpbx.h"
 #include "msg/messages.h"
 #include "pbxlink/sessionhost.h"
@@ -177,6 +179,38 @@ TEST_F(CallQueueSession, OutsideCallOverTheConsolesOwnLink) {
 TEST_F(CallQueueSession, OutsideCallWithTheLongIdentifierThroughTheProtocolLibrary) {
     ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Linquor));
     PlayOutsideCall(true);
+}
+
+// On these systems a ringing outside call is looked up once it is answered (or rings for this
+// console's own station); the long-identifier systems look every caller up at once.
+TEST_F(CallQueueSession, AnsweredCallerStoredInThePhoneBookShowsTheStoredName) {
+    ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Udp));
+    // The program opens the database when its window is created; this frame has no window.
+    ASSERT_TRUE(frame->Directory().Open(testenv::root() + "/stored-caller.mdb"));
+    db::Database* database = frame->Directory().QvnDatabase();
+    ASSERT_NE(database, nullptr);
+    database->execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME, COMPANY, MOBILEPHONE) "
+                      "VALUES (?, ?, ?, ?)",
+                      {QString("Ann"), QString("Smith"), QString("Acme"), QString("0555123")});
+
+    CCallQueue& queue = frame->CallQueue();
+    Send(calls->RingCo(kLine, "0555123"));
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
+    CQueueCall* call = queue.GetList().front().get();
+    ASSERT_EQ(queue.AnswerCo(kLine), 1);
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
+    EXPECT_EQ(call->GetName(), "Ann Smith");
+    EXPECT_EQ(call->GetCompany(), "Acme");
+    Send(calls->EndCo(kLine));
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+
+    // A caller the phone book does not hold stays unknown.
+    Send(calls->RingCo(1, "0777"));
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
+    call = queue.GetList().front().get();
+    ASSERT_EQ(queue.AnswerCo(1), 1);
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
+    EXPECT_EQ(call->GetName(), "Unknown");
 }
 
 TEST_F(CallQueueSession, LogOffEmptiesTheQueueAndTheLines) {
