@@ -352,9 +352,11 @@ TEST_F(StartupTest, DatabaseIsCompactedBeforeTheStart) {
         db::Database d;
         d.open(file);
         d.execute("CREATE TABLE LogView (ID INTEGER PRIMARY KEY, NUMBER TEXT)");
+        d.execute("BEGIN"); // one commit, not one disk flush per row
         for (int i = 0; i < 200; ++i)
             d.execute("INSERT INTO LogView (NUMBER) VALUES (?)",
                       {QString::number(1000 + i).leftJustified(500, '.')});
+        d.execute("COMMIT");
         d.execute("DELETE FROM LogView WHERE ID > 20"); // free pages for the compaction
     }
     const qint64 before = QFileInfo(file).size();
