@@ -3,8 +3,8 @@
 // loopback), logs on by itself; closing the main frame logs off and saves the settings for the
 // next start. The timers run on the manual clock; the network is real.
 
-#include "testpbxsession.h"
 #include "testenv.h"
+#include "testpbxsession.h"
 
 #include "core/mainframe.h"
 #include "core/modal.h"

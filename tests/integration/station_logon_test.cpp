@@ -4,8 +4,8 @@
 // own UDP link (short identifier) and through the protocol library (long identifier). The
 // session timers run on the manual clock; the network is real.
 
-#include "testpbxsession.h"
 #include "testenv.h"
+#include "testpbxsession.h"
 
 #include "core/mainframe.h"
 #include "core/modal.h"

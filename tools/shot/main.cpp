@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
                 if (!shot.save(grabFile, "PNG"))
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(grabFile));
             }
-            // The caption tells whether the log-on went through ("Tarvo Attendant( 2000 )").
-            std::printf("caption: %s\n", qPrintable(frame->windowTitle()));
+            // The start-up work alone already puts the console number into the caption.
+            std::printf("caption: %s\nlogged on: %s\n", qPrintable(frame->windowTitle()),
+                        frame->IsLoggedOn() ? "yes" : "no");
             std::fflush(stdout);
             frame->close();
         });
