@@ -554,7 +554,9 @@ TEST(StationMessages, FramingFaultsAndForeignConsoles) {
     EXPECT_EQ(f.At(2).GetName(), "");
 
     // Another console's messages are consumed without effect, log-on replies included.
-    f.host.mainWindow.setTimer(9, 5000);
+    // The download's reply timers keep running: the answer for this console is still due.
+    for (int timer : {9, 20, 21})
+        f.host.mainWindow.setTimer(timer, 5000);
     f.doc.SetStationCount(10);
     const QByteArray other = OtherId(false);
     const QByteArray messages[] = {
@@ -562,6 +564,7 @@ TEST(StationMessages, FramingFaultsAndForeignConsoles) {
         Message(0x4309, false,
                 Bytes().u8(0).u16(8).u8(0).u16(0x2A8).u8(1).u8(0).u8(0).u8(1).u8(64).b, other),
         Message(0x430D, false, Bytes().counted("8009").u8(1).u16(60).b, other),
+        Message(0x4310, false, Bytes().u8(0).u8(0).u16(0x2A1).u16(0x2A2).b, other),
         Message(0x4311, false, Bytes().u16(1).u8(4).b, other),
     };
     for (const QByteArray& m : messages)
@@ -570,7 +573,10 @@ TEST(StationMessages, FramingFaultsAndForeignConsoles) {
     EXPECT_EQ(f.doc.FindStation(8), nullptr);
     EXPECT_EQ(f.doc.FindStation(60), nullptr);
     EXPECT_EQ(f.At(1).GetRoomStatus(), 2);
-    EXPECT_TRUE(f.host.mainWindow.isTimerSet(9));
+    EXPECT_TRUE(f.doc.GetSuites().empty());
+    EXPECT_EQ(f.doc.IsSuiteRoomDone(), 0);
+    for (int timer : {9, 20, 21})
+        EXPECT_TRUE(f.host.mainWindow.isTimerSet(timer)) << timer;
     EXPECT_EQ(f.download.retryResets, 0);
     EXPECT_TRUE(f.download.calls.isEmpty());
 
