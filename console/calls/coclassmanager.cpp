@@ -231,8 +231,6 @@ uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t of
         return colmsg_detail::kEndOfPacket;
     }
     const uint16_t used = uint16_t(message.size);
-    if (code == COL_CONAME || code == COL_CONAMEBIN)
-        RestartDownloadWait();
     TraceIn(name, message.bytes);
 
     pbx::ByteReader& m = message.bytes;
@@ -243,6 +241,10 @@ uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t of
             TraceIn(name, message.bytes, " (fields past its end, ignored)");
         return used;
     }
+    // Only this console's name answers move the download on: another console's must not stop
+    // the wait or reset its retries, or the run could stall without a timer.
+    if (code == COL_CONAME || code == COL_CONAMEBIN)
+        RestartDownloadWait();
 
     switch (code) {
     case COL_ASC: {

@@ -381,14 +381,14 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
     }
 }
 
-TEST(COManager, NameAnswerForAnotherConsoleOnlyRestartsTheWait) {
+TEST(COManager, NameAnswerForAnotherConsoleLeavesTheWaitAlone) {
     msg::ManualClockScope clock;
     ManagerFixture f;
     f.host.context.mainWindow.setTimer(9, 5000);
     f.Parse(ColMessage(0x4404, false, Build().u16(1).raw("X").b, 0x1BB));
     f.Parse(ColMessage(0x4405, false, Build().u16(1).b, 0x1BB));
-    EXPECT_FALSE(f.host.context.mainWindow.isTimerSet(9));
-    EXPECT_EQ(f.download.retryResets, 2);
+    EXPECT_TRUE(f.host.context.mainWindow.isTimerSet(9));
+    EXPECT_EQ(f.download.retryResets, 0);
     EXPECT_FALSE(f.manager.FindCO(1)->GetNameReceived());
     EXPECT_FALSE(f.manager.FindCO(1)->GetBinNameReceived());
     EXPECT_TRUE(f.download.info.empty());
