@@ -13,6 +13,7 @@
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/logmanager.h"
 #include "pbxlink/sysinfomanager.h"
+#include "pbxlink/traceviewdlg.h"
 #include "qvnapp.h"
 #include "resourceimage.h"
 #include "splashwnd.h"
@@ -99,8 +100,9 @@ void CMainFrame::OnCreate() {
     // The database, after the start-up compacted it. Without it the program runs on with an
     // empty phone book.
     directory_->Open(paths::dataPath(CQVNApp::kDatabaseFile));
-    // The trace view, the received-PSTN-SMS store and the adapter table are created here by
-    // the PBX link, messaging and connection work.
+    CreateTraceView();
+    // The received-PSTN-SMS store and the adapter table are created here by the messaging and
+    // connection work.
 }
 
 bool CMainFrame::LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact) {
@@ -210,6 +212,8 @@ intptr_t CMainFrame::onMessage(const msg::Message& m) {
         break;
     }
     intptr_t result = 0;
+    if (RouteTraceMessage(m, result))
+        return result;
     if (RouteMessage(m, result))
         return result;
     return 0;

@@ -37,6 +37,7 @@ class CLogManagerClass;
 class CSTADoc;
 class CStationRequests;
 class CSysInfoManagerClass;
+class CTraceViewDlg;
 
 // The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
 // keys), kept out of this header.
@@ -58,7 +59,8 @@ class CMainFrame : public QWidget,
                    public ILinkHost,
                    public ISessionHost,
                    public IStationHost,
-                   public ICOLineHost {
+                   public ICOLineHost,
+                   public ITraceSink {
     Q_OBJECT
 public:
     static constexpr char kProductName[] = "Tarvo Attendant";
@@ -136,7 +138,7 @@ public:
 
     // IRequestContext, ILinkHost
     IPacketLink* Link() override;
-    ITraceSink* TraceSink() override { return nullptr; }
+    ITraceSink* TraceSink() override { return this; }
     msg::MessageTarget* MainWindow() override { return this; }
     uint16_t SystemType() const override { return settings_.systemType; }
     bool EightDigitMode() const override { return idMode_ != 0; }
@@ -185,6 +187,17 @@ public:
     void OnStationDetail(const QString&, const QString&, const QString&) override {}
 
     CQVNApp& App() const { return app_; }
+
+    // ---- protocol trace (mainframe_trace.cpp) ----
+    // ITraceSink: a line for the trace view; from another thread it is posted first.
+    void Trace(uint16_t category, const QString& line) override;
+    // Creates the trace view (hidden) when there is none, and with it its log file.
+    void CreateTraceView();
+    // Creates the trace view when there is none and shows it.
+    void ShowTraceView();
+    // WM_TRACEVIEW_CLOSE: the view is destroyed; the next show makes a new one.
+    void OnTraceViewClosed();
+    CTraceViewDlg* TraceView() const { return traceView_.get(); }
 
     // ---- routing of PBX events and window messages (mainframe_routing.cpp) ----
     CQVNReplyHandler& ReplyHandler();
@@ -248,6 +261,8 @@ private:
     void InstallRouting();
     // The frame's share of the message map; false for a message it does not route.
     bool RouteMessage(const msg::Message& m, intptr_t& result);
+    // The trace view's and the busy-lamp link's messages; false for any other.
+    bool RouteTraceMessage(const msg::Message& m, intptr_t& result);
     void OnShowAlarm(const msg::Message& m);
     void PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam);
     void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
@@ -296,4 +311,7 @@ private:
     std::unique_ptr<CStationRequests> stationRequests_;
     std::unique_ptr<CSTADoc> staDoc_;
     std::unique_ptr<CLanPortManager> link_;
+
+    // ---- protocol trace (mainframe_trace.cpp) ----
+    std::unique_ptr<CTraceViewDlg> traceView_;
 };

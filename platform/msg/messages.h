@@ -20,7 +20,9 @@ constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
 constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1: became (in)valid
 constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;          // wParam 1: a key-set SMS arrived
 constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;          // wParam 1: a mobile SMS arrived
+constexpr uint32_t WM_TRACE_LINE = 0x436;              // wParam category, data the line (UTF-8)
 constexpr uint32_t WM_TRACEVIEW_CLOSE = 0x437;         // the trace view closed
+constexpr uint32_t WM_TRACEDLG_CLOSE = 0x438;          // the trace and test dialog closed
 constexpr uint32_t WM_PBX_ALARM = 0x43C;               // wParam code << 16 | slot, data the text
 constexpr uint32_t WM_ALARM_CLOSED = 0x43D;            // the alarm dialog closed
 constexpr uint32_t WM_CO_STATE_CHANGED = 0x43E;        // a CO line's state changed: wParam CO number
@@ -37,4 +39,5 @@ constexpr uint32_t WM_LINK_FAILED = 0x8065; // a link thread could not open its 
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
 constexpr uint32_t WM_REPLY_RESULT_BOX = 0x4E1; // a reply's result box, after the packet's walk
+constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;     // the trace view scrolls once after a burst of lines
 } // namespace msg

@@ -1,0 +1,49 @@
+// The main frame's side of the protocol trace: it is every writer's trace sink and hands the
+// lines to the trace view, which it creates, shows and destroys.
+
+#include "core/mainframe.h"
+#include "core/qvnapp.h"
+#include "msg/messages.h"
+#include "pbxlink/traceviewdlg.h"
+
+#include <QThread>
+
+void CMainFrame::Trace(uint16_t category, const QString& line) {
+    // The view belongs to the GUI thread: a line written elsewhere travels as a copy.
+    if (QThread::currentThread() != thread()) {
+        msg::postMessage(this, msg::WM_TRACE_LINE, category, 0, line.toUtf8());
+        return;
+    }
+    CTraceViewDlg::TraceOut(traceView_.get(), category, line);
+}
+
+void CMainFrame::CreateTraceView() {
+    if (traceView_)
+        return;
+    // The view reads the category mask the trace dialogs keep.
+    CQVNApp::LoadTraceOptions(settings_);
+    traceView_ = std::make_unique<CTraceViewDlg>(settings_, this);
+}
+
+void CMainFrame::ShowTraceView() {
+    CreateTraceView();
+    traceView_->showNormal();
+}
+
+void CMainFrame::OnTraceViewClosed() {
+    traceView_.reset();
+}
+
+bool CMainFrame::RouteTraceMessage(const msg::Message& m, intptr_t& result) {
+    result = 0;
+    switch (m.id) {
+    case msg::WM_TRACE_LINE:
+        CTraceViewDlg::TraceOut(traceView_.get(), uint16_t(m.wParam), QString::fromUtf8(m.data));
+        return true;
+    case msg::WM_TRACEVIEW_CLOSE:
+        OnTraceViewClosed();
+        return true;
+    default:
+        return false;
+    }
+}
