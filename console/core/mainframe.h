@@ -38,6 +38,7 @@ class CSTADoc;
 class CStationRequests;
 class CSysInfoManagerClass;
 class CTraceViewDlg;
+class ITraceDlgHost;
 
 // The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
 // keys), kept out of this header.
@@ -198,6 +199,8 @@ public:
     // WM_TRACEVIEW_CLOSE: the view is destroyed; the next show makes a new one.
     void OnTraceViewClosed();
     CTraceViewDlg* TraceView() const { return traceView_.get(); }
+    // The services the trace and test dialog uses (trace options, the test events' road).
+    std::unique_ptr<ITraceDlgHost> CreateTraceDlgHost();
 
     // ---- routing of PBX events and window messages (mainframe_routing.cpp) ----
     CQVNReplyHandler& ReplyHandler();

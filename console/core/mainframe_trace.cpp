@@ -3,10 +3,14 @@
 
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "core/shared.h"
 #include "msg/messages.h"
+#include "pbxlink/tracedlg.h"
 #include "pbxlink/traceviewdlg.h"
 
 #include <QThread>
+
+#include <utility>
 
 void CMainFrame::Trace(uint16_t category, const QString& line) {
     // The view belongs to the GUI thread: a line written elsewhere travels as a copy.
@@ -46,4 +50,44 @@ bool CMainFrame::RouteTraceMessage(const msg::Message& m, intptr_t& result) {
     default:
         return false;
     }
+}
+
+namespace frametrace {
+
+class TraceDlgHost : public ITraceDlgHost {
+public:
+    explicit TraceDlgHost(CMainFrame& frame) : frame_(frame) {}
+
+    TraceOptions LoadTraceOptions() override {
+        CFrameSettings& s = frame_.Settings();
+        CQVNApp::LoadTraceOptions(s);
+        return {s.traceMask, s.saveTrace, s.traceViewVisible};
+    }
+    void SaveTraceOptions(const TraceOptions& options) override {
+        CFrameSettings& s = frame_.Settings();
+        s.traceMask = options.mask;
+        s.saveTrace = options.saveTrace;
+        s.traceViewVisible = options.viewVisible;
+        CQVNApp::SaveTraceOptions(s);
+    }
+    void ShowTraceView() override { frame_.ShowTraceView(); }
+    CQVNReplyHandler& ReplyHandler() override { return frame_.ReplyHandler(); }
+    TestCallIdentity TestIdentity() const override {
+        const CFrameSettings& s = std::as_const(frame_).Settings();
+        return {IsLongIdSystem(s.systemType), frame_.EightDigitMode(), frame_.AssignedId(),
+                s.consoleNumber};
+    }
+    void UseConfiguredNumber() override {
+        frame_.SetSessionNumber(std::as_const(frame_).Settings().consoleNumber);
+    }
+    void InitTestStations(int, int) override {}
+
+private:
+    CMainFrame& frame_;
+};
+
+} // namespace frametrace
+
+std::unique_ptr<ITraceDlgHost> CMainFrame::CreateTraceDlgHost() {
+    return std::make_unique<frametrace::TraceDlgHost>(*this);
 }

@@ -1,5 +1,6 @@
 #include "msgboxdlg.h"
 
+#include "dialogskin.h"
 #include "gfx/colorref.h"
 #include "langtable.h"
 #include "modal.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr uint32_t kBoxBackground = 0xDAE1E3;
-constexpr uint32_t kTitleBand = 0x94A8AD;
-constexpr uint32_t kDarkEdge = 0x313032;
 constexpr uint32_t kBitmapTransparent = 0xDEDFE7;
 constexpr int kDialogTitleBitmap = 173;
 constexpr int kCloseBitmap = 302;
@@ -145,22 +144,10 @@ void CMsgBoxDlg::showEvent(QShowEvent* e) {
 
 void CMsgBoxDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect all = rect();
-    p.fillRect(all, gfx::fromColorRef(kBoxBackground));
     // The band is as high as the dialog-title bitmap less one; the bitmap itself is not drawn.
     const QImage band = resourceImage(kDialogTitleBitmap);
     const int bandHeight = band.isNull() ? 25 : band.height() - 1;
-    p.fillRect(QRect(0, 0, width(), bandHeight), gfx::fromColorRef(kTitleBand));
-    // Dark outer edge, then a raised inner edge.
-    p.setPen(gfx::fromColorRef(kDarkEdge));
-    p.drawRect(all.adjusted(0, 0, -1, -1));
-    const QRect inner = all.adjusted(1, 1, -2, -2);
-    p.setPen(Qt::white);
-    p.drawLine(inner.topLeft(), inner.topRight());
-    p.drawLine(inner.topLeft(), inner.bottomLeft());
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(inner.bottomLeft(), inner.bottomRight());
-    p.drawLine(inner.topRight(), inner.bottomRight());
+    dialogskin::Paint(p, rect(), bandHeight, *this);
 
     QFont bold = font();
     bold.setPixelSize(14);
@@ -170,18 +157,6 @@ void CMsgBoxDlg::paintEvent(QPaintEvent*) {
     const QRect titleArea = titlePlaceholder_->geometry();
     p.setClipRect(titleArea);
     p.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
-}
-
-void CMsgBoxDlg::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton)
-        dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    QDialog::mousePressEvent(e);
-}
-
-void CMsgBoxDlg::mouseMoveEvent(QMouseEvent* e) {
-    if (e->buttons() & Qt::LeftButton)
-        move(e->globalPosition().toPoint() - dragOffset_);
-    QDialog::mouseMoveEvent(e);
 }
 
 int ShowMsgBox(const QString& message, const QString& title, int style) {

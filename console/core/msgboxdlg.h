@@ -3,6 +3,7 @@
 // message area, OK and Cancel buttons and a small close button, dragged by any point of its
 // surface. It sizes itself by the number of lines its message needs.
 
+#include "dialogskin.h"
 #include "msgbox.h"
 
 #include <QDialog>
@@ -46,8 +47,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void computeLineCount();
@@ -63,5 +62,5 @@ private:
     int lineCount_ = 0;
     QString message_;
     QString title_;
-    QPoint dragOffset_;
+    dialogskin::ClientDrag drag_{this};
 };

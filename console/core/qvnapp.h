@@ -61,6 +61,8 @@ public:
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     QWidget* MainWindow() const;
+    // The about box, run modally (aboutdlg.cpp).
+    void OnAppAbout();
     CDocTemplate* Template(int frameIndex) const;
     void SetAcceleratorSetup(IAcceleratorSetup* setup) { accelerators_ = setup; }
 

@@ -1,0 +1,194 @@
+#include "core/aboutdlg.h"
+
+#include "core/langtable.h"
+#include "core/mainframe.h"
+#include "core/modal.h"
+#include "core/qvnapp.h"
+#include "core/resourceimage.h"
+#include "gfx/colorref.h"
+#include "msg/messages.h"
+#include "pbxlink/sysinfomanager.h"
+#include "pbxlink/tracedlg.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace aboutdlg {
+
+constexpr uint32_t kTransparent = 0xDEDFE7; // the close button's bitmap background
+
+// Buttons and static texts: black on the box's face.
+void PaintLikeBox(QWidget* w) {
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Window, QPalette::Button})
+        p.setColor(role, gfx::fromColorRef(dialogskin::kFace));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(role, Qt::black);
+    w->setPalette(p);
+}
+
+QLabel* MakeLabel(QWidget* parent, int id) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::number(id));
+    PaintLikeBox(label);
+    return label;
+}
+
+QPixmap CloseCross() {
+    QImage cross = resourceImage(res::kCloseCross);
+    if (cross.isNull())
+        return {};
+    cross = cross.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = gfx::fromColorRef(kTransparent).rgb() & 0xFFFFFF;
+    for (int y = 0; y < cross.height(); ++y)
+        for (int x = 0; x < cross.width(); ++x)
+            if ((cross.pixel(x, y) & 0xFFFFFF) == key)
+                cross.setPixel(x, y, 0);
+    return QPixmap::fromImage(cross);
+}
+
+} // namespace aboutdlg
+
+CAboutDlg::CAboutDlg(CMainFrame* frame, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), frame_(frame) {
+    using namespace aboutdlg;
+    PaintLikeBox(this);
+    caption_ = MakeLabel(this, 1204);
+    icon_ = MakeLabel(this, 1216);
+    versionLabel_ = MakeLabel(this, 1205);
+    statusLabel_ = MakeLabel(this, 1207);
+    versionValue_ = MakeLabel(this, 1209);
+    statusValue_ = MakeLabel(this, 1210);
+    statusValue_->setWordWrap(true);
+    statusValue_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    partnerValue_ = MakeLabel(this, 1218);
+    companyValue_ = MakeLabel(this, 1219);
+    // Plain buttons stand in for the toolkit's skinned ones.
+    ok_ = new QPushButton(this);
+    ok_->setObjectName(QStringLiteral("1044"));
+    ok_->setDefault(true);
+    close_ = new QPushButton(this);
+    close_->setObjectName(QStringLiteral("1102"));
+    close_->setFlat(true);
+    PaintLikeBox(ok_);
+    PaintLikeBox(close_);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    // The box sees every key first, whichever of its controls has the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+    OnInitDialog();
+    ApplyLayout();
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+void CAboutDlg::OnInitDialog() {
+    const QImage band = resourceImage(res::kDialogTitle);
+    if (!band.isNull()) {
+        caption_->setPixmap(QPixmap::fromImage(band));
+        bandHeight_ = band.height();
+    }
+    const QImage icon = resourceImage(res::kMainFrame);
+    if (!icon.isNull())
+        icon_->setPixmap(
+            QPixmap::fromImage(icon).scaled(54, 62, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ok_->setText(TranslateKey("#:dlg_ok"));
+    const QPixmap cross = aboutdlg::CloseCross();
+    if (!cross.isNull()) {
+        close_->setIcon(cross);
+        close_->setIconSize(cross.size());
+    }
+    versionLabel_->setText(TranslateKey("#:dlg_about_cur_qvn_ver"));
+    statusLabel_->setText(TranslateKey("#:dlg_about_cur_sys_version"));
+    version_ = QString::fromLatin1(kVersion);
+    if (frame_ && frame_->IsLoggedOn())
+        status_ = frame_->SysInfoManager().GetVersion();
+    else
+        status_ = TranslateKey("#:dlg_about_cur_logonstatus");
+    partnerLook_ = CQVNApp::GetUserType() == QLatin1String("Pelmar");
+    if (partnerLook_)
+        partner_ = QString::fromLatin1(kPartnerLine);
+    else
+        company_ = QString::fromLatin1(kCompanyLine);
+    versionValue_->setText(version_);
+    statusValue_->setText(status_);
+    partnerValue_->setText(partner_);
+    companyValue_->setText(company_);
+}
+
+void CAboutDlg::ApplyLayout() {
+    setFixedSize(397, 181);
+    caption_->setGeometry(0, 0, 184, 26);
+    close_->setGeometry(376, 5, 16, 17);
+    icon_->setGeometry(16, 57, 54, 62);
+    versionLabel_->setGeometry(82, 54, 133, 17);
+    versionValue_->setGeometry(224, 54, 165, 14);
+    statusLabel_->setGeometry(82, 77, 133, 17);
+    statusValue_->setGeometry(224, 77, 165, 37);
+    partnerValue_->setGeometry(82, 117, partnerLook_ ? 302 : 152, 14);
+    companyValue_->setGeometry(42, 138, 312, 14);
+    ok_->setGeometry(275, 152, 91, 20);
+}
+
+void CAboutDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    ApplyLayout();
+}
+
+void CAboutDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    dialogskin::Paint(p, rect(), bandHeight_ - 1, *this);
+}
+
+bool CAboutDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // A key travels from the focus widget up to the box: count it at its first stop only.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = focusWidget();
+        if (widget == (focus ? focus : this))
+            PreTranslateKey(key->key(), key->modifiers());
+    }
+    return QDialog::eventFilter(watched, e); // the key's own handling follows
+}
+
+void CAboutDlg::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
+    // The numeric pad's digits do not count.
+    if (key < Qt::Key_0 || key > Qt::Key_9 || (modifiers & Qt::KeypadModifier))
+        return;
+    keys_.append(QChar('0' + (key - Qt::Key_0)));
+    if (keys_.size() < 6)
+        return;
+    if (keys_ == QLatin1String(kTraceCode))
+        OpenTraceDialog();
+    keys_.clear();
+}
+
+void CAboutDlg::OpenTraceDialog() {
+    if (!frame_)
+        return;
+    traceDlg_.reset();
+    if (!traceHost_)
+        traceHost_ = frame_->CreateTraceDlgHost();
+    traceDlg_ = std::make_unique<CTraceDlg>(*traceHost_, this, this);
+    traceDlg_->showNormal();
+}
+
+void CAboutDlg::CloseTraceDialog() {
+    traceDlg_.reset();
+}
+
+intptr_t CAboutDlg::onMessage(const msg::Message& m) {
+    if (m.id == msg::WM_TRACEDLG_CLOSE)
+        CloseTraceDialog();
+    return 0;
+}
+
+void CQVNApp::OnAppAbout() {
+    CAboutDlg about(MainFrame(), MainWindow());
+    modal::run(about);
+}
