@@ -139,7 +139,9 @@ public:
 
     // IRequestContext, ILinkHost
     IPacketLink* Link() override;
-    ITraceSink* TraceSink() override { return this; }
+    // The frame while the trace view takes lines (mainframe_trace.cpp), else null: no line is
+    // built that nothing would show or keep.
+    ITraceSink* TraceSink() override;
     msg::MessageTarget* MainWindow() override { return this; }
     uint16_t SystemType() const override { return settings_.systemType; }
     bool EightDigitMode() const override { return idMode_ != 0; }

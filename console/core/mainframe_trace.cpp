@@ -12,6 +12,13 @@
 
 #include <utility>
 
+ITraceSink* CMainFrame::TraceSink() {
+    // Off the GUI thread the view cannot be asked: the line is posted and the view decides.
+    if (QThread::currentThread() != thread())
+        return this;
+    return traceView_ && traceView_->TakesLines() ? this : nullptr;
+}
+
 void CMainFrame::Trace(uint16_t category, const QString& line) {
     // The view belongs to the GUI thread: a line written elsewhere travels as a copy.
     if (QThread::currentThread() != thread()) {

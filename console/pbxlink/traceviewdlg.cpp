@@ -57,6 +57,11 @@ void CTraceViewDlg::TraceOut(CTraceViewDlg* view, uint16_t category, const QStri
         view->OnTraceLine(category, text);
 }
 
+bool CTraceViewDlg::TakesLines() const {
+    const bool keeps = settings_.traceSave == 1 && log_.IsOpen();
+    return keeps || (receiving_ && isVisible() && settings_.traceMask != 0);
+}
+
 void CTraceViewDlg::OnTraceLine(uint16_t category, const QString& text) {
     if (receiving_ && isVisible() && (settings_.traceMask & category) != 0) {
         if (list_->count() >= kMaxListLines)

@@ -42,6 +42,9 @@ public:
     static void TraceOut(CTraceViewDlg* view, uint16_t category, const QString& text);
 
     void OnTraceLine(uint16_t category, const QString& text);
+    // Whether a line would be listed or kept now: "Trace Save" on with a log file, or the view
+    // shown and receiving with some category in the mask.
+    bool TakesLines() const;
     void OnClear();
     void OnReceiveToggle();
 

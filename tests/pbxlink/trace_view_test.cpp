@@ -182,16 +182,23 @@ protected:
 
 TEST_F(FrameTrace, TheFrameIsTheSinkAndLinesFromOtherThreadsArrivePosted) {
     CMainFrame frame(app);
-    ASSERT_EQ(frame.TraceSink(), &frame);
+    // No view, or one that neither shows nor keeps lines: no sink, so no line is built.
+    EXPECT_EQ(frame.TraceSink(), nullptr);
     frame.Trace(0x040, "before any view: dropped");
     frame.CreateTraceView();
     CTraceViewDlg* view = frame.TraceView();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isVisible()); // made hidden
+    EXPECT_EQ(frame.TraceSink(), nullptr);
+    frame.Settings().traceSave = 1;
+    EXPECT_EQ(frame.TraceSink(), &frame);
+    frame.Settings().traceSave = 0;
     // No "Trace Packet Options" stored: every category.
     EXPECT_EQ(frame.Settings().traceMask, 0xFFFF);
     frame.ShowTraceView();
     EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(frame.TraceSink(), &frame);
+    std::thread([&frame] { EXPECT_EQ(frame.TraceSink(), &frame); }).join();
     frame.Trace(0x040, "gui thread");
     std::thread worker([&frame] { frame.Trace(0x040, "worker thread"); });
     worker.join();
