@@ -124,6 +124,7 @@ QueueCallValues CCallQueue::RingValues(int callKind, uint8_t state, int directio
                            .calledNumber = calledNumber,
                            .thirdNumber = thirdNumber,
                            .fromName = fromName,
+                           .groupText = {},
                            .did = did,
                            .didName = didName,
                            .cli = cli,

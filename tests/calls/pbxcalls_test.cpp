@@ -90,7 +90,8 @@ struct RoundTrip {
                                                   .assignedId = 0x0101,
                                                   .consoleNumber = "100",
                                                   .consolePort = 0x100,
-                                                  .coLines = 4}) {}
+                                                  .coLines = 4,
+                                                  .coNames = {}}) {}
 
     // What the test PBX sends reaches the console, each message as a packet of its own.
     void Deliver(const std::vector<pbxsim::Bytes>& packets) {

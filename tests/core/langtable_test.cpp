@@ -11,7 +11,7 @@
 
 #include <set>
 
-namespace {
+namespace langtable_test {
 
 // Writes a language file of the given bytes and opens tables on it.
 class LangTableTest : public ::testing::Test {
@@ -32,8 +32,6 @@ const QByteArray kFile = "LLS\r\n"
                          "#:title_error\t\"Error\" \"Fehler\"\r\n"
                          "#:title_inform \"Information\"\r\n"
                          "#:dlg_ok\n\"OK\"\n\"Gut\"\n";
-
-} // namespace
 
 TEST_F(LangTableTest, FirstAndSecondTexts) {
     CLangTable one = table(kFile, 1);
@@ -159,3 +157,5 @@ TEST(LangFileTest, ShippedFileCoversEveryKeyInTheSources) {
         EXPECT_EQ(two.Translate(key), one.Translate(key)) << key.toStdString();
     }
 }
+
+} // namespace langtable_test

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace msgbox_test {
 
 template <typename T> T* control(CMsgBoxDlg& box, int id) {
     return box.findChild<T*>(QString::number(id));
@@ -27,8 +27,6 @@ void pressKey(QWidget& w, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
 }
-
-} // namespace
 
 TEST(TextLinesTest, CountsByMeasuredWidthRoundedUp) {
     const QFontMetrics fm(QApplication::font());
@@ -146,3 +144,5 @@ TEST(MsgBoxTest, ModalRunsGoThroughTheAnsweringService) {
     }
     EXPECT_EQ(ShowMsgBox("Sure?", "Confirm"), IDCANCEL); // the outer answerer again
 }
+
+} // namespace msgbox_test

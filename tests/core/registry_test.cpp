@@ -1,12 +1,11 @@
-#include "settings/profile.h"
 #include "core/registry.h"
+#include "settings/profile.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace registry_test {
 const QString kSettingsKey = QString(kProfileKeyPath) + "\\Settings";
-}
 
 TEST(Registry, WordArrayFormat) {
     const auto bytes = CRegistry::SerializeWords({1, 2, 0xA0B0C0D0});
@@ -60,3 +59,5 @@ TEST(Registry, KeysOutsideTheProgramBranchDoNotOpen) {
     EXPECT_FALSE(reg.ReadWordArray("Keyboard", words));
     EXPECT_FALSE(reg.WriteWordArray("Keyboard", words));
 }
+
+} // namespace registry_test

@@ -1,5 +1,5 @@
-#include "settings/profile.h"
 #include "core/qvnapp.h"
+#include "settings/profile.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -8,7 +8,7 @@
 
 #include <map>
 
-namespace {
+namespace settings_test {
 
 // Everything the profile file holds, as section/key -> text.
 std::map<QString, QString> fileContents() {
@@ -26,8 +26,6 @@ protected:
     CQVNApp app;
     CFrameSettings s;
 };
-
-} // namespace
 
 TEST_F(SettingsTest, FirstStartWritesExactlyTheDefaults) {
     app.LoadSettings(s);
@@ -108,7 +106,8 @@ TEST_F(SettingsTest, OneMissingWindowModeResetsAllTwelve) {
 TEST_F(SettingsTest, ColumnOrdersRoundTripAndBadOrdersAreIgnored) {
     s.columnOrders[kStationList] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     app.SaveSettings(s);
-    const QString stored = settings::Profile::instance().getString("WNDSETTING", "Station Column Order");
+    const QString stored =
+        settings::Profile::instance().getString("WNDSETTING", "Station Column Order");
     EXPECT_EQ(stored, " 10  9  8  7  6  5  4  3  2  1  0");
 
     CFrameSettings loaded;
@@ -120,7 +119,7 @@ TEST_F(SettingsTest, ColumnOrdersRoundTripAndBadOrdersAreIgnored) {
         "009000001002003004005006007008",       // nine columns for a ten-column list
         "010000001002003004005006007008009009", // repeated index
         "010000001002003004005006007008010",    // index out of range
-        "010000001002",                          // short: missing fields read as 0
+        "010000001002",                         // short: missing fields read as 0
         "",
         "abc",
     };
@@ -212,3 +211,5 @@ TEST(NameOrder, FamilyNameFirstOnlyForKoreanMode2) {
     EXPECT_EQ(NameOrderFor(1, 0x412), 1);
     EXPECT_EQ(NameOrderFor(2, 0x409), 1);
 }
+
+} // namespace settings_test

@@ -14,9 +14,9 @@ TEST(DialDigits, PacksAndUnpacks) {
         {"12#", 0x12C, "12#"},
         {"0*5", 0xAB5, "0*5"},
         {" 123 ", 0x123, "123"},
-        {"1 2", 0x102, "12"},       // a blank leaves a zero nibble, dropped on unpacking
+        {"1 2", 0x102, "12"},                  // a blank leaves a zero nibble, dropped on unpacking
         {"123456789", 0x23456789, "23456789"}, // only the last eight digits survive
-        {"abc", 0xABC, "0*#"},      // typed letters count as '0', '*', '#'
+        {"abc", 0xABC, "0*#"},                 // typed letters count as '0', '*', '#'
         {"", 0, ""},
         {"   ", 0, ""},
         {"9000", 0x9AAA, "9000"},
@@ -46,10 +46,11 @@ TEST(SystemType, FamilyAndGenerationTable) {
     struct Case {
         int code, family, generation;
     };
-    const Case cases[] = {{16, 3, 2},   {17, 3, 2},  {49, 3, 2},   {64, 1, 1},  {81, 3, 2},
-                          {86, 1, 1},   {96, 3, 2},  {97, 1, 1},   {102, 1, 1}, {103, 2, 1},
-                          {104, 2, 1},  {105, 1, 1}, {15, 255, 255}, {18, 255, 255},
-                          {106, 255, 255}, {255, 255, 255}, {65535, 255, 255}};
+    const Case cases[] = {{16, 3, 2},       {17, 3, 2},     {49, 3, 2},      {64, 1, 1},
+                          {81, 3, 2},       {86, 1, 1},     {96, 3, 2},      {97, 1, 1},
+                          {102, 1, 1},      {103, 2, 1},    {104, 2, 1},     {105, 1, 1},
+                          {15, 255, 255},   {18, 255, 255}, {106, 255, 255}, {255, 255, 255},
+                          {65535, 255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(SystemFamilyOf(c.code), c.family);

@@ -23,7 +23,7 @@
 
 #include <memory>
 
-namespace {
+namespace startup_test {
 
 QRect toQRect(const WndRect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
@@ -93,8 +93,6 @@ struct FakePhoneBook : CDocument, INationTableOwner {
 bool shown(CMainFrame& f, int frame) {
     return f.GetFrame(frame) && f.GetFrame(frame)->isVisible();
 }
-
-} // namespace
 
 TEST_F(StartupTest, MainFrameOpensWithEveryPaneInPlace) {
     auto app = start();
@@ -431,3 +429,5 @@ TEST(ResourceImageTest, EveryPictureAtItsSize) {
         EXPECT_EQ(resourceImage(id).size(), size) << id;
     EXPECT_TRUE(resourceImage(9999).isNull());
 }
+
+} // namespace startup_test

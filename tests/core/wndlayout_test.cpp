@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace wndlayout_test {
 
 struct FakeArea : IWorkArea {
     WndRect work{0, 0, 1024, 768};
@@ -14,8 +14,6 @@ struct FakeArea : IWorkArea {
 void PrintTo(const WndRect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-
-} // namespace
 
 // The defaults (stations in the main pane, size class 0, park hidden) on a 1024 x 768 client:
 // W = 1019, H = 766, B = 729, main-pane bottom 473.
@@ -123,3 +121,5 @@ TEST(WndLayoutTest, MainFramePlacement) {
     EXPECT_EQ(CWndLayout::PlaceMainFrame(1280, 700), (WndRect{128, 0, 1152, 692}));
     EXPECT_EQ(CWndLayout::PlaceMainFrame(1000, 900), (WndRect{0, 66, 992, 834}));
 }
+
+} // namespace wndlayout_test

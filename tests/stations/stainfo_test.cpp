@@ -4,7 +4,7 @@
 
 using namespace stationtest;
 
-namespace {
+namespace stainfo_test {
 
 struct RecordFixture : ::testing::Test {
     std::vector<std::pair<uint16_t, int>> TakeNotices() {
@@ -17,8 +17,6 @@ struct RecordFixture : ::testing::Test {
 };
 
 using Notices = std::vector<std::pair<uint16_t, int>>;
-
-} // namespace
 
 TEST(StationRecord, ConvertsPackedNumbers) {
     const std::pair<uint32_t, const char*> cases[] = {
@@ -257,3 +255,5 @@ TEST(StationRecord, SuiteMembers) {
     EXPECT_TRUE(suite.HasMember("302"));
     EXPECT_FALSE(suite.HasMember("303"));
 }
+
+} // namespace stainfo_test
