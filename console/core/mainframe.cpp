@@ -9,6 +9,7 @@
 #include "msg/messages.h"
 #include "paneviews.h"
 #include "paths/paths.h"
+#include "pbxlink/blfthread.h"
 #include "pbxlink/colinedownload.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/logmanager.h"

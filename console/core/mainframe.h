@@ -22,6 +22,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class CCallQueue;
 class CDirectoryService;
@@ -38,6 +40,7 @@ class CSTADoc;
 class CStationRequests;
 class CSysInfoManagerClass;
 class CTraceViewDlg;
+class CBLFThread;
 class ITraceDlgHost;
 
 // The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
@@ -204,6 +207,24 @@ public:
     // The services the trace and test dialog uses (trace options, the test events' road).
     std::unique_ptr<ITraceDlgHost> CreateTraceDlgHost();
 
+    // ---- busy-lamp link (mainframe_blf.cpp) ----
+    // 0 without a server address; else the thread is started and asked to connect, 1. A port
+    // that cannot be opened or a connection that fails comes back as WM_BLF_CONNECT_FAILED.
+    int ConnectBLF();
+    // Forgets the busy-lamp values and stops the thread; 1.
+    int DisconnectBLF();
+    void StartBLFThread();
+    // Tells the thread to quit; it ends by itself (WM_BLF_ENDED) and is then deleted.
+    void StopBLFThread();
+    // Applies one lamp-state datagram to the station document.
+    void ParseBLFDatagram(const QByteArray& datagram);
+    CBLFThread* BLFThread() const { return blfThread_.get(); }
+    QString BLFServerText() const { return blfServerText_; }
+    int32_t BLFPort() const { return blfPort_; }
+    uint8_t BLFUse() const { return blfUse_; }
+    // The datagram port (9002); tests choose a free one (0).
+    void SetBLFUdpPort(uint16_t port) { blfUdpPort_ = port; }
+
     // ---- routing of PBX events and window messages (mainframe_routing.cpp) ----
     CQVNReplyHandler& ReplyHandler();
     // WM_PBX_PACKET: the packet walked through its owners.
@@ -268,6 +289,11 @@ private:
     bool RouteMessage(const msg::Message& m, intptr_t& result);
     // The trace view's and the busy-lamp link's messages; false for any other.
     bool RouteTraceMessage(const msg::Message& m, intptr_t& result);
+    bool RouteBLFMessage(const msg::Message& m);
+    void OnBLFUdpData(uint32_t thread);
+    void OnBLFConnected(uint32_t thread);
+    void OnBLFConnectFailed(uint32_t thread);
+    void OnBLFEnded(uint32_t thread);
     void OnShowAlarm(const msg::Message& m);
     void PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam);
     void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
@@ -319,4 +345,12 @@ private:
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;
+
+    // ---- busy-lamp link (mainframe_blf.cpp) ----
+    std::mutex blfLock_; // held while the thread is started or stopped
+    uint16_t blfUdpPort_ = 9002;
+    uint32_t blfNextId_ = 1;
+    std::unique_ptr<CBLFThread> blfThread_;
+    // Threads told to quit that have not ended yet.
+    std::vector<std::unique_ptr<CBLFThread>> blfRetired_;
 };

@@ -233,12 +233,15 @@ void CMainFrame::OnLoggedOn() {
     CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, 0xFFFF);
     SetCaption(sessionNumber_);
     sysInfo_->CloseProgress();
-    // The busy-lamp server of families 1 and 2 listens on 9000 (the busy-lamp link connects
-    // here once it is built).
-    const int family = SystemFamilyOf(settings_.systemType);
-    if (staDoc_->GetAddedCount() > 0 && blfServerText_ != GetSessionIPText() &&
-        (family == 1 || family == 2))
-        blfPort_ = 9000;
+    // The busy-lamp link, when the PBX named a server other than itself; the server of
+    // families 1 and 2 listens on 9000.
+    if (staDoc_->GetAddedCount() > 0 && blfServerText_ != GetSessionIPText()) {
+        const int family = SystemFamilyOf(settings_.systemType);
+        if (family == 1 || family == 2)
+            blfPort_ = 9000;
+        if (blfUse_ == 1 && !ConnectBLF())
+            msg::postMessage(this, msg::WM_BLF_CONNECT_FAILED);
+    }
     msg::MessageTarget::setTimer(sessiontimer::kSystemSetting, sessiontimer::kSystemSettingMs);
     // Supervision starts with the session, so a PBX that never asks is still watched.
     msg::MessageTarget::setTimer(sessiontimer::kAlive, sessiontimer::kAliveMs);
@@ -339,6 +342,7 @@ void CMainFrame::SendSpeedCancel() {
 
 void CMainFrame::ResetSession() {
     sysInfo_->CloseProgress();
+    DisconnectBLF();
     coLines_->RemoveAll();
     staDoc_->Reset();
     staDoc_->ClearMdnTable();
@@ -517,8 +521,9 @@ void CMainFrame::ShowMessageText(const QString& titleKey, const QString& text) {
     ShowMsgBox(text, TranslateKey(titleKey), kMsgBoxOk);
 }
 
-void CMainFrame::SetBLFServer(int, const std::array<uint8_t, 4>& address, uint16_t port,
+void CMainFrame::SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
                               uint16_t secondPort) {
+    blfUse_ = uint8_t(use);
     blfServerText_ =
         QString::asprintf("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
     blfPort_ = port;

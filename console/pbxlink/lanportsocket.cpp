@@ -1,6 +1,7 @@
 #include "pbxlink/lanportsocket.h"
 
 #include "pbxlink/framereceiver.h"
+#include "pbxlink/sockutil.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -23,31 +24,16 @@ bool CLanPortSocket::Open(uint32_t pbxAddress, uint16_t pbxPort, const QString& 
     Close();
     pbxAddress_ = pbxAddress;
     pbxPort_ = pbxPort;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(pbxPort);
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!localAddress.isEmpty() &&
-        inet_pton(AF_INET, localAddress.toLatin1().constData(), &local.sin_addr) != 1)
-        return false;
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = sockutil::OpenBound(SOCK_DGRAM, localAddress, pbxPort);
     if (fd < 0)
         return false;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        ::close(fd);
-        return false;
-    }
     fd_ = fd;
     readBuffer_.resize(lanportsock::kDatagramMax);
     return true;
 }
 
 uint16_t CLanPortSocket::LocalPort() const {
-    sockaddr_in local{};
-    socklen_t len = sizeof local;
-    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) != 0)
-        return 0;
-    return ntohs(local.sin_port);
+    return sockutil::LocalPort(fd_);
 }
 
 void CLanPortSocket::Close() {

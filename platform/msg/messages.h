@@ -18,6 +18,10 @@ constexpr uint32_t WM_LOGOFF = 0x413;        // log off
 constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
 constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
 constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1: became (in)valid
+// Busy-lamp link to the main window: wParam the reporting thread's identifier.
+constexpr uint32_t WM_BLF_UDP_DATA = 0x41F;       // lamp states wait in the thread's UDP ring
+constexpr uint32_t WM_BLF_CONNECTED = 0x425;      // the connection was started
+constexpr uint32_t WM_BLF_CONNECT_FAILED = 0x426; // the port, the connection or the greeting failed
 constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;          // wParam 1: a key-set SMS arrived
 constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;          // wParam 1: a mobile SMS arrived
 constexpr uint32_t WM_TRACE_LINE = 0x436;              // wParam category, data the line (UTF-8)
@@ -40,4 +44,5 @@ constexpr uint32_t WM_LINK_FAILED = 0x8065; // a link thread could not open its 
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
 constexpr uint32_t WM_REPLY_RESULT_BOX = 0x4E1; // a reply's result box, after the packet's walk
 constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;     // the trace view scrolls once after a burst of lines
+constexpr uint32_t WM_BLF_ENDED = 0x4E3;        // a busy-lamp thread ended: wParam its identifier
 } // namespace msg
