@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,33 @@ TEST_F(LayerSend, LayersShareOneStateAndTheEntryPointsAnswerAsDocumented) {
     other.SetComPort(kPort, 19200);
     EXPECT_EQ(Send_GSM_SMS_To_Tech("0123456789", "abc"), 0);
     EXPECT_EQ(Pdus(), QStringList{"11000A81103254769800000B0361F118"});
+}
+
+} // namespace layersendtest
+
+namespace layersendtest {
+
+TEST(LibraryStop, UnloadEndsASendInProgressAtOnce) {
+    FakeModem modem;
+    ASSERT_TRUE(modem.IsReady());
+    QCoreApplication::setOrganizationName("Tarvo Test");
+    QCoreApplication::setApplicationName("mobrel-stop");
+    mobreltest::RoutePort(kPort, modem.DevicePath());
+    modem.SetScript([](const QByteArray&) { return QByteArray(); });
+    QElapsedTimer elapsed;
+    {
+        CMobrelState state;
+        mobrel::GsmTiming timing = mobreltest::FastTiming();
+        timing.silenceMs = 60000;
+        timing.endSessionMs = 60000;
+        state.SetTiming(timing);
+        state.SetComPort(kPort, 19200);
+        state.Enqueue({"1", "2"}, "a");
+        // The worker now waits for the reply to the fourth "AT", which never comes.
+        ASSERT_TRUE(modem.WaitForLog(4, 10000));
+        elapsed.start();
+    }
+    EXPECT_LT(elapsed.elapsed(), 5000);
 }
 
 } // namespace layersendtest
