@@ -2,14 +2,13 @@
 // the greeting with the session's console number and the first network station, lamp states
 // applied to network stations only, disconnect, and the failure report.
 
+#include "boxrecorder.h"
 #include "fakelinkhost.h"
 #include "testenv.h"
 
 #include "blfserver.h"
 #include "core/langtable.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
 #include "core/settingkeys.h"
 #include "core/shared.h"
@@ -54,12 +53,8 @@ protected:
     }
 
     msg::ManualClockScope clock;
-    QStringList boxes;
-    modal::AnswerScope answers{[this](QDialog& d) {
-        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
-            boxes << box->Message();
-        return IDOK;
-    }};
+    testenv::BoxRecorder recorder;
+    QStringList& boxes = recorder.boxes;
     std::string console = LoopbackAddress(64);
     pbxsim::BlfServer server{LoopbackAddress(65)};
     CQVNApp app;

@@ -269,13 +269,15 @@ void LogonPbx::AnswerLogOn(const Bytes& request, std::vector<Bytes>& out) {
         out.push_back(Plain(LOG_ON_NAK, id, {c.refuseReason}));
         return;
     }
-    // The length word counts from itself: the console consumes it plus two bytes. No busy-lamp
-    // server.
+    // The length word counts from itself: the console consumes it plus two bytes.
     Bytes ack;
     Put16(ack, LOG_ON_ACK);
     Put16(ack, 0);
     ack.insert(ack.end(), id.begin(), id.end());
-    ack.insert(ack.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ack.push_back(c.blfUse);
+    ack.insert(ack.end(), c.blfAddress.begin(), c.blfAddress.end());
+    Put16(ack, c.blfPort);
+    Put16(ack, c.blfSecondPort);
     if (!c.longId && c.eightDigit)
         Put32(ack, PackDigits(c.consoleNumber));
     ack[2] = uint8_t((ack.size() - 2) >> 8);

@@ -12,6 +12,7 @@
 #include "pbxsim.h"
 #include "stations.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,13 @@ struct LogonConfig {
     uint16_t networkStations = 0;
     uint16_t coLines = 4;
     uint8_t settingItem1 = 0; // SYSTEM_SETTING item 1 (the PBX keeps PSTN text messages)
+
+    // The busy-lamp values of LOG_ON_ACK: the use flag, the server's address (first octet
+    // first), its port and the second port value.
+    uint8_t blfUse = 0;
+    std::array<uint8_t, 4> blfAddress{};
+    uint16_t blfPort = 0;
+    uint16_t blfSecondPort = 0;
 
     bool answerAlive = true;
     bool answerLogOff = true;
