@@ -25,6 +25,7 @@
 #include <mutex>
 #include <vector>
 
+class CCallLogManager;
 class CCallQueue;
 class CDirectoryService;
 struct CallerContact;
@@ -42,6 +43,8 @@ class CSysInfoManagerClass;
 class CTraceViewDlg;
 class CBLFThread;
 class ITraceDlgHost;
+class CLogViewSets;
+class ICallLogRows;
 
 // The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
 // keys), kept out of this header.
@@ -53,6 +56,11 @@ struct FrameRoutingDeleter {
 struct FrameCalls;
 struct FrameCallsDeleter {
     void operator()(FrameCalls* calls) const;
+};
+// The frame's call log: manager, LogView recordsets, row writer (mainframe_calllog.cpp).
+struct FrameCallLog;
+struct FrameCallLogDeleter {
+    void operator()(FrameCallLog* log) const;
 };
 
 class CMainFrame : public QWidget,
@@ -139,6 +147,15 @@ public:
     // The call queue, embedded for the program's whole run; the queue window shows it.
     CCallQueue& CallQueue();
     CLanPortManager& LinkManager() { return *link_; }
+
+    // ---- call log (mainframe_calllog.cpp) ----
+    // The call-log manager, embedded for the program's whole run; the call queue feeds it.
+    CCallLogManager& CallLogManager();
+    // The shared LogView recordsets (OpenLogViewSet, CloseLogViewSet).
+    CLogViewSets& LogViewSets();
+    // The call log's rows at start-up and at the session reset: the log book list (view 12)
+    // when it exists, else the frame's own row model.
+    ICallLogRows& CallLogRows();
 
     // IRequestContext, ILinkHost
     IPacketLink* Link() override;
@@ -300,6 +317,7 @@ private:
     // ---- session (mainframe_session.cpp) ----
     void CreateSession();
     void CreateCalls();
+    void CreateCallLog();
     bool OnSessionTimer(int id);
     void SendLogOnRequest(const QString& number);
     void OnAliveTimer();
@@ -338,6 +356,8 @@ private:
     std::unique_ptr<CLogManagerClass> logManager_;
     std::unique_ptr<CCOClassManager> coManager_;
     std::unique_ptr<CCOLineDownload> coLines_;
+    // Before the queue that feeds it, so it goes after it.
+    std::unique_ptr<FrameCallLog, FrameCallLogDeleter> callLog_;
     std::unique_ptr<FrameCalls, FrameCallsDeleter> calls_;
     std::unique_ptr<CStationRequests> stationRequests_;
     std::unique_ptr<CSTADoc> staDoc_;

@@ -3,6 +3,7 @@
 // and what it reaches of the frame (the session, the reply handler's own identifier, the
 // station document, the phone book, the CO lines and the windows that exist).
 
+#include "calllog/calllogmanager.h"
 #include "calls/callqueue.h"
 #include "calls/queuehost.h"
 #include "core/mainframe.h"
@@ -32,7 +33,7 @@ public:
     }
     IRequestContext& RequestContext() override { return frame_; }
     CCOClassManager* COLines() override { return &frame_.COManager(); }
-    ICallLogEvents* CallLog() override { return nullptr; }       // no call log yet
+    ICallLogEvents* CallLog() override { return &frame_.CallLogManager(); }
     IHuntGroupTree* HuntGroupTree() override { return nullptr; } // no SMS window yet
     void FocusDialEdit() override {
         if (auto* inform = dynamic_cast<IInformViewFocus*>(frame_.GetView(wnd::kViewInform)))

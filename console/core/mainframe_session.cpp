@@ -3,6 +3,7 @@
 
 #include "mainframe.h"
 
+#include "calllog/calllogmanager.h"
 #include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
 #include "core/langtable.h"
@@ -80,6 +81,7 @@ void CMainFrame::CreateSession() {
     logManager_ = std::make_unique<CLogManagerClass>(*this, *sysInfo_);
     coManager_ = std::make_unique<CCOClassManager>(this, sysInfo_.get());
     coLines_ = std::make_unique<CCOLineDownload>(*coManager_, sysInfo_.get());
+    CreateCallLog();
     CreateCalls();
     stationRequests_ = std::make_unique<CStationRequests>(*this);
     staDoc_ = std::make_unique<CSTADoc>(*this, stationRequests_.get(), sysInfo_.get());
@@ -349,11 +351,11 @@ void CMainFrame::ResetSession() {
     CallQueue().ResetQueue();
     sysInfo_->ResetCustomMessages();
     if (loggedOn_) {
-        if (auto* log = dynamic_cast<ICallLogRows*>(GetView(wnd::kViewLogBookSub));
-            log && log->RecordCount() >= CQVNApp::kCallLogExportRows)
-            log->SaveLogToExcel();
+        if (ICallLogRows& log = CallLogRows(); log.RecordCount() >= CQVNApp::kCallLogExportRows)
+            log.SaveLogToExcel();
     }
     loggedOn_ = 0;
+    CallLogManager().RemoveAll();
     PostToView(wnd::kViewStationGroup, msg::WM_LOGOFF, 0, 0);
     PostToView(wnd::kViewToolup, msg::WM_LOGOFF, 0, 0);
     PostToView(wnd::kViewPark, msg::WM_LOGOFF, 0, 0);

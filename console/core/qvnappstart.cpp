@@ -149,10 +149,8 @@ void CQVNApp::RunStartupChores() {
     if (auto* phoneBook = dynamic_cast<INationTableOwner*>(frame_->GetDoc(wnd::kDocPhoneBook)))
         phoneBook->LoadNationTable();
     frame_->ApplyNameOrder();
-    if (auto* log = dynamic_cast<ICallLogRows*>(frame_->GetView(wnd::kViewLogBookSub))) {
-        if (log->RecordCount() >= kCallLogExportRows)
-            log->SaveLogToExcel();
-    }
+    if (ICallLogRows& log = frame_->CallLogRows(); log.RecordCount() >= kCallLogExportRows)
+        log.SaveLogToExcel();
 }
 
 void CQVNApp::OpenTemplates(unsigned mask) {

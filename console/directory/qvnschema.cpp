@@ -159,8 +159,18 @@ void EnsurePhoneBook(db::Database& db) {
 }
 
 void EnsureLogView(db::Database& db) {
-    if (!db.tableExists(kLogView))
+    if (!db.tableExists(kLogView)) {
         db.execute(createTextTable(kLogView, kLogViewColumns));
+        return;
+    }
+    // A table of the older layout has no port columns: they are appended, so every row the
+    // call log writes fits.
+    if (db.columnNames(kLogView).size() < 15) {
+        for (const char* c : {"CALLER_PORT", "CALLED_PORT"})
+            db.execute(QString("ALTER TABLE %1 ADD COLUMN %2")
+                           .arg(db::quoteIdentifier(kLogView),
+                                textColumn(c, kTextColumnLimit, "DEFAULT ''")));
+    }
 }
 
 void EnsurePSTNSMS(db::Database& db) {

@@ -68,6 +68,7 @@ std::optional<SpeedRange> SpeedTableRange(uint16_t systemType);
 void EnsureTables(db::Database& db, uint16_t systemType);
 // The parts of EnsureTables, for callers that need one table.
 void EnsurePhoneBook(db::Database& db);
+// LogView: made when missing; an older table without the two port columns gets them appended.
 void EnsureLogView(db::Database& db);
 void EnsurePSTNSMS(db::Database& db);
 // True when it created (and filled) the table.

@@ -7,6 +7,8 @@
 #include "fakelinkhost.h"
 #include "testenv.h"
 
+#include "calllog/calllogmanager.h"
+#include "calllog/logviewrecordset.h"
 #include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
 #include "core/mainframe.h"
@@ -18,11 +20,15 @@
 #include "directory/directoryservice.h"
 #include "logonpbx.h"
 #include "msg/messages.h"
+#include "paths/paths.h"
 #include "pbxlink/sessionhost.h"
 #include "pbxsim.h"
 #include "settings/profile.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <memory>
@@ -211,6 +217,67 @@ TEST_F(CallQueueSession, AnsweredCallerStoredInThePhoneBookShowsTheStoredName) {
     ASSERT_EQ(queue.AnswerCo(1), 1);
     ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
     EXPECT_EQ(call->GetName(), "Unknown");
+}
+
+// The call log: the whole call is one LogView row with the caller's number, the name the phone
+// book holds for it, and its times; at log-off a log of 2000 rows goes to a workbook.
+class CallLogSession : public CallQueueSession {
+protected:
+    void PlayLoggedCall(pbxsim::Transport transport) {
+        const bool longId = transport == pbxsim::Transport::Linquor;
+        ASSERT_NO_FATAL_FAILURE(LogOnOver(transport));
+        ASSERT_TRUE(
+            frame->Directory().Open(testenv::root() + (longId ? "/log-l.mdb" : "/log.mdb")));
+        db::Database& database = *frame->Directory().QvnDatabase();
+        database.execute("DELETE FROM LogView");
+        database.execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME, MOBILEPHONE) "
+                         "VALUES (?, ?, ?)",
+                         {QString("Ann"), QString("Smith"), QString("0555123")});
+        frame->Settings().logviewDisplay = 1;
+
+        PlayOutsideCall(longId);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return database.scalar("SELECT count(*) FROM LogView").toInt() == 1; }));
+        EXPECT_TRUE(frame->CallLogManager().OpenCalls().empty());
+        CLogViewRecordSet set(database);
+        set.OpenDefault();
+        const LogViewRow row = set.Row();
+        EXPECT_EQ(row.status, "CO-IN");
+        EXPECT_EQ(row.caller, "0555123");
+        EXPECT_EQ(row.callerName, "Ann Smith");
+        // The long-identifier reports name the console's port; on the other systems the
+        // console's number is no station of the test PBX.
+        EXPECT_EQ(row.called, longId ? "QVN(2000)" : "2000");
+        EXPECT_EQ(row.inOut, "I");
+        EXPECT_EQ(row.extInt, "CO");
+        EXPECT_EQ(row.ans, "Ans");
+        EXPECT_EQ(row.date, QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(row.time).hasMatch());
+        EXPECT_TRUE(QRegularExpression("^00:0\\d:\\d\\d$").match(row.duration).hasMatch());
+        EXPECT_EQ(row.queueTime.size(), 5);
+
+        // 2000 rows at log-off: exported to the savelog folder and emptied.
+        {
+            db::Transaction t(database);
+            for (int i = 1; i < 2000; ++i)
+                database.execute("INSERT INTO LogView (STATUS) VALUES ('ICM-IN')");
+            t.commit();
+        }
+        QDir saveLog(paths::dataPath("savelog"));
+        saveLog.removeRecursively(); // an earlier run's export may have the same name
+        msg::sendMessage(frame.get(), msg::WM_LOGOFF);
+        ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 5s));
+        EXPECT_EQ(database.scalar("SELECT count(*) FROM LogView").toInt(), 0);
+        EXPECT_EQ(saveLog.entryList({"log*.xlsx"}, QDir::Files).size(), 1);
+    }
+};
+
+TEST_F(CallLogSession, OutsideCallOverTheConsolesOwnLinkIsLogged) {
+    PlayLoggedCall(pbxsim::Transport::Udp);
+}
+
+TEST_F(CallLogSession, OutsideCallWithTheLongIdentifierIsLogged) {
+    PlayLoggedCall(pbxsim::Transport::Linquor);
 }
 
 TEST_F(CallQueueSession, LogOffEmptiesTheQueueAndTheLines) {

@@ -1,0 +1,67 @@
+#pragma once
+// The call-log correlation: every ring event the call queue handles becomes a call record, is
+// matched with the calls still going on, merged into the one it belongs to and timed; when the
+// call ends the row writer stores it and the record is forgotten.
+//
+// One manager is embedded in the main frame for the program's whole run. GUI thread only.
+
+#include "calllog/calllogrecord.h"
+#include "calls/calllogevents.h"
+
+#include <memory>
+#include <vector>
+
+class ICallLogHost;
+
+// The row writer of the log book: a finished call becomes a LogView row and a list row.
+class ICallLogRowWriter {
+public:
+    virtual ~ICallLogRowWriter() = default;
+    // Writes the finished call; the record stays the caller's.
+    virtual int AddLogRecord(CCallLogRecord& record) = 0;
+};
+
+class CCallLogManager : public ICallLogEvents {
+public:
+    using RecordList = std::vector<std::unique_ptr<CCallLogRecord>>;
+
+    CCallLogManager(ICallLogHost& host, ICallLogRowWriter& writer) : host_(host), writer_(writer) {}
+    ~CCallLogManager() override = default;
+    CCallLogManager(const CCallLogManager&) = delete;
+    CCallLogManager& operator=(const CCallLogManager&) = delete;
+
+    // ICallLogEvents: one ring event of system types 103 and 104, and of every other type.
+    void AddEvent(int callKind, uint8_t state, int direction, uint8_t subType,
+                  const QString& fromName, const QString& did, const QString& didName,
+                  uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
+                  const QString& calledNumber, uint16_t thirdPort, const QString& thirdNumber,
+                  const QString& rawCli, const QString& name, uint16_t coNumber) override;
+    void AddEventOld(int callKind, uint8_t state, int direction, uint8_t subType,
+                     const QString& fromName, const QString& did, const QString& didName,
+                     const QString& callerNumber, const QString& calledNumber,
+                     const QString& thirdNumber, const QString& rawCli, const QString& name,
+                     uint16_t coNumber) override;
+
+    // Correlates a new record of event kind 0 to 3 with the open calls.
+    void Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record);
+    // 1 when both records belong to the same call.
+    int IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const;
+    // What the new event adds to the open call: on systems 103 and 104, and on the others.
+    void MergeCall(CCallLogRecord& open, const CCallLogRecord& added);
+    void MergeCallOld(CCallLogRecord& open, const CCallLogRecord& added);
+    // 1 when the longer text contains the shorter (the empty text is in every text).
+    static int IsContained(const QString& a, const QString& b);
+    // Forgets every open call (the session reset at log-off).
+    void RemoveAll() { open_.clear(); }
+
+    const RecordList& OpenCalls() const { return open_; }
+
+private:
+    void AddRecord(const CallLogEvent& event);
+    bool IsLongId() const;
+
+    ICallLogHost& host_;
+    ICallLogRowWriter& writer_;
+    // In the order of each call's first event.
+    RecordList open_;
+};

@@ -1,0 +1,148 @@
+#include "calllog/logbookrows.h"
+
+#include "calllog/callloghost.h"
+#include "calllog/calllogworkbook.h"
+#include "calllog/logviewrecordset.h"
+#include "core/framesettings.h"
+#include "paths/paths.h"
+#include "stations/stadoc.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
+namespace logbookrows_detail {
+
+Q_LOGGING_CATEGORY(lcCallLog, "tarvo.calllog")
+
+} // namespace logbookrows_detail
+
+using logbookrows_detail::lcCallLog;
+
+QString CLogBookRows::PortText(uint16_t port) {
+    return port == CCallLogRecord::kNoPort ? QString() : QString::asprintf("%05d", int(port));
+}
+
+QString CLogBookRows::AutoExportName(const QDateTime& when) {
+    const QDate d = when.date();
+    const QTime t = when.time();
+    // The workbook is a real .xlsx file, so it carries that extension.
+    return QString::asprintf("log%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second()) +
+           QStringLiteral(".xlsx");
+}
+
+LogViewRow CLogBookRows::MakeRow(CCallLogRecord& record) {
+    LogViewRow row;
+    row.status = record.GetStatus();
+    row.caller = record.GetCaller();
+    row.called = record.GetCalled();
+    const CSTADoc* stations = host_.Stations();
+    if (host_.IsSuiteRoomFound() && stations) {
+        row.caller = stations->GetSuiteMainNumber(row.caller);
+        row.called = stations->GetSuiteMainNumber(row.called);
+    }
+    row.callerName = record.GetCallerName();
+    row.calledName = record.GetCalledName();
+    row.did = record.GetDID();
+    row.didName = record.GetDIDName();
+    row.date = record.GetDate();
+    row.time = record.GetTime();
+    row.duration = record.GetDuration();
+    row.queueTime = record.GetQueueTime();
+    row.inOut = record.GetInOut();
+    row.extInt = record.GetExtInt();
+    row.ans = record.GetAnswer();
+    row.callerPort = PortText(record.GetCallerPort());
+    row.calledPort = PortText(record.GetCalledPort());
+    return row;
+}
+
+int CLogBookRows::AddLogRecord(CCallLogRecord& record) {
+    const bool store = host_.Settings().logviewDisplay == 1;
+    if (!store && host_.AdminLock())
+        return 1;
+    // Outside calls to the member rooms of a hotel suite are not logged.
+    const CSTADoc* stations = host_.Stations();
+    if (record.GetStatus().compare(QLatin1String("CO-IN"), Qt::CaseInsensitive) == 0 && stations &&
+        stations->IsSuiteMember(record.GetCalled()))
+        return 1;
+    const LogViewRow row = MakeRow(record);
+    if (store)
+        StoreRow(row);
+    if (ICallLogList* list = host_.LogList())
+        list->InsertLogRow(row);
+    return 1;
+}
+
+void CLogBookRows::StoreRow(const LogViewRow& row) {
+    try {
+        // A row is only added: the recordset need not list the rows the table holds.
+        CLogViewRecordSet set(LogViewDatabase(host_.Database()));
+        set.setLimit(1);
+        set.OpenDefault();
+        set.addNew();
+        set.SetRow(row);
+        set.update();
+    } catch (const db::Error& e) {
+        // The call ends all the same; the list still shows it.
+        qCWarning(lcCallLog) << "call not stored in the call log:" << e.text();
+    }
+}
+
+int CLogBookRows::RecordCount() {
+    try {
+        return GetLogViewRecordCount(sets_);
+    } catch (const db::Error& e) {
+        qCWarning(lcCallLog) << "call log not readable:" << e.text();
+        return 0;
+    }
+}
+
+void CLogBookRows::SaveLogToExcel() {
+    const QString name = AutoExportName(host_.CurrentTime());
+    const QString folder = paths::dataPath(kSaveLogFolder);
+    QDir().mkpath(folder); // a failure shows in the export
+    if (ExportLogToExcel(folder + '/' + name) != kExportDone)
+        host_.ShowMessageBox("#:title_file_creation_fail", "#:error_msg_create_excel_file");
+}
+
+int CLogBookRows::ExportLogToExcel(const QString& path, const Progress& progress) {
+    std::unique_ptr<CLogViewRecordSet> set;
+    try {
+        sets_.OpenLogViewSet(set);
+        CCallLogWorkbook workbook;
+        bool written = workbook.Open(path);
+        const int total = set->recordCount();
+        for (set->moveFirst(); written && !set->isEOF(); set->moveNext()) {
+            written = workbook.AddRow(set->Row());
+            if (written && progress && !progress(workbook.RowsWritten(), total)) {
+                qCInfo(lcCallLog) << "call log export cancelled";
+                sets_.CloseLogViewSet(set);
+                return kExportFailed;
+            }
+        }
+        if (!written || !workbook.Commit()) {
+            qCWarning(lcCallLog) << "call log not exported:" << workbook.Error();
+            sets_.CloseLogViewSet(set);
+            return kExportFailed;
+        }
+    } catch (const db::Error& e) {
+        qCWarning(lcCallLog) << "call log not exported:" << e.text();
+        sets_.CloseLogViewSet(set);
+        return kExportFailed;
+    }
+
+    // Exactly the rows in the workbook go: the recordset's rows are those it was opened on.
+    try {
+        db::Transaction t(set->database());
+        for (set->moveFirst(); !set->isEOF(); set->moveNext())
+            set->deleteCurrent();
+        t.commit();
+    } catch (const db::Error& e) {
+        host_.ShowErrorText(e.text());
+    }
+    sets_.CloseLogViewSet(set);
+    if (ICallLogList* list = host_.LogList())
+        list->OnClean();
+    return kExportDone;
+}

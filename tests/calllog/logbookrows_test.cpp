@@ -1,0 +1,246 @@
+// The log book's rows: the row writer's choices and the row it writes, the row count, and the
+// export of the whole log to a workbook followed by emptying the table.
+
+#include "calllogfixture.h"
+
+#include "calllog/calllogworkbook.h"
+#include "calllog/logbookrows.h"
+#include "paths/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace logbookrowstest {
+
+using namespace calllogtest;
+
+struct LogBook {
+    LogBook() { host.settings.logviewDisplay = 1; }
+    // A finished call at the console, stored through the writer.
+    void Finish(const CallLogEvent& e) {
+        CCallLogRecord r(host, e);
+        rows.AddLogRecord(r);
+    }
+    // `n` rows of outside calls from 0000 upwards.
+    void Fill(int n) {
+        db::Database& d = host.directory.db;
+        db::Transaction t(d);
+        for (int i = 0; i < n; ++i)
+            d.execute("INSERT INTO LogView (STATUS, CALLER) VALUES ('CO-IN', ?)",
+                      {QString::asprintf("%04d", i)});
+        t.commit();
+    }
+
+    FakeCallLogHost host;
+    CLogViewSets sets{host.directory};
+    CLogBookRows rows{host, sets};
+};
+
+TEST(LogBookRowWriter, DisplaySettingAndLockDecideWhereTheCallGoes) {
+    struct Case {
+        int display;
+        bool lock;
+        int stored, listed;
+    } cases[] = {{1, false, 1, 1}, {1, true, 1, 1}, {0, false, 0, 1}, {0, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("display %1 lock %2").arg(c.display).arg(c.lock).toStdString());
+        LogBook b;
+        b.host.settings.logviewDisplay = c.display;
+        b.host.adminLock = c.lock;
+        b.Finish(CoEvent(4, 1, 1, "", "100", "0555"));
+        EXPECT_EQ(b.host.directory.Count(), c.stored);
+        EXPECT_EQ(int(b.host.list.rows.size()), c.listed);
+    }
+}
+
+TEST(LogBookRowWriter, RowOfAFinishedCall) {
+    LogBook b;
+    b.host.settings.nameViewType = 111;
+    CCallLogRecord r(b.host, CoEvent(2, 1, 3, "", "100", "", "Unknown"));
+    r.SetCallerPort(7); // a port no station has
+    r.SetKind(1);
+    b.host.Advance(12);
+    r.SetKind(2);
+    b.host.Advance(95);
+    r.SetKind(3);
+    b.rows.AddLogRecord(r);
+
+    const LogViewRow want{"CO-IN", "Unknown",    "",         "QVN(100)", "CONSOLE", "",
+                          "",      "2024-03-05", "09:07:00", "00:01:35", "00:12",   "I",
+                          "CO",    "Ans",        "00007",    "00256"};
+    ASSERT_EQ(b.host.directory.Rows().size(), 1u);
+    EXPECT_EQ(b.host.directory.Rows()[0], want);
+    ASSERT_EQ(b.host.list.rows.size(), 1u);
+    EXPECT_EQ(b.host.list.rows[0], want);
+
+    // An unknown port is empty text; calls are written in the order they end.
+    b.Finish(IcmEvent(4, 1, "555", "201"));
+    const std::vector<LogViewRow> rows = b.host.directory.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].caller, "555");
+    EXPECT_EQ(rows[1].callerPort, "");
+    EXPECT_EQ(rows[1].calledPort, "00033");
+    EXPECT_EQ(rows[1].extInt, "ICM");
+    EXPECT_EQ(rows[1].ans, "Noans");
+}
+
+TEST(LogBookRowWriter, HotelSuites) {
+    LogBook b;
+    b.host.AddStation(1, "301", "KING", "King", "Suite");
+    b.host.AddStation(2, "302", "ROOM", "Room", "Two");
+    b.host.AddSuite({0x3A1, 0x3A2}); // 301 the main room, 302 its member
+    ASSERT_TRUE(b.host.stations.IsSuiteMember("302"));
+
+    // An outside call to a member room is neither stored nor listed.
+    b.Finish(CoEvent(4, 1, 1, "", "302", "0555"));
+    EXPECT_EQ(b.host.directory.Count(), 0);
+    EXPECT_TRUE(b.host.list.rows.empty());
+
+    // Once suite rooms were found at log-on, member rooms are logged as their suite.
+    b.host.suiteRooms = true;
+    b.Finish(IcmEvent(4, 1, "302", "201"));
+    ASSERT_EQ(b.host.directory.Rows().size(), 1u);
+    EXPECT_EQ(b.host.directory.Rows()[0].caller, "301");
+    EXPECT_EQ(b.host.list.rows[0].caller, "301");
+}
+
+TEST(LogBookRowWriter, DatabaseThatCannotBeUsedLosesOnlyTheStoredRow) {
+    LogBook b;
+    b.host.directory.available = false;
+    b.Finish(CoEvent(4, 1, 1, "", "100", "0555"));
+    EXPECT_EQ(b.host.list.rows.size(), 1u);
+    EXPECT_EQ(b.sets.OpenLogViewSets(), 0);
+    EXPECT_EQ(b.rows.RecordCount(), 0);
+}
+
+TEST(LogBookRowWriter, OlderTableGetsItsPortColumns) {
+    LogBook b;
+    db::Database& d = b.host.directory.db;
+    d.execute("DROP TABLE LogView");
+    d.execute("CREATE TABLE LogView (STATUS TEXT, CALLER TEXT, CALLERNAME TEXT, CALLED TEXT, "
+              "CALLEDNAME TEXT, DID TEXT, DIDNAME TEXT, DATE TEXT, TIME TEXT, DURATION TEXT, "
+              "QUEUETIME TEXT, INOUT TEXT, EXTINT TEXT, ANS TEXT)");
+    d.execute("INSERT INTO LogView (STATUS) VALUES ('CO-IN')");
+    qvn::EnsureLogView(d);
+    EXPECT_EQ(d.columnNames("LogView").size(), 16);
+    b.Finish(IcmEvent(4, 1, "201", "202"));
+    ASSERT_EQ(b.host.directory.Count(), 2);
+    EXPECT_EQ(b.host.directory.Rows()[1].calledPort, "00034");
+}
+
+// ---- export ----
+
+TEST(LogBookExport, WholeLogGoesToTheWorkbookAndTheTableIsEmptied) {
+    LogBook b;
+    b.Finish(CoEvent(4, 1, 1, "", "100", "0555'1", "O'Brien"));
+    b.Finish(IcmEvent(4, 0, "100", "201"));
+    const QString path = b.host.directory.folder.filePath("log.xlsx");
+
+    EXPECT_EQ(b.rows.ExportLogToExcel(path), CLogBookRows::kExportDone);
+    EXPECT_EQ(b.host.directory.Count(), 0);
+    EXPECT_EQ(b.host.list.cleans, 1);
+    EXPECT_EQ(b.sets.OpenLogViewSets(), 0);
+    EXPECT_TRUE(ZipMember(path, "xl/workbook.xml").contains("name=\"QVNLogSheet\""));
+    const std::vector<QStringList> sheet = SheetRows(path);
+    ASSERT_EQ(sheet.size(), 3u);
+    EXPECT_EQ(sheet[0], (QStringList{"Status", "Caller", "Caller Name", "Called", "Called Name",
+                                     "DID", "DID Name", "Date", "Time", "Duration", "Queue Time",
+                                     "I/O", "Ext/Int", "Ans/Noans"}));
+    EXPECT_EQ(sheet[1],
+              (QStringList{"CO-IN", "0555'1", "O'Brien", "QVN(100)", "Front Desk", "", "",
+                           "2024-03-05", "09:07:00", "00:00:00", "00:00", "I", "CO", "Noans"}));
+    EXPECT_EQ(sheet[2].value(0), "ICM-OUT");
+    EXPECT_EQ(sheet[2].value(3), "201");
+    EXPECT_EQ(sheet[2].size(), 14); // the port columns are not exported
+
+    // An empty log makes a workbook with the headings only and stays empty.
+    const QString empty = b.host.directory.folder.filePath("empty.xlsx");
+    EXPECT_EQ(b.rows.ExportLogToExcel(empty), CLogBookRows::kExportDone);
+    EXPECT_EQ(SheetRows(empty).size(), 1u);
+}
+
+TEST(LogBookExport, FailureKeepsTheTableAndTheFilesAsTheyWere) {
+    LogBook b;
+    b.Fill(3);
+    QDir folder(b.host.directory.folder.path());
+
+    // A file of that name exists: it is not touched.
+    const QString existing = folder.filePath("taken.xlsx");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    EXPECT_EQ(b.rows.ExportLogToExcel(existing), CLogBookRows::kExportFailed);
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "mine");
+
+    // A folder that does not exist.
+    EXPECT_EQ(b.rows.ExportLogToExcel(folder.filePath("none/log.xlsx")),
+              CLogBookRows::kExportFailed);
+
+    // Cancelled after the first row: no workbook is left behind.
+    int steps = 0;
+    EXPECT_EQ(b.rows.ExportLogToExcel(folder.filePath("cancelled.xlsx"),
+                                      [&](int written, int total) {
+                                          EXPECT_EQ(total, 3);
+                                          EXPECT_EQ(written, ++steps);
+                                          return written < 1;
+                                      }),
+              CLogBookRows::kExportFailed);
+    EXPECT_EQ(steps, 1);
+
+    // The database cannot be read.
+    b.host.directory.available = false;
+    EXPECT_EQ(b.rows.ExportLogToExcel(folder.filePath("nodb.xlsx")), CLogBookRows::kExportFailed);
+    b.host.directory.available = true;
+
+    EXPECT_EQ(b.host.directory.Count(), 3);
+    EXPECT_EQ(b.host.list.cleans, 0);
+    EXPECT_EQ(b.sets.OpenLogViewSets(), 0);
+    EXPECT_EQ(folder.entryList({"*.xlsx*"}, QDir::Files), QStringList{"taken.xlsx"});
+}
+
+TEST(LogBookExport, RowsWrittenDuringTheExportStay) {
+    LogBook b;
+    b.Fill(2);
+    const QString path = b.host.directory.folder.filePath("log.xlsx");
+    EXPECT_EQ(b.rows.ExportLogToExcel(path,
+                                      [&](int written, int) {
+                                          if (written == 2) // a call ends meanwhile
+                                              b.Finish(IcmEvent(4, 1, "201", "202"));
+                                          return true;
+                                      }),
+              CLogBookRows::kExportDone);
+    EXPECT_EQ(SheetRows(path).size(), 3u);
+    ASSERT_EQ(b.host.directory.Count(), 1);
+    EXPECT_EQ(b.host.directory.Rows()[0].caller, "201");
+    EXPECT_EQ(SheetRows(path)[2].value(1), "0001");
+}
+
+TEST(LogBookExport, AutomaticExportToTheSaveLogFolder) {
+    LogBook b;
+    b.Fill(2000);
+    EXPECT_EQ(b.rows.RecordCount(), 2000);
+    b.host.now = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
+    b.rows.SaveLogToExcel();
+    const QString file = paths::dataPath("savelog/log20240305090703.xlsx");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(SheetRows(file).size(), 2001u);
+    EXPECT_EQ(b.rows.RecordCount(), 0);
+    EXPECT_TRUE(b.host.boxes.isEmpty());
+
+    // A second export within the same second finds its file taken: the log is kept and the
+    // operator told.
+    b.Fill(1);
+    b.rows.SaveLogToExcel();
+    EXPECT_EQ(b.rows.RecordCount(), 1);
+    EXPECT_EQ(b.host.boxes,
+              QStringList{"#:title_file_creation_fail #:error_msg_create_excel_file"});
+    EXPECT_EQ(SheetRows(file).size(), 2001u);
+}
+
+} // namespace logbookrowstest
