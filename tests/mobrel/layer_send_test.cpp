@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace layersendtest {
@@ -71,6 +72,19 @@ TEST_F(LayerSend, OneMessageFollowsTheFullCommandOrder) {
     EXPECT_TRUE(newbox.endsWith("/Newbox/"));
     EXPECT_TRUE(QDir(newbox).exists());
     EXPECT_TRUE(QDir(newbox).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LayerSend, WithoutHostTheSendUsesTheCurrentFolderAndLeavesNothing) {
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    layer.SetParentApplication(nullptr);
+    const int result = layer.ProcessSendMessage("0123456789", QString(200, u'a'));
+    QDir::setCurrent(before);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Pdus().size(), 2);
+    // Nothing is left behind, and no folder is made.
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(LayerSend, ComposerChecksComeBeforeTheModem) {
