@@ -57,6 +57,8 @@ int CMainFrame::DisconnectBLF() {
     blfServerText_.clear();
     blfPort_ = 0;
     blfSecondPort_ = 0;
+    // The network-station check list goes with the session's busy-lamp values.
+    netCheckList_.clear();
     if (blfThread_)
         StopBLFThread();
     return 1;

@@ -100,6 +100,7 @@ TEST_F(BLFFrame, DisconnectForgetsTheServerAndClosesTheConnection) {
     EXPECT_EQ(frame->BLFUse(), 0);
     EXPECT_TRUE(frame->BLFServerText().isEmpty());
     EXPECT_EQ(frame->BLFPort(), 0);
+    EXPECT_TRUE(frame->NetCheckNumbers().isEmpty());
     ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }));
     EXPECT_EQ(server.Received().size(), 118u); // no farewell
     // The next session connects again on a new thread.
