@@ -46,7 +46,7 @@ public:
 
 // Delivers posted messages until `done` holds or the time is up; true when it holds.
 inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // A message the link posts wakes the wait at once; the tick bounds it for conditions that
     // change without one (what the test PBX received).

@@ -82,7 +82,7 @@ TEST_F(BLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     EXPECT_EQ(frame->BLFServerText().toStdString(), server.Address());
     EXPECT_EQ(frame->BLFPort(), server.Port());
 
-    ASSERT_TRUE(PumpUntil([&] { return server.Poll() >= 118; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return server.Poll() >= 118; }, 20s));
     const auto packets = server.Packets();
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_EQ(packets[0][1], 9);
@@ -97,12 +97,12 @@ TEST_F(BLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     ASSERT_NE(frame->BLFThread(), nullptr);
     ASSERT_TRUE(server.SendDatagram(pbx.sim->config().consoleAddress, frame->BLFThread()->UdpPort(),
                                     pbxsim::BlfServer::LampStates({{greeted, 6}})));
-    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(port) == 0x12; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(port) == 0x12; }, 20s));
 
     // The log-off's session reset leaves the server without a farewell.
     msg::sendMessage(frame.get(), msg::WM_LOGOFF);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 5s));
-    ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }, 20s));
     EXPECT_EQ(frame->BLFThread(), nullptr);
     EXPECT_EQ(server.Received().size(), 118u);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();

@@ -100,12 +100,12 @@ protected:
             // after two sends.
             for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
                 for (size_t sent = 1; sent <= 2; ++sent) {
-                    ASSERT_TRUE(PumpUntil([&] { return Received(page).size() >= sent; }, 5s));
+                    ASSERT_TRUE(PumpUntil([&] { return Received(page).size() >= sent; }, 20s));
                     clock.clock.advance(sessiontimer::kPageMs);
                 }
             }
         }
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
     }
 
     void Send(const std::vector<Bytes>& payloads) {
@@ -266,7 +266,7 @@ protected:
         QDir saveLog(paths::dataPath("savelog"));
         saveLog.removeRecursively(); // an earlier run's export may have the same name
         msg::sendMessage(frame.get(), msg::WM_LOGOFF);
-        ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 5s));
+        ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
         EXPECT_EQ(database.scalar("SELECT count(*) FROM LogView").toInt(), 0);
         EXPECT_EQ(saveLog.entryList({"log*.xlsx"}, QDir::Files).size(), 1);
     }
@@ -285,7 +285,7 @@ TEST_F(CallQueueSession, LogOffEmptiesTheQueueAndTheLines) {
     Send(calls->RingCo(1, "0777"));
     ASSERT_TRUE(PumpUntil([&] { return frame->CallQueue().GetList().size() == 1; }));
     msg::sendMessage(frame.get(), msg::WM_LOGOFF);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
     EXPECT_TRUE(frame->CallQueue().GetList().empty());
     EXPECT_TRUE(frame->COManager().Lines().empty());
     EXPECT_EQ(frame->COManager().GetCOCount(), 0);

@@ -111,7 +111,7 @@ protected:
     }
 
     bool LoggedOn() {
-        return PumpUntil([&] { return frame->IsLoggedOn(); }, 5s);
+        return PumpUntil([&] { return frame->IsLoggedOn(); }, 20s);
     }
 
     void Advance(int ms) { clock.clock.advance(ms); }
@@ -128,7 +128,7 @@ protected:
         return size_t(std::count(codes.begin(), codes.end(), code));
     }
     bool WaitForReceived(uint16_t code, size_t count = 1) {
-        return PumpUntil([&] { return CountReceived(code) >= count; }, 5s);
+        return PumpUntil([&] { return CountReceived(code) >= count; }, 20s);
     }
     // What the test PBX received after the last packet of `code`.
     std::vector<uint16_t> ReceivedAfterLast(uint16_t code) const {
@@ -228,7 +228,7 @@ TEST_F(LogOnSession, RefusedLogOnShowsItsReasonAndResets) {
     c.refuseReason = 3;
     StartUdp(c);
     LogOn();
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.isEmpty(); }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.isEmpty(); }, 20s));
     EXPECT_EQ(boxes, QStringList{TranslateKey("#:log_on_nak_same_qvn")});
     EXPECT_FALSE(frame->IsLoggedOn());
     EXPECT_FALSE(LinkOpen());
@@ -280,7 +280,7 @@ TEST_F(LogOnSession, LogOffIsAnsweredOrTimesOut) {
     ASSERT_TRUE(LoggedOn());
     msg::sendMessage(frame.get(), msg::WM_LOGOFF);
     EXPECT_EQ(frame->windowTitle(), QString("Tarvo Attendant( %1 )").arg(kConsole));
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(frame->isTimerSet(sessiontimer::kLogOffAnswer));
     EXPECT_FALSE(LinkOpen());

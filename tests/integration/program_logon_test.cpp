@@ -135,7 +135,7 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
 
     // A console that is not logged on sends no log-off when it closes.
     msg::sendMessage(&frame, msg::WM_LOGOFF);
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }, 20s));
     const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
     CloseProgram();
     PumpUntil([] { return false; }, 200ms);

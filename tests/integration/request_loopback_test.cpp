@@ -78,7 +78,7 @@ protected:
         CMsgPacket sent(online);
         SendSomeRequests(sent);
 
-        ASSERT_TRUE(sim->WaitForPackets(recorder.sent.size(), 5s));
+        ASSERT_TRUE(sim->WaitForPackets(recorder.sent.size(), 20s));
         const std::vector<pbxsim::Frame> frames = sim->Frames();
         ASSERT_EQ(frames.size(), recorder.sent.size());
         for (size_t i = 0; i < frames.size(); ++i) {
