@@ -3,7 +3,7 @@
 // columns), and the number as the PBX reports it is looked up. Reports the median time of one
 // look-up (`median_us`) and the share of look-ups that found their entry.
 
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "db/database.h"
 #include "directory/directoryhost.h"
 #include "directory/phonebooklookup.h"

@@ -1,7 +1,7 @@
 #include "calllog/calllogrecord.h"
 
 #include "calllog/callloghost.h"
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "directory/phonebooklookup.h"
 #include "stations/stadoc.h"
 

@@ -3,7 +3,7 @@
 #include "calllog/callloghost.h"
 #include "calllog/calllogworkbook.h"
 #include "calllog/logviewrecordset.h"
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "paths/paths.h"
 #include "stations/stadoc.h"
 

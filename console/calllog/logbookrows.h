@@ -8,7 +8,7 @@
 // the count leave a warning in the log, the archive keeps the table as it was.
 
 #include "calllog/calllogmanager.h"
-#include "core/paneviews.h"
+#include "common/paneviews.h"
 
 #include <QDateTime>
 #include <QString>

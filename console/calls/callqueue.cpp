@@ -2,7 +2,7 @@
 
 #include "calls/calllogevents.h"
 #include "calls/coclassmanager.h"
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/msgpacket.h"
 #include "stations/stadoc.h"

@@ -1,7 +1,7 @@
 #include "calls/coclass.h"
 
 #include "calls/colinehost.h"
-#include "core/shared.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "pbxlink/msgpacket.h"

@@ -1,7 +1,7 @@
 #include "calls/coclassmanager.h"
 
 #include "calls/colinehost.h"
-#include "core/shared.h"
+#include "common/shared.h"
 #include "msg/msg.h"
 #include "pbxlink/bytereader.h"
 #include "pbxlink/linkcontext.h"

@@ -1,7 +1,7 @@
 #include "calls/queuecall.h"
 
-#include "core/framesettings.h"
-#include "core/shared.h"
+#include "common/framesettings.h"
+#include "common/shared.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/pbxcatalog.h"
 #include "stations/stadoc.h"

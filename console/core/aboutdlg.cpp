@@ -1,14 +1,14 @@
 #include "core/aboutdlg.h"
 
-#include "core/langtable.h"
+#include "common/langtable.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
 #include "core/qvnapp.h"
-#include "core/resourceimage.h"
 #include "gfx/colorref.h"
 #include "msg/messages.h"
-#include "pbxlink/sysinfomanager.h"
-#include "pbxlink/tracedlg.h"
+#include "pbxlink/gui/tracedlg.h"
+#include "session/sysinfomanager.h"
+#include "ui/modal.h"
+#include "ui/resourceimage.h"
 
 #include <QKeyEvent>
 #include <QLabel>

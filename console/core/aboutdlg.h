@@ -3,8 +3,8 @@
 // maker's or the partner's line. Typing the six-digit service code on the main keyboard while
 // it has the keyboard opens the trace and test dialog, which it owns.
 
-#include "core/dialogskin.h"
 #include "msg/msg.h"
+#include "ui/dialogskin.h"
 
 #include <QDialog>
 #include <QString>

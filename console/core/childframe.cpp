@@ -1,7 +1,7 @@
-#include "childframe.h"
+#include "core/childframe.h"
 
+#include "core/mainframe.h"
 #include "gfx/colorref.h"
-#include "mainframe.h"
 
 #include <QPainter>
 

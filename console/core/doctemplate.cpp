@@ -1,8 +1,8 @@
-#include "doctemplate.h"
+#include "core/doctemplate.h"
 
-#include "childframe.h"
-#include "mainframe.h"
-#include "wndregistry.h"
+#include "common/wndregistry.h"
+#include "core/childframe.h"
+#include "core/mainframe.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),

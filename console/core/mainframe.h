@@ -4,15 +4,15 @@
 // four registries through which every part of the program reaches every window.
 
 #include "calls/colinehost.h"
-#include "framesettings.h"
+#include "common/framesettings.h"
+#include "common/wndregistry.h"
+#include "core/wndlayout.h"
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/linkhost.h"
 #include "pbxlink/replytargets.h"
-#include "pbxlink/sessionhost.h"
+#include "session/sessionhost.h"
 #include "stations/stationhost.h"
-#include "wndlayout.h"
-#include "wndregistry.h"
 
 #include <QByteArray>
 #include <QString>

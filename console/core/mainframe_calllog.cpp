@@ -6,11 +6,11 @@
 #include "calllog/calllogmanager.h"
 #include "calllog/logbookrows.h"
 #include "calllog/logviewrecordset.h"
+#include "common/paneviews.h"
 #include "core/mainframe.h"
-#include "core/paneviews.h"
 #include "directory/directoryservice.h"
 #include "pbxlink/replyhandler.h"
-#include "pbxlink/sysinfomanager.h"
+#include "session/sysinfomanager.h"
 
 namespace framecalllog {
 

@@ -9,7 +9,7 @@
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "pbxlink/replyhandler.h"
-#include "pbxlink/sysinfomanager.h"
+#include "session/sysinfomanager.h"
 
 namespace framecalls {
 

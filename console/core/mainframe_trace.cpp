@@ -1,12 +1,12 @@
 // The main frame's side of the protocol trace: it is every writer's trace sink and hands the
 // lines to the trace view, which it creates, shows and destroys.
 
+#include "common/shared.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
-#include "core/shared.h"
 #include "msg/messages.h"
-#include "pbxlink/tracedlg.h"
-#include "pbxlink/traceviewdlg.h"
+#include "pbxlink/gui/tracedlg.h"
+#include "pbxlink/gui/traceviewdlg.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
-#include "qvnapp.h"
+#include "core/qvnapp.h"
 
+#include "common/shared.h"
 #include "settings/profile.h"
-#include "shared.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +9,9 @@
 
 namespace {
 
-settings::Profile& profile() { return settings::Profile::instance(); }
+settings::Profile& profile() {
+    return settings::Profile::instance();
+}
 
 struct WndModeKey {
     const char* key;
@@ -42,7 +44,9 @@ const char* const kDefaultColumnOrders[4] = {
     "010000001002003004005006007008009",
 };
 
-QString prefixKey(int i) { return QString("Prefix Code%1").arg(i + 1); }
+QString prefixKey(int i) {
+    return QString("Prefix Code%1").arg(i + 1);
+}
 
 // An integer that falls back to its default (written back) when absent.
 int32_t readOrWrite(const keys::IntKey& key, int32_t defaultValue) {
@@ -183,10 +187,18 @@ void CQVNApp::SaveTraceOptions(const CFrameSettings& s) {
     profile().sync();
 }
 
-QString CQVNApp::GetUserType() { return GetText(keys::UserType); }
-int CQVNApp::GetLargeBtnOrderByName() { return GetInt(keys::LargeBtnOrderByName); }
-void CQVNApp::SetLargeBtnOrderByName(int value) { SetInt(keys::LargeBtnOrderByName, value); }
-void CQVNApp::SetLogonMethodType(int) { SetInt(keys::LogonMethodType, 0); }
+QString CQVNApp::GetUserType() {
+    return GetText(keys::UserType);
+}
+int CQVNApp::GetLargeBtnOrderByName() {
+    return GetInt(keys::LargeBtnOrderByName);
+}
+void CQVNApp::SetLargeBtnOrderByName(int value) {
+    SetInt(keys::LargeBtnOrderByName, value);
+}
+void CQVNApp::SetLogonMethodType(int) {
+    SetInt(keys::LogonMethodType, 0);
+}
 
 void CQVNApp::LoadSettings(CFrameSettings& s) {
     // 1-2: log-on method (always 0) and language mode.
@@ -329,14 +341,18 @@ bool CQVNApp::ClearAutoStart() {
     return true;
 }
 
-uint16_t CQVNApp::ConfiguredSystemType() { return static_cast<uint16_t>(GetInt(keys::System)); }
+uint16_t CQVNApp::ConfiguredSystemType() {
+    return static_cast<uint16_t>(GetInt(keys::System));
+}
 
 int CQVNApp::GetSystemFamily(int code) {
     const uint16_t type = code == -1 ? ConfiguredSystemType() : static_cast<uint16_t>(code);
     return SystemFamilyOf(type);
 }
 
-int CQVNApp::GetSystemGeneration() { return SystemGenerationOf(ConfiguredSystemType()); }
+int CQVNApp::GetSystemGeneration() {
+    return SystemGenerationOf(ConfiguredSystemType());
+}
 
 int NameOrderFor(int langMode, int userLanguageId) {
     return userLanguageId == 0x412 && langMode == 2 ? 2 : 1;

@@ -2,8 +2,9 @@
 // The application object: the program's start-up and shut-down, the document templates, the
 // single-instance lock, and the settings profile's accessors.
 
-#include "framesettings.h"
-#include "settingkeys.h"
+#include "common/appservices.h"
+#include "common/framesettings.h"
+#include "common/settingkeys.h"
 
 #include <QString>
 
@@ -33,10 +34,10 @@ public:
     virtual void SaveColumnOrder(ColumnList list, CFrameSettings& settings) = 0;
 };
 
-class CQVNApp {
+class CQVNApp : public IAppServices {
 public:
     CQVNApp();
-    ~CQVNApp();
+    ~CQVNApp() override;
     CQVNApp(const CQVNApp&) = delete;
     CQVNApp& operator=(const CQVNApp&) = delete;
 
@@ -105,13 +106,16 @@ public:
     static int GetSystemGeneration();
     static uint16_t ConfiguredSystemType();
 
-    int LangMode() const { return langMode_; }
+    // IAppServices, installed while the start-up has begun and the object lives.
+    int LangMode() const override { return langMode_; }
+    int ShowMsgBox(const QString& message, const QString& title, int style) override;
     void SetLangMode(int mode) { langMode_ = mode; }
     void SetColumnOrderLists(IColumnOrderLists* lists) { columnLists_ = lists; }
 
 private:
     int langMode_ = 1;
     IColumnOrderLists* columnLists_ = nullptr;
+    std::unique_ptr<appservices::Scope> services_;
     std::unique_ptr<CSingleInstance> instance_;
     std::array<std::unique_ptr<CDocTemplate>, 14> templates_;
     std::unique_ptr<CMainFrame> frame_;
@@ -120,9 +124,7 @@ private:
 };
 
 // The application that is running (started by InitInstance), or null.
-CQVNApp* theApp();
 // The running application's language mode; 1 when none runs.
-int AppLangMode();
 // The spreadsheet file chosen for the next spreadsheet import or export (empty at start); the
 // contact exchange and the call-log export set and read it.
 QString& SpreadsheetFilePath();

@@ -1,22 +1,22 @@
 // The application's start-up and shut-down and its windows by window mask.
-#include "qvnapp.h"
+#include "core/qvnapp.h"
 
+#include "common/paneviews.h"
+#include "common/wndregistry.h"
+#include "core/doctemplate.h"
+#include "core/mainframe.h"
+#include "core/singleinstance.h"
+#include "core/splashwnd.h"
 #include "db/database.h"
-#include "doctemplate.h"
-#include "mainframe.h"
-#include "modal.h"
-#include "paneviews.h"
 #include "paths/paths.h"
-#include "singleinstance.h"
-#include "splashwnd.h"
-#include "wndregistry.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+#include "ui/ownerwindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace {
-
-CQVNApp* g_runningApp = nullptr;
 
 // Puts the logo window in front of every event of the program.
 class AppMessageFilter : public QObject {
@@ -53,11 +53,8 @@ constexpr MaskTemplates kOpenOrder[] = {
 
 } // namespace
 
-CQVNApp* theApp() {
-    return g_runningApp;
-}
-int AppLangMode() {
-    return g_runningApp ? g_runningApp->LangMode() : 1;
+int CQVNApp::ShowMsgBox(const QString& message, const QString& title, int style) {
+    return RunMsgBox(message, title, style);
 }
 
 CQVNApp::CQVNApp() = default;
@@ -69,8 +66,7 @@ CQVNApp::~CQVNApp() {
     for (auto& t : templates_)
         t.reset();
     ExitInstance();
-    if (g_runningApp == this)
-        g_runningApp = nullptr;
+    services_.reset();
 }
 
 QWidget* CQVNApp::MainWindow() const {
@@ -82,7 +78,8 @@ CDocTemplate* CQVNApp::Template(int frameIndex) const {
 }
 
 bool CQVNApp::InitInstance() {
-    g_runningApp = this;
+    if (!services_)
+        services_ = std::make_unique<appservices::Scope>(this);
     // 1. One console per desktop.
     instance_ = std::make_unique<CSingleInstance>();
     switch (instance_->Acquire()) {
@@ -105,6 +102,7 @@ bool CQVNApp::InitInstance() {
     messageFilter_ = std::make_unique<AppMessageFilter>();
     qApp->installEventFilter(messageFilter_.get());
     frame_ = std::make_unique<CMainFrame>(*this);
+    ui::SetOwnerWindow(frame_.get());
     if (!frame_->Create())
         return false;
     // 10. Shown; the logo stays in front of its owner.

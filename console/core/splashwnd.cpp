@@ -1,7 +1,7 @@
-#include "splashwnd.h"
+#include "core/splashwnd.h"
 
-#include "qvnapp.h"
-#include "resourceimage.h"
+#include "core/qvnapp.h"
+#include "ui/resourceimage.h"
 
 #include <QEvent>
 #include <QGuiApplication>

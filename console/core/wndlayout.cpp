@@ -1,4 +1,4 @@
-#include "wndlayout.h"
+#include "core/wndlayout.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // the frame's work rectangle and its display settings. A CWndLayout is made on the stack for one
 // computation and thrown away; each operation reads the work size again.
 
-#include "framesettings.h"
+#include "common/framesettings.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "directory/directoryservice.h"
 
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "directory/qvnschema.h"
 
 CDirectoryService::CDirectoryService(const CFrameSettings& settings,

@@ -1,6 +1,6 @@
 #include "directory/directorysets.h"
 
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "directory/directoryhost.h"
 #include "directory/qvnschema.h"
 

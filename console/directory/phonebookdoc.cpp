@@ -1,7 +1,7 @@
 #include "directory/phonebookdoc.h"
 
-#include "core/codepage.h"
-#include "core/framesettings.h"
+#include "common/codepage.h"
+#include "common/framesettings.h"
 #include "directory/directoryhost.h"
 #include "paths/paths.h"
 

@@ -3,8 +3,8 @@
 // their dialing codes, read from "nation.txt" in the data folder) and the tests that tell the
 // console's own country and area codes from foreign ones.
 
-#include "core/paneviews.h"
-#include "core/wndregistry.h"
+#include "common/paneviews.h"
+#include "common/wndregistry.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "directory/phonebooklookup.h"
 
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "db/jetsql.h"
 #include "directory/directoryhost.h"
 #include "directory/phonebookdoc.h"

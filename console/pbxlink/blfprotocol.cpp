@@ -1,6 +1,6 @@
 #include "pbxlink/blfprotocol.h"
 
-#include "core/codepage.h"
+#include "common/codepage.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #include "pbxlink/lanportmanager.h"
 
-#include "core/settingkeys.h"
+#include "common/settingkeys.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "pbxlink/ktsprotinterface.h"

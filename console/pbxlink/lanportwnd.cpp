@@ -1,6 +1,6 @@
 #include "pbxlink/lanportwnd.h"
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 #include "pbxlink/ktsprotinterface.h"
 #include "pbxlink/lanportmanager.h"

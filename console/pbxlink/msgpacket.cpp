@@ -1,6 +1,6 @@
-#include "msgpacket.h"
+#include "pbxlink/msgpacket.h"
 
-#include "core/shared.h"
+#include "common/shared.h"
 
 namespace {
 // Only requests on the GUI thread use it, so it needs no lock.

@@ -1,4 +1,4 @@
-#include "pbxcatalog.h"
+#include "pbxlink/pbxcatalog.h"
 
 #include <QDateTime>
 

@@ -3,7 +3,7 @@
 
 #include "pbxlink/replyhandler.h"
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/pbxcatalog.h"
 #include "pbxlink/replyparse.h"

@@ -1,6 +1,6 @@
 // Conference room replies and events, for the conference room dialog while it is open.
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/replyhandler.h"
 #include "pbxlink/replyparse.h"
 

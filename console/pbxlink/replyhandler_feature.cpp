@@ -1,6 +1,6 @@
 // Flexible button, PBX alarm, prepaid call and account code replies.
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/replyhandler.h"
 #include "pbxlink/replyparse.h"
 

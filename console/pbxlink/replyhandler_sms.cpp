@@ -1,6 +1,6 @@
 // PSTN SMS and key-set SMS replies.
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "pbxlink/replyhandler.h"

@@ -1,6 +1,6 @@
 // Voice-mailbox greeting and authorization code replies.
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/replyhandler.h"
 #include "pbxlink/replyparse.h"
 

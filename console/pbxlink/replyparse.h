@@ -2,7 +2,7 @@
 // What the reply handler's parsers share: the message being parsed and the text fields of the
 // replies. Every read stays inside the message's own bytes.
 
-#include "core/codepage.h"
+#include "common/codepage.h"
 #include "pbxlink/bytereader.h"
 #include "pbxlink/replytargets.h"
 

@@ -1,9 +1,9 @@
 // Attendant feature, speed-dial and key-set SMS requests.
 
-#include "msgpacket.h"
+#include "pbxlink/msgpacket.h"
 
-#include "core/codepage.h"
-#include "core/shared.h"
+#include "common/codepage.h"
+#include "common/shared.h"
 
 namespace reqfeature {
 constexpr int kRoomWidth = 4;   // short-id room number field

@@ -1,9 +1,9 @@
 // Log-on, session, system-information and system-parameter requests.
 
-#include "msgpacket.h"
+#include "pbxlink/msgpacket.h"
 
-#include "core/codepage.h"
-#include "core/shared.h"
+#include "common/codepage.h"
+#include "common/shared.h"
 #include "msg/msg.h"
 
 // ---- group 0x40: log-on and session (no length word but for 0x4014 and 0x4015) ----

@@ -1,9 +1,9 @@
 // Key events, feature events, station, CO line and attendant button-event requests.
 
-#include "msgpacket.h"
+#include "pbxlink/msgpacket.h"
 
-#include "core/codepage.h"
-#include "core/shared.h"
+#include "common/codepage.h"
+#include "common/shared.h"
 
 #include <algorithm>
 

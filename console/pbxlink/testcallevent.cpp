@@ -1,7 +1,7 @@
 #include "pbxlink/testcallevent.h"
 
-#include "core/codepage.h"
-#include "core/shared.h"
+#include "common/codepage.h"
+#include "common/shared.h"
 #include "pbxlink/replyhandler.h"
 
 namespace testcall {

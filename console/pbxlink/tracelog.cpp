@@ -1,6 +1,6 @@
 #include "pbxlink/tracelog.h"
 
-#include "core/codepage.h"
+#include "common/codepage.h"
 #include "paths/paths.h"
 
 #include <QDir>

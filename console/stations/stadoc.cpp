@@ -1,7 +1,7 @@
 #include "stations/stadoc.h"
 
-#include "core/codepage.h"
-#include "core/shared.h"
+#include "common/codepage.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 
 #include <algorithm>

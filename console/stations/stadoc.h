@@ -6,7 +6,7 @@
 // GUI thread only. The list lock is recursive because status notices sent to the station
 // window come back into the document on the same thread.
 
-#include "core/wndregistry.h"
+#include "common/wndregistry.h"
 #include "msg/msg.h"
 #include "pbxlink/packetdispatch.h"
 #include "stations/mdnlistctrl.h"

@@ -1,6 +1,6 @@
 #include "stations/stainfo.h"
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 

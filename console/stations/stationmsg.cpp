@@ -5,8 +5,8 @@
 // texts do not fit is traced and ends the walk of the packet; an incomplete last entry of an
 // entry list is left out.
 
-#include "core/codepage.h"
-#include "core/shared.h"
+#include "common/codepage.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 #include "pbxlink/bytereader.h"
 #include "pbxlink/linkcontext.h"
@@ -141,8 +141,7 @@ void CSTADoc::TraceIn(uint16_t category, const QString& text, const pbx::ByteRea
     sink->Trace(category, line.trimmed());
 }
 
-uint16_t CSTADoc::ParseStation(uint16_t code, PacketView packet, uint32_t offset,
-                               bool longId) {
+uint16_t CSTADoc::ParseStation(uint16_t code, PacketView packet, uint32_t offset, bool longId) {
     const char* name = stamsg::MessageName(code, longId);
     if (!name)
         return stamsg::kEndOfPacket;

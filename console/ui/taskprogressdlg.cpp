@@ -1,6 +1,6 @@
 #include "ui/taskprogressdlg.h"
 
-#include "core/langtable.h"
+#include "common/langtable.h"
 #include "msg/messages.h"
 
 #include <QListWidget>

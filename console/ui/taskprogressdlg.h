@@ -4,7 +4,7 @@
 // the button after the last task tells it the run is done.
 
 #include "msg/msg.h"
-#include "pbxlink/sessionhost.h"
+#include "session/sessionhost.h"
 
 #include <QDialog>
 #include <QPointer>

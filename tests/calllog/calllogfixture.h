@@ -8,7 +8,7 @@
 #include "calllog/callloghost.h"
 #include "calllog/calllogrecord.h"
 #include "calllog/logviewrecordset.h"
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "db/database.h"
 #include "directory/directoryhost.h"
 #include "directory/phonebooklookup.h"

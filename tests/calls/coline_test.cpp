@@ -3,7 +3,7 @@
 
 #include "callsfixture.h"
 
-#include "pbxlink/colinedownload.h"
+#include "session/colinedownload.h"
 
 #include <gtest/gtest.h>
 

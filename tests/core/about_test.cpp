@@ -3,14 +3,14 @@
 
 #include "testenv.h"
 
+#include "common/langtable.h"
+#include "common/settingkeys.h"
 #include "core/aboutdlg.h"
-#include "core/langtable.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
-#include "core/settingkeys.h"
 #include "msg/messages.h"
-#include "pbxlink/tracedlg.h"
-#include "pbxlink/traceviewdlg.h"
+#include "pbxlink/gui/tracedlg.h"
+#include "pbxlink/gui/traceviewdlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "core/shared.h"
+#include "common/shared.h"
 
 #include <gtest/gtest.h>
 

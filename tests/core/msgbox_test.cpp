@@ -1,6 +1,6 @@
-#include "core/modal.h"
-#include "core/msgboxdlg.h"
-#include "core/textmetrics.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+#include "ui/textmetrics.h"
 
 #include <QApplication>
 #include <QGroupBox>

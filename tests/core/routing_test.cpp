@@ -2,13 +2,13 @@
 // text, the forwarders of parsed replies and the reply handler living in the frame.
 
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
 #include "msg/messages.h"
 #include "pbxlink/replyhandler.h"
 #include "testenv.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 
 #include <QApplication>
 #include <QKeyEvent>

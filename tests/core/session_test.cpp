@@ -3,11 +3,9 @@
 
 #include "testenv.h"
 
-#include "core/langtable.h"
+#include "common/langtable.h"
+#include "common/msgbox.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgbox.h"
-#include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
 #include "db/database.h"
 #include "directory/directoryservice.h"
@@ -15,7 +13,9 @@
 #include "paths/paths.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
-#include "pbxlink/sysinfomanager.h"
+#include "session/sysinfomanager.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 #include "ui/taskprogressdlg.h"
 
 #include <QFile>

@@ -1,15 +1,15 @@
+#include "common/msgbox.h"
+#include "common/paneviews.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgbox.h"
-#include "core/paneviews.h"
 #include "core/qvnapp.h"
-#include "core/resourceimage.h"
 #include "core/splashwnd.h"
 #include "db/database.h"
 #include "paths/paths.h"
 #include "settings/profile.h"
 #include "testenv.h"
+#include "ui/modal.h"
+#include "ui/resourceimage.h"
 
 #include <QApplication>
 #include <QDialog>

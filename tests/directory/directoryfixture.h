@@ -2,7 +2,7 @@
 // A private "QVN.mdb" with every table, and a main-frame stand-in that hands it out with a set
 // of settings the test can change.
 
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "db/database.h"
 #include "directory/directoryhost.h"
 #include "directory/qvnschema.h"
@@ -34,9 +34,9 @@ inline void addContactTo(db::Database& database, const std::map<QString, QString
         marks << "?";
         values.push_back(value);
     }
-    database.execute(QString("INSERT INTO PhoneBook (%1) VALUES (%2)")
-                         .arg(names.join(", "), marks.join(", ")),
-                     values);
+    database.execute(
+        QString("INSERT INTO PhoneBook (%1) VALUES (%2)").arg(names.join(", "), marks.join(", ")),
+        values);
 }
 
 class DirectoryTest : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
 #include "pbxlink/blfthread.h"
-#include "pbxlink/sessionhost.h"
+#include "session/sessionhost.h"
 #include "stations/stadoc.h"
 
 #include <QFile>

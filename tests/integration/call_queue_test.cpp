@@ -11,19 +11,19 @@
 #include "calllog/logviewrecordset.h"
 #include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
+#include "common/msgbox.h"
+#include "common/settingkeys.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgbox.h"
 #include "core/qvnapp.h"
-#include "core/settingkeys.h"
 #include "db/database.h"
 #include "directory/directoryservice.h"
 #include "logonpbx.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
-#include "pbxlink/sessionhost.h"
 #include "pbxsim.h"
+#include "session/sessionhost.h"
 #include "settings/profile.h"
+#include "ui/modal.h"
 
 #include <gtest/gtest.h>
 

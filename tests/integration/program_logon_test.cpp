@@ -6,15 +6,15 @@
 #include "testenv.h"
 #include "testpbxsession.h"
 
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
-#include "core/wndregistry.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
-#include "pbxlink/sessionhost.h"
+#include "session/sessionhost.h"
 #include "settings/profile.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 
 #include <QDir>
 #include <QFile>

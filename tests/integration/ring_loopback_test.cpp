@@ -5,7 +5,7 @@
 #include "loopbackfixture.h"
 
 #include "calls.h"
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/packetdispatch.h"
 #include "pbxlink/replyhandler.h"
 #include "replyfakes.h"

@@ -7,16 +7,16 @@
 #include "testenv.h"
 #include "testpbxsession.h"
 
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
-#include "core/modal.h"
-#include "core/msgboxdlg.h"
 #include "core/qvnapp.h"
-#include "core/wndregistry.h"
 #include "db/database.h"
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
-#include "pbxlink/sessionhost.h"
+#include "session/sessionhost.h"
 #include "stations/stadoc.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 
 #include <QFile>
 #include <QWidget>

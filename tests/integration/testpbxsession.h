@@ -5,7 +5,7 @@
 
 #include "fakelinkhost.h"
 
-#include "core/settingkeys.h"
+#include "common/settingkeys.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
 #include "settings/profile.h"

@@ -1,7 +1,7 @@
 #include "fakelinkhost.h"
 #include "fakelinquor.h"
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/framereceiver.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportsocket.h"

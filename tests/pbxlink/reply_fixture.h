@@ -2,7 +2,7 @@
 // The reply handler without the main frame (over the recording neighbours of replyfakes.h) and
 // builders of reply messages in both identifier layouts.
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "pbxlink/replyhandler.h"
 #include "replyfakes.h"
 #include "request_fixture.h"

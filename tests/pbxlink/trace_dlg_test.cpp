@@ -3,9 +3,9 @@
 // reply handler as if the PBX had sent them.
 
 #include "msg/messages.h"
+#include "pbxlink/gui/tracedlg.h"
 #include "pbxlink/replyhandler.h"
 #include "pbxlink/testcallevent.h"
-#include "pbxlink/tracedlg.h"
 #include "replyfakes.h"
 
 #include <QCheckBox>

@@ -3,13 +3,13 @@
 
 #include "testenv.h"
 
-#include "core/framesettings.h"
+#include "common/framesettings.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
+#include "pbxlink/gui/traceviewdlg.h"
 #include "pbxlink/tracelog.h"
-#include "pbxlink/traceviewdlg.h"
 
 #include <QDir>
 #include <QFile>

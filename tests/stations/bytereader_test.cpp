@@ -1,4 +1,4 @@
-#include "core/codepage.h"
+#include "common/codepage.h"
 #include "pbxlink/bytereader.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of what the station model needs of the program, and builders of PBX station messages.
 
-#include "core/shared.h"
+#include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"

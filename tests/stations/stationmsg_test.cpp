@@ -1,6 +1,6 @@
 #include "stationfixture.h"
 
-#include "core/shared.h"
+#include "common/shared.h"
 
 using namespace stationtest;
 

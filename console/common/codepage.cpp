@@ -1,0 +1,22 @@
+#include "common/codepage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+constexpr const char* kPbxCodePage = "windows-1252";
+}
+
+QString DecodeCodePage(QByteArrayView bytes) {
+    QStringDecoder decoder(kPbxCodePage);
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes); // a Qt without ICU: Latin-1 is 1252 but for 0x80-0x9F
+    return decoder.decode(bytes);
+}
+
+QByteArray EncodeCodePage(const QString& text) {
+    QStringEncoder encoder(kPbxCodePage);
+    if (!encoder.isValid())
+        return text.toLatin1();
+    return encoder.encode(text);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The language text table: every text the console shows is written in the program as a key,
+// "#:" and a name, and translated at the moment of use from the language file "PCQVNLLS.TXT".
+// A table is a short-lived local: construct it for the application's language mode, translate
+// what the function needs, let it go.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class CLangTable {
+public:
+    // Reads the language file of the data folder, else the copy built into the program.
+    explicit CLangTable(int mode);
+    // Reads the first of `files` that can be opened (mode 0 when none can).
+    CLangTable(int mode, const QStringList& files);
+    ~CLangTable();
+
+    // The translation of a key, or the empty text when there is none.
+    QString Translate(const QString& key);
+    // Replaces the widget's text (a button's or label's caption, else the window title) by its
+    // translation; on failure the text stays as it was. Built with the windows
+    // (ui/langtablewindow.cpp), so the table itself needs no widget library.
+    bool TranslateWindowText(QWidget* window);
+    // On success `text` holds the translation. A failed look-up in mode 2 lowers the table's
+    // mode for good, so later look-ups give first texts.
+    bool Lookup(QString& text);
+
+    // 1 first texts, 2 second texts, 0 no texts available.
+    int Mode() const { return mode_; }
+
+    // The places the language file is looked for, in order.
+    static QStringList DefaultFiles();
+    static constexpr char kFileName[] = "PCQVNLLS.TXT";
+
+private:
+    QByteArray fileText_;
+    int mode_;
+};
+
+// The translation of `key` in the running application's language mode.
+QString TranslateKey(const QString& key);

@@ -1,0 +1,45 @@
+#include "ui/dialogskin.h"
+
+#include "gfx/colorref.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace dialogskin {
+
+void Paint(QPainter& p, const QRect& all, int bandHeight, const QWidget& widget) {
+    p.fillRect(all, gfx::fromColorRef(kFace));
+    p.fillRect(QRect(all.left(), all.top(), all.width(), bandHeight),
+               gfx::fromColorRef(kTitleBand));
+    p.setPen(gfx::fromColorRef(kDarkEdge));
+    p.drawRect(all.adjusted(0, 0, -1, -1));
+    const QRect inner = all.adjusted(1, 1, -2, -2);
+    p.setPen(Qt::white);
+    p.drawLine(inner.topLeft(), inner.topRight());
+    p.drawLine(inner.topLeft(), inner.bottomLeft());
+    p.setPen(widget.palette().color(QPalette::Dark));
+    p.drawLine(inner.bottomLeft(), inner.bottomRight());
+    p.drawLine(inner.topRight(), inner.bottomRight());
+}
+
+ClientDrag::ClientDrag(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+}
+
+bool ClientDrag::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != window_)
+        return false;
+    if (e->type() == QEvent::MouseButtonPress) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton)
+            offset_ = m->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+    } else if (e->type() == QEvent::MouseMove) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->buttons() & Qt::LeftButton)
+            window_->move(m->globalPosition().toPoint() - offset_);
+    }
+    return false;
+}
+
+} // namespace dialogskin

@@ -1,0 +1,161 @@
+#include "common/langtable.h"
+
+#include "testenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace langtable_test {
+
+// Writes a language file of the given bytes and opens tables on it.
+class LangTableTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray& bytes) {
+        const QString name = QString("%1/lang-%2.txt").arg(testenv::root()).arg(++serial_);
+        QFile f(name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return name;
+    }
+    CLangTable table(const QByteArray& bytes, int mode) { return CLangTable(mode, {write(bytes)}); }
+
+    static inline int serial_ = 0;
+};
+
+const QByteArray kFile = "LLS\r\n"
+                         "#:title_error\t\"Error\" \"Fehler\"\r\n"
+                         "#:title_inform \"Information\"\r\n"
+                         "#:dlg_ok\n\"OK\"\n\"Gut\"\n";
+
+TEST_F(LangTableTest, FirstAndSecondTexts) {
+    CLangTable one = table(kFile, 1);
+    EXPECT_EQ(one.Translate("#:title_error"), "Error");
+    EXPECT_EQ(one.Translate("#:dlg_ok"), "OK");
+    CLangTable two = table(kFile, 2);
+    EXPECT_EQ(two.Translate("#:title_error"), "Fehler");
+    EXPECT_EQ(two.Translate("#:dlg_ok"), "Gut");
+    EXPECT_EQ(two.Mode(), 2);
+    EXPECT_EQ(one.Translate("#:missing_key"), "");
+}
+
+TEST_F(LangTableTest, WrongHeaderOrMissingFileGivesNoTexts) {
+    for (const QByteArray& bytes : {QByteArray("LL"), QByteArray("XLS\n#:dlg_ok \"OK\""),
+                                    QByteArray("lls\n#:dlg_ok \"OK\"")}) {
+        CLangTable t = table(bytes, 1);
+        EXPECT_EQ(t.Mode(), 0);
+        EXPECT_EQ(t.Translate("#:dlg_ok"), "");
+    }
+    CLangTable none(1, {testenv::root() + "/no-such-file.txt"});
+    EXPECT_EQ(none.Mode(), 0);
+    EXPECT_EQ(none.Translate("#:dlg_ok"), "");
+}
+
+TEST_F(LangTableTest, SecondOpenableFileIsTheFallback) {
+    CLangTable t(1, {testenv::root() + "/no-such-file.txt", write(kFile)});
+    EXPECT_EQ(t.Translate("#:title_inform"), "Information");
+}
+
+TEST_F(LangTableTest, OnlyTheFirstOccurrenceOfAKeyCounts) {
+    // A longer key that begins with the wanted one stands first: the look-up fails.
+    CLangTable t = table("LLS #:dlg_ok_all \"All\" #:dlg_ok \"OK\"", 1);
+    EXPECT_EQ(t.Translate("#:dlg_ok"), "");
+    EXPECT_EQ(t.Translate("#:dlg_ok_all"), "All");
+    // The key at the very end of the file has no text.
+    EXPECT_EQ(table("LLS #:dlg_ok", 1).Translate("#:dlg_ok"), "");
+}
+
+TEST_F(LangTableTest, SecondModeFallsBackForGood) {
+    CLangTable t = table(kFile, 2);
+    EXPECT_EQ(t.Translate("#:title_inform"), "Information"); // one text only
+    EXPECT_EQ(t.Mode(), 1);
+    EXPECT_EQ(t.Translate("#:title_error"), "Error"); // first texts from now on
+}
+
+TEST_F(LangTableTest, EmptySelectedTextFallsBack) {
+    const QByteArray bytes = "LLS #:a_key \"First\" \"\" #:b_key \"\" \"Second\" ";
+    CLangTable two = table(bytes, 2);
+    EXPECT_EQ(two.Translate("#:a_key"), "First");
+    CLangTable one = table(bytes, 1);
+    EXPECT_EQ(one.Translate("#:b_key"), ""); // mode 1 has nowhere to fall
+    EXPECT_EQ(one.Mode(), 0);
+    EXPECT_EQ(one.Translate("#:a_key"), "");
+}
+
+TEST_F(LangTableTest, EscapesAndLineSpanningTexts) {
+    CLangTable t = table("LLS\n"
+                         "#:quote \"Say #\"hello#\"\"\n"
+                         "#:sharp \"No. ## 5\"\n"
+                         "#:lines \"one\r\ntwo\"\n"
+                         "#:here \"Here\"\n"
+                         "#:cut \"begins #:here\" \"second\"\n",
+                         1);
+    EXPECT_EQ(t.Translate("#:quote"), "Say \"hello\"");
+    EXPECT_EQ(t.Translate("#:sharp"), "No. # 5");
+    EXPECT_EQ(t.Translate("#:lines"), "one\r\ntwo");
+    EXPECT_EQ(t.Translate("#:here"), "Here");
+    // "#:" inside a text ends the entry before its text closes: no text, and the mode drops.
+    EXPECT_EQ(t.Translate("#:cut"), "");
+    EXPECT_EQ(t.Mode(), 0);
+}
+
+TEST_F(LangTableTest, OnlyKeysAreTranslated) {
+    CLangTable t = table("LLS #: \"bare\" #:a \"short\" dlg_ok \"plain\"", 1);
+    for (const char* text : {"#:", "#:a", "dlg_ok", "", "title #:a"}) {
+        QString s = text;
+        EXPECT_FALSE(t.Lookup(s)) << text;
+        EXPECT_EQ(s, text);
+    }
+    EXPECT_EQ(t.Mode(), 1);
+}
+
+TEST_F(LangTableTest, TextsAreWindows1252) {
+    CLangTable t = table("LLS #:price \"\x80 5 \xE9t\xE9\"", 1);
+    EXPECT_EQ(t.Translate("#:price"), QString::fromUtf8("€ 5 été"));
+}
+
+TEST_F(LangTableTest, WindowTextIsReplacedOnlyOnSuccess) {
+    CLangTable t = table(kFile, 1);
+    QPushButton ok("#:dlg_ok");
+    EXPECT_TRUE(t.TranslateWindowText(&ok));
+    EXPECT_EQ(ok.text(), "OK");
+    QPushButton other("#:dlg_unknown");
+    EXPECT_FALSE(t.TranslateWindowText(&other));
+    EXPECT_EQ(other.text(), "#:dlg_unknown");
+    QWidget window;
+    window.setWindowTitle("#:title_error");
+    EXPECT_TRUE(t.TranslateWindowText(&window));
+    EXPECT_EQ(window.windowTitle(), "Error");
+}
+
+// The language file that comes with the program has an English text for every key the
+// program's sources use, and those texts serve mode 2 as well.
+TEST(LangFileTest, ShippedFileCoversEveryKeyInTheSources) {
+    CLangTable shipped(1, {QStringLiteral(":/text/") + CLangTable::kFileName});
+    ASSERT_EQ(shipped.Mode(), 1);
+    std::set<QString> keys;
+    const QRegularExpression keyPattern(R"re("(#:[A-Za-z0-9_]+)")re");
+    QDirIterator it(QStringLiteral(TARVO_SOURCE_DIR "/console"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(f.readAll());
+        for (const auto& m : keyPattern.globalMatch(source))
+            keys.insert(m.captured(1));
+    }
+    ASSERT_FALSE(keys.empty());
+    for (const QString& key : keys) {
+        CLangTable one(1, {QStringLiteral(":/text/") + CLangTable::kFileName});
+        EXPECT_FALSE(one.Translate(key).isEmpty()) << key.toStdString() << " has no text";
+        CLangTable two(2, {QStringLiteral(":/text/") + CLangTable::kFileName});
+        EXPECT_EQ(two.Translate(key), one.Translate(key)) << key.toStdString();
+    }
+}
+
+} // namespace langtable_test
