@@ -13,6 +13,7 @@
 #include "pbxlink/lanportwnd.h"
 #include "session/sessionhost.h"
 #include "settings/profile.h"
+#include "stations/stadoc.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 
