@@ -16,7 +16,8 @@ struct ResourceEntry {
 constexpr ResourceEntry kResources[] = {
     {res::kMainFrame, ":/art/icon_128.svg"},     {res::kDialogTitle, ":/art/bitmap_173.svg"},
     {res::kCloseCross, ":/art/bitmap_302.svg"},  {res::kLogo, ":/art/bitmap_314.svg"},
-    {res::kPartnerLogo, ":/art/bitmap_398.svg"},
+    {res::kPartnerLogo, ":/art/bitmap_398.svg"}, {res::kTaskCurrent, ":/art/icon_287.svg"},
+    {res::kTaskDone, ":/art/icon_290.svg"},      {res::kTaskPending, ":/art/icon_306.svg"},
 };
 
 } // namespace

@@ -8,7 +8,10 @@
 namespace res {
 inline constexpr int kMainFrame = 128;   // the program's icon
 inline constexpr int kDialogTitle = 173; // dialog title band, 184 x 26
+inline constexpr int kTaskCurrent = 287; // task list: the current task, 16 x 16
+inline constexpr int kTaskDone = 290;    // task list: a task done, 16 x 16
 inline constexpr int kCloseCross = 302;  // close button cross, 8 x 7
+inline constexpr int kTaskPending = 306; // task list: a task still to come, 16 x 16
 inline constexpr int kLogo = 314;        // logo window, 434 x 331
 inline constexpr int kPartnerLogo = 398; // logo window for the partner brand, 433 x 331
 } // namespace res

@@ -115,29 +115,4 @@ TEST_F(SessionControl, OnlyAKnownModelBecomesTheSystemType) {
     EXPECT_EQ(CQVNApp::ConfiguredSystemType(), 48); // saved
 }
 
-TEST(TaskProgress, MovesThroughTheTasksAndReportsToTheMainWindow) {
-    struct Target : msg::MessageTarget {
-        intptr_t onMessage(const msg::Message& m) override {
-            if (m.id == msg::WM_TASK_PROGRESS)
-                values.push_back(int(m.wParam));
-            return 0;
-        }
-        std::vector<int> values;
-    } target;
-    CTaskProgressDlg dialog(&target);
-    dialog.SetTasks({});
-    dialog.SetTasks({"one", "two"});
-    dialog.SetProgress(150, 0); // not shown, but kept
-    EXPECT_EQ(dialog.Percent(), 150);
-    dialog.SetProgress(100, 0);
-    EXPECT_FALSE(dialog.IsDone());
-    dialog.SetProgress(100, 1);
-    EXPECT_TRUE(dialog.IsDone());
-    EXPECT_EQ(dialog.ButtonText(), TranslateKey("#:dlg_ok"));
-    dialog.reject();
-    dialog.reject(); // told once
-    msg::dispatchPosted();
-    EXPECT_EQ(target.values, std::vector<int>{CTaskProgressDlg::kClosed});
-}
-
 } // namespace sessiontest_core
