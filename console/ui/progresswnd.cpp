@@ -77,6 +77,14 @@ CProgressWnd::~CProgressWnd() {
     DestroyWindow();
 }
 
+QWidget* CProgressWnd::Window() const {
+    return window_;
+}
+
+QPushButton* CProgressWnd::CancelButton() const {
+    return cancelButton_;
+}
+
 bool CProgressWnd::Create(QWidget* parent, const QString& title, bool smooth) {
     if (window_)
         return false;

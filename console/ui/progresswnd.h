@@ -63,8 +63,8 @@ public:
     void SetFlag(int keepOnCancel) { keepOnCancel_ = keepOnCancel; }
     void SetSavePosition(bool save) { savePosition_ = save; }
 
-    QWidget* Window() const { return window_; }
-    QPushButton* CancelButton() const { return cancelButton_; }
+    QWidget* Window() const;
+    QPushButton* CancelButton() const;
     QString Text() const;
     int Position() const { return position_; }
     bool IsModal() const { return modal_ != 0; }
