@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     CQVNApp app;
     if (!app.InitInstance()) {
         app.ExitInstance();
-        return 0;
+        return app.StartFailureStatus();
     }
     const int result = QApplication::exec();
     app.ExitInstance();

@@ -1,6 +1,7 @@
 #include "calllog/calllogworkbook.h"
 
 #include "calllog/logviewrecordset.h"
+#include "paths/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +94,13 @@ bool CCallLogWorkbook::Commit() {
         Discard();
         return false;
     }
+    // The rows are deleted from the table once this returns: the workbook must be on the disk,
+    // under its name, before that (a power cut must not lose them from both places).
+    if (!paths::syncFile(scratch_)) {
+        error_ = QStringLiteral("cannot flush the workbook %1 to the disk").arg(scratch_);
+        Discard();
+        return false;
+    }
     // Never over a file that appeared meanwhile: rename refuses an existing target.
     if (!QFile::rename(scratch_, path_)) {
         error_ = QStringLiteral("cannot put the workbook at %1").arg(path_);
@@ -100,6 +108,11 @@ bool CCallLogWorkbook::Commit() {
         return false;
     }
     scratch_.clear();
+    if (!paths::syncFolder(QFileInfo(path_).absolutePath())) {
+        // The file is complete, only its name may not survive a power cut: the table is kept.
+        error_ = QStringLiteral("cannot flush the folder of %1 to the disk").arg(path_);
+        return false;
+    }
     return true;
 }
 

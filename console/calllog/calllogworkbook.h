@@ -31,7 +31,8 @@ public:
     bool Open(const QString& path);
     // Appends one call; false when it could not be written.
     bool AddRow(const LogViewRow& row);
-    // Writes the workbook and puts it in place; false when that fails.
+    // Writes the workbook, flushes it to the disk and puts it in place (the folder flushed too);
+    // false when any of that fails.
     bool Commit();
     int RowsWritten() const { return rows_; }
     QString Error() const { return error_; }

@@ -3,7 +3,10 @@
 #include "calllog/callloghost.h"
 #include "calllog/calllogworkbook.h"
 #include "calllog/logviewrecordset.h"
+#include "common/appservices.h"
 #include "common/framesettings.h"
+#include "common/langtable.h"
+#include "directory/directoryhost.h"
 #include "paths/paths.h"
 #include "stations/stadoc.h"
 
@@ -74,19 +77,105 @@ int CLogBookRows::AddLogRecord(CCallLogRecord& record) {
     return 1;
 }
 
+CLogBookRows::~CLogBookRows() {
+    if (!waiting_.empty() && !StoreWaitingRows())
+        SaveWaitingRows();
+}
+
 void CLogBookRows::StoreRow(const LogViewRow& row) {
+    // Every row goes behind those still waiting, so the table keeps the order calls ended in.
+    waiting_.push_back(row);
+    if (int(waiting_.size()) > kMaxWaitingRows) {
+        waiting_.pop_front();
+        if (++dropped_ == 1)
+            qCWarning(lcCallLog) << "more than" << kMaxWaitingRows
+                                 << "call records waiting: the oldest are given up";
+    }
+    StoreWaitingRows();
+}
+
+bool CLogBookRows::StoreWaitingRows() {
+    if (waiting_.empty())
+        return true;
+    IDirectoryHost& directory = host_.Database();
+    db::Database* db = directory.QvnDatabase();
+    if (!db || db->isReadOnly()) {
+        directory.ReopenDatabase();
+        db = directory.QvnDatabase();
+    }
+    if (!db) {
+        StoreFailed(QStringLiteral("the database is not available"), false);
+        return false;
+    }
+    if (db->isDamaged()) {
+        StoreFailed(db->damage(), true);
+        return false;
+    }
     try {
-        // A row is only added: the recordset need not list the rows the table holds.
-        CLogViewRecordSet set(LogViewDatabase(host_.Database()));
+        db::Transaction t(*db);
+        // Rows are only added: the recordset need not list the rows the table holds.
+        CLogViewRecordSet set(*db);
         set.setLimit(1);
         set.OpenDefault();
-        set.addNew();
-        set.SetRow(row);
-        set.update();
+        for (const LogViewRow& row : waiting_) {
+            set.addNew();
+            set.SetRow(row);
+            set.update();
+        }
+        t.commit();
     } catch (const db::Error& e) {
-        // The call ends all the same; the list still shows it.
-        qCWarning(lcCallLog) << "call not stored in the call log:" << e.text();
+        StoreFailed(e.text(), e.isDamage() || db->isDamaged());
+        return false;
     }
+    if (failing_)
+        qCInfo(lcCallLog) << waiting_.size() << "waiting call records stored";
+    waiting_.clear();
+    failing_ = false;
+    killTimer(kRetryTimer);
+    return true;
+}
+
+void CLogBookRows::StoreFailed(const QString& reason, bool damaged) {
+    // A damaged file is not written again in this run: no retries.
+    if (!damaged && !isTimerSet(kRetryTimer))
+        setTimer(kRetryTimer, kRetryMs);
+    if (failing_)
+        return;
+    failing_ = true;
+    qCWarning(lcCallLog) << "call records not stored, kept waiting:" << reason;
+    if (damaged)
+        return;
+    CLangTable lang(AppLangMode());
+    notice_.Post(lang.Translate("#:title_warning"),
+                 lang.Translate("#:warning_calllog_not_stored")
+                     .arg(reason, QString::number(kMaxWaitingRows)));
+}
+
+void CLogBookRows::onTimer(int id) {
+    if (id == kRetryTimer)
+        StoreWaitingRows();
+}
+
+bool CLogBookRows::SaveWaitingRows() {
+    if (waiting_.empty())
+        return true;
+    QString name = AutoExportName(host_.CurrentTime());
+    name.insert(name.lastIndexOf('.'), QStringLiteral("-unstored"));
+    const QString folder = paths::dataPath(kSaveLogFolder);
+    QDir().mkpath(folder);
+    CCallLogWorkbook workbook;
+    bool written = workbook.Open(folder + '/' + name);
+    for (auto it = waiting_.begin(); written && it != waiting_.end(); ++it)
+        written = workbook.AddRow(*it);
+    if (!written || !workbook.Commit()) {
+        qCWarning(lcCallLog) << waiting_.size() << "call records lost:" << workbook.Error();
+        return false;
+    }
+    qCWarning(lcCallLog) << waiting_.size() << "call records that could not be stored saved to"
+                         << folder + '/' + name;
+    waiting_.clear();
+    killTimer(kRetryTimer);
+    return true;
 }
 
 int CLogBookRows::RecordCount() {

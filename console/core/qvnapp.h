@@ -42,8 +42,14 @@ public:
     CQVNApp& operator=(const CQVNApp&) = delete;
 
     // ---- start-up and shut-down ----
-    // The start-up sequence; false ends the program (a second instance, no main frame).
+    // The start-up sequence; false ends the program (a second instance, no main frame) with
+    // the exit status StartFailureStatus() gives.
     bool InitInstance();
+    // The exit status after InitInstance returned false: 0 when the start was refused as it
+    // should be (another console runs), kStartFailed when the program could not run at all (no
+    // single-instance lock: the operator was told why).
+    int StartFailureStatus() const { return startFailure_; }
+    static constexpr int kStartFailed = 1;
     // Releases the single-instance lock.
     int ExitInstance();
     // Open, close and show the console's windows by window mask (0xFFF: all).
@@ -114,6 +120,7 @@ public:
 
 private:
     int langMode_ = 1;
+    int startFailure_ = 0;
     IColumnOrderLists* columnLists_ = nullptr;
     std::unique_ptr<appservices::Scope> services_;
     std::unique_ptr<CSingleInstance> instance_;

@@ -81,6 +81,7 @@ bool CQVNApp::InitInstance() {
     if (!services_)
         services_ = std::make_unique<appservices::Scope>(this);
     // 1. One console per desktop.
+    startFailure_ = 0;
     instance_ = std::make_unique<CSingleInstance>();
     switch (instance_->Acquire()) {
     case CSingleInstance::Acquired:
@@ -89,6 +90,11 @@ bool CQVNApp::InitInstance() {
         frameworkMessage("The Program is already running!!");
         return false;
     case CSingleInstance::Failed:
+        // Without the lock a second console could run on the same database and PBX link.
+        frameworkMessage(QStringLiteral("The Program cannot start: %1. Make the runtime folder "
+                                        "writable by you, then start the program again.")
+                             .arg(instance_->ErrorText()));
+        startFailure_ = kStartFailed;
         return false;
     }
     // 2. The database is compacted before anything opens it.

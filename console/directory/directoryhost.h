@@ -15,6 +15,10 @@ public:
     virtual ~IDirectoryHost() = default;
     // The open "QVN.mdb", or null when it could not be opened.
     virtual db::Database* QvnDatabase() = 0;
+    // Opens "QVN.mdb" again when it is missing or could only be opened for reading (its folder
+    // or file was not writable then); true when a database that can be written (open, not
+    // read-only, not damaged) is open now.
+    virtual bool ReopenDatabase() { return false; }
     // The settings in force: search order, own country and area codes, configured system type.
     virtual const CFrameSettings& FrameSettings() const = 0;
     // The application's language mode (1 first language, 2 second).

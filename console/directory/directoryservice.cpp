@@ -1,16 +1,31 @@
 #include "directory/directoryservice.h"
 
 #include "common/framesettings.h"
+#include "common/langtable.h"
 #include "directory/qvnschema.h"
+
+#include <QDir>
 
 CDirectoryService::CDirectoryService(const CFrameSettings& settings,
                                      std::function<int()> languageMode)
-    : settings_(settings), languageMode_(std::move(languageMode)) {}
+    : settings_(settings), languageMode_(std::move(languageMode)) {
+    db_.setDamageHandler([this](const QString& reason) { TellDamaged(reason); });
+}
 
 CDirectoryService::~CDirectoryService() = default;
 
 bool CDirectoryService::Open(const QString& path) {
-    return qvn::OpenQvnDatabase(db_, path, settings_.systemType);
+    path_ = path;
+    if (qvn::OpenQvnDatabase(db_, path, settings_.systemType))
+        return true;
+    // A damaged file stays open for what can still be read; the operator has been told.
+    if (db_.isDamaged()) {
+        try {
+            db_.open(path, db::Database::OpenMode::ReadWrite);
+        } catch (const db::Error&) {
+        }
+    }
+    return false;
 }
 
 void CDirectoryService::Close() {
@@ -19,4 +34,23 @@ void CDirectoryService::Close() {
 
 db::Database* CDirectoryService::QvnDatabase() {
     return db_.isOpen() ? &db_ : nullptr;
+}
+
+bool CDirectoryService::ReopenDatabase() {
+    // A damaged file stays as it is until the operator has dealt with it.
+    if (db_.isDamaged())
+        return false;
+    if (db_.isOpen() && !db_.isReadOnly())
+        return true;
+    // An open transaction (a window's work in progress) is not cut off.
+    if (path_.isEmpty() || db_.inTransaction())
+        return false;
+    return Open(path_) && !db_.isReadOnly();
+}
+
+void CDirectoryService::TellDamaged(const QString& reason) {
+    CLangTable lang(LanguageMode());
+    notice_.Post(lang.Translate("#:title_error"),
+                 lang.Translate("#:error_msg_database_damaged")
+                     .arg(QDir::toNativeSeparators(path_), reason));
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The directory as the main frame holds it: the open "QVN.mdb" of the data folder (its tables
 // made when missing), the shared recordsets and the contact look-ups every window calls.
+//
+// The first error that shows the file damaged (a look-up, the call log, a window's query) tells
+// the operator once, after the work in hand, which file it is and what to do; the database
+// stays open for what can still be read, and the call log writes nothing more into it.
 
+#include "common/deferrednotice.h"
 #include "db/database.h"
 #include "directory/directoryhost.h"
 #include "directory/directorysets.h"
@@ -22,6 +27,7 @@ public:
     void Close();
 
     db::Database* QvnDatabase() override;
+    bool ReopenDatabase() override;
     const CFrameSettings& FrameSettings() const override { return settings_; }
     int LanguageMode() const override { return languageMode_ ? languageMode_() : 1; }
 
@@ -40,8 +46,12 @@ public:
     CDirectorySets& Sets() { return sets_; }
 
 private:
+    void TellDamaged(const QString& reason);
+
     const CFrameSettings& settings_;
     std::function<int()> languageMode_;
+    QString path_;
+    CDeferredNotice notice_;
     db::Database db_;
     CDirectorySets sets_{*this};
     CPhoneBookLookup lookup_{*this, nullptr};

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "db/jetsql.h"
+#include "paths/paths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,12 +12,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace db {
 
 Error::Error(int code, const QString& text) : std::runtime_error(text.toStdString()), code_(code) {}
+
+bool Error::isDamage() const {
+    // Extended codes keep the primary code in their low byte.
+    const int primary = code_ & 0xFF;
+    return code_ >= 0 && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB);
+}
 
 QString quoteIdentifier(const QString& name) {
     QString q = name;
@@ -176,6 +181,8 @@ Database::~Database() {
 
 void Database::open(const QString& path, OpenMode mode) {
     close();
+    if (path != damagedPath_)
+        damage_.clear();
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
     case OpenMode::ReadWriteCreate:
@@ -223,12 +230,31 @@ sqlite3* Database::requireHandle() const {
     return handle_;
 }
 
-void Database::throwError(int rc, const QString& context) const {
+void Database::throwError(int rc, const QString& context) {
     QString text = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
                            : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty())
         text = context + ": " + text;
-    throw Error(rc, text);
+    raise(Error(rc, text));
+}
+
+void Database::raise(const Error& e) {
+    if (e.isDamage())
+        markDamaged(e.text());
+    throw e;
+}
+
+void Database::markDamaged(const QString& reason) {
+    if (isDamaged())
+        return;
+    damage_ = reason.isEmpty() ? QStringLiteral("damaged") : reason;
+    damagedPath_ = path_;
+    if (damageHandler_)
+        damageHandler_(damage_);
+}
+
+bool Database::isReadOnly() const {
+    return handle_ && sqlite3_db_readonly(handle_, "main") == 1;
 }
 
 Statement& Database::cached(const QString& sql) {
@@ -256,7 +282,7 @@ void Database::executeScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw Error(rc, text);
+        raise(Error(rc, text));
     }
 }
 
@@ -316,8 +342,7 @@ bool Database::inTransaction() const {
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database& db)
-    : db_(db), name_(QString("tarvo_%1").arg(db.savepoints_)) {
+Transaction::Transaction(Database& db) : db_(db), name_(QString("tarvo_%1").arg(db.savepoints_)) {
     db_.execute("SAVEPOINT " + name_);
     ++db_.savepoints_;
 }
@@ -341,19 +366,6 @@ void Transaction::commit() {
 }
 
 // ---- Compaction ----
-
-namespace database_detail {
-
-bool syncPath(const QByteArray& path, int flags) {
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-} // namespace database_detail
 
 bool compactDatabase(const QString& path, const QString& scratchPath, QString* error) {
     auto failed = [&](const QString& why) {
@@ -383,13 +395,12 @@ bool compactDatabase(const QString& path, const QString& scratchPath, QString* e
     }
     const QByteArray from = QFile::encodeName(scratchPath);
     const QByteArray to = QFile::encodeName(path);
-    if (!database_detail::syncPath(from, O_RDONLY))
+    if (!paths::syncFile(scratchPath))
         return failed(QString("cannot flush %1").arg(scratchPath));
     if (std::rename(from.constData(), to.constData()) != 0)
         return failed(QString("cannot rename %1: %2")
                           .arg(scratchPath, QString::fromUtf8(std::strerror(errno))));
-    database_detail::syncPath(QFile::encodeName(QFileInfo(path).absolutePath()),
-                              O_RDONLY | O_DIRECTORY);
+    paths::syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -32,6 +33,8 @@ public:
     // The SQLite result code (or -1 for an error of this layer).
     int code() const { return code_; }
     QString text() const { return QString::fromUtf8(what()); }
+    // The file is damaged: a page that does not read as one, or no database at all.
+    bool isDamage() const;
 
 private:
     int code_;
@@ -87,6 +90,20 @@ public:
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     QString path() const { return path_; }
+    // The connection can only read: the file or its folder could not be written when it was
+    // opened.
+    bool isReadOnly() const;
+
+    // The first error that shows the file damaged marks it as damaged (opening it again keeps
+    // the mark; opening another file clears it) and tells the damage handler once, with the
+    // error's text. The file's owner sets the handler; callers that must not write into a
+    // damaged file test isDamaged().
+    bool isDamaged() const { return !damage_.isEmpty(); }
+    QString damage() const { return damage_; }
+    void markDamaged(const QString& reason);
+    void setDamageHandler(std::function<void(const QString& reason)> handler) {
+        damageHandler_ = std::move(handler);
+    }
 
     // Runs one statement to its end; returns the number of rows it changed.
     int64_t execute(const QString& sql, const Params& params = {});
@@ -113,14 +130,19 @@ public:
     Statement& cached(const QString& sql);
 
     sqlite3* handle() const { return handle_; }
-    // Throws the connection's current error as db::Error.
-    [[noreturn]] void throwError(int rc, const QString& context = {}) const;
+    // Throws the connection's current error as db::Error (marking the connection damaged when
+    // the error says so).
+    [[noreturn]] void throwError(int rc, const QString& context = {});
 
 private:
     friend class Transaction;
     sqlite3* requireHandle() const;
+    [[noreturn]] void raise(const Error& e);
     sqlite3* handle_ = nullptr;
     QString path_;
+    QString damage_;
+    QString damagedPath_;
+    std::function<void(const QString&)> damageHandler_;
     std::unordered_map<QString, std::unique_ptr<Statement>> cache_;
     int savepoints_ = 0;
 };

@@ -48,6 +48,7 @@ constexpr uint32_t WM_LINK_FAILED = 0x8065; // a link thread could not open its 
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
 constexpr uint32_t WM_REPLY_RESULT_BOX = 0x4E1; // a reply's result box, after the packet's walk
-constexpr uint32_t WM_TRACE_SCROLL = 0x4E2; // the trace view scrolls once after a burst of lines
-constexpr uint32_t WM_BLF_ENDED = 0x4E3;    // a busy-lamp thread ended: wParam its identifier
+constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;    // the trace view scrolls once after a burst of lines
+constexpr uint32_t WM_BLF_ENDED = 0x4E3;       // a busy-lamp thread ended: wParam its identifier
+constexpr uint32_t WM_DEFERRED_NOTICE = 0x4E4; // notice boxes queued during other work
 } // namespace msg

@@ -1,7 +1,11 @@
 #include "paths/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace paths {
 
@@ -14,6 +18,29 @@ QString dataDir() {
     return QDir(dir).absolutePath();
 }
 
-QString dataPath(const QString& name) { return dataDir() + '/' + name; }
+QString dataPath(const QString& name) {
+    return dataDir() + '/' + name;
+}
+
+namespace paths_detail {
+
+bool syncPath(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace paths_detail
+
+bool syncFile(const QString& path) {
+    return paths_detail::syncPath(path, O_RDONLY);
+}
+
+bool syncFolder(const QString& path) {
+    return paths_detail::syncPath(path, O_RDONLY | O_DIRECTORY);
+}
 
 } // namespace paths

@@ -10,4 +10,9 @@ QString dataDir();
 // A file or folder inside the data folder.
 QString dataPath(const QString& name);
 
+// Flushes a file's contents, or a folder's entries (a file made, renamed or removed in it), to
+// the disk; false when that fails.
+bool syncFile(const QString& path);
+bool syncFolder(const QString& path);
+
 } // namespace paths

@@ -55,6 +55,25 @@ public:
         qvn::EnsureLogView(db);
     }
     db::Database* QvnDatabase() override { return available ? &db : nullptr; }
+    // As the directory service does: a database that could only be read is opened again, and
+    // can be written once the test has made its "folder" writable.
+    bool ReopenDatabase() override {
+        ++reopens;
+        if (!writable || !available)
+            return false;
+        db.open(Path());
+        return true;
+    }
+    // The database as a read-only folder or file leaves it: open, but for reading only.
+    void OpenReadOnly() {
+        db.open(Path(), db::Database::OpenMode::ReadOnly);
+        writable = false;
+    }
+    QString Path() const { return folder.filePath("QVN.mdb"); }
+    QByteArray FileBytes() const {
+        QFile f(Path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     const CFrameSettings& FrameSettings() const override { return settings; }
     int LanguageMode() const override { return 1; }
     // The LogView rows in table order.
@@ -72,6 +91,8 @@ public:
     db::Database db;
     CFrameSettings settings;
     bool available = true;
+    bool writable = true;
+    int reopens = 0;
 };
 
 class RecordingList : public ICallLogList {

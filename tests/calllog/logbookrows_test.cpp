@@ -3,9 +3,12 @@
 
 #include "calllogfixture.h"
 
+#include "boxrecorder.h"
 #include "calllog/calllogworkbook.h"
 #include "calllog/logbookrows.h"
+#include "msg/msg.h"
 #include "paths/paths.h"
+#include "testenv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +18,12 @@
 namespace logbookrowstest {
 
 using namespace calllogtest;
+
+// A phone-book row with long texts (a few rows fill a page).
+void addContactRow(db::Database& d, int i) {
+    d.execute("INSERT INTO PhoneBook (FIRSTNAME, MEMO1, HOUSEPHONE) VALUES (?, ?, ?)",
+              {QString::number(i), QString(200, 'm'), QString::asprintf("555%04d", i)});
+}
 
 struct LogBook {
     LogBook() { host.settings.logviewDisplay = 1; }
@@ -106,13 +115,106 @@ TEST(LogBookRowWriter, HotelSuites) {
     EXPECT_EQ(b.host.list.rows[0].caller, "301");
 }
 
-TEST(LogBookRowWriter, DatabaseThatCannotBeUsedLosesOnlyTheStoredRow) {
+// ---- calls that cannot be stored ----
+
+TEST(LogBookWaitingRows, ReadOnlyDatabaseKeepsTheCallsUntilItCanBeWrittenAgain) {
+    msg::ManualClockScope clock;
+    testenv::ServiceBoxes services;
     LogBook b;
+    b.host.directory.OpenReadOnly();
+    for (const char* caller : {"201", "202", "100"})
+        b.Finish(IcmEvent(4, 1, caller, "201"));
+    EXPECT_EQ(b.host.directory.Count(), 0);
+    EXPECT_EQ(b.rows.WaitingRows(), 3);
+    EXPECT_EQ(b.host.list.rows.size(), 3u); // the operator still sees every call
+    // Told once, after the work in hand, not per call and not inside it.
+    EXPECT_TRUE(services.boxes.isEmpty());
+    msg::dispatchPosted();
+    ASSERT_EQ(services.boxes.size(), 1);
+    EXPECT_TRUE(services.boxes[0].startsWith("Warning: Call records cannot be stored"));
+    EXPECT_TRUE(services.boxes[0].contains("readonly")) << services.boxes[0].toStdString();
+    EXPECT_TRUE(services.boxes[0].contains("Up to 1000 of them are kept"));
+
+    // Retried on the timer and at the next call, still read-only: still waiting, no new box.
+    clock.clock.advance(CLogBookRows::kRetryMs);
+    b.Finish(IcmEvent(4, 1, "202", "100"));
+    msg::dispatchPosted();
+    EXPECT_EQ(services.boxes.size(), 1);
+    EXPECT_EQ(b.rows.WaitingRows(), 4);
+    EXPECT_GE(b.host.directory.reopens, 2);
+
+    // The folder becomes writable: the next retry stores them all, in the order they ended.
+    b.host.directory.writable = true;
+    clock.clock.advance(CLogBookRows::kRetryMs);
+    EXPECT_EQ(b.rows.WaitingRows(), 0);
+    std::vector<LogViewRow> stored = b.host.directory.Rows();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0].caller, "201");
+    EXPECT_EQ(stored[2].caller, "QVN(100)");
+    EXPECT_EQ(stored[3].caller, "202");
+    EXPECT_FALSE(b.rows.IsRetrying());
+    b.Finish(IcmEvent(4, 1, "201", "202"));
+    EXPECT_EQ(b.host.directory.Count(), 5);
+
+    // A new spell of failures is told again.
     b.host.directory.available = false;
-    b.Finish(CoEvent(4, 1, 1, "", "100", "0555"));
-    EXPECT_EQ(b.host.list.rows.size(), 1u);
-    EXPECT_EQ(b.sets.OpenLogViewSets(), 0);
-    EXPECT_EQ(b.rows.RecordCount(), 0);
+    b.Finish(IcmEvent(4, 1, "201", "202"));
+    msg::dispatchPosted();
+    EXPECT_EQ(services.boxes.size(), 2);
+}
+
+TEST(LogBookWaitingRows, AtMostAThousandWaitAndTheRestGoToTheSaveLogFolderAtClose) {
+    const QString file = paths::dataPath("savelog/log20240305090700-unstored.xlsx");
+    QFile::remove(file);
+    {
+        LogBook b;
+        b.host.directory.available = false;
+        for (int i = 0; i < CLogBookRows::kMaxWaitingRows + 5; ++i)
+            b.Finish(CoEvent(4, 1, 1, "", "100", QString::asprintf("%04d", i)));
+        EXPECT_EQ(b.rows.WaitingRows(), CLogBookRows::kMaxWaitingRows);
+        EXPECT_EQ(b.rows.DroppedRows(), 5); // the oldest gave way
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    // The program closed with calls still waiting: they are in a workbook beside the archives.
+    const std::vector<QStringList> sheet = SheetRows(file);
+    ASSERT_EQ(int(sheet.size()), CLogBookRows::kMaxWaitingRows + 1);
+    EXPECT_EQ(sheet[1].value(1), "0005");
+    EXPECT_EQ(sheet.back().value(1), "1004");
+}
+
+TEST(LogBookWaitingRows, DamagedFileGetsNoMoreCallRows) {
+    testenv::ServiceBoxes services;
+    for (const char* damaged : {"LogView", "PhoneBook"}) {
+        SCOPED_TRACE(damaged);
+        LogBook b;
+        FakeDirectory& d = b.host.directory;
+        qvn::EnsurePhoneBook(d.db);
+        b.Fill(300); // more than one page: the root page is an inner page
+        {
+            db::Transaction t(d.db);
+            for (int i = 0; i < 300; ++i)
+                addContactRow(d.db, i);
+            t.commit();
+        }
+        d.db.close();
+        testenv::damageTable(d.Path(), damaged);
+        d.db.open(d.Path());
+        // The phone book's damage shows in a look-up; the call log's in its own write.
+        if (QString(damaged) == "PhoneBook") {
+            EXPECT_THROW(d.db.scalar("SELECT max(MEMO1) FROM PhoneBook"), db::Error);
+        }
+        const QByteArray before = d.FileBytes();
+        b.Finish(IcmEvent(4, 1, "201", "202"));
+        b.Finish(IcmEvent(4, 1, "202", "201"));
+        EXPECT_TRUE(d.db.isDamaged());
+        EXPECT_EQ(b.rows.WaitingRows(), 2);
+        EXPECT_EQ(d.FileBytes(), before); // byte for byte
+        EXPECT_EQ(b.host.list.rows.size(), 2u);
+        // No retries into the damaged file; the database's owner tells the operator.
+        EXPECT_FALSE(b.rows.IsRetrying());
+        msg::dispatchPosted();
+        EXPECT_TRUE(services.boxes.isEmpty());
+    }
 }
 
 TEST(LogBookRowWriter, OlderTableGetsItsPortColumns) {

@@ -3,6 +3,7 @@
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "core/singleinstance.h"
 #include "core/splashwnd.h"
 #include "db/database.h"
 #include "paths/paths.h"
@@ -22,6 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace startup_test {
 
@@ -148,6 +156,95 @@ TEST_F(StartupTest, SecondInstanceIsRefusedUntilTheFirstExits) {
     first.reset();
     CQVNApp fourth;
     EXPECT_TRUE(fourth.InitInstance());
+}
+
+TEST_F(StartupTest, NoLockFileLeftBehindKeepsTheConsoleFromStarting) {
+    const QString lockFile = CSingleInstance::LockFile();
+    ASSERT_FALSE(lockFile.isEmpty());
+    // What a crash or a power cut during a write leaves: an empty file, garbage, a dead holder.
+    const QByteArray leftOvers[] = {QByteArray(), QByteArray("\0\xff\x13 lock", 8),
+                                    QByteArray("99999\ntarvo-attendant\nhost\n")};
+    for (const QByteArray& content : leftOvers) {
+        {
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        auto app = start();
+        EXPECT_NE(app->MainFrame(), nullptr);
+    }
+
+    // A console killed while it runs: the system drops its lock with the process.
+    const QByteArray native = QFile::encodeName(lockFile);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(native.constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    CQVNApp refused;
+    EXPECT_FALSE(refused.InitInstance());
+    EXPECT_EQ(refused.StartFailureStatus(), 0);
+    EXPECT_EQ(messages, QStringList{"The Program is already running!!"});
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    auto app = start();
+    EXPECT_NE(app->MainFrame(), nullptr);
+}
+
+TEST_F(StartupTest, RuntimeFolderWithoutRoomForTheLockTellsAndFails) {
+    const QString root = testenv::root() + "/runtime-broken";
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    QFile::setPermissions(root,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // No runtime folder: XDG_RUNTIME_DIR names a file, and so does Qt's own fallback
+    // <TMPDIR>/runtime-<user>.
+    const QString notAFolder = root + "/file";
+    for (const QString& file :
+         {notAFolder,
+          root + "/runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A runtime folder in which the lock file cannot be made (a folder stands in its place).
+    QDir().mkpath(root + "/" + CSingleInstance::kLockName);
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    struct Case {
+        QString runtime;
+        bool ownTmp;
+        QString named;
+    } cases[] = {{notAFolder, true, "XDG_RUNTIME_DIR"},
+                 {root, false, root + "/" + CSingleInstance::kLockName}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime.toStdString());
+        messages.clear();
+        qputenv("XDG_RUNTIME_DIR", c.runtime.toUtf8());
+        if (c.ownTmp)
+            qputenv("TMPDIR", root.toLocal8Bit());
+        CQVNApp app;
+        EXPECT_FALSE(app.InitInstance());
+        if (hadTmp)
+            qputenv("TMPDIR", tmp);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_EQ(app.StartFailureStatus(), CQVNApp::kStartFailed);
+        EXPECT_EQ(app.MainFrame(), nullptr);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("The Program cannot start: "))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(c.named)) << messages[0].toStdString();
+    }
 }
 
 TEST_F(StartupTest, LogoShowsForASecondAndAHalf) {
