@@ -5,6 +5,11 @@
 #include "paths/paths.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,19 +51,97 @@ bool scanLangEntry(const QByteArray& file, qsizetype from, int mode, QByteArray&
 
 } // namespace
 
+namespace langtable_detail {
+
+// What tells one state of a file from another: a file written, replaced or touched since it
+// was read differs in one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool stampOf(const QString& name, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+        return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size,
+             int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+             int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    return true;
+}
+
+bool isResource(const QString& name) {
+    return name.startsWith(':');
+}
+
+} // namespace langtable_detail
+
+struct CLangTable::File {
+    QByteArray text;
+    langtable_detail::FileStamp stamp; // resources (part of the program) never change
+    // Where each key looked up so far first occurs (-1: nowhere).
+    mutable std::mutex lock;
+    mutable QHash<QByteArray, qsizetype> keyAt;
+
+    qsizetype find(const QByteArray& key) const {
+        std::lock_guard guard(lock);
+        const auto it = keyAt.constFind(key);
+        if (it != keyAt.constEnd())
+            return *it;
+        const qsizetype at = text.indexOf(key);
+        keyAt.insert(key, at);
+        return at;
+    }
+};
+
+namespace langtable_detail {
+
+// The files read so far, by name.
+struct LangFileCache {
+    std::mutex lock;
+    std::map<QString, std::shared_ptr<const CLangTable::File>> files;
+};
+
+LangFileCache& langFileCache() {
+    static LangFileCache cache;
+    return cache;
+}
+
+// The text of the first file of `names` that opens, read again only when it changed since the
+// last read; null when none opens.
+std::shared_ptr<const CLangTable::File> openLangFile(const QStringList& names) {
+    LangFileCache& cache = langFileCache();
+    std::lock_guard guard(cache.lock);
+    for (const QString& name : names) {
+        FileStamp stamp;
+        if (!isResource(name) && !stampOf(name, stamp))
+            continue; // not there: it cannot be opened
+        const auto it = cache.files.find(name);
+        if (it != cache.files.end() && it->second->stamp == stamp)
+            return it->second;
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        auto file = std::make_shared<CLangTable::File>();
+        file->text = f.readAll();
+        file->stamp = stamp;
+        cache.files[name] = file;
+        return file;
+    }
+    return nullptr;
+}
+
+} // namespace langtable_detail
+
 CLangTable::CLangTable(int mode) : CLangTable(mode, DefaultFiles()) {}
 
-CLangTable::CLangTable(int mode, const QStringList& files) : mode_(mode) {
-    bool opened = false;
-    for (const QString& name : files) {
-        QFile f(name);
-        if (f.open(QIODevice::ReadOnly)) {
-            fileText_ = f.readAll();
-            opened = true;
-            break;
-        }
-    }
-    if (!opened || fileText_.size() < 3 || !fileText_.startsWith("LLS"))
+CLangTable::CLangTable(int mode, const QStringList& files)
+    : file_(langtable_detail::openLangFile(files)), mode_(mode) {
+    if (!file_ || file_->text.size() < 3 || !file_->text.startsWith("LLS"))
         mode_ = 0;
 }
 
@@ -73,15 +156,16 @@ bool CLangTable::Lookup(QString& text) {
     while (mode_ > 0) {
         if (key.size() <= 3 || !key.startsWith("#:"))
             return false;
-        const qsizetype at = fileText_.indexOf(key);
+        const QByteArray& file = file_->text;
+        const qsizetype at = file_->find(key);
         if (at < 0)
             return false;
         const qsizetype p = at + key.size();
         // The first occurrence decides: a longer key that begins with this one fails it.
-        if (p < fileText_.size() && !isLangSeparator(fileText_[p]))
+        if (p < file.size() && !isLangSeparator(file[p]))
             return false;
         QByteArray result;
-        if (scanLangEntry(fileText_, p, mode_, result) && !result.isEmpty()) {
+        if (scanLangEntry(file, p, mode_, result) && !result.isEmpty()) {
             text = DecodeCodePage(result);
             return true;
         }

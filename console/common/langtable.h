@@ -3,10 +3,16 @@
 // "#:" and a name, and translated at the moment of use from the language file "PCQVNLLS.TXT".
 // A table is a short-lived local: construct it for the application's language mode, translate
 // what the function needs, let it go.
+//
+// The file itself is read once and kept for the process (with where each key was found); a
+// table made later reads it again only when the file has changed on disk (size, times or
+// identity) or another file of the list is now the first that opens.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QWidget;
 
@@ -35,8 +41,10 @@ public:
     static QStringList DefaultFiles();
     static constexpr char kFileName[] = "PCQVNLLS.TXT";
 
+    struct File; // one read of a language file, shared by the tables made on it
+
 private:
-    QByteArray fileText_;
+    std::shared_ptr<const File> file_;
     int mode_;
 };
 

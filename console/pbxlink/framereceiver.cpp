@@ -1,5 +1,10 @@
 #include "pbxlink/framereceiver.h"
 
+#include "msg/msg.h"
+
+#include <algorithm>
+#include <cstring>
+
 bool BuildFrameBytes(uint16_t type, const uint8_t* payload, size_t length,
                      std::vector<uint8_t>& out) {
     out.clear();
@@ -31,20 +36,62 @@ bool BuildFrameBytes(uint16_t type, const uint8_t* payload, size_t length,
     return true;
 }
 
-void CFrameReceiver::OnRxByte(uint8_t byte) {
-    std::lock_guard guard(lock_);
-    StepLocked(byte);
+namespace framereceiver_detail {
+
+// Exactly one of bits 7 and 5 is set, and exactly one of bits 6 and 0.
+bool LengthCheckBitsHold(uint8_t first) {
+    const bool bit7 = first & 0x80, bit5 = first & 0x20, bit6 = first & 0x40, bit0 = first & 0x01;
+    return bit7 != bit5 && bit6 != bit0;
+}
+
+} // namespace framereceiver_detail
+
+int64_t CFrameReceiver::NowMs() const {
+    return (clock_ ? *clock_ : msg::processClock()).nowMs();
 }
 
 void CFrameReceiver::FeedBytes(const uint8_t* bytes, size_t count) {
+    if (count == 0)
+        return;
+    const int64_t now = NowMs();
     std::lock_guard guard(lock_);
-    for (size_t i = 0; i < count; ++i)
-        StepLocked(bytes[i]);
+    if (state_ != State::Start1 && now - lastByteMs_ >= kIdleLimitMs)
+        ResetLocked(); // the rest of that frame is not coming
+    lastByteMs_ = now;
+    FeedLocked(bytes, count);
+    if (state_ != State::Start1 && !watched_ && sink_) {
+        watched_ = true;
+        sink_->OnFrameUnfinished();
+    }
+}
+
+void CFrameReceiver::FeedNewFrame(const uint8_t* bytes, size_t count) {
+    {
+        std::lock_guard guard(lock_);
+        ResetLocked();
+    }
+    // A feed between the two locks would itself be the start of a frame: nothing is lost.
+    FeedBytes(bytes, count);
 }
 
 void CFrameReceiver::Reset() {
     std::lock_guard guard(lock_);
     ResetLocked();
+}
+
+bool CFrameReceiver::OnIdleTimer() {
+    const int64_t now = NowMs();
+    std::lock_guard guard(lock_);
+    if (state_ != State::Start1 && now - lastByteMs_ < kIdleLimitMs)
+        return true;
+    ResetLocked();
+    watched_ = false;
+    return false;
+}
+
+bool CFrameReceiver::InFrame() const {
+    std::lock_guard guard(lock_);
+    return state_ != State::Start1;
 }
 
 void CFrameReceiver::ResetLocked() {
@@ -53,6 +100,72 @@ void CFrameReceiver::ResetLocked() {
     payloadCount_ = 0;
     length_ = 0;
     type_ = 0;
+}
+
+void CFrameReceiver::FeedLocked(const uint8_t* bytes, size_t count) {
+    const uint8_t* p = bytes;
+    const uint8_t* const end = bytes + count;
+    while (p < end) {
+        switch (state_) {
+        case State::Start1: {
+            // Every byte before a start byte would only restart the receiver.
+            const void* start = std::memchr(p, kFrameStart1, size_t(end - p));
+            if (!start)
+                return;
+            p = static_cast<const uint8_t*>(start);
+            if (const size_t whole = TryWholeFrameLocked(p, size_t(end - p))) {
+                p += whole;
+                break;
+            }
+            StepLocked(*p++);
+            break;
+        }
+        case State::Payload: {
+            const size_t take = std::min(size_t(end - p), size_t(length_ - payloadCount_));
+            std::memcpy(buffer_ + stored_, p, take);
+            stored_ += take;
+            payloadCount_ = static_cast<uint16_t>(payloadCount_ + take);
+            p += take;
+            if (payloadCount_ == length_)
+                state_ = State::Checksum;
+            break;
+        }
+        default:
+            StepLocked(*p++);
+            break;
+        }
+    }
+}
+
+// A sound frame that lies whole in the block from its start byte on is handed on from the block
+// (what the byte steps would deliver, without storing it). 0 when it is not such a frame: the
+// byte steps then take it.
+size_t CFrameReceiver::TryWholeFrameLocked(const uint8_t* p, size_t count) {
+    // Start bytes, type, two length bytes, checksum and end byte: 7 bytes at least.
+    if (count < 7 || p[1] != kFrameStart2)
+        return 0;
+    uint16_t type = 0;
+    size_t at = 0; // the first length byte
+    if (p[2] & 0x80) {
+        type = p[2] & 0x7F;
+        if (type == 0x7F)
+            return 0;
+        at = 3;
+    } else {
+        type = static_cast<uint16_t>(p[2] << 8 | p[3]);
+        at = 4;
+    }
+    if (!framereceiver_detail::LengthCheckBitsHold(p[at]))
+        return 0;
+    const size_t length = size_t(p[at] & 0x3F) << 8 | p[at + 1];
+    if (length > kFrameMaxPayload)
+        return 0;
+    const size_t total = at + 2 + length + 2;
+    if (total > count || p[total - 1] != kFrameEnd)
+        return 0;
+    if (sink_)
+        sink_->OnFrame(type, p + at + 2, static_cast<uint16_t>(length));
+    return total;
 }
 
 // A start byte that broke a frame becomes the first byte of the next one.
@@ -99,16 +212,14 @@ void CFrameReceiver::StepLocked(uint8_t byte) {
         type_ = static_cast<uint16_t>(type_ | byte);
         state_ = State::Length1;
         break;
-    case State::Length1: {
-        const bool bit7 = byte & 0x80, bit5 = byte & 0x20, bit6 = byte & 0x40, bit0 = byte & 0x01;
-        if (bit7 == bit5 || bit6 == bit0) {
+    case State::Length1:
+        if (!framereceiver_detail::LengthCheckBitsHold(byte)) {
             RestartLocked();
         } else {
             lengthHigh_ = byte & 0x3F;
             state_ = State::Length2;
         }
         break;
-    }
     case State::Length2:
         length_ = static_cast<uint16_t>(lengthHigh_ * 256 + byte);
         if (length_ > kFrameMaxPayload) {

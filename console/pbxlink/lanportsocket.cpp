@@ -100,6 +100,10 @@ void CLanPortSocket::OnReceive() {
         // A datagram must begin with a type-17 frame (its one-byte type at the third byte).
         if (n < 3 || readBuffer_[2] != 0x91)
             continue;
-        receiver_.FeedBytes(readBuffer_.data(), static_cast<size_t>(n));
+        // A frame never continues into another datagram: one cut short is abandoned here.
+        if (readBuffer_[0] == kFrameStart1 && readBuffer_[1] == kFrameStart2)
+            receiver_.FeedNewFrame(readBuffer_.data(), static_cast<size_t>(n));
+        else
+            receiver_.FeedBytes(readBuffer_.data(), static_cast<size_t>(n));
     }
 }

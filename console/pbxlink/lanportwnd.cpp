@@ -133,7 +133,22 @@ void CLanPortWnd::OnFrame(uint16_t type, const uint8_t* payload, uint16_t length
         owner_.OnPacket(payload, length);
 }
 
+// On the feeding thread: the watch starts on this object's thread.
+void CLanPortWnd::OnFrameUnfinished() {
+    msg::postMessage(this, msg::WM_RX_FRAME_WATCH);
+}
+
+void CLanPortWnd::onTimer(int id) {
+    if (id == kFrameWatchTimer && !receiver_.OnIdleTimer())
+        killTimer(kFrameWatchTimer);
+}
+
 intptr_t CLanPortWnd::onMessage(const msg::Message& m) {
+    if (m.id == msg::WM_RX_FRAME_WATCH) {
+        if (!isTimerSet(kFrameWatchTimer))
+            setTimer(kFrameWatchTimer, CFrameReceiver::kIdleLimitMs);
+        return 1;
+    }
     if (m.id == msg::WM_LINK_FAILED) {
         // The link thread could not open its socket: the link counts as closed.
         if (thread_ && thread_->Generation() == m.wParam)

@@ -57,9 +57,13 @@ public:
     CKTSProtInterface* Wrapper() const { return wrapper_.get(); }
 
     intptr_t onMessage(const msg::Message& m) override;
+    // Timer 1: the watch of an unfinished received frame.
+    void onTimer(int id) override;
+    static constexpr int kFrameWatchTimer = 1;
 
 private:
     void OnFrame(uint16_t type, const uint8_t* payload, uint16_t length) override;
+    void OnFrameUnfinished() override;
     bool OpenLinkLibrary();
     void StartLinkThread();
     void RegisterAddress();

@@ -192,8 +192,34 @@ void CSTADoc::SetKindByFeature(uint16_t port, uint8_t rawType) {
     if (!s || s->GetNetworkFlag() == 1)
         return;
     s->SetKindFromType(rawType);
-    if (msg::MessageTarget* view = host_.StationView())
-        msg::postMessage(view, msg::WM_STA_STATUS, port, 0);
+    OnStationChanged(port, 0);
+}
+
+void CSTADoc::OnStationChanged(uint16_t port, int rebuild) {
+    if (!host_.StationView())
+        return; // nobody to tell
+    const auto [at, added] = noticeAt_.try_emplace(port, notices_.size());
+    if (added)
+        notices_.push_back({port, uint16_t(rebuild)});
+    else
+        notices_[at->second].rebuild |= uint16_t(rebuild);
+    if (!flushPosted_) {
+        // Behind the packets already queued: one batch for the whole burst.
+        flushPosted_ = true;
+        msg::postMessage(this, msg::WM_STA_NOTICE_FLUSH);
+    }
+}
+
+void CSTADoc::FlushNotices() {
+    flushPosted_ = false;
+    std::vector<StationNotice> batch;
+    batch.swap(notices_);
+    noticeAt_.clear();
+    msg::MessageTarget* view = host_.StationView();
+    if (!view || batch.empty())
+        return;
+    msg::sendMessage(
+        view, msg::Message{msg::WM_STA_STATUS_BATCH, batch.size(), 0, PackStationNotices(batch)});
 }
 
 int CSTADoc::IsNetworkStation(uint16_t port) const {

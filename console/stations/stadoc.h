@@ -3,8 +3,9 @@
 // suites, the MDN table, the counters the log-on download pages station data in with, and the
 // parsers of the PBX's station messages.
 //
-// GUI thread only. The list lock is recursive because status notices sent to the station
-// window come back into the document on the same thread.
+// GUI thread only. The records' change notices are gathered and reach the station window as one
+// WM_STA_STATUS_BATCH once the packets being walked are done (see stationnotice.h). The list
+// lock is recursive because the window reads the records back on the same thread.
 
 #include "common/wndregistry.h"
 #include "msg/msg.h"
@@ -12,6 +13,7 @@
 #include "stations/mdnlistctrl.h"
 #include "stations/stainfo.h"
 #include "stations/stationhost.h"
+#include "stations/stationnotice.h"
 
 #include <QByteArray>
 #include <QString>
@@ -173,7 +175,7 @@ public:
 
 private:
     // IStationRecordHost, for the records.
-    msg::MessageTarget* StationView() override { return host_.StationView(); }
+    void OnStationChanged(uint16_t port, int rebuild) override;
     uint16_t SystemType() const override { return host_.SystemType(); }
     QString Translate(const QString& key) override { return host_.Translate(key); }
     uint16_t GetCOGroup(uint16_t co) override { return host_.GetCOGroup(co); }
@@ -200,6 +202,8 @@ private:
     void ApplyContact(CSTAInfo* station, const QString& number, bool full);
     QString BuildFullName(const QString& first, const QString& last) const;
     void KillSessionTimer(int id);
+    // Hands the gathered notices to the station window.
+    void FlushNotices();
     void ReportProgress(void (IStationDownload::*report)(int), int done, int count);
 
     // ---- parsing (stationmsg.cpp) ----
@@ -248,4 +252,8 @@ private:
     int suitesFound_ = 0;
     int suitePageIndex_ = 0;
     int roomStatusCount_ = 0;
+    // The notices of the batch under way and, by port, each one's place in it.
+    std::vector<StationNotice> notices_;
+    std::unordered_map<uint16_t, size_t> noticeAt_;
+    bool flushPosted_ = false;
 };

@@ -1,22 +1,15 @@
 #include "stations/stainfo.h"
 
 #include "common/shared.h"
-#include "msg/messages.h"
-#include "msg/msg.h"
 
 CSTAInfo::CSTAInfo(uint16_t port, uint32_t packedNumber, int networkFlag, IStationRecordHost* host)
     : host_(host), port_(port), networkFlag_(networkFlag) {
     SetPackedNumber(packedNumber);
 }
 
-void CSTAInfo::Notify(intptr_t lParam, bool send) {
-    msg::MessageTarget* view = host_ ? host_->StationView() : nullptr;
-    if (!view)
-        return;
-    if (send)
-        msg::sendMessage(view, msg::WM_STA_STATUS, port_, lParam);
-    else
-        msg::postMessage(view, msg::WM_STA_STATUS, port_, lParam);
+void CSTAInfo::Notify(int lParam) {
+    if (host_)
+        host_->OnStationChanged(port_, lParam);
 }
 
 bool CSTAInfo::IsMakeCallSystem() const {
@@ -128,7 +121,7 @@ void CSTAInfo::SetRoomStatus(uint8_t value) {
     if (value == roomStatus_)
         return;
     roomStatus_ = value;
-    Notify(0, true);
+    Notify(0);
 }
 
 void CSTAInfo::SetLink(uint8_t state, uint16_t port, uint32_t packedNumber) {
@@ -182,7 +175,7 @@ void CSTAInfo::SetForward(uint8_t type, uint8_t destKind, uint16_t destPort,
         forwardDestText_ = destText;
         forwardFlag_ = type != 0 ? 1 : 0;
     }
-    Notify(0, true);
+    Notify(0);
 }
 
 bool CSTAInfo::IsDisplayable() const {

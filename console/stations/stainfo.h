@@ -1,7 +1,7 @@
 #pragma once
 // One PBX station as the console knows it, and one hotel suite. The station document owns
 // both; the message parsers and the log-on paging fill them; the station windows read them
-// and repaint when a record announces a change with WM_STA_STATUS.
+// and repaint when the document passes on a record's change notice.
 
 #include "stations/stationhost.h"
 
@@ -135,8 +135,8 @@ public:
     static int GetMaxNumberLength() { return s_maxNumberLength; }
 
 private:
-    // WM_STA_STATUS to the station window, posted or sent at once.
-    void Notify(intptr_t lParam, bool send = false);
+    // Tells the host that this record changed (lParam 1: it became valid or invalid).
+    void Notify(int lParam);
     bool IsMakeCallSystem() const;
     QString Tr(const char* key) const;
 

@@ -24,13 +24,13 @@ struct StationContact {
     QString mobilePhone;
 };
 
-// What one station record needs: where its change notices go, which PBX it belongs to, the
+// What one station record needs: who hears of its changes, which PBX it belongs to, the
 // language table and the look-ups its hint lines use.
 class IStationRecordHost {
 public:
     virtual ~IStationRecordHost() = default;
-    // The station window (view 2 of the main frame); null while none is registered.
-    virtual msg::MessageTarget* StationView() = 0;
+    // The record of `port` changed; `rebuild` is 1 when the station became valid or invalid.
+    virtual void OnStationChanged(uint16_t port, int rebuild) = 0;
     // The configured system type code.
     virtual uint16_t SystemType() const = 0;
     virtual QString Translate(const QString& key) = 0;

@@ -387,6 +387,10 @@ bool CSTADoc::OnResultWord(pbx::ByteReader& m, size_t at, bool mine, int success
 }
 
 intptr_t CSTADoc::onMessage(const msg::Message& m) {
+    if (m.id == msg::WM_STA_NOTICE_FLUSH) {
+        FlushNotices();
+        return 1;
+    }
     if (m.id == msg::WM_STA_RESULT_BOX && m.wParam < std::size(stamsg::kResultBoxes)) {
         const stamsg::ResultBox& box = stamsg::kResultBoxes[m.wParam];
         host_.ShowMessageBox(QLatin1StringView(box.title), QLatin1StringView(box.text));

@@ -45,6 +45,14 @@ constexpr uint32_t WM_ID_MODE = 0x482;       // the PBX's identifier notice arri
 constexpr uint32_t WM_LINK_SEND = 0x8064;   // the link thread's transmit ring holds bytes
 constexpr uint32_t WM_LINK_FAILED = 0x8065; // a link thread could not open its socket
 
+// The station document's change notices: it posts the flush to itself when the first change of a
+// batch is made; the flush sends the station window the batch (data: StationNotice entries, one
+// per changed port, see stations/stationnotice.h).
+constexpr uint32_t WM_STA_NOTICE_FLUSH = 0x4EA;
+constexpr uint32_t WM_STA_STATUS_BATCH = 0x4EB;
+// The link object's watch of an unfinished received frame begins (posted by the feeding thread).
+constexpr uint32_t WM_RX_FRAME_WATCH = 0x4EC;
+
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
 constexpr uint32_t WM_REPLY_RESULT_BOX = 0x4E1; // a reply's result box, after the packet's walk

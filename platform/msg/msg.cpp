@@ -5,62 +5,159 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
-#include <limits>
+#include <chrono>
+#include <deque>
+#include <mutex>
 
 namespace msg {
 
 namespace {
 
-const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-class MessageEvent : public QEvent {
-public:
-    explicit MessageEvent(Message m) : QEvent(kMessageEvent), message(std::move(m)) {}
-    Message message;
-};
+// How long one wake-up may deliver messages before the loop gets its other events.
+constexpr std::chrono::milliseconds kSlice{5};
 
 std::atomic<Clock*> g_installedClock{nullptr};
 
 } // namespace
 
-bool detail::Receiver::event(QEvent* e) {
-    if (e->type() == kMessageEvent) {
-        owner_->onMessage(static_cast<MessageEvent*>(e)->message);
+namespace detail {
+
+// The posted messages of one thread, delivered by that thread's event loop (the queue's own
+// wake-up event) or by dispatchPosted().
+class ThreadQueue : public QObject {
+public:
+    void post(MessageTarget* target, Message m) {
+        bool wake = false;
+        {
+            std::lock_guard guard(lock_);
+            entries_.push_back({target, std::move(m)});
+            wake = claimWakeLocked();
+        }
+        if (wake)
+            QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+    }
+
+    void forget(MessageTarget* target) {
+        std::lock_guard guard(lock_);
+        std::erase_if(entries_, [target](const Entry& e) { return e.target == target; });
+    }
+
+    // Delivers in order until the queue is empty or, when `sliced`, the slice is spent (a
+    // wake-up is then on its way for the rest).
+    void drain(bool sliced) {
+        const auto deadline = std::chrono::steady_clock::now() + kSlice;
+        for (unsigned n = 1;; ++n) {
+            Entry e;
+            bool wake = false;
+            {
+                std::lock_guard guard(lock_);
+                if (entries_.empty())
+                    return;
+                e = std::move(entries_.front());
+                entries_.pop_front();
+                // A handler may run an event loop of its own (a modal box): the messages behind
+                // this one must reach that loop too.
+                if (!entries_.empty())
+                    wake = claimWakeLocked();
+            }
+            if (wake)
+                QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+            e.target->onMessage(e.message);
+            if (sliced && n % 16 == 0 && std::chrono::steady_clock::now() >= deadline) {
+                std::lock_guard guard(lock_);
+                if (entries_.empty() || !claimWakeLocked())
+                    return;
+                break;
+            }
+        }
+        QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeEvent)
+            return QObject::event(e);
+        {
+            std::lock_guard guard(lock_);
+            wakePending_ = false;
+        }
+        drain(true);
         return true;
     }
-    return QObject::event(e);
+
+private:
+    struct Entry {
+        MessageTarget* target = nullptr;
+        Message message;
+    };
+
+    // True when the caller is to post the wake-up: none is on its way yet.
+    bool claimWakeLocked() {
+        if (wakePending_)
+            return false;
+        wakePending_ = true;
+        return true;
+    }
+
+    std::mutex lock_;
+    std::deque<Entry> entries_;
+    bool wakePending_ = false;
+};
+
+} // namespace detail
+
+namespace {
+
+// The queue of the calling thread, made on its first use there.
+const std::shared_ptr<detail::ThreadQueue>& threadQueue() {
+    thread_local const auto queue = std::make_shared<detail::ThreadQueue>();
+    return queue;
 }
 
-MessageTarget::MessageTarget() : receiver_(std::make_unique<detail::Receiver>(this)) {}
+} // namespace
+
+MessageTarget::MessageTarget()
+    : receiver_(std::make_unique<detail::Receiver>()), queue_(threadQueue()) {}
 
 MessageTarget::~MessageTarget() {
     clock().forget(this);
-    // Destroying the receiver discards the messages still queued for it.
+    queue_->forget(this); // what is still queued for this target is dropped
 }
 
-void MessageTarget::setTimer(int id, int ms) { clock().setTimer(this, id, ms); }
-void MessageTarget::killTimer(int id) { clock().killTimer(this, id); }
-bool MessageTarget::isTimerSet(int id) const { return clock().isTimerSet(this, id); }
+void MessageTarget::setTimer(int id, int ms) {
+    clock().setTimer(this, id, ms);
+}
+void MessageTarget::killTimer(int id) {
+    clock().killTimer(this, id);
+}
+bool MessageTarget::isTimerSet(int id) const {
+    return clock().isTimerSet(this, id);
+}
 
 void MessageTarget::setClock(Clock* clock) {
     this->clock().forget(this);
     clock_ = clock;
 }
 
-Clock& MessageTarget::clock() const { return clock_ ? *clock_ : processClock(); }
+Clock& MessageTarget::clock() const {
+    return clock_ ? *clock_ : processClock();
+}
 
 void postMessage(MessageTarget* target, Message m) {
-    if (!target)
-        return;
-    QCoreApplication::postEvent(target->receiver(), new MessageEvent(std::move(m)));
+    if (target)
+        target->queue_->post(target, std::move(m));
 }
 
 intptr_t sendMessage(MessageTarget* target, const Message& m) {
     return target ? target->onMessage(m) : 0;
 }
 
-void dispatchPosted() { QCoreApplication::sendPostedEvents(nullptr, kMessageEvent); }
+void dispatchPosted() {
+    threadQueue()->drain(false);
+}
 
 Clock& processClock() {
     if (Clock* c = g_installedClock.load())
@@ -69,7 +166,9 @@ Clock& processClock() {
     return real;
 }
 
-void setProcessClock(Clock* clock) { g_installedClock.store(clock); }
+void setProcessClock(Clock* clock) {
+    g_installedClock.store(clock);
+}
 
 // ---- RealClock ----
 
@@ -78,7 +177,9 @@ struct RealClock::Impl {
     QElapsedTimer elapsed;
 };
 
-RealClock::RealClock() : impl_(std::make_unique<Impl>()) { impl_->elapsed.start(); }
+RealClock::RealClock() : impl_(std::make_unique<Impl>()) {
+    impl_->elapsed.start();
+}
 RealClock::~RealClock() = default;
 
 void RealClock::setTimer(MessageTarget* target, int id, int ms) {
@@ -115,7 +216,9 @@ void RealClock::forget(MessageTarget* target) {
     }
 }
 
-int64_t RealClock::nowMs() const { return impl_->elapsed.elapsed(); }
+int64_t RealClock::nowMs() const {
+    return impl_->elapsed.elapsed();
+}
 
 // ---- ManualClock ----
 
@@ -124,7 +227,9 @@ void ManualClock::setTimer(MessageTarget* target, int id, int ms) {
     timers_[{target, id}] = Entry{now_ + period, period, seq_++};
 }
 
-void ManualClock::killTimer(MessageTarget* target, int id) { timers_.erase({target, id}); }
+void ManualClock::killTimer(MessageTarget* target, int id) {
+    timers_.erase({target, id});
+}
 
 bool ManualClock::isTimerSet(const MessageTarget* target, int id) const {
     return timers_.count({target, id}) != 0;

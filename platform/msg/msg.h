@@ -4,10 +4,16 @@
 // A MessageTarget receives messages by number, posted (queued for its thread, from any thread)
 // or sent (handled at once on the caller's thread), and timers by id driven by a Clock. The
 // program runs on a RealClock (Qt timers); tests install a ManualClock and advance it.
+//
+// Posted messages wait in one queue per thread, in the order they were posted. The thread's
+// event loop is woken once for a batch: a post into a queue that already waits for its wake-up
+// costs a lock and a move, no system call. The loop takes at most a few milliseconds of messages
+// at a time, so input and painting go on during a long burst.
 
 #include <QByteArray>
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,15 +34,9 @@ class Clock;
 class MessageTarget;
 
 namespace detail {
-// Receives the queued events of one target on the thread that created it.
-class Receiver : public QObject {
-public:
-    explicit Receiver(MessageTarget* owner) : owner_(owner) {}
-    bool event(QEvent* e) override;
-
-private:
-    MessageTarget* owner_;
-};
+// The target's object on the thread that created it: the context of its Qt timers.
+class Receiver : public QObject {};
+class ThreadQueue;
 } // namespace detail
 
 class MessageTarget {
@@ -65,14 +65,16 @@ public:
     detail::Receiver* receiver() { return receiver_.get(); }
 
 private:
+    friend void postMessage(MessageTarget* target, Message m);
     std::unique_ptr<detail::Receiver> receiver_;
+    std::shared_ptr<detail::ThreadQueue> queue_; // of the thread that created the target
     Clock* clock_ = nullptr;
 };
 
 // Queues a message for the target's thread; safe from any thread.
 void postMessage(MessageTarget* target, Message m);
-inline void postMessage(MessageTarget* target, uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0,
-                        QByteArray data = {}) {
+inline void postMessage(MessageTarget* target, uint32_t id, uintptr_t wParam = 0,
+                        intptr_t lParam = 0, QByteArray data = {}) {
     postMessage(target, Message{id, wParam, lParam, std::move(data)});
 }
 // Calls the target's handler at once on this thread.
@@ -81,7 +83,8 @@ inline intptr_t sendMessage(MessageTarget* target, uint32_t id, uintptr_t wParam
                             intptr_t lParam = 0) {
     return sendMessage(target, Message{id, wParam, lParam, {}});
 }
-// Delivers the messages queued for targets of this thread (tests and modal loops).
+// Delivers the messages queued for targets of this thread, those posted meanwhile included, until
+// none is left (tests and modal loops).
 void dispatchPosted();
 
 // Timer service. Timers are periodic, as window timers are; arming an armed id replaces it.
@@ -123,7 +126,8 @@ public:
     void killTimer(MessageTarget* target, int id) override;
     bool isTimerSet(const MessageTarget* target, int id) const override;
     void forget(MessageTarget* target) override;
-    int64_t nowMs() const override { return now_; }
+    // Read from any thread (the frame receiver times its bytes by it).
+    int64_t nowMs() const override { return now_.load(); }
 
     void advance(int64_t ms);
     // Milliseconds until the timer fires, or -1 when it is not armed.
@@ -136,7 +140,7 @@ private:
         uint64_t seq;
     };
     std::map<std::pair<const MessageTarget*, int>, Entry> timers_;
-    int64_t now_ = 0;
+    std::atomic<int64_t> now_{0};
     uint64_t seq_ = 0;
 };
 

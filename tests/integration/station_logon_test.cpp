@@ -15,6 +15,7 @@
 #include "msg/messages.h"
 #include "session/sessionhost.h"
 #include "stations/stadoc.h"
+#include "stations/stationnotice.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 
@@ -39,8 +40,10 @@ constexpr int kFirstNumber = 200;
 class StationViewProbe : public QWidget, public msg::MessageTarget {
 public:
     intptr_t onMessage(const msg::Message& m) override {
-        if (m.id == msg::WM_STA_STATUS)
-            notices.emplace_back(uint16_t(m.wParam), int(m.lParam));
+        if (m.id == msg::WM_STA_STATUS_BATCH) {
+            for (const StationNotice& n : UnpackStationNotices(m.data))
+                notices.emplace_back(n.port, n.rebuild);
+        }
         return 0;
     }
     std::vector<std::pair<uint16_t, int>> notices;

@@ -228,6 +228,68 @@ TEST_F(UdpFixture, ForeignAndMalformedDatagramsAreDroppedAlone) {
     EXPECT_EQ(sink.payloads, (std::vector<Bytes>{{1}, {4}}));
 }
 
+// Five bytes announcing a frame of 4102 bytes: what a datagram cut short leaves.
+const Bytes kCutFrame{0xBA, 0xEC, 0x91, 0xD0, 0x06};
+
+TEST_F(UdpFixture, ACutDatagramCostsNothingOfTheNextOne) {
+    RecordingSink sink;
+    CFrameReceiver receiver(&sink);
+    CLanPortSocket socket(receiver);
+    ASSERT_TRUE(socket.Open(HostAddress(pbx), port, QString::fromStdString(console)));
+    Peer pbxPeer(pbx, 0);
+    pbxPeer.SendTo(console, port, kCutFrame);
+    pbxPeer.SendTo(console, port, Frame({1}));
+    Bytes two = Frame({2});
+    const Bytes three = Frame({3});
+    two.insert(two.end(), three.begin(), three.begin() + 6); // the next frame cut after a byte
+    pbxPeer.SendTo(console, port, two);
+    pbxPeer.SendTo(console, port, Frame({4}));
+    pollfd p{socket.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 3000), 1);
+    socket.OnReceive();
+    EXPECT_EQ(sink.payloads, (std::vector<Bytes>{{1}, {2}, {4}}));
+}
+
+// Through the protocol library a frame may span envelopes, so only time ends a cut one: the link
+// object's timer 1 (or the next bytes, whichever comes first) after 200 ms without a byte.
+TEST(LinkManager, AnUnfinishedFrameIsAbandonedAfterItsIdleTime) {
+    msg::ManualClockScope clock;
+    FakeLinkHost host;
+    FakeLinquor lib;
+    CLanPortManager manager(host, lib);
+    CLanPortWnd& link = manager.Link();
+    const Bytes one = Frame({1}), two = Frame({2}), three = Frame({3});
+
+    // A frame that goes on within the time is kept.
+    link.FeedBytes(one.data(), 4);
+    clock.clock.advance(CFrameReceiver::kIdleLimitMs - 1);
+    link.FeedBytes(one.data() + 4, one.size() - 4);
+
+    // The timer abandons a cut one once no byte came for the whole time.
+    link.FeedBytes(kCutFrame.data(), kCutFrame.size());
+    msg::dispatchPosted();
+    EXPECT_TRUE(link.isTimerSet(CLanPortWnd::kFrameWatchTimer));
+    clock.clock.advance(CFrameReceiver::kIdleLimitMs - 1);
+    EXPECT_TRUE(link.Receiver().InFrame());
+    clock.clock.advance(1);
+    EXPECT_FALSE(link.Receiver().InFrame());
+    EXPECT_FALSE(link.isTimerSet(CLanPortWnd::kFrameWatchTimer));
+    link.FeedBytes(two.data(), two.size());
+
+    // Bytes that come late are checked against the time themselves, whatever the timer does.
+    link.FeedBytes(kCutFrame.data(), kCutFrame.size());
+    link.FeedBytes(three.data(), three.size()); // within the time: taken as payload
+    link.Receiver().Reset();
+    link.FeedBytes(kCutFrame.data(), kCutFrame.size());
+    // The watch's message is not delivered yet, so no timer runs: the next bytes see the time.
+    clock.clock.advance(CFrameReceiver::kIdleLimitMs);
+    link.FeedBytes(three.data(), three.size());
+
+    ASSERT_TRUE(PumpUntil([&] { return host.packets.size() == 3; }));
+    EXPECT_EQ(host.packets, (std::vector<QByteArray>{QByteArray("\x01"), QByteArray("\x02"),
+                                                     QByteArray("\x03")}));
+}
+
 TEST_F(UdpFixture, LinkClosesWhenItsPortIsTaken) {
     Peer squatter(console, port);
     ASSERT_TRUE(squatter.bound());

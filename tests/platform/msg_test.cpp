@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <thread>
@@ -16,9 +19,12 @@ struct Recorder : msg::MessageTarget {
     std::vector<std::pair<int64_t, int>> fired; // (time, timer id)
     std::vector<msg::Message> messages;
     std::function<void(int)> onFire;
+    std::function<void(const msg::Message&)> onMessageHook;
 
     intptr_t onMessage(const msg::Message& m) override {
         messages.push_back(m);
+        if (onMessageHook)
+            onMessageHook(m);
         return static_cast<intptr_t>(m.wParam) + 1;
     }
     void onTimer(int id) override {
@@ -41,8 +47,8 @@ TEST(ManualClock, FiresDueTimersInTimeOrder) {
             r.killTimer(3);
     };
     scope.clock.advance(65000);
-    const std::vector<std::pair<int64_t, int>> expected{
-        {3000, 3}, {20000, 6}, {30000, 5}, {40000, 6}, {60000, 5}, {60000, 6}};
+    const std::vector<std::pair<int64_t, int>> expected{{3000, 3},  {20000, 6}, {30000, 5},
+                                                        {40000, 6}, {60000, 5}, {60000, 6}};
     EXPECT_EQ(r.fired, expected);
     EXPECT_EQ(scope.clock.nowMs(), 65000);
     EXPECT_FALSE(r.isTimerSet(3));
@@ -54,7 +60,9 @@ TEST(ManualClock, RearmedInHandlerKeepsItsPeriod) {
     Recorder r;
     r.setTimer(9, 5000);
     scope.clock.advance(2000);
-    r.onFire = [&](int id) { r.setTimer(id, 5000); };
+    r.onFire = [&](int id) {
+        r.setTimer(id, 5000);
+    };
     scope.clock.advance(13000); // fires at 5000, 10000, 15000
     const std::vector<std::pair<int64_t, int>> expected{{5000, 9}, {10000, 9}, {15000, 9}};
     EXPECT_EQ(r.fired, expected);
@@ -96,6 +104,77 @@ TEST(Messages, PostedToADestroyedTargetAreDropped) {
     r.reset();
     msg::dispatchPosted();
     SUCCEED();
+}
+
+// Counts the events of registered (user) types: here only the message queue's wake-ups.
+struct WakeCounter : QObject {
+    WakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        wakes += e->type() >= QEvent::User;
+        return false;
+    }
+    int wakes = 0;
+};
+
+TEST(Messages, ABurstFromAnotherThreadWakesTheLoopOnce) {
+    Recorder r;
+    WakeCounter counter;
+    std::thread worker([&] {
+        for (int i = 0; i < 1000; ++i)
+            msg::postMessage(&r, msg::WM_PBX_PACKET, i);
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(r.messages.size(), 1000u);
+    for (size_t i = 0; i < r.messages.size(); ++i)
+        ASSERT_EQ(r.messages[i].wParam, i);
+    // One to start the batch, at most one more that a handler's own event loop would need.
+    EXPECT_LE(counter.wakes, 2);
+}
+
+TEST(Messages, AHandlersOwnEventLoopGetsTheMessagesBehindItsOwn) {
+    Recorder r;
+    std::vector<uintptr_t> insideNestedLoop;
+    bool nested = false;
+    r.onMessageHook = [&](const msg::Message& m) {
+        if (nested)
+            insideNestedLoop.push_back(m.wParam);
+        if (m.wParam != 0)
+            return;
+        msg::postMessage(&r, msg::WM_LOGON, 3); // posted while the handler runs
+        nested = true;
+        QElapsedTimer t;
+        t.start();
+        while (r.messages.size() < 4 && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        nested = false;
+    };
+    for (uintptr_t i = 0; i < 3; ++i)
+        msg::postMessage(&r, msg::WM_LOGON, i);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(insideNestedLoop, (std::vector<uintptr_t>{1, 2, 3}));
+    ASSERT_EQ(r.messages.size(), 4u);
+}
+
+TEST(Messages, ALongBurstLetsOtherEventsIn) {
+    Recorder r;
+    r.onMessageHook = [](const msg::Message&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int i = 0; i < 40; ++i)
+        msg::postMessage(&r, msg::WM_LOGON, i);
+    size_t handledWhenOtherRan = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { handledWhenOtherRan = r.messages.size(); },
+        Qt::QueuedConnection);
+    QElapsedTimer t;
+    t.start();
+    while (r.messages.size() < 40 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(r.messages.size(), 40u);
+    EXPECT_GT(handledWhenOtherRan, 0u);
+    EXPECT_LT(handledWhenOtherRan, 40u);
 }
 
 TEST(RealClock, FiresPeriodically) {

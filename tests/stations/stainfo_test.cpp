@@ -145,7 +145,7 @@ TEST_F(RecordFixture, ForwardRulesOfBothLayouts) {
     CSTAInfo zq(6, 0x6, 0, &host);
     zq.SetForward(2, 255, 0xFFFF, "2001");
     EXPECT_EQ(zq.GetForwardFlag(), 1);
-    // Sent, not posted: the notice is there before any dispatch.
+    // The record tells its host at once; the document gathers the batch.
     EXPECT_EQ(host.view.StatusNotices(), (Notices{{6, 0}}));
     host.view.received.clear();
     zq.SetForward(2, 9, 9, "2001"); // same type and text: nothing

@@ -6,6 +6,7 @@
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
 #include "stations/stadoc.h"
+#include "stations/stationnotice.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -18,10 +19,17 @@
 
 namespace stationtest {
 
-// Records every message it receives (posted ones once dispatched).
+// Records every message it receives (posted ones once dispatched); a batch of station notices
+// as one WM_STA_STATUS entry per notice.
 class RecordingTarget : public msg::MessageTarget {
 public:
     intptr_t onMessage(const msg::Message& m) override {
+        if (m.id == msg::WM_STA_STATUS_BATCH) {
+            ++batches;
+            for (const StationNotice& n : UnpackStationNotices(m.data))
+                received.push_back({msg::WM_STA_STATUS, n.port, n.rebuild});
+            return 0;
+        }
         received.push_back({m.id, m.wParam, m.lParam});
         return 0;
     }
@@ -41,6 +49,7 @@ public:
         return out;
     }
     std::vector<Entry> received;
+    int batches = 0;
 };
 
 class RecordingTrace : public ITraceSink {
@@ -54,6 +63,11 @@ public:
 class FakeHost : public IStationHost, public IStationRecordHost {
 public:
     msg::MessageTarget* StationView() override { return viewRegistered ? &view : nullptr; }
+    // A record's own notices, when a test gives this host to the record directly.
+    void OnStationChanged(uint16_t port, int rebuild) override {
+        if (viewRegistered)
+            view.received.push_back({msg::WM_STA_STATUS, port, rebuild});
+    }
     msg::MessageTarget* MainWindow() override { return &mainWindow; }
     ITraceSink* TraceSink() override { return &trace; }
     uint16_t SystemType() const override { return systemType; }

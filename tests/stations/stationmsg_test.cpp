@@ -62,6 +62,7 @@ struct Stations : DocFixture {
         doc.SetNumberText(50, "8001");
         Notices();
         host.view.received.clear();
+        host.view.batches = 0;
     }
     const CSTAInfo& At(uint16_t port) { return *doc.FindStation(port); }
 };
@@ -96,6 +97,21 @@ TEST(StationStatusMessage, ShortEntriesUpdateAndAskForDetailWhenFlagsMove) {
     f.requests.detail.clear();
     f.Parse(ShortCodeMessage(0x93, ShortStatusEntry(2, 1, 4, 4, 1)));
     EXPECT_TRUE(f.requests.detail.empty());
+}
+
+TEST(StationStatusMessage, ChangesOfABurstReachTheWindowAsOneBatch) {
+    Stations f;
+    f.Parse(ShortCodeMessage(0x93, ShortStatusEntry(1, 16) + ShortStatusEntry(2, 16)));
+    f.Parse(ShortCodeMessage(0x93, ShortStatusEntry(1, 1) + ShortStatusEntry(3, 64)));
+    EXPECT_TRUE(f.host.view.received.empty()); // nothing while the packets are walked
+    // Port 1 once, asking for the rebuild its second change needs; port 3 did not change.
+    EXPECT_EQ(f.Notices(), (Notices{{1, 1}, {2, 0}}));
+    EXPECT_EQ(f.host.view.batches, 1);
+
+    f.Parse(ShortCodeMessage(0x93, ShortStatusEntry(2, 64)));
+    f.host.viewRegistered = false; // the window went before the batch was handed on
+    EXPECT_EQ(f.Notices(), (Notices{{1, 1}, {2, 0}}));
+    EXPECT_EQ(f.host.view.batches, 1);
 }
 
 TEST(StationStatusMessage, NetworkStationStaysRingingAgainstIdle) {
@@ -215,7 +231,7 @@ TEST(StationMessages, SmallRepliesInBothLayouts) {
         EXPECT_EQ(f.At(1).GetKind(), DECT);
         f.Parse(feature(50, 0x101));
         EXPECT_EQ(f.At(50).GetKind(), KindUnknown);
-        EXPECT_EQ(f.Notices(), (Notices{{2, 0}, {2, 0}, {1, 0}}));
+        EXPECT_EQ(f.Notices(), (Notices{{2, 0}, {1, 0}})); // one notice per changed port
 
         // Room status changes outside the log-on are not counted.
         if (!longId) {
