@@ -61,6 +61,25 @@ TEST_F(LangTableTest, SecondOpenableFileIsTheFallback) {
     EXPECT_EQ(t.Translate("#:title_inform"), "Information");
 }
 
+TEST_F(LangTableTest, AChangedFileIsReadAgain) {
+    const QString name = write("LLS #:dlg_ok \"OK\"");
+    const QString fallback = write("LLS #:dlg_ok \"Fallback\"");
+    EXPECT_EQ(CLangTable(1, {name, fallback}).Translate("#:dlg_ok"), "OK");
+    // The same length and the same second: what changed is still seen.
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("LLS #:dlg_ok \"Ja\"");
+    f.close();
+    EXPECT_EQ(CLangTable(1, {name, fallback}).Translate("#:dlg_ok"), "Ja");
+    // A key looked up in the old text is looked up again in the new one.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("LLS #:title \"T\" #:dlg_ok \"Jawohl\"");
+    f.close();
+    EXPECT_EQ(CLangTable(1, {name, fallback}).Translate("#:dlg_ok"), "Jawohl");
+    QFile::remove(name);
+    EXPECT_EQ(CLangTable(1, {name, fallback}).Translate("#:dlg_ok"), "Fallback");
+}
+
 TEST_F(LangTableTest, OnlyTheFirstOccurrenceOfAKeyCounts) {
     // A longer key that begins with the wanted one stands first: the look-up fails.
     CLangTable t = table("LLS #:dlg_ok_all \"All\" #:dlg_ok \"OK\"", 1);
