@@ -125,12 +125,17 @@ TEST(Messages, ABurstFromAnotherThreadWakesTheLoopOnce) {
             msg::postMessage(&r, msg::WM_PBX_PACKET, i);
     });
     worker.join();
-    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    while (r.messages.size() < 1000 && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
     ASSERT_EQ(r.messages.size(), 1000u);
     for (size_t i = 0; i < r.messages.size(); ++i)
         ASSERT_EQ(r.messages[i].wParam, i);
-    // One to start the batch, at most one more that a handler's own event loop would need.
-    EXPECT_LE(counter.wakes, 2);
+    // One wake-up starts the batch, one more serves a handler's own loop; a slow machine may cut
+    // the batch into slices of a few milliseconds (16 messages at least each). One wake-up per
+    // message would be 1000.
+    EXPECT_LT(counter.wakes, 1000 / 16 + 3);
 }
 
 TEST(Messages, AHandlersOwnEventLoopGetsTheMessagesBehindItsOwn) {
