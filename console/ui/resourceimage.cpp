@@ -20,25 +20,69 @@ constexpr ResourceEntry kResources[] = {
     {res::kTaskDone, ":/art/icon_290.svg"},      {res::kTaskPending, ":/art/icon_306.svg"},
 };
 
+// The skinned buttons' pictures, as the owners of call, station, CO line and park buttons set
+// them.
+constexpr ResourceEntry kButtonArt[] = {
+    // Call buttons: the call's kind and state.
+    {207, ":/art/bitmap_207.svg"},
+    {208, ":/art/bitmap_208.svg"},
+    {210, ":/art/bitmap_210.svg"},
+    {211, ":/art/bitmap_211.svg"},
+    {212, ":/art/bitmap_212.svg"},
+    {318, ":/art/bitmap_318.svg"},
+    {319, ":/art/bitmap_319.svg"},
+    {333, ":/art/bitmap_333.svg"},
+    {369, ":/art/bitmap_369.svg"},
+    // Station buttons: the idle key set's picture, the station, message and room icons.
+    {230, ":/art/bitmap_230.svg"},
+    {312, ":/art/icon_312.svg"},
+    {352, ":/art/icon_352.svg"},
+    {419, ":/art/icon_419.svg"},
+    // CO line buttons by state.
+    {372, ":/art/icon_372.svg"},
+    {373, ":/art/icon_373.svg"},
+    {374, ":/art/icon_374.svg"},
+    {376, ":/art/icon_376.svg"},
+    // Park entry, add button, wake-up tool-bar button.
+    {253, ":/art/bitmap_253.svg"},
+    {340, ":/art/icon_340.svg"},
+    {191, ":/art/bitmap_191.svg"},
+};
+
+template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) {
+    for (const ResourceEntry& e : table)
+        if (e.id == id)
+            return e.file;
+    return nullptr;
+}
+
 } // namespace
 
 QString resourceFile(int id) {
-    for (const ResourceEntry& e : kResources)
-        if (e.id == id)
-            return QString::fromLatin1(e.file);
+    for (const char* file : {findIn(kResources, id), findIn(kButtonArt, id)})
+        if (file)
+            return QString::fromLatin1(file);
     return {};
 }
 
 QImage resourceImage(int id) {
+    return resourceImage(id, QSize());
+}
+
+QImage resourceImage(int id, QSize size) {
     const QString file = resourceFile(id);
     if (file.isEmpty())
         return {};
-    if (!file.endsWith(".svg"))
-        return QImage(file);
+    if (!file.endsWith(".svg")) {
+        const QImage image(file);
+        return size.isValid() && !image.isNull() && image.size() != size
+                   ? image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   : image;
+    }
     QSvgRenderer svg(file);
     if (!svg.isValid())
         return {};
-    QImage image(svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(size.isValid() ? size : svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     svg.render(&painter);

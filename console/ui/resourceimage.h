@@ -3,6 +3,7 @@
 // compiled into the program.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace res {
@@ -18,5 +19,7 @@ inline constexpr int kPartnerLogo = 398; // logo window for the partner brand, 4
 
 // The picture of a resource id at its own size, or a null image for an id without artwork.
 QImage resourceImage(int id);
+// The picture drawn at `size` (vector artwork is drawn at that size, not scaled afterwards).
+QImage resourceImage(int id, QSize size);
 // The compiled-in file behind an id, or an empty text.
 QString resourceFile(int id);

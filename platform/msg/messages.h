@@ -41,6 +41,16 @@ constexpr uint32_t WM_TASK_STEP = 0x46D; // to the task progress window: wParam 
 constexpr uint32_t WM_TASK_PROGRESS = 0x477; // the log-on progress window: 1 done, 2 closed
 constexpr uint32_t WM_ID_MODE = 0x482;       // the PBX's identifier notice arrived
 
+// The skinned buttons and caption strips to their owners (the answer messages carry values,
+// not addresses: WM_ANSWER_ICM the call's number as UTF-8 data, WM_ANSWER_CO the CO number).
+constexpr uint32_t WM_ANSWER_ICM = 0x416;     // answer the intercom call of the data's number
+constexpr uint32_t WM_ANSWER_CO = 0x417;      // answer the outside call on CO line lParam
+constexpr uint32_t WM_STOP_TRANSFER = 0x427;  // stop the speed-dial transfer
+constexpr uint32_t WM_STA_RIGHT_MENU = 0x431; // show the station menu for the selection
+constexpr uint32_t WM_CO_LINE_MENU = 0x440;   // show the CO line menu for the selection
+constexpr uint32_t WM_CONFROOM_MENU = 0x442;  // show the conference-room menu for the selection
+constexpr uint32_t WM_COMMAND = 0x111;        // a menu command: wParam the command id
+
 // Messages of the link thread and the link object (not window messages of the frame).
 constexpr uint32_t WM_LINK_SEND = 0x8064;   // the link thread's transmit ring holds bytes
 constexpr uint32_t WM_LINK_FAILED = 0x8065; // a link thread could not open its socket
