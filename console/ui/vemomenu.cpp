@@ -9,11 +9,6 @@
 
 #include <algorithm>
 
-struct VemoMenu::CheckImages {
-    QPixmap unselected;
-    QPixmap selected;
-};
-
 namespace vemomenu_detail {
 // The process-wide image store (defined with the drawing).
 int AddToSharedImages(const QPixmap& image, uint32_t command);

@@ -203,3 +203,9 @@ private:
     VemoMenu* parentMenu_ = nullptr;
     std::function<bool()> loggedOn_;
 };
+
+// The check-mark pictures a menu shares with its pop-ups (the drawing reads them too).
+struct VemoMenu::CheckImages {
+    QPixmap unselected;
+    QPixmap selected;
+};
