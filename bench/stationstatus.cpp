@@ -30,7 +30,7 @@ public:
 class BenchHost : public IStationHost {
 public:
     msg::MessageTarget* StationView() override { return &view; }
-    msg::MessageTarget* MainWindow() override { return nullptr; }
+    msg::MessageTarget* SessionTarget() override { return nullptr; }
     ITraceSink* TraceSink() override { return nullptr; }
     uint16_t SystemType() const override { return systemType; }
     bool EightDigitMode() const override { return false; }

@@ -1,8 +1,10 @@
 #pragma once
 // What the call log needs of the program around it: the session values a call record is filled
 // with, the station model, the phone book, the database, the clock and the log book list. The
-// main frame implements the host, the log book window the list; tests give small fakes, so the
+// session implements the host, the log book window the list; tests give small fakes, so the
 // records, the correlation and the row writer run without the program.
+
+#include "common/sessionfacts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,19 +27,16 @@ public:
     virtual void OnClean() = 0;
 };
 
-class ICallLogHost {
+// The session facts (system types 103 and 104: the long-identifier layouts; the own number the
+// session logged on with) and these.
+class ICallLogHost : public virtual ISessionFacts {
 public:
-    virtual ~ICallLogHost() = default;
-    // The configured system type (103 and 104: the long-identifier layouts).
-    virtual uint16_t SystemType() const = 0;
     // Name-view type, dialing codes and "Logview Display".
     virtual const CFrameSettings& Settings() const = 0;
     // The station document; null while there is none.
     virtual CSTADoc* Stations() = 0;
     // The console's own 16-bit identifier as the PBX reported it (0xFFFF while none).
     virtual uint16_t MyId() const = 0;
-    // The console number the session logged on with.
-    virtual QString OwnNumber() const = 0;
     // The phone book and speed-dial look-ups.
     virtual IContactLookup& Contacts() = 0;
     // "QVN.mdb" with the LogView table.

@@ -3,7 +3,7 @@
 // matched with the calls still going on, merged into the one it belongs to and timed; when the
 // call ends the row writer stores it and the record is forgotten.
 //
-// One manager is embedded in the main frame for the program's whole run. GUI thread only.
+// One manager is embedded in the session for the program's whole run. GUI thread only.
 
 #include "calllog/calllogrecord.h"
 #include "calls/calllogevents.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The call log as stored: the table LogView of "QVN.mdb", one row per finished call, sixteen
 // text columns (qvn::kLogViewColumns, made by the schema). Every part of the program reads and
-// writes it through CLogViewRecordSet; the main frame hands out shared instances and counts
+// writes it through CLogViewRecordSet; the session hands out shared instances and counts
 // the open ones.
 
 #include "db/recordset.h"
@@ -49,7 +49,7 @@ public:
     void SetRow(const LogViewRow& row);
 };
 
-// The main frame's shared LogView recordsets.
+// The session's shared LogView recordsets.
 class CLogViewSets {
 public:
     explicit CLogViewSets(IDirectoryHost& host) : host_(host) {}

@@ -1,6 +1,7 @@
 #include "calls/coclassmanager.h"
 
 #include "calls/colinehost.h"
+#include "common/sessiontimers.h"
 #include "common/shared.h"
 #include "msg/msg.h"
 #include "pbxlink/bytereader.h"
@@ -209,8 +210,8 @@ void CCOClassManager::TraceIn(const char* name, const pbx::ByteReader& bytes, co
 
 void CCOClassManager::RestartDownloadWait() {
     if (host_) {
-        if (msg::MessageTarget* main = host_->RequestContext().MainWindow())
-            main->killTimer(kSysInfoRetryTimer);
+        if (msg::MessageTarget* session = host_->RequestContext().SessionTarget())
+            session->killTimer(sessiontimer::kSysInfoReply);
     }
     if (download_)
         download_->ResetRetryCount();

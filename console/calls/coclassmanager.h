@@ -1,7 +1,7 @@
 #pragma once
 // The console's CO lines: created when the PBX reports how many it has, named one request at a
 // time during the log-on download, kept up to date by the PBX's CO line messages, and emptied
-// at every session reset. The main frame embeds one manager for the program's whole run.
+// at every session reset. The session embeds one manager for the program's whole run.
 //
 // GUI thread only.
 
@@ -31,8 +31,6 @@ public:
     static constexpr uint16_t COL_CONAMEBIN = 0x4405;
     static constexpr uint16_t COL_ENABLE = 0x4406;
     static constexpr uint16_t CO_STATE_LIST = 0x94;
-    // The system-information manager's retry timer, which every CO name answer stops.
-    static constexpr int kSysInfoRetryTimer = 9;
 
     // `host` and `download` may be null (tests of the list alone; no download running).
     explicit CCOClassManager(ICOLineHost* host = nullptr, ICONameDownload* download = nullptr);

@@ -1,7 +1,9 @@
 #pragma once
-// What the CO lines and their manager need of the program around them. The main frame
-// implements the host, the system-information manager the download side; tests give small
-// fakes, so the lines, the manager and its message parser run without the program.
+// What the CO lines and their manager need of the program around them. The session implements
+// the host, the system-information manager the download side; tests give small fakes, so the
+// lines, the manager and its message parser run without the program.
+
+#include "common/sessionfacts.h"
 
 #include <QString>
 
@@ -12,14 +14,12 @@ class MessageTarget;
 }
 class IRequestContext;
 
-class ICOLineHost {
+// The session facts (the own number is the first argument of every request) and these.
+class ICOLineHost : public virtual ISessionFacts {
 public:
-    virtual ~ICOLineHost() = default;
-    // Link, trace sink, main window (owner of the session timers), system type and identifier
+    // Link, trace sink, the session (owner of the session timers), system type and identifier
     // mode: the requests the lines send and the identifier check of the CO line messages.
     virtual IRequestContext& RequestContext() = 0;
-    // The console's own number of this session (first argument of every request).
-    virtual QString OwnNumber() const = 0;
     // The CO line window; null while it does not exist.
     virtual msg::MessageTarget* COLineWindow() = 0;
     virtual QString Translate(const QString& key) = 0;

@@ -4,6 +4,8 @@
 // type text and bitmap the queue shows it with. The call queue builds one item per ring report
 // and keeps the items it queues; the windows read them through the getters.
 
+#include "common/sessionfacts.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,11 +33,10 @@ constexpr int SpeedDial = 8;
 } // namespace CallerSource
 
 // What a call item needs to resolve names when it is built.
-class IQueueCallContext {
+// The session facts (the system types 103 and 104 report ports and use the long layouts) and
+// these.
+class IQueueCallContext : public virtual ISessionFacts {
 public:
-    virtual ~IQueueCallContext() = default;
-    // The configured system type; 103 and 104 report ports and use the long layouts.
-    virtual uint16_t SystemType() const = 0;
     // Name view, name order and the dialling codes stripped before the second look-up.
     virtual const CFrameSettings& Settings() const = 0;
     // The station document; null when none exists (no station names are found).

@@ -1,7 +1,7 @@
 #pragma once
 // What the call queue needs of the program around it: the windows that show it, the neighbours
-// it feeds and the session values it decides with. The main frame implements the host, the
-// queue window the display; tests give recording fakes.
+// it feeds and the session values it decides with. The session implements the host, the queue
+// window the display; tests give recording fakes.
 
 #include "calls/queuecall.h"
 
@@ -42,8 +42,6 @@ public:
 
 class IQueueHost : public IQueueCallContext {
 public:
-    // The console number of this session (as taken at log-on).
-    virtual QString OwnNumber() const = 0;
     // The log-on download matched hotel suite rooms to stations: numbers show as suite numbers.
     virtual bool IsSuiteRoomFound() const = 0;
     // Link, trace, system type and identifier mode of the answer requests.

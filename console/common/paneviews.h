@@ -19,9 +19,13 @@ public:
     virtual void OnShowChild(int show) = 0;
 };
 
-// The call-log list (view 12) at start-up: a full log is exported and emptied.
+// The call-log list (view 12) at start-up and at the session reset: a full log is exported
+// and emptied.
 class ICallLogRows {
 public:
+    // A log of this many rows or more is full.
+    static constexpr int kAutoExportRows = 2000;
+
     virtual ~ICallLogRows() = default;
     virtual int RecordCount() = 0;
     virtual void SaveLogToExcel() = 0;

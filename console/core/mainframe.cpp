@@ -1,6 +1,5 @@
 #include "core/mainframe.h"
 
-#include "calls/coclassmanager.h"
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
 #include "core/qvnapp.h"
@@ -11,14 +10,9 @@
 #include "langid/langid.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
-#include "pbxlink/blfthread.h"
 #include "pbxlink/gui/traceviewdlg.h"
-#include "pbxlink/lanportmanager.h"
-#include "session/colinedownload.h"
-#include "session/logmanager.h"
-#include "session/sysinfomanager.h"
+#include "session/session.h"
 #include "stations/stadoc.h"
-#include "stations/stationrequests.h"
 #include "ui/resourceimage.h"
 
 #include <QCloseEvent>
@@ -69,7 +63,8 @@ CMainFrame::CMainFrame(CQVNApp& app)
     p.setColor(QPalette::Window, gfx::fromColorRef(kWorkspace));
     setPalette(p);
     setAutoFillBackground(true);
-    CreateSession();
+    session_ = std::make_unique<CSession>(settings_, *directory_, *this);
+    SetDoc(wnd::kDocStation, &session_->StationDoc());
     InstallRouting();
 }
 
@@ -175,9 +170,7 @@ void CMainFrame::ApplyNameOrder() {
 }
 
 void CMainFrame::PrepareExit() {
-    if (loggedOn_)
-        OnLogOff(); // the request goes out; its answer is not waited for
-    ResetSession();
+    session_->Close();
     app_.SaveSettings(settings_);
     app_.CloseTemplates(wndmask::kAll);
 }
@@ -197,34 +190,20 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 intptr_t CMainFrame::onMessage(const msg::Message& m) {
-    switch (m.id) {
-    case msg::WM_LOGON:
-        return OnStartLogOn();
-    case msg::WM_LOGOFF:
-        OnLogOff();
-        return 0;
-    case msg::WM_ID_MODE:
-        OnIdMode();
-        return 0;
-    case msg::WM_TASK_PROGRESS:
-        OnTaskProgress(int(m.wParam));
-        return 0;
-    default:
-        break;
-    }
     intptr_t result = 0;
     if (RouteTraceMessage(m, result))
         return result;
     if (RouteMessage(m, result))
         return result;
-    return 0;
+    // WM_LOGON, WM_LOGOFF, WM_ID_MODE, WM_TASK_PROGRESS, the busy-lamp messages: the session's.
+    return session_->onMessage(m);
 }
 
 void CMainFrame::onTimer(int id) {
     if (id == kStartupTimer)
         RunStartupWork();
     else
-        OnSessionTimer(id);
+        session_->onTimer(id);
 }
 
 void CMainFrame::RunStartupWork() {
@@ -233,5 +212,5 @@ void CMainFrame::RunStartupWork() {
     ApplyLocaleLock();
     // The SMS relay's start follows here with the messaging work.
     if (settings_.autoLogon)
-        msg::postMessage(this, msg::WM_LOGON);
+        msg::postMessage(session_.get(), msg::WM_LOGON);
 }

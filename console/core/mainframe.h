@@ -1,82 +1,63 @@
 #pragma once
 // The console's single top-level window. Its client area is tiled by the fourteen child frames
-// (one per pane) that CWndLayout places; it holds the settings copy, the session state and the
-// four registries through which every part of the program reaches every window.
+// (one per pane) that CWndLayout places; it holds the settings copy, the session object (which
+// owns the PBX session and its models) and the four registries through which every part of the
+// program reaches every window. The session's operations are reached here as well: each is a
+// thin forwarder to the session.
 
-#include "calls/colinehost.h"
 #include "common/framesettings.h"
 #include "common/wndregistry.h"
 #include "core/wndlayout.h"
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
-#include "pbxlink/linkhost.h"
 #include "pbxlink/replytargets.h"
-#include "session/sessionhost.h"
-#include "stations/stationhost.h"
+#include "session/sessionwindows.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
-#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <vector>
 
+class CBLFThread;
 class CCallLogManager;
 class CCallQueue;
+class CCOClassManager;
 class CDirectoryService;
 struct CallerContact;
-class CQVNApp;
-class CQVNReplyHandler;
-struct ContactInfo;
-// ---- session (mainframe_session.cpp) ----
-class CCOClassManager;
-class CCOLineDownload;
 class CLanPortManager;
 class CLogManagerClass;
+class CLogViewSets;
+class CQVNApp;
+class CQVNReplyHandler;
+class CSession;
 class CSTADoc;
-class CStationRequests;
 class CSysInfoManagerClass;
 class CTraceViewDlg;
-class CBLFThread;
-class ITraceDlgHost;
-class CLogViewSets;
+struct ContactInfo;
 class ICallLogRows;
+class ITraceDlgHost;
 
-// The frame's routing of PBX events (reply handler, its context, the packet owners, the layout
-// keys), kept out of this header.
+// The frame's routing of window events (the layout keys, the replies' dialogs), kept out of
+// this header.
 struct FrameRouting;
 struct FrameRoutingDeleter {
     void operator()(FrameRouting* routing) const;
-};
-// The frame's call queue and what it reaches of the frame (mainframe_calls.cpp).
-struct FrameCalls;
-struct FrameCallsDeleter {
-    void operator()(FrameCalls* calls) const;
-};
-// The frame's call log: manager, LogView recordsets, row writer (mainframe_calllog.cpp).
-struct FrameCallLog;
-struct FrameCallLogDeleter {
-    void operator()(FrameCallLog* log) const;
 };
 
 class CMainFrame : public QWidget,
                    public msg::MessageTarget,
                    public IWorkArea,
+                   public ISessionWindows,
                    public IReplyForwarders,
-                   public IRequestContext,
-                   public ILinkHost,
-                   public ISessionHost,
-                   public IStationHost,
-                   public ICOLineHost,
                    public ITraceSink {
     Q_OBJECT
 public:
     static constexpr char kProductName[] = "Tarvo Attendant";
-    // Timer of the start-up work, 700 ms after the frame was created.
+    // The frame's own timer: the start-up work, 700 ms after the frame was created. (The
+    // session's timers run on the session: common/sessiontimers.h.)
     static constexpr int kStartupTimer = 15;
     static constexpr int kStartupDelayMs = 700;
 
@@ -107,29 +88,30 @@ public:
 
     // ---- services used by the start-up ----
     // "Tarvo Attendant" and, with a console number, "( number )".
-    void SetCaption(const QString& consoleNumber);
+    void SetCaption(const QString& consoleNumber) override;
     // Opens (0) or closes (1) the dial keypad pop-up.
     void ShowKeypad(int hide);
     // Name order from the language mode; 1 when it changed.
     int SetNameOrder(int langMode);
     void ApplyNameOrder();
 
-    // ---- session (mainframe_session.cpp) ----
-    bool IsLoggedOn() const override { return loggedOn_ != 0; }
+    // ---- the session (mainframe_session.cpp): forwarders to the session object ----
+    CSession& Session() { return *session_; }
+    bool IsLoggedOn() const;
     int OnStartLogOn();
     int StartLogOn(const QString& number);
     int BuildNetCheckList();
     void OnIdMode();
-    void OnLogOnResult(int result) override;
+    void OnLogOnResult(int result);
     void AdvanceLogOn(int stage);
-    void CompleteLogOn() override;
+    void CompleteLogOn();
     void OnLoggedOn();
     void OnLogOff();
     void SendLogOff(int, const QString& number);
+    void SendSpeedCancel();
     void ResetSession();
     void OnTaskProgress(int wParam);
     void ApplyLocaleLock();
-    // Takes the connected PBX's model code as the system type when it names a known model.
     bool AdoptPbxModel();
     // The close sequence: log off, reset, save the settings, close every window.
     void PrepareExit();
@@ -139,79 +121,58 @@ public:
     QString GetSessionIPText() const;
     void InitCustomMessages();
     QString GetCustomMessage(int index) const;
-    int GetAliveMissCount() const { return aliveMissCount_; }
-    CLogManagerClass& LogManager() { return *logManager_; }
-    CSysInfoManagerClass& SysInfoManager() { return *sysInfo_; }
-    CSTADoc& StationDoc() { return *staDoc_; }
-    CCOClassManager& COManager() { return *coManager_; }
-    // The call queue, embedded for the program's whole run; the queue window shows it.
+    uint16_t SystemType() const;
+    bool EightDigitMode() const;
+    uint16_t AssignedId() const;
+    QString SessionNumber() const;
+    void SetSessionNumber(const QString& number);
+    CLogManagerClass& LogManager();
+    CSysInfoManagerClass& SysInfoManager();
+    CSTADoc& StationDoc();
+    CCOClassManager& COManager();
     CCallQueue& CallQueue();
-    CLanPortManager& LinkManager() { return *link_; }
-
-    // ---- call log (mainframe_calllog.cpp) ----
-    // The call-log manager, embedded for the program's whole run; the call queue feeds it.
+    CLanPortManager& LinkManager();
     CCallLogManager& CallLogManager();
-    // The shared LogView recordsets (OpenLogViewSet, CloseLogViewSet).
     CLogViewSets& LogViewSets();
-    // The call log's rows at start-up and at the session reset: the log book list (view 12)
-    // when it exists, else the frame's own row model.
     ICallLogRows& CallLogRows();
-
-    // IRequestContext, ILinkHost
-    IPacketLink* Link() override;
-    // The frame while the trace view takes lines (mainframe_trace.cpp), else null: no line is
-    // built that nothing would show or keep.
-    ITraceSink* TraceSink() override;
-    msg::MessageTarget* MainWindow() override { return this; }
-    uint16_t SystemType() const override { return settings_.systemType; }
-    bool EightDigitMode() const override { return idMode_ != 0; }
-    uint16_t AssignedId() const override { return assignedId_; }
-    uint8_t LocalIpByte(int n) const override;
-    uint32_t PbxVersion() const override;
-    LinkSettings LinkConfig() const override;
-    void StoreIdMode(uint32_t eightDigit, uint16_t id) override;
-    // ISessionHost
-    IRequestContext& RequestContext() override { return *this; }
-    QString SessionNumber() const override { return sessionNumber_; }
-    void SetSessionNumber(const QString& number) override { sessionNumber_ = number; }
-    QString UserType() const override;
-    QString Translate(const QString& key) override;
-    void ShowMessageBox(const QString& titleKey, const QString& textKey) override;
-    void ShowMessageText(const QString& titleKey, const QString& text) override;
-    void SetAliveMissCount(int count) override { aliveMissCount_ = count; }
-    void SetBLFUse(uint8_t use) override { blfUse_ = use; }
-    void SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
-                      uint16_t secondPort) override;
-    void PostLogOff() override;
-    bool RunHotDeskPasswordDialog() override;
-    bool RunStationPasswordDialog(int maxLength, QString& password) override;
-    void SetMyId(uint16_t id) override;
-    void SetCustomMessage(int index, const QString& text) override;
-    void OnSystemSettingReply(bool item1) override;
-    CSTADoc* StationDocument() override { return staDoc_.get(); }
-    ICOLineDownload* COLineDownload() override;
-    // ICOLineHost
-    msg::MessageTarget* COLineWindow() override { return nullptr; }
-    QString GetStationNumber(uint16_t port) override;
-    uint8_t GetMyStatus() override;
-    bool RunNumberInput(QString*) override { return false; }
-    std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks) override;
-    void OnSpeedBinReply(uint16_t, const QString&, const QString&, uint8_t, uint16_t) override {}
-    void OnSpeedUpDownStart(int) override {}
-    void OnSpeedUpDownEnd(int) override {}
-    void OnSpeedUpDownCancel(int) override {}
-    // IStationHost
-    msg::MessageTarget* StationView() override;
-    QString OwnNumber() const override { return sessionNumber_; }
-    int NameOrder() const override { return settings_.nameOrder; }
-    QStringList NetCheckNumbers() const override { return netCheckList_; }
-    uint16_t GetCOGroup(uint16_t co) override;
-    bool LookupStation(const QString& number, StationContact& contact) override;
-    void OnStationDetail(const QString&, const QString&, const QString&) override {}
+    CQVNReplyHandler& ReplyHandler();
+    // ---- busy-lamp link ----
+    int ConnectBLF();
+    int DisconnectBLF();
+    void StartBLFThread();
+    void StopBLFThread();
+    void ParseBLFDatagram(const QByteArray& datagram);
 
     CQVNApp& App() const { return app_; }
 
+    // ---- ISessionWindows (mainframe_session.cpp) ----
+    void SaveSettings() override;
+    void ShowMessageBox(const QString& titleKey, const QString& textKey) override;
+    void ShowMessageText(const QString& titleKey, const QString& text) override;
+    bool RunHotDeskPasswordDialog(IRequestContext& context, const QString& number) override;
+    bool RunStationPasswordDialog(int maxLength, QString& password) override;
+    bool RunNumberInput(QString*) override { return false; }
+    std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks,
+                                                    msg::MessageTarget& notify) override;
+    bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
+    msg::MessageTarget* MainWindow() override { return this; }
+    msg::MessageTarget* StationView() override;
+    msg::MessageTarget* COLineWindow() override { return nullptr; }
+    IReplyForwarders& ReplyForwarders() override { return *this; }
+    IReplyDialogs& ReplyDialogs() override;
+    IConfRoomStatusSink* ConfRoomDialog() override;
+    ISmsDocTarget* SmsDoc() override;
+    void FocusDialEdit() override;
+    IHuntGroupTree* HuntGroupTree() override { return nullptr; } // no SMS window yet
+    void RemoveParkEntries(uint16_t) override {}                 // no park window yet
+    void OnParkNumberReply(const QByteArray&, int) override {}   // no park window yet
+    ICallLogList* LogList() override;
+    ICallLogRows* LogBookRows() override;
+
     // ---- protocol trace (mainframe_trace.cpp) ----
+    // The frame while the trace view takes lines, else null: no line is built that nothing
+    // would show or keep.
+    ITraceSink* TraceSink() override;
     // ITraceSink: a line for the trace view; from another thread it is posted first.
     void Trace(uint16_t category, const QString& line) override;
     // Creates the trace view (hidden) when there is none, and with it its log file.
@@ -224,27 +185,8 @@ public:
     // The services the trace and test dialog uses (trace options, the test events' road).
     std::unique_ptr<ITraceDlgHost> CreateTraceDlgHost();
 
-    // ---- busy-lamp link (mainframe_blf.cpp) ----
-    // 0 without a server address; else the thread is started and asked to connect, 1. A port
-    // that cannot be opened or a connection that fails comes back as WM_BLF_CONNECT_FAILED.
-    int ConnectBLF();
-    // Forgets the busy-lamp values and stops the thread; 1.
-    int DisconnectBLF();
-    void StartBLFThread();
-    // Tells the thread to quit; it ends by itself (WM_BLF_ENDED) and is then deleted.
-    void StopBLFThread();
-    // Applies one lamp-state datagram to the station document.
-    void ParseBLFDatagram(const QByteArray& datagram);
-    CBLFThread* BLFThread() const { return blfThread_.get(); }
-    QString BLFServerText() const { return blfServerText_; }
-    int32_t BLFPort() const { return blfPort_; }
-    uint8_t BLFUse() const { return blfUse_; }
-    // The datagram port (9002); tests choose a free one (0).
-    void SetBLFUdpPort(uint16_t port) { blfUdpPort_ = port; }
-
     // ---- routing of PBX events and window messages (mainframe_routing.cpp) ----
-    CQVNReplyHandler& ReplyHandler();
-    // WM_PBX_PACKET: the packet walked through its owners.
+    // WM_PBX_PACKET: the packet walked through its owners by the session.
     intptr_t OnPbxPacket(const msg::Message& m);
     // WM_CAPTION_CLICK: wParam the caption's toggle value, lParam its kind.
     intptr_t OnRouteEvent(uintptr_t wParam, intptr_t lParam);
@@ -291,7 +233,9 @@ public:
     // The call queue's caller look-up (IQueueCallContext's): see LookupCallerContact.
     bool LookupNumberSources(const QString& number, CallerContact* contact, int* source);
 
+    // The frame's messages; every other message is the session's and goes on to it.
     intptr_t onMessage(const msg::Message& m) override;
+    // The start-up timer; any other id is the session's.
     void onTimer(int id) override;
 
 protected:
@@ -304,73 +248,20 @@ private:
     void InstallRouting();
     // The frame's share of the message map; false for a message it does not route.
     bool RouteMessage(const msg::Message& m, intptr_t& result);
-    // The trace view's and the busy-lamp link's messages; false for any other.
+    // The trace view's messages; false for any other.
     bool RouteTraceMessage(const msg::Message& m, intptr_t& result);
-    bool RouteBLFMessage(const msg::Message& m);
-    void OnBLFUdpData(uint32_t thread);
-    void OnBLFConnected(uint32_t thread);
-    void OnBLFConnectFailed(uint32_t thread);
-    void OnBLFEnded(uint32_t thread);
     void OnShowAlarm(const msg::Message& m);
-    void PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam);
     void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
-    // ---- session (mainframe_session.cpp) ----
-    void CreateSession();
-    void CreateCalls();
-    void CreateCallLog();
-    bool OnSessionTimer(int id);
-    void SendLogOnRequest(const QString& number);
-    void OnAliveTimer();
-    void OnAliveReplyTimer();
-    void OnPageTimer(int id, uint32_t bit);
-    // The PBX fell silent while the system information was being read.
-    void GiveUpUnanswered(int timer);
-    void ShowLoggedOffText();
-    void SendSpeedCancel();
 
     CQVNApp& app_;
     CFrameSettings settings_;
-    int32_t loggedOn_ = 0;
     bool closing_ = false;
     WndRect workRect_;
     CWndRegistry registry_;
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
     std::unique_ptr<CDirectoryService> directory_;
-
-    // ---- session (mainframe_session.cpp) ----
-    uint32_t sessionPbxAddress_ = 0;
-    int32_t sessionPbxPort_ = 0;
-    QString sessionNumber_;
-    // Written by the protocol library's receive thread before WM_ID_MODE is posted.
-    std::atomic<uint32_t> idMode_{0};
-    std::atomic<uint16_t> assignedId_{0};
-    int32_t aliveMissCount_ = 0;
-    QStringList netCheckList_;
-    uint16_t phoneBookCount_ = 0;
-    uint8_t blfUse_ = 0;
-    QString blfServerText_;
-    int32_t blfPort_ = 0;
-    int32_t blfSecondPort_ = 0;
-    std::array<QString, 21> customMessages_;
-    std::unique_ptr<CSysInfoManagerClass> sysInfo_;
-    std::unique_ptr<CLogManagerClass> logManager_;
-    std::unique_ptr<CCOClassManager> coManager_;
-    std::unique_ptr<CCOLineDownload> coLines_;
-    // Before the queue that feeds it, so it goes after it.
-    std::unique_ptr<FrameCallLog, FrameCallLogDeleter> callLog_;
-    std::unique_ptr<FrameCalls, FrameCallsDeleter> calls_;
-    std::unique_ptr<CStationRequests> stationRequests_;
-    std::unique_ptr<CSTADoc> staDoc_;
-    std::unique_ptr<CLanPortManager> link_;
+    std::unique_ptr<CSession> session_;
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;
-
-    // ---- busy-lamp link (mainframe_blf.cpp) ----
-    std::mutex blfLock_; // held while the thread is started or stopped
-    uint16_t blfUdpPort_ = 9002;
-    uint32_t blfNextId_ = 1;
-    std::unique_ptr<CBLFThread> blfThread_;
-    // Threads told to quit that have not ended yet.
-    std::vector<std::unique_ptr<CBLFThread>> blfRetired_;
 };

@@ -1,105 +1,28 @@
-// The main frame as the crossroads of the console's messages: received packets walked through
-// their owners, the reply handler's forwarders, caption clicks and view requests re-posted to
+// The main frame as the crossroads of the console's window messages: received packets handed
+// to the session, the reply handler's forwarders, caption clicks and view requests re-posted to
 // the window of the registry that shows them, the SMS relay's received text, and the layout
 // keys F1 to F4.
 
-#include "calls/callqueue.h"
-#include "calls/coclassmanager.h"
 #include "common/codepage.h"
 #include "common/msgbox.h"
-#include "common/shared.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
 #include "core/splashwnd.h"
 #include "msg/messages.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/packetdispatch.h"
-#include "pbxlink/replyhandler.h"
-#include "pbxlink/replyrequests.h"
-#include "session/logmanager.h"
-#include "session/sysinfomanager.h"
-#include "stations/stadoc.h"
+#include "session/session.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 #include <cstring>
-#include <optional>
 
 namespace framerouting {
 
-// The session values the request side keeps: the frame offers them once it is a request
-// context; until then nothing is sent and nothing traced.
-IRequestContext* RequestContextOf(CMainFrame& frame) {
-    return dynamic_cast<IRequestContext*>(&frame);
-}
-
-// The station document as the reply handler sees it.
-class StationDocReplies : public IReplyStationDoc {
+// The dialogs and boxes the reply handler opens.
+class ReplyDialogs : public IReplyDialogs {
 public:
-    CSTADoc* doc = nullptr;
-    void SetNetStationStatus(uint16_t port, uint8_t status) override {
-        doc->SetNetStationStatus(port, status);
-    }
-    void SetStationName(uint16_t port, const QString& name) override {
-        doc->SetStationName(port, name);
-    }
-    QString GetStationNumber(uint16_t port) override { return doc->GetStationNumber(port); }
-};
-
-class DroppedRequests : public IReplyRequests {
-public:
-    void ReqMultiPktuEvent(const QString&, const QString&) override {}
-    void ReqPstnSmsMsgEvtRep(const QString&, uint8_t, uint32_t, uint8_t) override {}
-    void ReqGetSms(const QString&, uint16_t) override {}
-};
-
-// What the reply handler reaches of the frame.
-class ReplyContext : public IReplyContext, public IReplyDialogs {
-public:
-    explicit ReplyContext(CMainFrame& frame) : frame_(frame) {}
-
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
-    uint16_t SystemType() const override { return frame_.Settings().systemType; }
-    // The console number the session was started with.
-    QString OwnNumber() const override { return frame_.SessionNumber(); }
-    bool EightDigitMode() const override {
-        const IRequestContext* rc = RequestContextOf(frame_);
-        return rc && rc->EightDigitMode();
-    }
-    uint16_t AssignedId() const override {
-        const IRequestContext* rc = RequestContextOf(frame_);
-        return rc ? rc->AssignedId() : 0;
-    }
-    ITraceSink* TraceSink() override {
-        IRequestContext* rc = RequestContextOf(frame_);
-        return rc ? rc->TraceSink() : nullptr;
-    }
-    msg::MessageTarget* MainWindow() override { return &frame_; }
-
-    IReplyStationDoc* StationDoc() override {
-        stationDoc_.doc = dynamic_cast<CSTADoc*>(frame_.GetDoc(wnd::kDocStation));
-        return stationDoc_.doc ? &stationDoc_ : nullptr;
-    }
-    // The call queue the frame embeds; the queue window shows it.
-    IQueueRingSink* QueueView() override { return &frame_.CallQueue(); }
-    IConfRoomStatusSink* ConfRoomDialog() override {
-        return dynamic_cast<IConfRoomStatusSink*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
-    }
-    ISmsDocTarget* SmsDoc() override {
-        return dynamic_cast<ISmsDocTarget*>(frame_.GetDoc(wnd::kDocSMS));
-    }
-    IReplyForwarders& Forwarders() override { return frame_; }
-    IReplyDialogs& Dialogs() override { return *this; }
-    IReplyRequests& Requests() override {
-        IRequestContext* rc = RequestContextOf(frame_);
-        if (!rc)
-            return dropped_;
-        if (!sender_)
-            sender_.emplace(*rc);
-        return *sender_;
-    }
+    explicit ReplyDialogs(CMainFrame& frame) : frame_(frame) {}
 
     // The feature dialogs the reports open are not built yet: their reports show nothing.
     void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
@@ -113,64 +36,6 @@ public:
 
 private:
     CMainFrame& frame_;
-    StationDocReplies stationDoc_;
-    DroppedRequests dropped_;
-    std::optional<CReplyRequestSender> sender_;
-};
-
-// The owners of the received messages that the frame holds.
-class PacketRoutes : public IPacketHandlers {
-public:
-    PacketRoutes(CMainFrame& frame, CQVNReplyHandler& replies) : frame_(frame), replies_(replies) {}
-
-    bool IsAcknowledged() const override { return frame_.LogManager().IsAcknowledged() != 0; }
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
-    bool IsZQSystem() const override { return IsLongIdSystem(frame_.Settings().systemType); }
-
-    uint16_t ParseLogMsg(uint16_t code, PacketView packet, uint32_t offset) override {
-        return frame_.LogManager().ParseLogMsg(code, packet, offset);
-    }
-    uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return frame_.LogManager().ParseLogMsgOld(code, packet, offset);
-    }
-    uint16_t ParseSysMsg(uint16_t code, PacketView packet, uint32_t offset) override {
-        return frame_.SysInfoManager().ParseSysMsg(code, packet, offset);
-    }
-    uint16_t ParseSysMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return frame_.SysInfoManager().ParseSysMsgOld(code, packet, offset);
-    }
-
-    uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset) override {
-        CSTADoc* doc = StationDoc();
-        return doc ? doc->ParseStationMsg(code, Bytes(packet), offset) : 0;
-    }
-    uint16_t ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        CSTADoc* doc = StationDoc();
-        return doc ? doc->ParseStationMsgOld(code, Bytes(packet), offset) : 0;
-    }
-    uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) override {
-        return frame_.COManager().OnCOLMessage(code, packet, offset);
-    }
-    uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return frame_.COManager().OnCOLMessageOld(code, packet, offset);
-    }
-    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
-        return replies_.ParseReplyTypeZQ(code, packet, offset);
-    }
-    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
-        return replies_.ParseReply(code, packet, offset);
-    }
-
-private:
-    CSTADoc* StationDoc() const { return dynamic_cast<CSTADoc*>(frame_.GetDoc(wnd::kDocStation)); }
-    // The packet's bytes, not copied.
-    static QByteArray Bytes(PacketView packet) {
-        return QByteArray::fromRawData(reinterpret_cast<const char*>(packet.data()),
-                                       qsizetype(packet.size()));
-    }
-
-    CMainFrame& frame_;
-    CQVNReplyHandler& replies_;
 };
 
 // The layout keys, seen before the focused window's own handling, which still follows.
@@ -225,12 +90,9 @@ constexpr uintptr_t kRelayReceivedSms = 1;
 } // namespace framerouting
 
 struct FrameRouting {
-    explicit FrameRouting(CMainFrame& frame)
-        : context(frame), handler(context), routes(frame, handler), keys(frame) {}
+    explicit FrameRouting(CMainFrame& frame) : dialogs(frame), keys(frame) {}
 
-    framerouting::ReplyContext context;
-    CQVNReplyHandler handler;
-    framerouting::PacketRoutes routes;
+    framerouting::ReplyDialogs dialogs;
     framerouting::LayoutKeys keys;
 };
 
@@ -244,8 +106,8 @@ void CMainFrame::InstallRouting() {
         qApp->installEventFilter(&routing_->keys);
 }
 
-CQVNReplyHandler& CMainFrame::ReplyHandler() {
-    return routing_->handler;
+IReplyDialogs& CMainFrame::ReplyDialogs() {
+    return routing_->dialogs;
 }
 
 bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
@@ -286,13 +148,8 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
 
 intptr_t CMainFrame::OnPbxPacket(const msg::Message& m) {
     // The message owns the bytes and frees them after this handler.
-    DispatchReceivedPacket(m.data, routing_->routes);
+    session_->OnPbxPacket(m.data);
     return 0;
-}
-
-void CMainFrame::PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) {
-    if (auto* target = dynamic_cast<msg::MessageTarget*>(GetView(view)))
-        msg::postMessage(target, id, wParam, lParam);
 }
 
 void CMainFrame::PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {

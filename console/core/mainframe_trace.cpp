@@ -47,8 +47,6 @@ void CMainFrame::OnTraceViewClosed() {
 
 bool CMainFrame::RouteTraceMessage(const msg::Message& m, intptr_t& result) {
     result = 0;
-    if (RouteBLFMessage(m))
-        return true;
     switch (m.id) {
     case msg::WM_TRACE_LINE:
         CTraceViewDlg::TraceOut(traceView_.get(), uint16_t(m.wParam), QString::fromUtf8(m.data));

@@ -4,6 +4,7 @@
 
 #include "common/appservices.h"
 #include "common/framesettings.h"
+#include "common/paneviews.h"
 #include "common/settingkeys.h"
 
 #include <QString>
@@ -64,7 +65,7 @@ public:
     static constexpr char kDatabaseFile[] = "QVN.mdb";
     static constexpr char kDatabaseScratchFile[] = "QVNBackFile.mdb";
     // The call log is exported and emptied at start-up from this many rows on.
-    static constexpr int kCallLogExportRows = 2000;
+    static constexpr int kCallLogExportRows = ICallLogRows::kAutoExportRows;
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     QWidget* MainWindow() const;

@@ -106,7 +106,7 @@ void CBLFThread::OnConnected(const BLFGreeting& greeting) {
     sendOk_ = 1;
     if (tcp_) {
         // A connection still under way is waited for, so a server farther away than the round
-        // trip of this message through the main window is not refused.
+        // trip of this message through the session is not refused.
         if (tcp_->GetState() == CBLFClientSocket::State::Connecting) {
             waitingGreeting_ = greeting;
             greetingDeadline_ = std::chrono::steady_clock::now() + kConnectWait;

@@ -1,6 +1,6 @@
 #pragma once
 // The busy-lamp thread: it owns the datagram socket on port 9002 and the connection to the
-// busy-lamp server. The main window starts it, asks it to connect, answers its "connected" with
+// busy-lamp server. The session starts it, asks it to connect, answers its "connected" with
 // the greeting's data and reads the lamp states it collects; the thread reports back only by
 // posted messages, each carrying its identifier so that a stopped thread's late messages are
 // told apart.
@@ -39,7 +39,7 @@ struct BLFConfig {
     std::vector<uint32_t> peers;
 };
 
-// What the main window hands the thread with its answer to "connected".
+// What the session hands the thread with its answer to "connected".
 struct BLFGreeting {
     std::array<uint8_t, 4> localAddress{};
     QString consoleNumber;

@@ -27,13 +27,13 @@ int CLanPortManager::Send(const uint8_t* data, size_t length) {
 }
 
 void CLanPortManager::OnPacket(const uint8_t* bytes, uint16_t length) {
-    msg::postMessage(host_.MainWindow(), msg::WM_PBX_PACKET, 0, 0,
+    msg::postMessage(host_.SessionTarget(), msg::WM_PBX_PACKET, 0, 0,
                      QByteArray(reinterpret_cast<const char*>(bytes), length));
 }
 
 void CLanPortManager::OnIdMode(uint32_t eightDigit, uint16_t id) {
     host_.StoreIdMode(eightDigit, id);
-    msg::postMessage(host_.MainWindow(), msg::WM_ID_MODE, 0, 0);
+    msg::postMessage(host_.SessionTarget(), msg::WM_ID_MODE, 0, 0);
 }
 
 QString ReadLinkLocalAddress() {

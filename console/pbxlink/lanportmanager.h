@@ -1,6 +1,6 @@
 #pragma once
-// The main frame's handle on the PBX link: opens, closes and sends through the link object,
-// and hands every received packet to the GUI thread as WM_PBX_PACKET.
+// The session's handle on the PBX link: opens, closes and sends through the link object, and
+// hands every received packet to the GUI thread as WM_PBX_PACKET.
 
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/linkhost.h"
@@ -26,9 +26,9 @@ public:
     // The request's bytes as one type-17 frame: non-zero when queued for the link thread.
     int Send(const uint8_t* data, size_t length) override;
 
-    // On the receiving thread: posts a copy of the packet to the main window as WM_PBX_PACKET.
+    // On the receiving thread: posts a copy of the packet to the session as WM_PBX_PACKET.
     void OnPacket(const uint8_t* bytes, uint16_t length);
-    // On the protocol library's receive thread: stores the identifier mode in the main frame and
+    // On the protocol library's receive thread: stores the identifier mode in the session and
     // posts WM_ID_MODE.
     void OnIdMode(uint32_t eightDigit, uint16_t id);
 

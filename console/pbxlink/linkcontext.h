@@ -1,6 +1,8 @@
 #pragma once
-// What the request builders and the link need of the program around them. The main frame
+// What the request builders and the link need of the program around them. The session
 // implements these; tests give small fakes, so packets and parsers are built without it.
+
+#include "common/sessionfacts.h"
 
 #include <QString>
 
@@ -27,16 +29,14 @@ public:
     virtual void Trace(uint16_t category, const QString& line) = 0;
 };
 
-// The session state a request depends on.
-class IRequestContext {
+// The session state a request depends on: the session facts (system type, identifier mode)
+// and these.
+class IRequestContext : public virtual ISessionFacts {
 public:
-    virtual ~IRequestContext() = default;
-    virtual IPacketLink* Link() = 0;              // null: nothing can be sent
-    virtual ITraceSink* TraceSink() = 0;          // null: no trace
-    virtual msg::MessageTarget* MainWindow() = 0; // owner of the session timers (3, 4, ...)
-    virtual uint16_t SystemType() const = 0;      // configured "System", 0xFFFF when unset
-    virtual bool EightDigitMode() const = 0;      // the PBX accepted the eight-digit identifier
-    virtual uint16_t AssignedId() const = 0;      // identifier the PBX assigned, 0 when none
+    virtual IPacketLink* Link() = 0;     // null: nothing can be sent
+    virtual ITraceSink* TraceSink() = 0; // null: no trace
+    // The session: owner of the session timers (common/sessiontimers.h) the requests arm.
+    virtual msg::MessageTarget* SessionTarget() = 0;
     // Byte n (1 to 4, first octet first) of the local address of the network adapter in use,
     // 0 when none is found. The log-on, log-off and hot-desk requests carry it.
     virtual uint8_t LocalIpByte(int n) const = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// What the PBX link needs of the main frame: where it posts, the settings of the session, and
+// What the PBX link needs of the session: where it posts, the settings of the session, and
 // where the PBX's identifier notice is stored.
 
 #include <QString>
@@ -10,7 +10,7 @@ namespace msg {
 class MessageTarget;
 }
 
-// The settings the link reads when it opens (the session's copies held by the main frame).
+// The settings the link reads when it opens (the session's copies of them).
 struct LinkSettings {
     uint16_t systemType = 0xFFFF; // "System"
     uint32_t pbxAddress = 0;      // "IP", first octet in the high byte
@@ -27,8 +27,8 @@ struct LinkSettings {
 class ILinkHost {
 public:
     virtual ~ILinkHost() = default;
-    // Receives WM_PBX_PACKET and WM_ID_MODE.
-    virtual msg::MessageTarget* MainWindow() = 0;
+    // The session: receives WM_PBX_PACKET and WM_ID_MODE.
+    virtual msg::MessageTarget* SessionTarget() = 0;
     // Read on the GUI thread each time the link opens.
     virtual LinkSettings LinkConfig() const = 0;
     // The PBX's identifier notice: called on the protocol library's receive thread just before

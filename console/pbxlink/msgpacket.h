@@ -18,12 +18,6 @@
 
 class CMsgPacket {
 public:
-    // The session timers the log-on and log-off requests arm on the main window.
-    static constexpr int kLogOnAnswerTimer = 3;
-    static constexpr int kLogOnAnswerMs = 4000;
-    static constexpr int kLogOffAnswerTimer = 4;
-    static constexpr int kLogOffAnswerMs = 3000;
-
     // A counted text carries its length in one byte: longer texts are cut to this many bytes.
     static constexpr int kMaxCountedText = 255;
     // Key codes per multi-key request: with the long identifier the request is 4102 bytes,

@@ -1,8 +1,10 @@
 #pragma once
 // Everything the reply handler hands a decoded console reply to, each as a narrow interface:
-// the main frame implements the context and the forwarders and finds the windows in its
-// registries; tests give recording fakes. A window that is not open is a null neighbour and
-// the reply is dropped.
+// the session implements the context, the main frame the forwarders and the dialogs, finding the
+// windows in its registries; tests give recording fakes. A window that is not open is a null
+// neighbour and the reply is dropped.
+
+#include "common/sessionfacts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -136,17 +138,9 @@ public:
     virtual void ReqGetSms(const QString& console, uint16_t value) = 0;
 };
 
-// What the reply handler needs of the session (the main frame).
-class IReplyContext {
+// What the reply handler needs of the session: the session facts and these.
+class IReplyContext : public virtual ISessionFacts {
 public:
-    virtual ~IReplyContext() = default;
-    virtual bool IsLoggedOn() const = 0;
-    virtual uint16_t SystemType() const = 0;
-    // The console's own number of this session.
-    virtual QString OwnNumber() const = 0;
-    // The PBX put the console into eight-digit mode and assigned it an identifier.
-    virtual bool EightDigitMode() const = 0;
-    virtual uint16_t AssignedId() const = 0;
     virtual ITraceSink* TraceSink() = 0;          // null: no trace view
     virtual msg::MessageTarget* MainWindow() = 0; // receives the PSTN SMS send result
 

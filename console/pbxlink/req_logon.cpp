@@ -3,6 +3,7 @@
 #include "pbxlink/msgpacket.h"
 
 #include "common/codepage.h"
+#include "common/sessiontimers.h"
 #include "common/shared.h"
 #include "msg/msg.h"
 
@@ -13,8 +14,8 @@ int CMsgPacket::ReqLogOff(QString console) {
     AddIpv4();
     TraceAs(PbxMsg::LogOff);
     // Armed before the send, so a request that never left times out like an unanswered one.
-    if (msg::MessageTarget* window = context_.MainWindow())
-        window->setTimer(kLogOffAnswerTimer, kLogOffAnswerMs);
+    if (msg::MessageTarget* session = context_.SessionTarget())
+        session->setTimer(sessiontimer::kLogOffAnswer, sessiontimer::kLogOffAnswerMs);
     return Send();
 }
 
@@ -92,8 +93,8 @@ int CMsgPacket::ReqLogOnEx(uint8_t kind, QString console, const QString& passwor
     }
     TraceAs(withPassword ? PbxMsg::LogOnEx
                          : (IsLongId() ? PbxMsg::LogOnExLong : PbxMsg::LogOnExShort));
-    if (msg::MessageTarget* window = context_.MainWindow())
-        window->setTimer(kLogOnAnswerTimer, kLogOnAnswerMs);
+    if (msg::MessageTarget* session = context_.SessionTarget())
+        session->setTimer(sessiontimer::kLogOnAnswer, sessiontimer::kLogOnAnswerMs);
     return Send();
 }
 

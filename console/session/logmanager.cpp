@@ -151,11 +151,11 @@ uint16_t CLogManagerClass::Parse(uint16_t code, PacketView packet, uint32_t offs
         if (!mine)
             break;
         if (m_bAcknowledged) {
-            CMsgPacket(host_.RequestContext()).ReqLogState(host_.SessionNumber());
-            if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
-                window->setTimer(kAlive, kAliveMs);
+            CMsgPacket(host_.RequestContext()).ReqLogState(host_.OwnNumber());
+            if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+                session->setTimer(kAlive, kAliveMs);
         } else {
-            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.SessionNumber());
+            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
         }
         break;
     case LOG_OFF_STATE:
@@ -181,8 +181,8 @@ uint16_t CLogManagerClass::Parse(uint16_t code, PacketView packet, uint32_t offs
         // The PBX lives: the next question is due after another silence, also from a PBX that
         // never asks for the state itself.
         if (m_bAcknowledged && host_.IsLoggedOn())
-            if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
-                window->setTimer(kAlive, kAliveMs);
+            if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+                session->setTimer(kAlive, kAliveMs);
         break;
     case HOTDESK_LOGOUT:
         OnHotDeskLogout(m, longId);
@@ -197,7 +197,7 @@ void CLogManagerClass::OnLogOnAck(pbx::ByteReader& m, bool longId) {
     // The acknowledgement names the console it accepted: in eight-digit mode by the full
     // packed number at [15..18], else by its packed number at [4..5] (four bytes: [4..7]).
     const bool idMode = !longId && context.EightDigitMode();
-    const uint32_t own = PackDialDigits(host_.SessionNumber());
+    const uint32_t own = PackDialDigits(host_.OwnNumber());
     uint32_t named = 0;
     bool mine = false;
     if (longId) {
@@ -317,7 +317,7 @@ void CLogManagerClass::ActOnRefusal() {
 }
 
 bool CLogManagerClass::AskStationPassword() {
-    const QString number = host_.SessionNumber();
+    const QString number = host_.OwnNumber();
     QString typed;
     if (!host_.RunStationPasswordDialog(int(number.size()) + 12, typed))
         return false;
@@ -334,8 +334,8 @@ bool CLogManagerClass::AskStationPassword() {
 }
 
 void CLogManagerClass::AwaitPasswordAnswer() {
-    if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
-        window->setTimer(CMsgPacket::kLogOnAnswerTimer, CMsgPacket::kLogOnAnswerMs);
+    if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+        session->setTimer(sessiontimer::kLogOnAnswer, sessiontimer::kLogOnAnswerMs);
 }
 
 void CLogManagerClass::Fail() {

@@ -3,7 +3,7 @@
 // session other code reads (accepted or not, the last refusal's reason, the PBX version), turns
 // each answer into the session's next step and tells the user why a log-on failed.
 //
-// GUI thread only. The session requests and timers belong to the main frame; this object sends
+// GUI thread only. The session requests and timers belong to the session; this object sends
 // only where a received message asks for an answer.
 
 #include "pbxlink/packetdispatch.h"
@@ -34,7 +34,7 @@ public:
     uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset);
 
     int IsAcknowledged() const { return m_bAcknowledged; }
-    // The main frame gives a session up (time-outs).
+    // The session gives a log-on up (time-outs).
     void ClearAcknowledged() { m_bAcknowledged = 0; }
     uint32_t GetPbxVersion() const { return m_dwPbxVersion; }
     uint8_t GetNakReason() const { return m_byNakReason; }

@@ -1,9 +1,10 @@
 #pragma once
-// What the session objects (the log-on manager and the system-information manager) need of the
-// main frame, and the neighbours the log-on download reaches: the task progress window and the
-// CO line manager. The main frame implements the host; tests give a small fake, so both
-// managers run without the program.
+// What the log-on manager and the system-information manager need of the session, and the
+// neighbours the log-on download reaches: the task progress window and the CO line manager. The
+// session implements the host; tests give a small fake, so both managers run without it.
 
+#include "common/sessionfacts.h"
+#include "common/sessiontimers.h"
 #include "pbxlink/linkcontext.h"
 
 #include <QString>
@@ -14,31 +15,6 @@
 #include <memory>
 
 class CSTADoc;
-
-// The main window's session timers, by id. Each is one-shot: its handler kills it first.
-namespace sessiontimer {
-constexpr int kLogOnAnswer = 3;    // 4000 ms: the answer to a log-on request
-constexpr int kLogOffAnswer = 4;   // 3000 ms: the answer to the log-off request
-constexpr int kAlive = 5;          // 30000 ms: the PBX has been silent; ask whether it lives
-constexpr int kAliveReply = 6;     // 20000 ms: the answer to an alive request
-constexpr int kRefused = 7;        // 1000 ms: after a refused log-on
-constexpr int kSysInfoReply = 9;   // n x 5000 ms: the download request in flight
-constexpr int kSystemSetting = 17; // 600 ms after the log-on: ask for the system settings
-constexpr int kIdMode = 19;        // 4000 ms: the PBX's identifier notice
-constexpr int kSuiteRoom = 20;     // 2000 ms: a suite-room page
-constexpr int kRoomStatus = 21;    // 2000 ms: a room-status page
-// Our own: the short pause between opening the link and the log-on request.
-constexpr int kLogOnPause = 22;
-
-constexpr int kAliveMs = 30000;
-constexpr int kAliveReplyMs = 20000;
-constexpr int kRefusedMs = 1000;
-constexpr int kSysInfoReplyMs = 5000;
-constexpr int kSystemSettingMs = 600;
-constexpr int kIdModeMs = 4000;
-constexpr int kPageMs = 2000;
-constexpr int kLogOnPauseMs = 20;
-} // namespace sessiontimer
 
 // The task progress window the download shows (the toolkit's task progress dialog).
 class ITaskProgress {
@@ -65,19 +41,14 @@ public:
     virtual void RemoveAll() = 0;
 };
 
-// The main frame, as the log-on and system-information managers see it.
-class ISessionHost {
+// The session, as the log-on and system-information managers see it: the session facts and
+// these.
+class ISessionHost : public virtual ISessionFacts {
 public:
-    virtual ~ISessionHost() = default;
-
     // Requests are built against this (link, trace, timers, system type, identifier mode).
     virtual IRequestContext& RequestContext() = 0;
-    // The console number of this session: first argument of every request, and what the
-    // identifiers of received messages are checked against.
-    virtual QString SessionNumber() const = 0;
+    // Replaces the console number of this session (OwnNumber) with the one the PBX accepted.
     virtual void SetSessionNumber(const QString& number) = 0;
-    // The main frame's logged-on flag (set once the download is complete).
-    virtual bool IsLoggedOn() const = 0;
     // UserInfo "UserType": "Pelmar" picks the partner texts.
     virtual QString UserType() const = 0;
     virtual QString Translate(const QString& key) = 0;
@@ -93,7 +64,7 @@ public:
     virtual void SetBLFUse(uint8_t use) = 0;
     virtual void SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
                               uint16_t secondPort) = 0;
-    // Posts the log-off message to the main frame.
+    // Posts the log-off message to the session.
     virtual void PostLogOff() = 0;
     // The hot-desk password dialog, modal; true when it sent a password.
     virtual bool RunHotDeskPasswordDialog() = 0;

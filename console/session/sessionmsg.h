@@ -19,7 +19,7 @@ namespace sessionmsg {
 // bytes (long id), else two bytes: the identifier the PBX assigned in eight-digit mode, or the
 // low 16 bits of the packed number. A field past the message's end never matches.
 inline bool IsForThisConsole(pbx::ByteReader& m, size_t at, bool longId, ISessionHost& host) {
-    const uint32_t own = PackDialDigits(host.SessionNumber());
+    const uint32_t own = PackDialDigits(host.OwnNumber());
     if (longId) {
         const uint32_t id = m.u32(at);
         return m.ok() && id == own;
@@ -42,10 +42,10 @@ inline void TraceReceived(ISessionHost& host, uint16_t category, const QString& 
     sink->Trace(category, PbxTraceLine(prefix, "<<  ", {message.data(), message.size()}, mask));
 }
 
-// Kills one of the main window's session timers.
+// Kills one of the session timers.
 inline void KillSessionTimer(ISessionHost& host, int id) {
-    if (msg::MessageTarget* window = host.RequestContext().MainWindow())
-        window->killTimer(id);
+    if (msg::MessageTarget* session = host.RequestContext().SessionTarget())
+        session->killTimer(id);
 }
 
 } // namespace sessionmsg

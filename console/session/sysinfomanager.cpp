@@ -76,7 +76,7 @@ void CSysInfoManagerClass::RequestNext() {
 }
 
 bool CSysInfoManagerClass::SendSimpleRequest(uint32_t bit) {
-    const QString own = host_.SessionNumber();
+    const QString own = host_.OwnNumber();
     CMsgPacket packet(host_.RequestContext());
     switch (bit) {
     case kMyId:
@@ -160,7 +160,7 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
         ArmSuiteRoomTimer();
         m_dwInFlight = bit;
         CMsgPacket(host_.RequestContext())
-            .ReqSuiteRoomInfo(host_.SessionNumber(), uint16_t(doc->GetSuiteRoomIndex()));
+            .ReqSuiteRoomInfo(host_.OwnNumber(), uint16_t(doc->GetSuiteRoomIndex()));
         return true;
     case kRoomStatus:
         if (!doc || doc->GetRoomStatusCount() >= doc->GetStationCount())
@@ -211,26 +211,26 @@ void CSysInfoManagerClass::Reset() {
 }
 
 void CSysInfoManagerClass::SendCustomMsgRequest(uint16_t index) {
-    CMsgPacket(host_.RequestContext()).ReqSysCustomMsg(host_.SessionNumber(), uint8_t(index));
+    CMsgPacket(host_.RequestContext()).ReqSysCustomMsg(host_.OwnNumber(), uint8_t(index));
 }
 
 // ---- timers ----
 
 void CSysInfoManagerClass::ArmReplyTimer(int n) {
-    if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
-        window->setTimer(sessiontimer::kSysInfoReply, n * sessiontimer::kSysInfoReplyMs);
+    if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+        session->setTimer(sessiontimer::kSysInfoReply, n * sessiontimer::kSysInfoReplyMs);
     IncRetryCount();
 }
 
 void CSysInfoManagerClass::ArmSuiteRoomTimer() {
-    if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
-        window->setTimer(sessiontimer::kSuiteRoom, sessiontimer::kPageMs);
+    if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+        session->setTimer(sessiontimer::kSuiteRoom, sessiontimer::kPageMs);
     IncRetryCount();
 }
 
 void CSysInfoManagerClass::ArmRoomStatusTimer() {
-    if (msg::MessageTarget* window = host_.RequestContext().MainWindow())
-        window->setTimer(sessiontimer::kRoomStatus, sessiontimer::kPageMs);
+    if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+        session->setTimer(sessiontimer::kRoomStatus, sessiontimer::kPageMs);
     IncRetryCount();
 }
 

@@ -3,7 +3,7 @@
 // console needs to know of the PBX as a chain of requests, exactly one outstanding at a time,
 // picked from a mask of pending requests in a fixed order, each supervised by a reply timer
 // with a bounded number of sends, with a task progress window showing the advance. When the
-// mask is empty the main frame completes the log-on.
+// mask is empty the session completes the log-on.
 //
 // It also reads the PBX's system replies (groups 'A', 'F' and 'J') and keeps the facts they
 // bring (administrator password, versions, system settings) and the model decoded from the
@@ -73,14 +73,14 @@ public:
     uint32_t GetPending() const { return m_dwPending; }
     uint32_t GetInFlight() const { return m_dwInFlight; }
     int IsComplete() const { return m_bComplete; }
-    // The main frame's session reset.
+    // The session reset.
     void ResetCustomMessages() {
         m_wCustomMsgIndex = kFirstCustomMsgIndex;
         m_wCustomMsgCount = 0;
     }
     uint16_t GetCustomMsgIndex() const { return m_wCustomMsgIndex; }
 
-    // ---- timers (the main window's) ----
+    // ---- timers (the session's) ----
     void ArmReplyTimer(int n);
     void ArmSuiteRoomTimer();
     void ArmRoomStatusTimer();

@@ -221,7 +221,7 @@ void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool lo
         if (count == 0) {
             // A PBX without stations has nothing to show: log off; the answer ends the
             // session.
-            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.SessionNumber());
+            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
             return;
         }
         if ((m_dwPending & kStations) && doc) {
@@ -314,7 +314,7 @@ void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool lo
             for (char ch : m.tail(15))
                 if (uint8_t(ch) >= 0x20 && uint8_t(ch) <= 0x7E)
                     text += QChar::fromLatin1(ch);
-        // The main frame keeps slots 0 to 20: an index outside 1 to 21 names none.
+        // The session keeps slots 0 to 20: an index outside 1 to 21 names none.
         if (index >= 1 && index <= 21)
             StoreCustomMessage(index - 1, text);
         Progress(2 * index + 58, 6);

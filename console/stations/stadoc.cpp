@@ -7,7 +7,7 @@
 #include <algorithm>
 
 CSTADoc::CSTADoc(IStationHost& host, IStationRequests* requests, IStationDownload* download)
-    : host_(host), requests_(requests), download_(download) {}
+    : CSessionFactsRelay(host), host_(host), requests_(requests), download_(download) {}
 
 CSTADoc::~CSTADoc() = default;
 
@@ -502,8 +502,8 @@ int CSTADoc::IsDetailComplete() const {
 }
 
 void CSTADoc::KillSessionTimer(int id) {
-    if (msg::MessageTarget* main = host_.MainWindow())
-        main->killTimer(id);
+    if (msg::MessageTarget* session = host_.SessionTarget())
+        session->killTimer(id);
 }
 
 void CSTADoc::ReportProgress(void (IStationDownload::*report)(int), int done, int count) {

@@ -7,6 +7,7 @@
 // WM_STA_STATUS_BATCH once the packets being walked are done (see stationnotice.h). The list
 // lock is recursive because the window reads the records back on the same thread.
 
+#include "common/sessionfacts.h"
 #include "common/wndregistry.h"
 #include "msg/msg.h"
 #include "pbxlink/packetdispatch.h"
@@ -28,8 +29,11 @@ namespace pbx {
 class ByteReader;
 }
 
-// The main frame keeps it as document 2 of its registry.
-class CSTADoc : public CDocument, public msg::MessageTarget, private IStationRecordHost {
+// The session owns it; the main frame keeps it as document 2 of its registry.
+class CSTADoc : public CDocument,
+                public msg::MessageTarget,
+                private IStationRecordHost,
+                private CSessionFactsRelay {
 public:
     using StationList = std::vector<std::unique_ptr<CSTAInfo>>;
 
@@ -37,10 +41,6 @@ public:
     static constexpr uint32_t kPendingSuiteRooms = 0x20000;
     // Stations asked for per room-status page.
     static constexpr uint8_t STATION_PAGE_SIZE = 50;
-    // Session timers of the main window that the station replies stop.
-    static constexpr int kReplyTimer = 9;
-    static constexpr int kSuiteRoomTimer = 20;
-    static constexpr int kRoomStatusTimer = 21;
 
     explicit CSTADoc(IStationHost& host, IStationRequests* requests = nullptr,
                      IStationDownload* download = nullptr);
@@ -174,9 +174,8 @@ public:
     intptr_t onMessage(const msg::Message& m) override;
 
 private:
-    // IStationRecordHost, for the records.
+    // IStationRecordHost, for the records (the session facts are the host's).
     void OnStationChanged(uint16_t port, int rebuild) override;
-    uint16_t SystemType() const override { return host_.SystemType(); }
     QString Translate(const QString& key) override { return host_.Translate(key); }
     uint16_t GetCOGroup(uint16_t co) override { return host_.GetCOGroup(co); }
 

@@ -1,7 +1,9 @@
 #pragma once
-// What the station model needs of the program around it. The main frame implements the hosts,
-// the request packet the requests, the system-information manager the download side; tests
-// give small fakes, so the records, the document and its parsers run without the program.
+// What the station model needs of the program around it. The session implements the hosts, the
+// request packet the requests, the system-information manager the download side; tests give
+// small fakes, so the records, the document and its parsers run without the program.
+
+#include "common/sessionfacts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,15 +26,12 @@ struct StationContact {
     QString mobilePhone;
 };
 
-// What one station record needs: who hears of its changes, which PBX it belongs to, the
-// language table and the look-ups its hint lines use.
-class IStationRecordHost {
+// What one station record needs: who hears of its changes, the session facts (which PBX it
+// belongs to), the language table and the look-ups its hint lines use.
+class IStationRecordHost : public virtual ISessionFacts {
 public:
-    virtual ~IStationRecordHost() = default;
     // The record of `port` changed; `rebuild` is 1 when the station became valid or invalid.
     virtual void OnStationChanged(uint16_t port, int rebuild) = 0;
-    // The configured system type code.
-    virtual uint16_t SystemType() const = 0;
     virtual QString Translate(const QString& key) = 0;
     // The number text of the station on a port; empty when there is none.
     virtual QString GetStationNumber(uint16_t port) = 0;
@@ -40,23 +39,13 @@ public:
     virtual uint16_t GetCOGroup(uint16_t co) = 0;
 };
 
-// What the station document needs of the main frame.
-class IStationHost {
+// What the station document needs of the session: the session facts and these.
+class IStationHost : public virtual ISessionFacts {
 public:
-    virtual ~IStationHost() = default;
     virtual msg::MessageTarget* StationView() = 0;
-    // Owner of the session timers (9: the download's reply timer, 20: suite rooms, 21: room
-    // status).
-    virtual msg::MessageTarget* MainWindow() = 0;
+    // Owner of the session timers (the download's reply timer, suite rooms, room status).
+    virtual msg::MessageTarget* SessionTarget() = 0;
     virtual ITraceSink* TraceSink() = 0; // null: no trace
-    virtual uint16_t SystemType() const = 0;
-    // The PBX put the console into eight-digit mode and assigned it an identifier.
-    virtual bool EightDigitMode() const = 0;
-    virtual uint16_t AssignedId() const = 0;
-    // The console's own number of this session: first argument of every request and the
-    // identifier replies are checked against.
-    virtual QString OwnNumber() const = 0;
-    virtual bool IsLoggedOn() const = 0;
     // 2: last name first; else first name first.
     virtual int NameOrder() const = 0;
     // The numbers the log-on checks for network stations, in order.

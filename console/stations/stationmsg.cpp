@@ -6,6 +6,7 @@
 // entry list is left out.
 
 #include "common/codepage.h"
+#include "common/sessiontimers.h"
 #include "common/shared.h"
 #include "msg/messages.h"
 #include "pbxlink/bytereader.h"
@@ -352,7 +353,7 @@ bool CSTADoc::OnMulti1Reply(pbx::ByteReader& m, bool longId) {
         return true;
     // The detail reply of older PBX software: it creates and completes the record as its newer
     // twin does, so the log-on download also ends on such PBXs.
-    KillSessionTimer(kReplyTimer);
+    KillSessionTimer(sessiontimer::kSysInfoReply);
     if (download_)
         download_->ResetRetryCount();
     AddStation(port, packed, 0);
@@ -496,7 +497,7 @@ bool CSTADoc::OnMulti3Reply(pbx::ByteReader& m, bool longId) {
     if (!mine)
         return true;
 
-    KillSessionTimer(kReplyTimer);
+    KillSessionTimer(sessiontimer::kSysInfoReply);
     if (download_)
         download_->ResetRetryCount();
     if (longId) {
@@ -603,7 +604,7 @@ bool CSTADoc::OnCheckNetNumReply(pbx::ByteReader& m, bool longId) {
     if (!mine)
         return true;
 
-    KillSessionTimer(kReplyTimer);
+    KillSessionTimer(sessiontimer::kSysInfoReply);
     if (download_)
         download_->ResetRetryCount();
     // A duplicate answer must not move the index past the check list.
@@ -652,7 +653,7 @@ bool CSTADoc::OnSuiteRoomReply(pbx::ByteReader& m) {
         return false;
     if (!mine)
         return true;
-    KillSessionTimer(kSuiteRoomTimer);
+    KillSessionTimer(sessiontimer::kSuiteRoom);
     if (download_)
         download_->ResetRetryCount();
 
@@ -713,7 +714,7 @@ bool CSTADoc::OnRoomStatus(pbx::ByteReader& m, bool counted) {
     }
     if (!counted)
         return true;
-    KillSessionTimer(kRoomStatusTimer);
+    KillSessionTimer(sessiontimer::kRoomStatus);
     if (download_)
         download_->ResetRetryCount();
     ReportProgress(&IStationDownload::OnStationStatusProgress, roomStatusCount_, stationCount_);

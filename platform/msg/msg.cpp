@@ -189,6 +189,7 @@ void RealClock::setTimer(MessageTarget* target, int id, int ms) {
         QObject::connect(slot.get(), &QTimer::timeout, target->receiver(),
                          [target, id] { target->onTimer(id); });
     }
+    slot->setTimerType(target->preciseTimers() ? Qt::PreciseTimer : Qt::CoarseTimer);
     slot->start(std::max(ms, 0));
 }
 
@@ -218,6 +219,11 @@ void RealClock::forget(MessageTarget* target) {
 
 int64_t RealClock::nowMs() const {
     return impl_->elapsed.elapsed();
+}
+
+bool RealClock::isPrecise(const MessageTarget* target, int id) const {
+    auto it = impl_->timers.find({target, id});
+    return it != impl_->timers.end() && it->second->timerType() == Qt::PreciseTimer;
 }
 
 // ---- ManualClock ----

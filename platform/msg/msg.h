@@ -62,6 +62,12 @@ public:
     void setClock(Clock* clock);
     Clock& clock() const;
 
+    // Timers armed from now on keep their period to the millisecond where the clock can (Qt's
+    // precise timers). Otherwise a real clock may let a timer fire up to 5 % of its period
+    // late, so that wake-ups can be batched.
+    void setPreciseTimers(bool precise) { preciseTimers_ = precise; }
+    bool preciseTimers() const { return preciseTimers_; }
+
     detail::Receiver* receiver() { return receiver_.get(); }
 
 private:
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<detail::Receiver> receiver_;
     std::shared_ptr<detail::ThreadQueue> queue_; // of the thread that created the target
     Clock* clock_ = nullptr;
+    bool preciseTimers_ = false;
 };
 
 // Queues a message for the target's thread; safe from any thread.
@@ -111,6 +118,8 @@ public:
     bool isTimerSet(const MessageTarget* target, int id) const override;
     void forget(MessageTarget* target) override;
     int64_t nowMs() const override;
+    // Whether the armed timer runs as a precise timer; false when it is not armed.
+    bool isPrecise(const MessageTarget* target, int id) const;
 
 private:
     struct Impl;

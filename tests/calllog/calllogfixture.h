@@ -113,6 +113,9 @@ public:
     }
 
     uint16_t SystemType() const override { return stationHost.systemType; }
+    bool EightDigitMode() const override { return false; }
+    uint16_t AssignedId() const override { return 0; }
+    bool IsLoggedOn() const override { return true; }
     const CFrameSettings& Settings() const override { return settings; }
     CSTADoc* Stations() override { return &stations; }
     uint16_t MyId() const override { return myId; }

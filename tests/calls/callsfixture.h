@@ -58,29 +58,31 @@ public:
     std::vector<Bytes> sent;
 };
 
+// The console number of every test: "100" packs to 0x1AA.
+inline const QString kOwnNumber = QStringLiteral("100");
+constexpr uint32_t kOwnPacked = 0x1AA;
+
 class FakeContext : public IRequestContext {
 public:
     IPacketLink* Link() override { return &link; }
     ITraceSink* TraceSink() override { return traceOn ? &trace : nullptr; }
-    msg::MessageTarget* MainWindow() override { return &mainWindow; }
+    msg::MessageTarget* SessionTarget() override { return &sessionTarget; }
     uint16_t SystemType() const override { return systemType; }
+    QString OwnNumber() const override { return kOwnNumber; }
     bool EightDigitMode() const override { return eightDigit; }
     uint16_t AssignedId() const override { return assignedId; }
+    bool IsLoggedOn() const override { return true; }
     uint8_t LocalIpByte(int) const override { return 0; }
     uint32_t PbxVersion() const override { return 0; }
 
     RecordingLink link;
     RecordingTrace trace;
-    RecordingTarget mainWindow;
+    RecordingTarget sessionTarget;
     bool traceOn = true;
     uint16_t systemType = 16;
     bool eightDigit = false;
     uint16_t assignedId = 0;
 };
-
-// The console number of every test: "100" packs to 0x1AA.
-inline const QString kOwnNumber = QStringLiteral("100");
-constexpr uint32_t kOwnPacked = 0x1AA;
 
 // Big-endian byte builder.
 class Build {
@@ -115,7 +117,12 @@ inline QByteArray ColMessage(uint16_t code, bool longId, const QByteArray& paylo
 class FakeCOHost : public ICOLineHost {
 public:
     IRequestContext& RequestContext() override { return shared ? *shared : context; }
+    // The session facts are those of the request context.
+    uint16_t SystemType() const override { return Context().SystemType(); }
     QString OwnNumber() const override { return kOwnNumber; }
+    bool EightDigitMode() const override { return Context().EightDigitMode(); }
+    uint16_t AssignedId() const override { return Context().AssignedId(); }
+    bool IsLoggedOn() const override { return true; }
     msg::MessageTarget* COLineWindow() override { return windowOpen ? &window : nullptr; }
     QString Translate(const QString& key) override { return "<" + key.mid(2) + ">"; }
     QString GetStationNumber(uint16_t port) override { return "stn" + QString::number(port); }
@@ -127,6 +134,8 @@ public:
         *digits = numberInput;
         return true;
     }
+
+    const FakeContext& Context() const { return shared ? *shared : context; }
 
     FakeContext context;
     FakeContext* shared = nullptr; // another context to use instead
@@ -153,7 +162,7 @@ public:
 class FakeStationHost : public IStationHost {
 public:
     msg::MessageTarget* StationView() override { return nullptr; }
-    msg::MessageTarget* MainWindow() override { return nullptr; }
+    msg::MessageTarget* SessionTarget() override { return nullptr; }
     ITraceSink* TraceSink() override { return nullptr; }
     uint16_t SystemType() const override { return systemType; }
     bool EightDigitMode() const override { return false; }
@@ -274,8 +283,12 @@ public:
         return true;
     }
     ITraceSink* TraceSink() override { return &context.trace; }
-    // IQueueHost
+    // ISessionFacts
     QString OwnNumber() const override { return kOwnNumber; }
+    bool EightDigitMode() const override { return context.eightDigit; }
+    uint16_t AssignedId() const override { return context.assignedId; }
+    bool IsLoggedOn() const override { return true; }
+    // IQueueHost
     bool IsSuiteRoomFound() const override { return suiteRooms; }
     IRequestContext& RequestContext() override { return context; }
     CCOClassManager* COLines() override { return &coLines; }

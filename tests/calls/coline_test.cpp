@@ -3,6 +3,7 @@
 
 #include "callsfixture.h"
 
+#include "common/sessiontimers.h"
 #include "session/colinedownload.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +348,7 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
         ManagerFixture f(longId, 4);
         std::vector<uint16_t> asked;
         for (int step = 0; step < 6; ++step) {
-            f.host.context.mainWindow.setTimer(CCOClassManager::kSysInfoRetryTimer, 5000);
+            f.host.context.sessionTarget.setTimer(sessiontimer::kSysInfoReply, 5000);
             const size_t before = f.host.context.link.sent.size();
             f.manager.RequestNextName();
             if (f.host.context.link.sent.size() == before)
@@ -356,7 +357,7 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
             const uint16_t co = f.LastCo();
             asked.push_back(co);
             f.Parse(ColMessage(0x4404, longId, Build().u16(co).raw("Line").u8(0).b));
-            EXPECT_FALSE(f.host.context.mainWindow.isTimerSet(9));
+            EXPECT_FALSE(f.host.context.sessionTarget.isTimerSet(9));
         }
         EXPECT_EQ(asked, (std::vector<uint16_t>{1, 2, 3, 4}));
         EXPECT_EQ(f.download.info, (std::vector<int>{12, 25, 37, 50}));
@@ -384,10 +385,10 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
 TEST(COManager, NameAnswerForAnotherConsoleLeavesTheWaitAlone) {
     msg::ManualClockScope clock;
     ManagerFixture f;
-    f.host.context.mainWindow.setTimer(9, 5000);
+    f.host.context.sessionTarget.setTimer(9, 5000);
     f.Parse(ColMessage(0x4404, false, Build().u16(1).raw("X").b, 0x1BB));
     f.Parse(ColMessage(0x4405, false, Build().u16(1).b, 0x1BB));
-    EXPECT_TRUE(f.host.context.mainWindow.isTimerSet(9));
+    EXPECT_TRUE(f.host.context.sessionTarget.isTimerSet(9));
     EXPECT_EQ(f.download.retryResets, 0);
     EXPECT_FALSE(f.manager.FindCO(1)->GetNameReceived());
     EXPECT_FALSE(f.manager.FindCO(1)->GetBinNameReceived());

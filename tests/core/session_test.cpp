@@ -13,6 +13,7 @@
 #include "paths/paths.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
+#include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -66,12 +67,12 @@ TEST_F(SessionControl, NetCheckListHoldsTheNetworkStationsOfThePhoneBookOnce) {
                        {QString(station), QString(department)});
     }
     EXPECT_EQ(frame.BuildNetCheckList(), 3);
-    EXPECT_EQ(frame.NetCheckNumbers(), (QStringList{"1204", "210", "305"}));
+    EXPECT_EQ(frame.Session().NetCheckNumbers(), (QStringList{"1204", "210", "305"}));
     // The phone book answers the station look-ups of the download.
     StationContact contact;
-    EXPECT_TRUE(frame.LookupStation("1204", contact));
+    EXPECT_TRUE(frame.Session().LookupStation("1204", contact));
     EXPECT_EQ(contact.department, "n_hq");
-    EXPECT_FALSE(frame.LookupStation("999", contact));
+    EXPECT_FALSE(frame.Session().LookupStation("999", contact));
     frame.Directory().Close();
     QFile::remove(file);
 }
@@ -79,8 +80,8 @@ TEST_F(SessionControl, NetCheckListHoldsTheNetworkStationsOfThePhoneBookOnce) {
 TEST_F(SessionControl, CustomStatusTextsComeBackAfterTheSession) {
     EXPECT_EQ(frame.GetCustomMessage(1), "LUNCH,RETURN AT (HH:MM)");
     EXPECT_EQ(frame.GetCustomMessage(10), "AT BRANCH OFFICE");
-    frame.SetCustomMessage(11, "From the PBX");
-    frame.SetCustomMessage(21, "nowhere");
+    frame.Session().SetCustomMessage(11, "From the PBX");
+    frame.Session().SetCustomMessage(21, "nowhere");
     EXPECT_EQ(frame.GetCustomMessage(11), "From the PBX");
     frame.ResetSession();
     EXPECT_EQ(frame.GetCustomMessage(11), "");
@@ -95,7 +96,7 @@ TEST_F(SessionControl, ClosingTheProgressWindowDuringTheDownloadLogsOff) {
     EXPECT_FALSE(frame.SysInfoManager().IsProgressOpen());
     EXPECT_TRUE(frame.isEnabled());
     // The log-off request went out (to a closed link) and waits for its answer.
-    EXPECT_TRUE(frame.isTimerSet(4));
+    EXPECT_TRUE(frame.Session().isTimerSet(4));
     // No answer: the session is reset and the operator told.
     clock.clock.advance(3000);
     EXPECT_EQ(boxes, QStringList{TranslateKey("#:log_off_by_nrvsystem")});

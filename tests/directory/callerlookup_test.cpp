@@ -15,6 +15,10 @@ class DirectoryQueueContext : public IQueueCallContext {
 public:
     explicit DirectoryQueueContext(CDirectoryService& directory) : directory_(directory) {}
     uint16_t SystemType() const override { return 103; } // items look every caller up
+    QString OwnNumber() const override { return QStringLiteral("100"); }
+    bool EightDigitMode() const override { return false; }
+    uint16_t AssignedId() const override { return 0; }
+    bool IsLoggedOn() const override { return true; }
     const CFrameSettings& Settings() const override { return settings; }
     CSTADoc* Stations() override { return nullptr; }
     uint16_t MyId() const override { return 0x100; }

@@ -13,6 +13,7 @@
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
 #include "pbxlink/blfthread.h"
+#include "session/session.h"
 #include "session/sessionhost.h"
 #include "stations/stadoc.h"
 
@@ -61,7 +62,7 @@ TEST_F(BLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     ASSERT_EQ(network.size(), 2u);
 
     frame = std::make_unique<CMainFrame>(app);
-    frame->SetBLFUdpPort(0);
+    frame->Session().SetBLFUdpPort(0);
     // The phone book names the network stations, so the download checks them.
     const QString book = testenv::root() + "/blf-logon.mdb";
     QFile::remove(book);
@@ -79,8 +80,8 @@ TEST_F(BLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     msg::sendMessage(frame.get(), msg::WM_LOGON);
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
-    EXPECT_EQ(frame->BLFServerText().toStdString(), server.Address());
-    EXPECT_EQ(frame->BLFPort(), server.Port());
+    EXPECT_EQ(frame->Session().BLFServerText().toStdString(), server.Address());
+    EXPECT_EQ(frame->Session().BLFPort(), server.Port());
 
     ASSERT_TRUE(PumpUntil([&] { return server.Poll() >= 118; }, 20s));
     const auto packets = server.Packets();
@@ -94,8 +95,9 @@ TEST_F(BLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     CSTADoc& doc = frame->StationDoc();
     const uint16_t port = doc.GetPortByNumber(QString::fromStdString(greeted));
     ASSERT_NE(port, 0xFFFF);
-    ASSERT_NE(frame->BLFThread(), nullptr);
-    ASSERT_TRUE(server.SendDatagram(pbx.sim->config().consoleAddress, frame->BLFThread()->UdpPort(),
+    ASSERT_NE(frame->Session().BLFThread(), nullptr);
+    ASSERT_TRUE(server.SendDatagram(pbx.sim->config().consoleAddress,
+                                    frame->Session().BLFThread()->UdpPort(),
                                     pbxsim::BlfServer::LampStates({{greeted, 6}})));
     ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(port) == 0x12; }, 20s));
 
@@ -103,7 +105,7 @@ TEST_F(BLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     msg::sendMessage(frame.get(), msg::WM_LOGOFF);
     ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
     ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }, 20s));
-    EXPECT_EQ(frame->BLFThread(), nullptr);
+    EXPECT_EQ(frame->Session().BLFThread(), nullptr);
     EXPECT_EQ(server.Received().size(), 118u);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }

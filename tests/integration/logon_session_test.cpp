@@ -19,6 +19,7 @@
 #include "pbxlink/lanportwnd.h"
 #include "pbxsim.h"
 #include "session/logmanager.h"
+#include "session/session.h"
 #include "session/sessionhost.h"
 #include "session/sysinfomanager.h"
 #include "settings/profile.h"
@@ -174,7 +175,7 @@ TEST_F(LogOnSession, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     EXPECT_TRUE(frame->COManager().AllBinNamesReceived());
     EXPECT_EQ(calls->NameRequests(), 4);
     EXPECT_FALSE(frame->SysInfoManager().IsProgressOpen());
-    EXPECT_TRUE(frame->isTimerSet(sessiontimer::kAlive));
+    EXPECT_TRUE(frame->Session().isTimerSet(sessiontimer::kAlive));
 
     // The download in its order, then the completion requests.
     const std::vector<uint16_t> codes = Received();
@@ -232,8 +233,8 @@ TEST_F(LogOnSession, RefusedLogOnShowsItsReasonAndResets) {
     EXPECT_EQ(boxes, QStringList{TranslateKey("#:log_on_nak_same_qvn")});
     EXPECT_FALSE(frame->IsLoggedOn());
     EXPECT_FALSE(LinkOpen());
-    EXPECT_FALSE(frame->isTimerSet(sessiontimer::kLogOnAnswer));
-    EXPECT_TRUE(frame->isTimerSet(sessiontimer::kRefused));
+    EXPECT_FALSE(frame->Session().isTimerSet(sessiontimer::kLogOnAnswer));
+    EXPECT_TRUE(frame->Session().isTimerSet(sessiontimer::kRefused));
 }
 
 TEST_F(LogOnSession, UnansweredLogOnTimesOut) {
@@ -255,9 +256,9 @@ TEST_F(LogOnSession, ThreeUnansweredAliveRequestsLogOff) {
     // An answered request resets the count.
     Advance(30000);
     ASSERT_TRUE(WaitForReceived(pbxsim::logon::LOG_ALIVE));
-    ASSERT_TRUE(PumpUntil([&] { return !frame->isTimerSet(sessiontimer::kAliveReply); }));
-    EXPECT_EQ(frame->GetAliveMissCount(), 0);
-    EXPECT_TRUE(frame->isTimerSet(sessiontimer::kAlive)); // supervision goes on
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Session().isTimerSet(sessiontimer::kAliveReply); }));
+    EXPECT_EQ(frame->Session().GetAliveMissCount(), 0);
+    EXPECT_TRUE(frame->Session().isTimerSet(sessiontimer::kAlive)); // supervision goes on
 
     LogonConfig silent = pbx.Config();
     silent.answerAlive = false;
@@ -282,7 +283,7 @@ TEST_F(LogOnSession, LogOffIsAnsweredOrTimesOut) {
     EXPECT_EQ(frame->windowTitle(), QString("Tarvo Attendant( %1 )").arg(kConsole));
     ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_FALSE(frame->isTimerSet(sessiontimer::kLogOffAnswer));
+    EXPECT_FALSE(frame->Session().isTimerSet(sessiontimer::kLogOffAnswer));
     EXPECT_FALSE(LinkOpen());
 
     // Again, with a PBX that does not answer the log-off: timer 4 ends the session.
@@ -337,7 +338,7 @@ TEST_F(LogOnSession, Family1EightDigitLogOnThroughTheProtocolLibrary) {
     c.version = 0x102; // older software: stations come as STN_MULTI1_REP
     StartLinquor(c, 64);
     LogOn();
-    EXPECT_TRUE(frame->isTimerSet(sessiontimer::kIdMode));
+    EXPECT_TRUE(frame->Session().isTimerSet(sessiontimer::kIdMode));
     ASSERT_TRUE(LoggedOn());
     EXPECT_EQ(frame->AssignedId(), 0x0123);
     EXPECT_TRUE(frame->EightDigitMode());

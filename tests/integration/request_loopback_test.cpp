@@ -22,10 +22,12 @@ class Context : public IRequestContext {
 public:
     IPacketLink* Link() override { return link; }
     ITraceSink* TraceSink() override { return nullptr; }
-    msg::MessageTarget* MainWindow() override { return nullptr; }
+    msg::MessageTarget* SessionTarget() override { return nullptr; }
     uint16_t SystemType() const override { return systemType; }
+    QString OwnNumber() const override { return QString(); } // the requests name it
     bool EightDigitMode() const override { return false; }
     uint16_t AssignedId() const override { return 0; }
+    bool IsLoggedOn() const override { return true; }
     uint8_t LocalIpByte(int n) const override { return uint8_t(126 + n); } // 127.0.0.2
     uint32_t PbxVersion() const override { return 259; }
 

@@ -14,6 +14,7 @@
 #include "core/qvnapp.h"
 #include "msg/messages.h"
 #include "pbxlink/blfthread.h"
+#include "session/session.h"
 #include "stations/stadoc.h"
 
 #include <QHostAddress>
@@ -35,7 +36,7 @@ protected:
         testenv::resetProfile();
         CQVNApp::SetText(keys::LinkLocalAddress, QString::fromStdString(console));
         frame = std::make_unique<CMainFrame>(app);
-        frame->SetBLFUdpPort(0);
+        frame->Session().SetBLFUdpPort(0);
         frame->SetSessionNumber("2000");
         CSTADoc& doc = frame->StationDoc();
         doc.AddStation(1, PackDialDigits("100"), 0);
@@ -45,10 +46,10 @@ protected:
     }
 
     void Connect() {
-        frame->SetBLFUse(1);
-        frame->SetBLFServer(1, Octets(server.Address()), server.Port(), 0);
+        frame->Session().SetBLFUse(1);
+        frame->Session().SetBLFServer(1, Octets(server.Address()), server.Port(), 0);
         ASSERT_EQ(frame->ConnectBLF(), 1);
-        ASSERT_NE(frame->BLFThread(), nullptr);
+        ASSERT_NE(frame->Session().BLFThread(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return server.Poll() >= 118; }));
     }
 
@@ -77,7 +78,7 @@ TEST_F(BLFFrame, GreetsWithTheFirstNetworkStationAndAppliesLampStates) {
 
     const uint8_t localBefore = doc.GetStationStatus(1);
     const uint8_t otherBefore = doc.GetStationStatus(6);
-    const uint16_t port = frame->BLFThread()->UdpPort();
+    const uint16_t port = frame->Session().BLFThread()->UdpPort();
     ASSERT_TRUE(server.SendDatagram(console, port,
                                     pbxsim::BlfServer::LampStates({{"301", 5}, {"100", 2}})));
     ASSERT_TRUE(PumpUntil([&] { return doc.GetStatusFlag(5) == 1; }));
@@ -96,11 +97,11 @@ TEST_F(BLFFrame, GreetsWithTheFirstNetworkStationAndAppliesLampStates) {
 TEST_F(BLFFrame, DisconnectForgetsTheServerAndClosesTheConnection) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_EQ(frame->DisconnectBLF(), 1);
-    EXPECT_EQ(frame->BLFThread(), nullptr);
-    EXPECT_EQ(frame->BLFUse(), 0);
-    EXPECT_TRUE(frame->BLFServerText().isEmpty());
-    EXPECT_EQ(frame->BLFPort(), 0);
-    EXPECT_TRUE(frame->NetCheckNumbers().isEmpty());
+    EXPECT_EQ(frame->Session().BLFThread(), nullptr);
+    EXPECT_EQ(frame->Session().BLFUse(), 0);
+    EXPECT_TRUE(frame->Session().BLFServerText().isEmpty());
+    EXPECT_EQ(frame->Session().BLFPort(), 0);
+    EXPECT_TRUE(frame->Session().NetCheckNumbers().isEmpty());
     ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }));
     EXPECT_EQ(server.Received().size(), 118u); // no farewell
     // The next session connects again on a new thread.
@@ -110,9 +111,9 @@ TEST_F(BLFFrame, DisconnectForgetsTheServerAndClosesTheConnection) {
 
 TEST_F(BLFFrame, NoServerAddressAndAFailedConnectionAreReported) {
     EXPECT_EQ(frame->ConnectBLF(), 0);
-    frame->SetBLFServer(1, {0, 0, 0, 0}, 9000, 0);
+    frame->Session().SetBLFServer(1, {0, 0, 0, 0}, 9000, 0);
     EXPECT_EQ(frame->ConnectBLF(), 0);
-    EXPECT_EQ(frame->BLFThread(), nullptr);
+    EXPECT_EQ(frame->Session().BLFThread(), nullptr);
     msg::postMessage(frame.get(), msg::WM_BLF_CONNECT_FAILED);
     msg::dispatchPosted();
     ASSERT_EQ(boxes.size(), 1);
@@ -123,10 +124,10 @@ TEST_F(BLFFrame, NoServerAddressAndAFailedConnectionAreReported) {
         pbxsim::BlfServer gone(server.Address());
         return gone.Port();
     }();
-    frame->SetBLFServer(1, Octets(server.Address()), closedPort, 0);
+    frame->Session().SetBLFServer(1, Octets(server.Address()), closedPort, 0);
     ASSERT_EQ(frame->ConnectBLF(), 1);
     ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; }));
-    EXPECT_EQ(frame->BLFThread(), nullptr);
+    EXPECT_EQ(frame->Session().BLFThread(), nullptr);
 }
 
 } // namespace blfframetest

@@ -3,6 +3,8 @@
 
 #include "request_fixture.h"
 
+#include "common/sessiontimers.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -263,14 +265,14 @@ TEST(RequestTimers, LogOnAndLogOffArmTheirTimers) {
     ctx.link.result = 0;
     CMsgPacket packet(ctx);
     EXPECT_EQ(packet.ReqLogOnEx(1, kConsole, ""), 0);
-    EXPECT_EQ(scope.clock.remaining(&ctx.window, CMsgPacket::kLogOnAnswerTimer), 4000);
+    EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOnAnswer), 4000);
     EXPECT_EQ(packet.ReqLogOff(kConsole), 0);
-    EXPECT_EQ(scope.clock.remaining(&ctx.window, CMsgPacket::kLogOffAnswerTimer), 3000);
+    EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOffAnswer), 3000);
     EXPECT_FALSE(ctx.window.isTimerSet(5));
     packet.ReqAliveState(kConsole); // other requests arm nothing
     scope.clock.advance(1000);
-    EXPECT_EQ(scope.clock.remaining(&ctx.window, CMsgPacket::kLogOnAnswerTimer), 3000);
-    EXPECT_EQ(scope.clock.remaining(&ctx.window, CMsgPacket::kLogOffAnswerTimer), 2000);
+    EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOnAnswer), 3000);
+    EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOffAnswer), 2000);
 }
 
 TEST(RequestCatalogue, OneRowPerMessageFoundByCode) {

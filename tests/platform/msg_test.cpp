@@ -197,3 +197,20 @@ TEST(RealClock, FiresPeriodically) {
     EXPECT_EQ(count, 3);
     EXPECT_FALSE(r.isTimerSet(1));
 }
+
+TEST(RealClock, APreciseTargetArmsPreciseTimers) {
+    msg::RealClock clock;
+    Recorder coarse, precise;
+    coarse.setClock(&clock);
+    precise.setClock(&clock);
+    precise.setPreciseTimers(true);
+    coarse.setTimer(1, 30000);
+    precise.setTimer(1, 30000);
+    EXPECT_FALSE(clock.isPrecise(&coarse, 1));
+    EXPECT_TRUE(clock.isPrecise(&precise, 1));
+    // Re-armed after the target changed its mind: the timer follows.
+    precise.setPreciseTimers(false);
+    precise.setTimer(1, 20000);
+    EXPECT_FALSE(clock.isPrecise(&precise, 1));
+    EXPECT_FALSE(clock.isPrecise(&precise, 2)); // not armed
+}

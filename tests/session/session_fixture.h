@@ -1,5 +1,5 @@
 #pragma once
-// The session managers without the main frame: a host that records what the managers ask of
+// The session managers without the session object: a host that records what the managers ask of
 // it, a real station document behind a small host, and builders of the PBX's log-on and system
 // messages in both identifier layouts.
 
@@ -68,7 +68,7 @@ class StationHost : public IStationHost {
 public:
     explicit StationHost(reqtest::FakeContext& context) : context_(context) {}
     msg::MessageTarget* StationView() override { return nullptr; }
-    msg::MessageTarget* MainWindow() override { return context_.MainWindow(); }
+    msg::MessageTarget* SessionTarget() override { return context_.SessionTarget(); }
     ITraceSink* TraceSink() override { return nullptr; }
     uint16_t SystemType() const override { return context_.SystemType(); }
     bool EightDigitMode() const override { return context_.EightDigitMode(); }
@@ -93,9 +93,12 @@ private:
 class FakeSessionHost : public ISessionHost {
 public:
     IRequestContext& RequestContext() override { return context; }
-    QString SessionNumber() const override { return number; }
-    void SetSessionNumber(const QString& n) override { number = n; }
+    uint16_t SystemType() const override { return context.systemType; }
+    QString OwnNumber() const override { return number; }
+    bool EightDigitMode() const override { return context.eightDigit; }
+    uint16_t AssignedId() const override { return context.assignedId; }
     bool IsLoggedOn() const override { return loggedOn; }
+    void SetSessionNumber(const QString& n) override { number = n; }
     QString UserType() const override { return userType; }
     QString Translate(const QString& key) override { return "<" + key + ">"; }
     void ShowMessageBox(const QString& titleKey, const QString& textKey) override {

@@ -24,10 +24,12 @@ public:
     }
     IPacketLink* Link() override { return this; }
     ITraceSink* TraceSink() override { return nullptr; }
-    msg::MessageTarget* MainWindow() override { return nullptr; }
+    msg::MessageTarget* SessionTarget() override { return nullptr; }
     uint16_t SystemType() const override { return systemType; }
+    QString OwnNumber() const override { return QString(); } // the requests name it
     bool EightDigitMode() const override { return eightDigit; }
     uint16_t AssignedId() const override { return assignedId; }
+    bool IsLoggedOn() const override { return false; }
     uint8_t LocalIpByte(int) const override { return 0; }
     uint32_t PbxVersion() const override { return version; }
     std::deque<pbxsim::Bytes> queue;

@@ -68,7 +68,7 @@ public:
         if (viewRegistered)
             view.received.push_back({msg::WM_STA_STATUS, port, rebuild});
     }
-    msg::MessageTarget* MainWindow() override { return &mainWindow; }
+    msg::MessageTarget* SessionTarget() override { return &sessionTarget; }
     ITraceSink* TraceSink() override { return &trace; }
     uint16_t SystemType() const override { return systemType; }
     bool EightDigitMode() const override { return eightDigit; }
@@ -97,7 +97,7 @@ public:
     }
 
     RecordingTarget view;
-    RecordingTarget mainWindow;
+    RecordingTarget sessionTarget;
     RecordingTrace trace;
     bool viewRegistered = true;
     uint16_t systemType = 16; // a short-id system of family 3

@@ -266,7 +266,7 @@ TEST(StationLogOnReplies, Multi3CreatesFillsAndReportsShort) {
         f.host.assignedId = 0x77;
         f.host.phoneBook["2042"] = {"Bo", "Ek", "Co", "Dept", "1", "2"};
         f.doc.SetStationCount(10);
-        f.host.mainWindow.setTimer(9, 5000);
+        f.host.sessionTarget.setTimer(9, 5000);
         const QByteArray id = eightDigit ? Bytes().u16(0x77).b : OwnId(false);
         const QByteArray number = eightDigit ? Bytes().u32(0x2A42).b : Bytes().u16(0x2A42).b;
         const auto multi3 = [&](const QByteArray& name, uint8_t status) {
@@ -297,7 +297,7 @@ TEST(StationLogOnReplies, Multi3CreatesFillsAndReportsShort) {
         EXPECT_EQ(s->GetActiveFlag(), 1);
         EXPECT_EQ(s->GetDetailReceived(), 1);
         EXPECT_EQ(s->GetLastName(), "Ek");
-        EXPECT_FALSE(f.host.mainWindow.isTimerSet(9));
+        EXPECT_FALSE(f.host.sessionTarget.isTimerSet(9));
         EXPECT_EQ(f.download.retryResets, 1);
         EXPECT_EQ(f.download.calls, QStringList{"info 50"});
 
@@ -507,7 +507,7 @@ TEST(SuiteRooms, PagesMarkRoomsAndAlwaysMoveOn) {
     f.doc.AddStation(2, 0x3A2, 0);
     f.doc.AddStation(3, 0x3A3, 0);
     f.doc.SetStationName(1, "KING");
-    f.host.mainWindow.setTimer(20, 2000);
+    f.host.sessionTarget.setTimer(20, 2000);
     const auto page = [](uint8_t more, std::initializer_list<uint16_t> rooms) {
         Bytes b;
         b.u8(0).u8(more);
@@ -517,7 +517,7 @@ TEST(SuiteRooms, PagesMarkRoomsAndAlwaysMoveOn) {
     };
     QByteArray m = page(1, {0x3A1, 0x3A2, 0x3A3});
     EXPECT_EQ(f.Parse(m), m.size());
-    EXPECT_FALSE(f.host.mainWindow.isTimerSet(20));
+    EXPECT_FALSE(f.host.sessionTarget.isTimerSet(20));
     EXPECT_EQ(f.doc.FindStation(1)->GetSuiteMainFlag(), 1);
     EXPECT_EQ(f.doc.FindStation(3)->GetSuiteMemberFlag(), 1);
     EXPECT_EQ(f.doc.FindStation(3)->GetSuiteMainPort(), 1);
@@ -572,7 +572,7 @@ TEST(StationMessages, FramingFaultsAndForeignConsoles) {
     // Another console's messages are consumed without effect, log-on replies included.
     // The download's reply timers keep running: the answer for this console is still due.
     for (int timer : {9, 20, 21})
-        f.host.mainWindow.setTimer(timer, 5000);
+        f.host.sessionTarget.setTimer(timer, 5000);
     f.doc.SetStationCount(10);
     const QByteArray other = OtherId(false);
     const QByteArray messages[] = {
@@ -592,7 +592,7 @@ TEST(StationMessages, FramingFaultsAndForeignConsoles) {
     EXPECT_TRUE(f.doc.GetSuites().empty());
     EXPECT_EQ(f.doc.IsSuiteRoomDone(), 0);
     for (int timer : {9, 20, 21})
-        EXPECT_TRUE(f.host.mainWindow.isTimerSet(timer)) << timer;
+        EXPECT_TRUE(f.host.sessionTarget.isTimerSet(timer)) << timer;
     EXPECT_EQ(f.download.retryResets, 0);
     EXPECT_TRUE(f.download.calls.isEmpty());
 

@@ -16,10 +16,12 @@ public:
     }
     IPacketLink* Link() override { return this; }
     ITraceSink* TraceSink() override { return nullptr; }
-    msg::MessageTarget* MainWindow() override { return nullptr; }
+    msg::MessageTarget* SessionTarget() override { return nullptr; }
     uint16_t SystemType() const override { return 16; }
+    QString OwnNumber() const override { return QStringLiteral("1234"); }
     bool EightDigitMode() const override { return false; }
     uint16_t AssignedId() const override { return 0; }
+    bool IsLoggedOn() const override { return false; }
     uint8_t LocalIpByte(int) const override { return 0; }
     uint32_t PbxVersion() const override { return 259; }
     std::vector<QByteArray> sent;

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for tests of the PBX link: a main frame that records what the link posts, a loop that
+// Helpers for tests of the PBX link: a session that records what the link posts, a loop that
 // delivers posted messages until a condition holds, and free loopback addresses.
 
 #include "msg/messages.h"
@@ -29,7 +29,7 @@ public:
     std::atomic<uint32_t> eightDigit{0};
     std::atomic<uint16_t> assignedId{0};
 
-    msg::MessageTarget* MainWindow() override { return this; }
+    msg::MessageTarget* SessionTarget() override { return this; }
     LinkSettings LinkConfig() const override { return settings; }
     void StoreIdMode(uint32_t flag, uint16_t id) override {
         eightDigit = flag;

@@ -1,6 +1,6 @@
 #pragma once
-// A request context without the main frame: a link that records what it is given, a trace
-// sink that keeps the lines, a main window for the session timers, and settable session state.
+// A request context without the session: a link that records what it is given, a trace sink
+// that keeps the lines, a target for the session timers, and settable session state.
 
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
@@ -47,10 +47,12 @@ class FakeContext : public IRequestContext {
 public:
     IPacketLink* Link() override { return linkOpen ? &link : nullptr; }
     ITraceSink* TraceSink() override { return traceOn ? &trace : nullptr; }
-    msg::MessageTarget* MainWindow() override { return &window; }
+    msg::MessageTarget* SessionTarget() override { return &window; }
     uint16_t SystemType() const override { return systemType; }
+    QString OwnNumber() const override { return ownNumber; }
     bool EightDigitMode() const override { return eightDigit; }
     uint16_t AssignedId() const override { return assignedId; }
+    bool IsLoggedOn() const override { return loggedOn; }
     uint8_t LocalIpByte(int n) const override { return n >= 1 && n <= 4 ? ip[n - 1] : 0; }
     uint32_t PbxVersion() const override { return pbxVersion; }
 
@@ -62,6 +64,8 @@ public:
     uint16_t systemType = 16; // short-id layout
     bool eightDigit = false;
     uint16_t assignedId = 0;
+    QString ownNumber = QStringLiteral("1234");
+    bool loggedOn = true;
     std::array<uint8_t, 4> ip{0xC0, 0xA8, 0x00, 0x05};
     uint32_t pbxVersion = 0;
 };

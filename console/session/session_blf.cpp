@@ -1,9 +1,10 @@
-// The main frame's side of the busy-lamp link: the values the log-on acknowledgement brings,
+// The session's side of the busy-lamp link: the values the log-on acknowledgement brings,
 // starting and stopping the busy-lamp thread, the round trip of its "connected" (the greeting's
 // data comes from here), its failure report, and the lamp states applied to the network
 // stations of the station document.
 
-#include "core/mainframe.h"
+#include "session/session.h"
+
 #include "msg/messages.h"
 #include "pbxlink/blfprotocol.h"
 #include "pbxlink/blfthread.h"
@@ -14,7 +15,7 @@
 
 #include <span>
 
-namespace frameblf {
+namespace {
 
 // The station document as the lamp states reach it.
 class Stations : public IBLFStations {
@@ -41,9 +42,9 @@ uint32_t Ipv4Of(const QString& text) {
     return address.toIPv4Address();
 }
 
-} // namespace frameblf
+} // namespace
 
-int CMainFrame::ConnectBLF() {
+int CSession::ConnectBLF() {
     if (blfServerText_.isEmpty() || blfServerText_ == QLatin1String("0.0.0.0"))
         return 0;
     StartBLFThread();
@@ -52,7 +53,7 @@ int CMainFrame::ConnectBLF() {
     return 1;
 }
 
-int CMainFrame::DisconnectBLF() {
+int CSession::DisconnectBLF() {
     blfUse_ = 0;
     blfServerText_.clear();
     blfPort_ = 0;
@@ -64,7 +65,7 @@ int CMainFrame::DisconnectBLF() {
     return 1;
 }
 
-void CMainFrame::StartBLFThread() {
+void CSession::StartBLFThread() {
     std::lock_guard guard(blfLock_);
     BLFConfig config;
     config.serverAddress = blfServerText_;
@@ -72,7 +73,7 @@ void CMainFrame::StartBLFThread() {
     config.localAddress = ReadLinkLocalAddress();
     config.udpPort = blfUdpPort_;
     // Lamp states are taken from the busy-lamp server and the PBX only.
-    for (uint32_t peer : {frameblf::Ipv4Of(blfServerText_), sessionPbxAddress_})
+    for (uint32_t peer : {Ipv4Of(blfServerText_), sessionPbxAddress_})
         if (peer != 0)
             config.peers.push_back(peer);
     auto thread = std::make_unique<CBLFThread>(this, std::move(config), blfNextId_++);
@@ -86,7 +87,7 @@ void CMainFrame::StartBLFThread() {
     blfRetired_.clear();
 }
 
-void CMainFrame::StopBLFThread() {
+void CSession::StopBLFThread() {
     std::lock_guard guard(blfLock_);
     if (!blfThread_)
         return;
@@ -94,14 +95,14 @@ void CMainFrame::StopBLFThread() {
     blfRetired_.push_back(std::move(blfThread_));
 }
 
-void CMainFrame::ParseBLFDatagram(const QByteArray& datagram) {
-    frameblf::Stations stations(*staDoc_);
+void CSession::ParseBLFDatagram(const QByteArray& datagram) {
+    Stations stations(*staDoc_);
     ::ParseBLFDatagram(
         std::span(reinterpret_cast<const uint8_t*>(datagram.constData()), size_t(datagram.size())),
         stations);
 }
 
-void CMainFrame::OnBLFUdpData(uint32_t thread) {
+void CSession::OnBLFUdpData(uint32_t thread) {
     if (!blfThread_ || blfThread_->Id() != thread || !blfThread_->IsUdpOpen())
         return;
     // Each datagram alone: the entries of one are never read against another's count.
@@ -109,7 +110,7 @@ void CMainFrame::OnBLFUdpData(uint32_t thread) {
         ParseBLFDatagram(datagram);
 }
 
-void CMainFrame::OnBLFConnected(uint32_t thread) {
+void CSession::OnBLFConnected(uint32_t thread) {
     if (!blfThread_ || blfThread_->Id() != thread)
         return;
     BLFGreeting greeting;
@@ -125,8 +126,8 @@ void CMainFrame::OnBLFConnected(uint32_t thread) {
     blfThread_->PostGreeting(std::move(greeting));
 }
 
-void CMainFrame::OnBLFConnectFailed(uint32_t thread) {
-    // 0 is the frame's own report (no server address); a stopped thread's report is stale.
+void CSession::OnBLFConnectFailed(uint32_t thread) {
+    // 0 is the session's own report (no server address); a stopped thread's report is stale.
     if (thread != 0 && (!blfThread_ || blfThread_->Id() != thread))
         return;
     if (blfThread_)
@@ -134,7 +135,7 @@ void CMainFrame::OnBLFConnectFailed(uint32_t thread) {
     ShowMessageBox(QStringLiteral("#:title_inform"), QStringLiteral("#:inform_blf_retry"));
 }
 
-void CMainFrame::OnBLFEnded(uint32_t thread) {
+void CSession::OnBLFEnded(uint32_t thread) {
     std::lock_guard guard(blfLock_);
     std::erase_if(blfRetired_, [thread](const auto& t) { return t->Id() == thread; });
     // A thread that could not open its port ends on its own: it is no longer the running one.
@@ -142,7 +143,7 @@ void CMainFrame::OnBLFEnded(uint32_t thread) {
         blfThread_.reset();
 }
 
-bool CMainFrame::RouteBLFMessage(const msg::Message& m) {
+bool CSession::RouteBLFMessage(const msg::Message& m) {
     const uint32_t thread = uint32_t(m.wParam);
     switch (m.id) {
     case msg::WM_BLF_UDP_DATA:

@@ -1,0 +1,320 @@
+// The session's log-on state machine: the log-on with its checks and its pause or identifier
+// wait, the set-up after a complete log-on, the log-off, the session reset, the progress
+// window's reports, and the timers of the answers and the download.
+
+#include "session/session.h"
+
+#include "calllog/calllogmanager.h"
+#include "calls/callqueue.h"
+#include "common/paneviews.h"
+#include "common/sessiontimers.h"
+#include "common/shared.h"
+#include "common/wndregistry.h"
+#include "db/database.h"
+#include "directory/directoryservice.h"
+#include "directory/directorysets.h"
+#include "directory/phonebookrecordset.h"
+#include "langid/langid.h"
+#include "msg/messages.h"
+#include "pbxlink/lanportmanager.h"
+#include "pbxlink/msgpacket.h"
+#include "session/colinedownload.h"
+#include "session/logmanager.h"
+#include "session/sessionwindows.h"
+#include "session/sysinfomanager.h"
+#include "stations/stadoc.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace {
+
+// The speed-dial sub view's message: adopt the connected PBX's model, then reload (wParam 1).
+constexpr uint32_t WM_SPEED_RELOAD = 0x434;
+// The locale that turns the administrator lock on at start-up.
+constexpr int kLockedLocale = 0x1C09;
+// Parameter status values, sent in this order.
+constexpr uint8_t kParaStatus[] = {3, 1, 20};
+
+} // namespace
+
+// ---- log-on ----
+
+int CSession::OnStartLogOn() {
+    if (settings_.pbxAddress == 0) {
+        ShowMessageBox("#:title_error", "#:error_msg_set_ip");
+        return 0;
+    }
+    if (SystemGenerationOf(settings_.systemType) == kNoSystem) {
+        ShowMessageBox("#:title_error", "#:error_msg_invalid_system_type");
+        return 0;
+    }
+    sessionPbxAddress_ = settings_.pbxAddress;
+    sessionPbxPort_ = settings_.pbxPort;
+    sessionNumber_ = settings_.consoleNumber;
+    StartLogOn(sessionNumber_);
+    return 0;
+}
+
+int CSession::StartLogOn(const QString& number) {
+    idMode_ = 0;
+    assignedId_ = 0;
+    if (!link_->Open()) {
+        ResetSession();
+        link_->Open();
+    }
+    BuildNetCheckList();
+    sessionNumber_ = number;
+    if (SystemFamilyOf(settings_.systemType) == 1 && settings_.eightDigit) {
+        // The PBX's identifier notice comes first.
+        setTimer(sessiontimer::kIdMode, sessiontimer::kIdModeMs);
+    } else {
+        // A short pause lets the link settle before the first request.
+        setTimer(sessiontimer::kLogOnPause, sessiontimer::kLogOnPauseMs);
+    }
+    return 1;
+}
+
+void CSession::SendLogOnRequest(const QString& number) {
+    CMsgPacket(*this).ReqLogOnEx(1, number, QString());
+}
+
+int CSession::BuildNetCheckList() {
+    netCheckList_.clear();
+    phoneBookCount_ = 0;
+    std::unique_ptr<CPhonebookRecordset> set;
+    try {
+        directory_.Sets().OpenPhoneBookSet(set);
+        phoneBookCount_ = uint16_t(directory_.Sets().PhoneBookRecordCount());
+        for (; !set->isEOF(); set->moveNext()) {
+            const QString station = set->text("STATION");
+            const QString department = set->text("DEPARTMENT");
+            if (station.isEmpty() || department.size() < 2 ||
+                !department.startsWith("N_", Qt::CaseInsensitive))
+                continue;
+            // In ascending byte order, each number once.
+            const QByteArray key = station.toLatin1();
+            auto at = std::lower_bound(
+                netCheckList_.begin(), netCheckList_.end(), key,
+                [](const QString& a, const QByteArray& b) { return a.toLatin1() < b; });
+            if (at != netCheckList_.end() && at->toLatin1() == key)
+                continue;
+            netCheckList_.insert(at, station);
+        }
+    } catch (const db::Error&) {
+        // No phone book: nothing to check.
+    }
+    directory_.Sets().ClosePhoneBookSet(set);
+    return int(netCheckList_.size());
+}
+
+void CSession::OnIdMode() {
+    // The notice counts only while a log-on waits for it; at other times it is only kept.
+    if (!isTimerSet(sessiontimer::kIdMode))
+        return;
+    killTimer(sessiontimer::kIdMode);
+    if (idMode_ == 1 && assignedId_ != 0)
+        SendLogOnRequest(settings_.consoleNumber);
+    else
+        ShowMessageBox("#:title_error", "#:error_msg_notsupport_eightdigit");
+}
+
+void CSession::OnLogOnResult(int result) {
+    AdvanceLogOn(result == 1 ? 0 : 1);
+}
+
+void CSession::AdvanceLogOn(int stage) {
+    switch (stage) {
+    case 0:
+        sysInfo_->StartRequests(CSysInfoManagerClass::kLogOnRequests);
+        break;
+    case 1:
+        ResetSession();
+        setTimer(sessiontimer::kRefused, sessiontimer::kRefusedMs);
+        break;
+    case 2:
+        CMsgPacket(*this).ReqSysNrvParaClear(sessionNumber_);
+        CMsgPacket(*this).ReqSysParaStatus(sessionNumber_, kParaStatus[0], kParaStatus[1],
+                                           kParaStatus[2]);
+        OnLoggedOn();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSession::CompleteLogOn() {
+    AdvanceLogOn(2);
+}
+
+void CSession::OnLoggedOn() {
+    loggedOn_ = 1;
+    // The PBX waits this long for the console's database work: 4 up to 100 entries, else one
+    // per hundred.
+    const uint16_t wait = phoneBookCount_ <= 100 ? 4 : uint16_t(phoneBookCount_ * 200 / 20000);
+    CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, wait);
+    // The phone book's station fields and the station view's panes follow here once those
+    // windows are built.
+    windows_.PostToView(wnd::kViewQueue, msg::WM_LOGON, 0, 0);
+    windows_.PostToView(wnd::kViewStationGroup, msg::WM_LOGON, 0, 0);
+    windows_.PostToView(wnd::kViewToolup, msg::WM_LOGON, 0, 0);
+    if (!windows_.PostToView(wnd::kViewSpeedSub, WM_SPEED_RELOAD, 1, 0))
+        AdoptPbxModel(); // no speed-dial view to do it
+    windows_.PostToView(wnd::kViewPark, msg::WM_LOGON, 0, 0);
+    windows_.PostToView(wnd::kViewSMS, msg::WM_LOGON, 0, 0);
+    CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, 0xFFFF);
+    windows_.SetCaption(sessionNumber_);
+    sysInfo_->CloseProgress();
+    // The busy-lamp link, when the PBX named a server other than itself; the server of
+    // families 1 and 2 listens on 9000.
+    if (staDoc_->GetAddedCount() > 0 && blfServerText_ != GetSessionIPText()) {
+        const int family = SystemFamilyOf(settings_.systemType);
+        if (family == 1 || family == 2)
+            blfPort_ = 9000;
+        if (blfUse_ == 1 && !ConnectBLF())
+            msg::postMessage(this, msg::WM_BLF_CONNECT_FAILED);
+    }
+    setTimer(sessiontimer::kSystemSetting, sessiontimer::kSystemSettingMs);
+    // Supervision starts with the session, so a PBX that never asks is still watched.
+    setTimer(sessiontimer::kAlive, sessiontimer::kAliveMs);
+    // The CO line window is made and left hidden.
+    settings_.coLineView = 81;
+}
+
+bool CSession::AdoptPbxModel() {
+    const uint8_t code = GetModelLetter();
+    // A version text that named no model leaves the setting alone.
+    if (SystemFamilyOf(code) == kNoSystem || code == settings_.systemType)
+        return false;
+    settings_.systemType = code;
+    windows_.SaveSettings();
+    return true;
+}
+
+void CSession::OnSystemSettingReply(bool item1) {
+    // The PSTN text messages are asked for once the settings say the PBX keeps them.
+    if (loggedOn_ && item1)
+        CMsgPacket(*this).ReqPstnSmsRead(sessionNumber_);
+}
+
+// ---- log-off and reset ----
+
+void CSession::OnLogOff() {
+    killTimer(sessiontimer::kAlive);
+    killTimer(sessiontimer::kSysInfoReply);
+    sysInfo_->ResetRetryCount();
+    SendLogOff(0, sessionNumber_);
+    windows_.SetCaption(settings_.consoleNumber);
+}
+
+void CSession::SendLogOff(int, const QString& number) {
+    CMsgPacket(*this).ReqLogOff(number);
+}
+
+void CSession::SendSpeedCancel() {
+    CMsgPacket(*this).ReqSpdUpDownCancel(sessionNumber_);
+}
+
+void CSession::ResetSession() {
+    sysInfo_->CloseProgress();
+    DisconnectBLF();
+    coLines_->RemoveAll();
+    staDoc_->Reset();
+    staDoc_->ClearMdnTable();
+    CallQueue().ResetQueue();
+    sysInfo_->ResetCustomMessages();
+    if (loggedOn_) {
+        if (ICallLogRows& log = CallLogRows(); log.RecordCount() >= ICallLogRows::kAutoExportRows)
+            log.SaveLogToExcel();
+    }
+    loggedOn_ = 0;
+    CallLogManager().RemoveAll();
+    windows_.PostToView(wnd::kViewStationGroup, msg::WM_LOGOFF, 0, 0);
+    windows_.PostToView(wnd::kViewToolup, msg::WM_LOGOFF, 0, 0);
+    windows_.PostToView(wnd::kViewPark, msg::WM_LOGOFF, 0, 0);
+    windows_.PostToView(wnd::kViewSMS, msg::WM_LOGOFF, 0, 0);
+    link_->Close();
+    sysInfo_->Reset();
+    InitCustomMessages();
+    // A logged-off console runs none of the session's timers.
+    using namespace sessiontimer;
+    for (int id : {kLogOnAnswer, kLogOffAnswer, kAlive, kAliveReply, kSysInfoReply, kSystemSetting,
+                   kIdMode, kSuiteRoom, kRoomStatus, kLogOnPause})
+        killTimer(id);
+}
+
+void CSession::Close() {
+    if (loggedOn_)
+        OnLogOff(); // the request goes out; its answer is not waited for
+    ResetSession();
+}
+
+void CSession::OnTaskProgress(int wParam) {
+    if (wParam == 0 || wParam == 2) {
+        if (!loggedOn_)
+            OnLogOff();
+        sysInfo_->CloseProgress();
+    } else if (wParam == 1) {
+        sysInfo_->CloseProgress();
+    }
+}
+
+void CSession::ApplyLocaleLock() {
+    if (langid::userDefaultLangId() == kLockedLocale)
+        sysInfo_->SetAdminLock(1); // the menu strip's buttons follow once it is built
+}
+
+// ---- timers of the answers and the download ----
+
+void CSession::OnLogOnAnswerTimer() {
+    using namespace sessiontimer;
+    for (int t : {kLogOnAnswer, kAliveReply, kAlive})
+        killTimer(t);
+    link_->Close();
+    sysInfo_->CloseProgress();
+    logManager_->ClearAcknowledged();
+    ResetSession();
+    ShowMessageBox("#:title_inform", "#:log_on_no_vokresponse");
+}
+
+void CSession::OnLogOffAnswerTimer() {
+    killTimer(sessiontimer::kLogOffAnswer);
+    SendSpeedCancel();
+    logManager_->ClearAcknowledged();
+    ResetSession();
+    ShowLoggedOffText();
+}
+
+void CSession::OnSysInfoReplyTimer() {
+    killTimer(sessiontimer::kSysInfoReply);
+    killTimer(sessiontimer::kAliveReply);
+    if (sysInfo_->GetRetryCount() < CSysInfoManagerClass::kMaxReplySends) {
+        sysInfo_->RetryRequest();
+        return;
+    }
+    logManager_->ClearAcknowledged();
+    // Abandoned: the PBX must not keep the console logged on. The session ends now, so the
+    // answer is not waited for.
+    SendLogOff(0, sessionNumber_);
+    OnLogOnResult(0);
+}
+
+void CSession::OnIdModeTimer() {
+    killTimer(sessiontimer::kIdMode);
+    if (idMode_ == 1 && assignedId_ != 0)
+        SendLogOnRequest(settings_.consoleNumber);
+    else
+        ShowMessageBox("#:title_inform", "#:log_on_no_vokresponse");
+}
+
+void CSession::OnPageTimer(int id, uint32_t bit) {
+    killTimer(id);
+    if (sysInfo_->GetRetryCount() < CSysInfoManagerClass::kMaxPageSends) {
+        sysInfo_->RetryRequest();
+        return;
+    }
+    sysInfo_->ClearPending(bit);
+    sysInfo_->ResetRetryCount();
+    sysInfo_->RequestNext();
+}

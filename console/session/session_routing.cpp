@@ -1,0 +1,138 @@
+// The session's reply handler and the walk of a received packet through its owners: the log-on
+// and system-information managers, the station document, the CO lines and the reply handler,
+// whose replies reach the session's models and, through the windows, the dialogs and views.
+
+#include "session/session.h"
+
+#include "calls/callqueue.h"
+#include "calls/coclassmanager.h"
+#include "common/sessionfacts.h"
+#include "common/shared.h"
+#include "msg/messages.h"
+#include "pbxlink/packetdispatch.h"
+#include "pbxlink/replyhandler.h"
+#include "pbxlink/replyrequests.h"
+#include "session/logmanager.h"
+#include "session/sessionwindows.h"
+#include "session/sysinfomanager.h"
+#include "stations/stadoc.h"
+
+#include <optional>
+
+namespace {
+
+// The station document as the reply handler sees it.
+class StationDocReplies : public IReplyStationDoc {
+public:
+    explicit StationDocReplies(CSTADoc& doc) : doc_(doc) {}
+    void SetNetStationStatus(uint16_t port, uint8_t status) override {
+        doc_.SetNetStationStatus(port, status);
+    }
+    void SetStationName(uint16_t port, const QString& name) override {
+        doc_.SetStationName(port, name);
+    }
+    QString GetStationNumber(uint16_t port) override { return doc_.GetStationNumber(port); }
+
+private:
+    CSTADoc& doc_;
+};
+
+// What the reply handler reaches: the session's models, and the windows for the rest.
+class ReplyContext : public IReplyContext, private CSessionFactsRelay {
+public:
+    explicit ReplyContext(CSession& session)
+        : CSessionFactsRelay(session), session_(session), requests_(session) {}
+
+    ITraceSink* TraceSink() override { return session_.TraceSink(); }
+    msg::MessageTarget* MainWindow() override { return session_.Windows().MainWindow(); }
+    IReplyStationDoc* StationDoc() override {
+        if (!stationDoc_)
+            stationDoc_.emplace(session_.StationDoc());
+        return &*stationDoc_;
+    }
+    // The call queue the session embeds; the queue window shows it.
+    IQueueRingSink* QueueView() override { return &session_.CallQueue(); }
+    IConfRoomStatusSink* ConfRoomDialog() override { return session_.Windows().ConfRoomDialog(); }
+    ISmsDocTarget* SmsDoc() override { return session_.Windows().SmsDoc(); }
+    IReplyForwarders& Forwarders() override { return session_.Windows().ReplyForwarders(); }
+    IReplyDialogs& Dialogs() override { return session_.Windows().ReplyDialogs(); }
+    IReplyRequests& Requests() override { return requests_; }
+
+private:
+    CSession& session_;
+    std::optional<StationDocReplies> stationDoc_;
+    CReplyRequestSender requests_;
+};
+
+// The owners of the received messages.
+class PacketRoutes : public IPacketHandlers {
+public:
+    PacketRoutes(CSession& session, CQVNReplyHandler& replies)
+        : session_(session), replies_(replies) {}
+
+    bool IsAcknowledged() const override { return session_.LogManager().IsAcknowledged() != 0; }
+    bool IsLoggedOn() const override { return session_.IsLoggedOn(); }
+    bool IsZQSystem() const override { return session_.IsZQSystem(); }
+
+    uint16_t ParseLogMsg(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.LogManager().ParseLogMsg(code, packet, offset);
+    }
+    uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.LogManager().ParseLogMsgOld(code, packet, offset);
+    }
+    uint16_t ParseSysMsg(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.SysInfoManager().ParseSysMsg(code, packet, offset);
+    }
+    uint16_t ParseSysMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.SysInfoManager().ParseSysMsgOld(code, packet, offset);
+    }
+    uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.StationDoc().ParseStationMsg(code, packet, offset);
+    }
+    uint16_t ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.StationDoc().ParseStationMsgOld(code, packet, offset);
+    }
+    uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.COManager().OnCOLMessage(code, packet, offset);
+    }
+    uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) override {
+        return session_.COManager().OnCOLMessageOld(code, packet, offset);
+    }
+    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
+        return replies_.ParseReplyTypeZQ(code, packet, offset);
+    }
+    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
+        return replies_.ParseReply(code, packet, offset);
+    }
+
+private:
+    CSession& session_;
+    CQVNReplyHandler& replies_;
+};
+
+} // namespace
+
+struct CSession::Routing {
+    explicit Routing(CSession& session)
+        : context(session), handler(context), routes(session, handler) {}
+
+    ReplyContext context;
+    CQVNReplyHandler handler;
+    PacketRoutes routes;
+};
+
+void CSession::RoutingDeleter::operator()(Routing* routing) const {
+    delete routing;
+}
+
+void CSession::CreateRouting() {
+    routing_.reset(new Routing(*this));
+}
+
+CQVNReplyHandler& CSession::ReplyHandler() {
+    return routing_->handler;
+}
+
+void CSession::OnPbxPacket(const QByteArray& packet) {
+    DispatchReceivedPacket(packet, routing_->routes);
+}

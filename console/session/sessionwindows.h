@@ -1,0 +1,77 @@
+#pragma once
+// What the session needs of the windows and of the program around it: boxes, dialogs, the
+// caption, the views that follow the session, and the windows replies and calls are shown in.
+// The main frame implements it and finds the windows in its registries; session tests give a
+// recording fake, so the session runs without a widget.
+
+#include "calllog/callloghost.h"
+#include "calls/queuehost.h"
+#include "common/paneviews.h"
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/replytargets.h"
+#include "session/sessionhost.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace msg {
+class MessageTarget;
+}
+
+class ISessionWindows {
+public:
+    virtual ~ISessionWindows() = default;
+
+    // ---- the program ----
+    // Saves the settings copy the session works with (it changed the system type).
+    virtual void SaveSettings() = 0;
+    // The caption: the product name and, with a number, "( number )".
+    virtual void SetCaption(const QString& number) = 0;
+    // Modal message boxes with an OK button: keys, or a title key and a finished text.
+    virtual void ShowMessageBox(const QString& titleKey, const QString& textKey) = 0;
+    virtual void ShowMessageText(const QString& titleKey, const QString& text) = 0;
+    // Where trace lines go; null while nothing would show or keep them.
+    virtual ITraceSink* TraceSink() = 0;
+
+    // ---- dialogs, modal ----
+    // The hot-desk password dialog; true when it sent a password for `number`.
+    virtual bool RunHotDeskPasswordDialog(IRequestContext& context, const QString& number) = 0;
+    // The station (log-on) password dialog with the edit limited to `maxLength` characters;
+    // true with the typed text after OK.
+    virtual bool RunStationPasswordDialog(int maxLength, QString& password) = 0;
+    // The number input dialog: true and the entered digits on OK, false on Cancel.
+    virtual bool RunNumberInput(QString* digits) = 0;
+    // The task progress window of the download, which tells `notify` WM_TASK_PROGRESS when it
+    // is done or closed; null when it cannot be shown.
+    virtual std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks,
+                                                            msg::MessageTarget& notify) = 0;
+
+    // ---- windows as message targets (null while not open) ----
+    // Posts to the view of a registry slot (wnd::View); false when it is not open.
+    virtual bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) = 0;
+    // The main window: the reply handler's PSTN SMS send result goes there.
+    virtual msg::MessageTarget* MainWindow() = 0;
+    virtual msg::MessageTarget* StationView() = 0;
+    virtual msg::MessageTarget* COLineWindow() = 0;
+
+    // ---- the windows of the reply handler ----
+    virtual IReplyForwarders& ReplyForwarders() = 0;
+    virtual IReplyDialogs& ReplyDialogs() = 0;
+    virtual IConfRoomStatusSink* ConfRoomDialog() = 0;
+    virtual ISmsDocTarget* SmsDoc() = 0;
+
+    // ---- the windows of the call queue and the call log ----
+    // The call information window takes the focus into its dial edit.
+    virtual void FocusDialEdit() = 0;
+    virtual IHuntGroupTree* HuntGroupTree() = 0;
+    // The park window: entries of a CO line dropped; a park number reply.
+    virtual void RemoveParkEntries(uint16_t coNumber) = 0;
+    virtual void OnParkNumberReply(const QByteArray& digits, int parkKind) = 0;
+    // The log book list, and the log book window's own row count and export.
+    virtual ICallLogList* LogList() = 0;
+    virtual ICallLogRows* LogBookRows() = 0;
+};
