@@ -9,6 +9,7 @@
 #include "stations/stainfo.h"
 #include "ui/resourceimage.h"
 #include "ui/skinbuttonhost.h"
+#include "ui/vemomenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,23 +83,10 @@ void polyline(QPainter& p, const QColor& colour, QPoint a, QPoint b, QPoint c) {
     p.drawLine(b, c);
 }
 
-void removeCommand(QMenu* menu, int command) {
-    for (QAction* action : menu->actions()) {
-        if (QMenu* sub = action->menu())
-            removeCommand(sub, command);
-        if (!action->isSeparator() && action->data().toInt() == command) {
-            menu->removeAction(action);
-            if (action->parent() == menu)
-                delete action;
-        }
-    }
-}
-
-QMenu* firstSubMenu(QMenu* menu) {
-    for (QAction* action : menu->actions())
-        if (action->menu())
-            return action->menu();
-    return menu;
+// The pop-up a menu button shows: the menu's first sub-menu, else the menu itself.
+VemoMenu* shownMenu(VemoMenu* menu) {
+    VemoMenu* sub = menu->GetSubMenu(0);
+    return sub ? sub : menu;
 }
 
 bool isDialChar(QChar c) {
@@ -343,19 +330,39 @@ int CSkinButton::StopTimer() {
 
 // ---- menu and tool tip ----
 
-int CSkinButton::SetPopupMenu(QMenu* menu, msg::MessageTarget* menuWindow, bool repaint) {
-    std::unique_ptr<QMenu> owned(menu);
+int CSkinButton::SetMenu(int menuId, msg::MessageTarget* menuWindow, bool xpStyle, int toolBarId,
+                         int width, int height, uint32_t maskColour, bool repaint) {
+    (void)xpStyle;
+    SetPopupMenu(nullptr, nullptr, false);
+    if (menuId == 0) {
+        repaintIf(repaint);
+        return kOk;
+    }
+    auto menu = std::make_unique<VemoMenu>();
+    if (!menu->LoadMenu(menuId))
+        return kNoImage;
+    if (toolBarId != 0) {
+        menu->SetMaskColour(maskColour);
+        menu->SetImageSize(width, height);
+        if (!menu->AddToolBarImages(toolBarId))
+            return kNoImage;
+    }
+    return SetPopupMenu(menu.release(), menuWindow, repaint);
+}
+
+int CSkinButton::SetPopupMenu(VemoMenu* menu, msg::MessageTarget* menuWindow, bool repaint) {
+    std::unique_ptr<VemoMenu> owned(menu);
     menu_.reset();
     menuWindow_ = nullptr;
     menuShown_ = false;
     if (owned) {
         if (!menuWindow)
             return kBadArgument;
-        QMenu* shown = firstSubMenu(owned.get());
+        VemoMenu* shown = shownMenu(owned.get());
         connect(shown, &QMenu::triggered, this, [this](QAction* action) {
-            if (menuWindow_ && action && !action->isSeparator())
-                msg::postMessage(menuWindow_, msg::WM_COMMAND,
-                                 uintptr_t(action->data().toInt() & 0xFFFF));
+            const uint32_t command = VemoMenu::CommandOf(action);
+            if (menuWindow_ && command != 0)
+                msg::postMessage(menuWindow_, msg::WM_COMMAND, uintptr_t(command & 0xFFFF));
         });
         connect(shown, &QMenu::aboutToHide, this, [this] {
             menuShown_ = false;
@@ -779,15 +786,15 @@ void CSkinButton::OnClicked() {
     ISkinButtonHost& host = skinbutton::Host();
     menuShown_ = true;
     update();
-    QMenu* shown = firstSubMenu(menu_.get());
+    VemoMenu* shown = shownMenu(menu_.get());
     if (menuNotifyTarget_)
         msg::sendMessage(menuNotifyTarget_, menuNotifyMessage_, uintptr_t(shown),
                          menuNotifyLParam_);
     if (SystemFamilyOf(host.SystemType()) == 1)
-        removeCommand(shown, kFamily1Command);
+        shown->DeleteMenu(kFamily1Command, 0);
     if (IsLongIdSystem(host.SystemType()))
         for (int c : kLongIdCommands)
-            removeCommand(shown, c);
+            shown->DeleteMenu(c, 0);
     if (kind == 4) {
         // Open below the button; the menu's hiding ends the pressed look, its choice is posted.
         shown->popup(mapToGlobal(QPoint(0, height())));

@@ -31,7 +31,7 @@
 class CCOClass;
 class CQueueCall;
 class CSTAInfo;
-class QMenu;
+class VemoMenu;
 class QDropEvent;
 class QMimeData;
 
@@ -149,13 +149,19 @@ public:
     // ---- drops, menu, tool tip ----
     // Takes calls dragged from call buttons of this program.
     void EnableDrop();
-    // A pop-up menu (owned; its first sub-menu is the one shown, else the menu itself) whose
-    // chosen command (the action's data) is posted as WM_COMMAND to `menuWindow`. Null
-    // removes the menu. kBadArgument for a menu without a window.
-    int SetPopupMenu(QMenu* menu, msg::MessageTarget* menuWindow, bool repaint = true);
-    QMenu* PopupMenu() const { return menu_.get(); }
+    // The menu of definition `menuId` (0: none) with the images of tool-bar strip `toolBarId`
+    // (0: none) at `width` x `height`, `maskColour` see-through. A click drops its first
+    // sub-menu below a menu-strip button (kind 4); the chosen command is posted as WM_COMMAND
+    // to `menuWindow`. kNoImage, and no menu, when the definition or the strip is missing.
+    // The menus have one drawing style: `xpStyle` is taken and not used.
+    int SetMenu(int menuId, msg::MessageTarget* menuWindow, bool xpStyle, int toolBarId, int width,
+                int height, uint32_t maskColour, bool repaint = true);
+    // The same with a menu built by the owner (owned from here on; null removes the menu).
+    // kBadArgument for a menu without a window.
+    int SetPopupMenu(VemoMenu* menu, msg::MessageTarget* menuWindow, bool repaint = true);
+    VemoMenu* PopupMenu() const { return menu_.get(); }
     bool IsMenuShown() const { return menuShown_; }
-    // Sent (at once) before the menu opens: `message` with the sub-menu (QMenu*) as wParam.
+    // Sent (at once) before the menu opens: `message` with the sub-menu (VemoMenu*) as wParam.
     void SetMenuNotify(msg::MessageTarget* target, uint32_t message, intptr_t lParam);
     // Nothing for an empty text.
     void SetTipText(const QString& text, bool activate);
@@ -254,7 +260,7 @@ private:
     std::array<QImage, 2> icons_; // 0 "in" (hovered or pressed), 1 "out"
     std::array<Bitmap, 3> bitmaps_;
 
-    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<VemoMenu> menu_;
     msg::MessageTarget* menuWindow_ = nullptr;
     bool menuShown_ = false;
     msg::MessageTarget* menuNotifyTarget_ = nullptr;

@@ -3,6 +3,7 @@
 #include "stations/stainfo.h"
 #include "ui/skinbutton.h"
 #include "ui/skinbuttonhost.h"
+#include "ui/vemomenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -492,12 +493,10 @@ TEST_F(SkinButtonTest, MenuButtonDropsItsMenuWithoutTheFamilysItems) {
     Recorder menuWindow;
     Recorder notify;
     CSkinButton* b = Make(4, {56, 18});
-    auto* bar = new QMenu;
-    QMenu* file = bar->addMenu("File");
-    for (int id : {32801, 32926, 32842, 32940}) {
-        QAction* a = file->addAction(QString::number(id));
-        a->setData(id);
-    }
+    auto* bar = new VemoMenu;
+    VemoMenu* file = bar->AppendPopup("File");
+    for (int id : {32801, 32926, 32842, 32940})
+        file->AppendMenu(QString::number(id), menuflag::kString, uint32_t(id));
     EXPECT_EQ(b->SetPopupMenu(bar, &menuWindow), CSkinButton::kOk);
     b->SetMenuNotify(&notify, 0x500, 42);
     host.systemType = 64; // family 1
@@ -507,10 +506,13 @@ TEST_F(SkinButtonTest, MenuButtonDropsItsMenuWithoutTheFamilysItems) {
     ASSERT_EQ(notify.got.size(), 1u); // sent, not posted
     EXPECT_EQ(notify.got[0].wParam, uintptr_t(file));
     EXPECT_EQ(notify.got[0].lParam, 42);
-    QStringList left;
-    for (QAction* a : file->actions())
-        left << a->text();
-    EXPECT_EQ(left, QStringList({"32801", "32842", "32940"}));
+    auto commands = [file] {
+        std::vector<uint32_t> v;
+        for (QAction* a : file->actions())
+            v.push_back(VemoMenu::CommandOf(a));
+        return v;
+    };
+    EXPECT_EQ(commands(), (std::vector<uint32_t>{32801, 32842, 32940}));
     file->actions().first()->trigger();
     file->hide();
     EXPECT_FALSE(b->IsMenuShown());
@@ -521,13 +523,12 @@ TEST_F(SkinButtonTest, MenuButtonDropsItsMenuWithoutTheFamilysItems) {
 
     host.systemType = 103; // long identifiers: two more go
     click(*b, {5, 5});
-    left.clear();
-    for (QAction* a : file->actions())
-        left << a->text();
-    EXPECT_EQ(left, QStringList({"32801"}));
+    EXPECT_EQ(commands(), std::vector<uint32_t>{32801});
     file->hide();
 
-    EXPECT_EQ(b->SetPopupMenu(new QMenu, nullptr), CSkinButton::kBadArgument);
+    EXPECT_EQ(b->SetPopupMenu(new VemoMenu, nullptr), CSkinButton::kBadArgument);
+    EXPECT_EQ(b->PopupMenu(), nullptr);
+    EXPECT_EQ(b->SetMenu(99999, &menuWindow, true, 0, 16, 16, 0xFF00FF), CSkinButton::kNoImage);
     EXPECT_EQ(b->PopupMenu(), nullptr);
 }
 
