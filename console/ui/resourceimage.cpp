@@ -49,6 +49,18 @@ constexpr ResourceEntry kButtonArt[] = {
     {191, ":/art/bitmap_191.svg"},
 };
 
+// The caption strips' pictures: group strip, title window tabs, dialog bands and two-tab
+// headers.
+constexpr ResourceEntry kCaptionArt[] = {
+    {174, ":/art/bitmap_174.svg"}, {175, ":/art/bitmap_175.svg"}, {178, ":/art/bitmap_178.svg"},
+    {179, ":/art/bitmap_179.svg"}, {180, ":/art/bitmap_180.svg"}, {181, ":/art/bitmap_181.svg"},
+    {182, ":/art/bitmap_182.svg"}, {183, ":/art/bitmap_183.svg"}, {184, ":/art/bitmap_184.svg"},
+    {185, ":/art/bitmap_185.svg"}, {254, ":/art/bitmap_254.svg"}, {256, ":/art/bitmap_256.svg"},
+    {259, ":/art/bitmap_259.svg"}, {262, ":/art/bitmap_262.svg"}, {325, ":/art/bitmap_325.svg"},
+    {334, ":/art/bitmap_334.svg"}, {335, ":/art/bitmap_335.svg"}, {336, ":/art/bitmap_336.svg"},
+    {337, ":/art/bitmap_337.svg"}, {338, ":/art/bitmap_338.svg"}, {339, ":/art/bitmap_339.svg"},
+};
+
 template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) {
     for (const ResourceEntry& e : table)
         if (e.id == id)
@@ -59,7 +71,8 @@ template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) 
 } // namespace
 
 QString resourceFile(int id) {
-    for (const char* file : {findIn(kResources, id), findIn(kButtonArt, id)})
+    for (const char* file :
+         {findIn(kResources, id), findIn(kButtonArt, id), findIn(kCaptionArt, id)})
         if (file)
             return QString::fromLatin1(file);
     return {};

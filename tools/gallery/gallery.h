@@ -39,3 +39,4 @@ QPixmap Grab(QWidget& widget);
 
 // The sections, in the order they appear.
 void AddButtonSection(Gallery& gallery);
+void AddCaptionSection(Gallery& gallery);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "docs/gallery.png";
     Gallery gallery;
     AddButtonSection(gallery);
+    AddCaptionSection(gallery);
     QDir().mkpath(QFileInfo(out).absolutePath());
     if (!gallery.Render().save(out)) {
         std::fprintf(stderr, "tarvo-gallery: cannot write %s\n", qPrintable(out));
