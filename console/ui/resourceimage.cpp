@@ -61,6 +61,13 @@ constexpr ResourceEntry kCaptionArt[] = {
     {337, ":/art/bitmap_337.svg"}, {338, ":/art/bitmap_338.svg"}, {339, ":/art/bitmap_339.svg"},
 };
 
+// The call panels' faces and pictures.
+constexpr ResourceEntry kPanelArt[] = {
+    {132, ":/art/bitmap_132.svg"}, {206, ":/art/bitmap_206.svg"}, {214, ":/art/bitmap_214.svg"},
+    {215, ":/art/bitmap_215.svg"}, {223, ":/art/bitmap_223.svg"}, {272, ":/art/bitmap_272.svg"},
+    {277, ":/art/bitmap_277.svg"}, {279, ":/art/bitmap_279.svg"},
+};
+
 template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) {
     for (const ResourceEntry& e : table)
         if (e.id == id)
@@ -71,8 +78,8 @@ template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) 
 } // namespace
 
 QString resourceFile(int id) {
-    for (const char* file :
-         {findIn(kResources, id), findIn(kButtonArt, id), findIn(kCaptionArt, id)})
+    for (const char* file : {findIn(kResources, id), findIn(kButtonArt, id),
+                             findIn(kCaptionArt, id), findIn(kPanelArt, id)})
         if (file)
             return QString::fromLatin1(file);
     return {};

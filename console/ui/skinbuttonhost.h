@@ -1,9 +1,9 @@
 #pragma once
-// What the skinned buttons reach of the console around them: session facts they draw by, the
-// windows their messages go to, and the station, CO line and conference-room actions of the
-// windows that own those. The main frame installs one while it runs; with none installed the
-// buttons draw with defaults, send their main-window messages to the owner window (when it
-// takes messages) and act on nothing else.
+// What the skinned buttons (and the caption strips and call panels) reach of the console around
+// them: session facts they draw by, the windows their messages go to, and the station, CO line
+// and conference-room actions of the windows that own those. The main frame installs one while it
+// runs; with none installed the buttons draw with defaults, send their main-window messages to the
+// owner window (when it takes messages) and act on nothing else.
 
 #include <QPoint>
 #include <QString>
@@ -27,10 +27,11 @@ public:
     virtual uint16_t SystemType() const { return 0xFFFF; }
     // The PBX assigned this console a 16-bit identifier that is in use.
     virtual bool IdentifierMode() const { return false; }
-    // Window-mode settings "Park" (40 shown, 41 hidden), "DlgOrInform" (20, 21) and
-    // "ListIcon" (30 to 32).
+    // Window-mode settings "Park" (40 shown, 41 hidden), "DlgOrInform" (20, 21), "IsKeypad"
+    // (10 shown, 11 hidden) and "ListIcon" (30 to 32).
     virtual int ParkMode() const { return 41; }
     virtual int DlgOrInform() const { return 20; }
+    virtual int KeypadMode() const { return 11; }
     virtual int ListIcon() const { return 32; }
     // The user type setting (UserInfo / UserType).
     virtual QString UserType() const { return {}; }

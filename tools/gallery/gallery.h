@@ -40,3 +40,4 @@ QPixmap Grab(QWidget& widget);
 // The sections, in the order they appear.
 void AddButtonSection(Gallery& gallery);
 void AddCaptionSection(Gallery& gallery);
+void AddPanelSection(Gallery& gallery);

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     Gallery gallery;
     AddButtonSection(gallery);
     AddCaptionSection(gallery);
+    AddPanelSection(gallery);
     QDir().mkpath(QFileInfo(out).absolutePath());
     if (!gallery.Render().save(out)) {
         std::fprintf(stderr, "tarvo-gallery: cannot write %s\n", qPrintable(out));
