@@ -1,43 +1,31 @@
-// The station model filled by a real log-on: the console's main frame logs on to the test PBX
-// with 200 stations (local stations of several states, network stations found through the
-// phone book, hotel suites and room states in the short layout) over loopback, on the console's
-// own UDP link (short identifier) and through the protocol library (long identifier). The
-// session timers run on the manual clock; the network is real.
+// The station model filled by a real log-on: the session logs on to the test PBX with 200
+// stations (local stations of several states, network stations found through the phone book,
+// hotel suites and room states in the short layout) over loopback, on the console's own UDP link
+// (short identifier) and through the protocol library (long identifier). No window exists: the
+// station window is a message target of the windows side.
 
-#include "testenv.h"
-#include "testpbxsession.h"
+#include "sessionpbx.h"
 
-#include "common/wndregistry.h"
-#include "core/mainframe.h"
-#include "core/qvnapp.h"
 #include "db/database.h"
-#include "directory/directoryservice.h"
 #include "msg/messages.h"
-#include "session/sessionhost.h"
 #include "stations/stadoc.h"
 #include "stations/stationnotice.h"
-#include "ui/modal.h"
-#include "ui/msgboxdlg.h"
 
-#include <QFile>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // A namespace of its own: the suite is compiled as one unity file.
-namespace stationlogontest {
+namespace sessionstationstest {
 
-using namespace linktest;
-using namespace std::chrono_literals;
+using namespace sessionpbx;
 
-constexpr char kConsole[] = "2000";
 constexpr int kLocal = 190;
 constexpr int kNetwork = 10;
 constexpr int kFirstNumber = 200;
 
-// The station window's place in the frame: records the status notices it receives.
-class StationViewProbe : public QWidget, public msg::MessageTarget {
+// The station window: records the status notices it receives.
+class StationViewProbe : public msg::MessageTarget {
 public:
     intptr_t onMessage(const msg::Message& m) override {
         if (m.id == msg::WM_STA_STATUS_BATCH) {
@@ -58,33 +46,23 @@ std::string NameOf(int port) {
     return "ROOM " + std::to_string(kFirstNumber + port) + (port % 2 ? " EAST" : " WEST");
 }
 
-class StationLogOn : public ::testing::TestWithParam<bool> {
+class StationLogOn : public SessionPbx, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override { testenv::resetProfile(); }
-    void TearDown() override {
-        if (frame) {
-            frame->SetView(wnd::kViewStation, nullptr);
-            frame->Directory().Close();
-        }
-        frame.reset();
-        pbx.Stop();
-    }
-
     bool LongId() const { return GetParam(); }
 
-    // The test PBX with its stations; the console with a phone book that names the network
+    // The test PBX with its stations; the session with a phone book that names the network
     // stations (department "N_..."), so the log-on checks their numbers.
-    void Start() {
+    void StartStations() {
         pbxsim::LogonConfig c;
         c.longId = LongId();
-        c.consoleNumber = kConsole;
         c.stations = kLocal;
         c.firstStation = kFirstNumber;
         c.networkStations = kNetwork;
         if (LongId())
             c.model = "WBQ 56M";
-        ASSERT_NO_FATAL_FAILURE(pbx.Start(
-            LongId() ? pbxsim::Transport::Linquor : pbxsim::Transport::Udp, LongId() ? 54 : 51, c));
+        ASSERT_NO_FATAL_FAILURE(
+            Start(LongId() ? pbxsim::Transport::Linquor : pbxsim::Transport::Udp,
+                  LongId() ? 54 : 51, c, LongId() ? 103 : 16));
         pbxsim::StationPart part = pbx.pbx.Stations();
         for (pbxsim::SimStation& s : part.stations) {
             s.status = StateOf(s.port);
@@ -94,58 +72,38 @@ protected:
         part.suites = {{"210", {"211", "212"}}, {"220", {"221"}}};
         pbx.pbx.SetStations(part);
 
-        frame = std::make_unique<CMainFrame>(app);
-        frame->SetView(wnd::kViewStation, &view);
-        const QString book = testenv::root() + "/station-logon.mdb";
-        QFile::remove(book);
-        ASSERT_TRUE(frame->Directory().Open(book));
-        db::Database& db = *frame->Directory().QvnDatabase();
+        windows.stationView = &view;
+        ASSERT_NO_FATAL_FAILURE(OpenPhoneBook("station-logon.mdb"));
+        db::Database& db = *directory.QvnDatabase();
         for (const std::string& number : part.NetworkNumbers())
             db.execute("INSERT INTO PhoneBook (STATION, DEPARTMENT, FIRSTNAME, LASTNAME) "
                        "VALUES (?, 'N_BRANCH', 'Net', ?)",
                        {QString::fromStdString(number), QString::fromStdString("N" + number)});
-
-        CFrameSettings& s = frame->Settings();
-        s.pbxAddress = pbx.Address();
-        s.pbxPort = pbx.ConsolePort();
-        s.consoleNumber = kConsole;
-        s.systemType = LongId() ? 103 : 16;
     }
 
-    void LogOn() {
-        msg::sendMessage(frame.get(), msg::WM_LOGON);
-        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+    void LogOnAll() {
+        LogOn();
         if (LongId()) {
             // The long layouts have no hotel data: each page is given up after two sends.
             for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
                 for (size_t sent = 1; sent <= 2; ++sent) {
                     ASSERT_TRUE(pbx.WaitForReceived(page, sent));
-                    clock.clock.advance(sessiontimer::kPageMs);
+                    Advance(sessiontimer::kPageMs);
                 }
             }
         }
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(LoggedOn());
     }
 
-    msg::ManualClockScope clock;
-    QStringList boxes;
-    modal::AnswerScope answers{[this](QDialog& d) {
-        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
-            boxes << box->Message();
-        return IDOK;
-    }};
-    CQVNApp app;
-    TestPbxSession pbx;
     StationViewProbe view;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_P(StationLogOn, TwoHundredStationsArriveWithTheirNamesAndStates) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(LogOn());
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartStations());
+    ASSERT_NO_FATAL_FAILURE(LogOnAll());
+    EXPECT_TRUE(windows.boxes.isEmpty()) << windows.boxes.join("|").toStdString();
 
-    CSTADoc& doc = frame->StationDoc();
+    CSTADoc& doc = session->StationDoc();
     ASSERT_EQ(doc.GetStationList().size(), size_t(kLocal + kNetwork));
     EXPECT_EQ(doc.GetStationCount(), kLocal);
     EXPECT_EQ(doc.GetNetworkCount(), kNetwork);
@@ -200,4 +158,4 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, StationLogOn, ::testing::Values(false, tru
                                                : std::string("ShortIdOverUdp");
                          });
 
-} // namespace stationlogontest
+} // namespace sessionstationstest

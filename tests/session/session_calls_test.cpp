@@ -2,120 +2,63 @@
 // link (short identifier) and through the protocol library (long identifier): it rings into
 // the call queue with the caller's number and CO line, the console answers it (the request is
 // checked at the test PBX), and the PBX's following reports make it the current call and then
-// take it out of the queue. Session timers run on the manual clock; the network is real.
+// take it out of the queue. No window exists.
 
-#include "fakelinkhost.h"
-#include "testenv.h"
+#include "sessionpbx.h"
 
 #include "calllog/calllogmanager.h"
 #include "calllog/logviewrecordset.h"
 #include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
-#include "common/msgbox.h"
-#include "common/settingkeys.h"
-#include "core/mainframe.h"
-#include "core/qvnapp.h"
 #include "db/database.h"
-#include "directory/directoryservice.h"
-#include "logonpbx.h"
-#include "msg/messages.h"
 #include "paths/paths.h"
-#include "pbxsim.h"
-#include "session/sessionhost.h"
-#include "settings/profile.h"
-#include "ui/modal.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QRegularExpression>
-
-#include <cstdlib>
-#include <memory>
+#include <gtest/gtest.h>
 
 // A namespace of its own: the suite is compiled as one unity file.
-namespace callqueuesession {
+namespace sessioncallstest {
 
-using namespace linktest;
-using namespace std::chrono_literals;
+using namespace sessionpbx;
 using pbxsim::Bytes;
 using pbxsim::LogonConfig;
 
-constexpr char kConsole[] = "2000";
 constexpr uint16_t kLine = 2;
 
-class CallQueueSession : public ::testing::Test {
+class CallQueueSession : public SessionPbx {
 protected:
-    void SetUp() override { testenv::resetProfile(); }
-
-    void TearDown() override {
-        frame.reset();
-        if (sim)
-            sim->Stop();
-        unsetenv("LINQUOR_LOCAL_ADDRESS");
-    }
-
     // Family 3 over the console's own UDP link, or family 2 (long identifier) through the
     // protocol library; then the log-on and its download.
     void LogOnOver(pbxsim::Transport transport) {
         const bool udp = transport == pbxsim::Transport::Udp;
-        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
-            pbxsim::Config c;
-            c.transport = transport;
-            c.address = LoopbackAddress(udp ? 35 : 36);
-            c.consoleAddress = LoopbackAddress(37);
-            c.port = udp ? RandomPort() : pbxsim::kLinquorPort;
-            auto s = std::make_unique<pbxsim::Sim>(c);
-            if (s->Start())
-                sim = std::move(s);
-        }
-        ASSERT_TRUE(sim);
-        if (udp)
-            settings::Profile::instance().setString(
-                keys::LinkLocalAddress.section, keys::LinkLocalAddress.key,
-                QString::fromStdString(sim->config().consoleAddress));
-        else
-            setenv("LINQUOR_LOCAL_ADDRESS", LoopbackAddress(38).c_str(), 1);
-
         LogonConfig config;
         config.longId = !udp;
-        config.consoleNumber = kConsole;
         if (!udp)
             config.model = "WBQ 56M"; // a model of the long-identifier family
-        pbx.SetConfig(config);
-        calls = std::make_unique<pbxsim::CallPbx>(pbxsim::CallConfigFor(config));
-        pbx.AddPart([this](const Bytes& packet) { return calls->Answer(packet); });
-        pbx.Attach(*sim);
-        frame = std::make_unique<CMainFrame>(app);
-        CFrameSettings& s = frame->Settings();
-        s.pbxAddress = HostAddress(sim->config().address);
-        s.pbxPort = udp ? sim->config().port : 6000;
-        s.consoleNumber = kConsole;
-        s.systemType = udp ? 16 : 103;
-
-        msg::sendMessage(frame.get(), msg::WM_LOGON);
-        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        ASSERT_NO_FATAL_FAILURE(Start(transport, udp ? 35 : 37, config, udp ? 16 : 103));
+        LogOn();
         if (!udp) {
             // This layout has no suite-room or room-status answers: each page is given up
             // after two sends.
             for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
                 for (size_t sent = 1; sent <= 2; ++sent) {
                     ASSERT_TRUE(PumpUntil([&] { return Received(page).size() >= sent; }, 20s));
-                    clock.clock.advance(sessiontimer::kPageMs);
+                    Advance(sessiontimer::kPageMs);
                 }
             }
         }
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(LoggedOn());
     }
 
     void Send(const std::vector<Bytes>& payloads) {
         for (const Bytes& p : payloads)
-            sim->SendPayload(p);
+            pbx.sim->SendPayload(p);
     }
     // The requests of one code the test PBX received.
     std::vector<Bytes> Received(uint16_t code) const {
         std::vector<Bytes> out;
-        for (const Bytes& p : sim->Packets()) {
+        for (const Bytes& p : pbx.sim->Packets()) {
             if (pbxsim::CodeOf(p) == code)
                 out.push_back(p);
         }
@@ -124,13 +67,13 @@ protected:
 
     // The whole call: rung, answered, made current, ended.
     void PlayOutsideCall(bool longId) {
-        CCallQueue& queue = frame->CallQueue();
-        CCOClassManager& lines = frame->COManager();
+        CCallQueue& queue = session->CallQueue();
+        CCOClassManager& lines = session->COManager();
         // The log-on made the PBX's CO lines and read their names.
         ASSERT_EQ(lines.Lines().size(), 4u);
         EXPECT_EQ(lines.FindCO(kLine)->GetName(), "CO 2");
 
-        Send(calls->RingCo(kLine, "0555123"));
+        Send(pbx.calls->RingCo(kLine, "0555123"));
         ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
         ASSERT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 18; }));
         CQueueCall* call = queue.GetList().front().get();
@@ -160,21 +103,11 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 16; }));
 
         // The caller hangs up: the call leaves the queue.
-        Send(calls->EndCo(kLine));
+        Send(pbx.calls->EndCo(kLine));
         ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
         EXPECT_FALSE(queue.HasCurrentCall());
         ASSERT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 128; }));
     }
-
-    msg::ManualClockScope clock;
-    modal::AnswerScope answers{[](QDialog&) {
-        return IDOK;
-    }};
-    CQVNApp app;
-    pbxsim::LogonPbx pbx;
-    std::unique_ptr<pbxsim::CallPbx> calls;
-    std::unique_ptr<pbxsim::Sim> sim;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(CallQueueSession, OutsideCallOverTheConsolesOwnLink) {
@@ -191,27 +124,27 @@ TEST_F(CallQueueSession, OutsideCallWithTheLongIdentifierThroughTheProtocolLibra
 // console's own station); the long-identifier systems look every caller up at once.
 TEST_F(CallQueueSession, AnsweredCallerStoredInThePhoneBookShowsTheStoredName) {
     ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Udp));
-    // The program opens the database when its window is created; this frame has no window.
-    ASSERT_TRUE(frame->Directory().Open(testenv::root() + "/stored-caller.mdb"));
-    db::Database* database = frame->Directory().QvnDatabase();
+    // The program opens the database when its window is created.
+    ASSERT_NO_FATAL_FAILURE(OpenPhoneBook("stored-caller.mdb"));
+    db::Database* database = directory.QvnDatabase();
     ASSERT_NE(database, nullptr);
     database->execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME, COMPANY, MOBILEPHONE) "
                       "VALUES (?, ?, ?, ?)",
                       {QString("Ann"), QString("Smith"), QString("Acme"), QString("0555123")});
 
-    CCallQueue& queue = frame->CallQueue();
-    Send(calls->RingCo(kLine, "0555123"));
+    CCallQueue& queue = session->CallQueue();
+    Send(pbx.calls->RingCo(kLine, "0555123"));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
     CQueueCall* call = queue.GetList().front().get();
     ASSERT_EQ(queue.AnswerCo(kLine), 1);
     ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
     EXPECT_EQ(call->GetName(), "Ann Smith");
     EXPECT_EQ(call->GetCompany(), "Acme");
-    Send(calls->EndCo(kLine));
+    Send(pbx.calls->EndCo(kLine));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
 
     // A caller the phone book does not hold stays unknown.
-    Send(calls->RingCo(1, "0777"));
+    Send(pbx.calls->RingCo(1, "0777"));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
     call = queue.GetList().front().get();
     ASSERT_EQ(queue.AnswerCo(1), 1);
@@ -226,19 +159,18 @@ protected:
     void PlayLoggedCall(pbxsim::Transport transport) {
         const bool longId = transport == pbxsim::Transport::Linquor;
         ASSERT_NO_FATAL_FAILURE(LogOnOver(transport));
-        ASSERT_TRUE(
-            frame->Directory().Open(testenv::root() + (longId ? "/log-l.mdb" : "/log.mdb")));
-        db::Database& database = *frame->Directory().QvnDatabase();
+        ASSERT_NO_FATAL_FAILURE(OpenPhoneBook(longId ? "log-l.mdb" : "log.mdb"));
+        db::Database& database = *directory.QvnDatabase();
         database.execute("DELETE FROM LogView");
         database.execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME, MOBILEPHONE) "
                          "VALUES (?, ?, ?)",
                          {QString("Ann"), QString("Smith"), QString("0555123")});
-        frame->Settings().logviewDisplay = 1;
+        settings.logviewDisplay = 1;
 
         PlayOutsideCall(longId);
         ASSERT_TRUE(PumpUntil(
             [&] { return database.scalar("SELECT count(*) FROM LogView").toInt() == 1; }));
-        EXPECT_TRUE(frame->CallLogManager().OpenCalls().empty());
+        EXPECT_TRUE(session->CallLogManager().OpenCalls().empty());
         CLogViewRecordSet set(database);
         set.OpenDefault();
         const LogViewRow row = set.Row();
@@ -265,8 +197,8 @@ protected:
         }
         QDir saveLog(paths::dataPath("savelog"));
         saveLog.removeRecursively(); // an earlier run's export may have the same name
-        msg::sendMessage(frame.get(), msg::WM_LOGOFF);
-        ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
+        msg::sendMessage(session.get(), msg::WM_LOGOFF);
+        ASSERT_TRUE(LoggedOff());
         EXPECT_EQ(database.scalar("SELECT count(*) FROM LogView").toInt(), 0);
         EXPECT_EQ(saveLog.entryList({"log*.xlsx"}, QDir::Files).size(), 1);
     }
@@ -282,13 +214,13 @@ TEST_F(CallLogSession, OutsideCallWithTheLongIdentifierIsLogged) {
 
 TEST_F(CallQueueSession, LogOffEmptiesTheQueueAndTheLines) {
     ASSERT_NO_FATAL_FAILURE(LogOnOver(pbxsim::Transport::Udp));
-    Send(calls->RingCo(1, "0777"));
-    ASSERT_TRUE(PumpUntil([&] { return frame->CallQueue().GetList().size() == 1; }));
-    msg::sendMessage(frame.get(), msg::WM_LOGOFF);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsLoggedOn(); }, 20s));
-    EXPECT_TRUE(frame->CallQueue().GetList().empty());
-    EXPECT_TRUE(frame->COManager().Lines().empty());
-    EXPECT_EQ(frame->COManager().GetCOCount(), 0);
+    Send(pbx.calls->RingCo(1, "0777"));
+    ASSERT_TRUE(PumpUntil([&] { return session->CallQueue().GetList().size() == 1; }));
+    msg::sendMessage(session.get(), msg::WM_LOGOFF);
+    ASSERT_TRUE(LoggedOff());
+    EXPECT_TRUE(session->CallQueue().GetList().empty());
+    EXPECT_TRUE(session->COManager().Lines().empty());
+    EXPECT_EQ(session->COManager().GetCOCount(), 0);
 }
 
-} // namespace callqueuesession
+} // namespace sessioncallstest
