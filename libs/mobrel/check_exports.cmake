@@ -1,9 +1,5 @@
 # Checks the exported interface of libmobrel.so (run after the link, -DLIBRARY=<file>).
-execute_process(COMMAND nm -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
+set(name libmobrel)
 set(required
     "CGSM_SMS_LAYER::CGSM_SMS_LAYER()"
     "CGSM_SMS_LAYER::~CGSM_SMS_LAYER()"
@@ -15,18 +11,5 @@ set(required
     "vtable for CGSM_SMS_LAYER"
     " T Send_GSM_SMS_To_Tech"
     " T Start_SMS_dll")
-foreach(name IN LISTS required)
-    string(FIND "${symbols}" "${name}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "libmobrel does not export ${name}")
-    endif()
-endforeach()
-# Inner classes and functions stay hidden.
-string(REGEX MATCH "mobrel::[^\n]*" inner "${symbols}")
-if(inner)
-    message(FATAL_ERROR "libmobrel exports an inner name: ${inner}")
-endif()
-execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
-if(dynamic MATCHES "Qt6Widgets|Qt6Gui")
-    message(FATAL_ERROR "libmobrel links a widget or GUI library")
-endif()
+set(inner "mobrel::[^\n]*")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckSharedLibrary.cmake)

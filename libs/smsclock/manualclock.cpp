@@ -70,6 +70,14 @@ int CManualClock::Waiters() const {
     return int(waiters_.size());
 }
 
+int64_t CManualClock::NextDeadline() const {
+    std::lock_guard lock(mutex_);
+    int64_t next = kForever;
+    for (const Waiter& w : waiters_)
+        next = std::min(next, w.deadline);
+    return next;
+}
+
 void CManualClock::StartAuto(std::function<bool()> quiet) {
     StopAuto();
     std::lock_guard lock(mutex_);

@@ -34,6 +34,8 @@ public:
     void StartAuto(std::function<bool()> quiet = {});
     void StopAuto();
     int Waiters() const;
+    // The earliest deadline of a waiter (kForever when none).
+    int64_t NextDeadline() const;
 
 private:
     struct Waiter {

@@ -123,8 +123,11 @@ void FakeCdmaModem::Run() {
         char buffer[512];
         const ssize_t n = read(master_, buffer, sizeof buffer);
         for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\r') {
-                if (!pending_.isEmpty())
+            if (buffer[i] == '\r' || buffer[i] == '\x1A') {
+                // A GSM modem's message data ends with Ctrl-Z.
+                if (buffer[i] == '\x1A')
+                    Handle("PDU:" + pending_.trimmed());
+                else if (!pending_.isEmpty())
                     Handle(pending_);
                 pending_.clear();
             } else {

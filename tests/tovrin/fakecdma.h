@@ -20,7 +20,8 @@ namespace tovrintest {
 
 class FakeCdmaModem {
 public:
-    // Gets each command without its "\r" and returns the answer (empty: none).
+    // Gets each command without its "\r" (data ended by Ctrl-Z as "PDU:<data>") and returns
+    // the answer (empty: none).
     using Script = std::function<QByteArray(const QByteArray& command)>;
 
     explicit FakeCdmaModem(smsclock::CManualClock& clock);

@@ -1,0 +1,39 @@
+// Fuzz target: the relay server's request parser (and the received-file parser of the shared
+// folder).
+//
+// Checks: a parsed request holds no more numbers than announced, no field longer than its
+// length byte allows, nothing beyond the bytes given; a request that parses and fits a block
+// builds back into a block that parses to the same request.
+
+#include "relkan/readmsgthread.h"
+#include "relkan/relayrequest.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView block(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const auto request = relkan::ParseRelayRequest(block)) {
+        qsizetype total = 0;
+        if (size == 0 || request->numbers.size() != data[0] || request->callback.size() > 255)
+            std::abort();
+        for (const QByteArray& n : request->numbers) {
+            if (n.isEmpty() || n.size() > 255 || n.contains('\0'))
+                std::abort();
+            total += n.size();
+        }
+        total += request->callback.size() + request->text.size();
+        if (total > qsizetype(size))
+            std::abort();
+        if (const auto rebuilt = relkan::BuildRelayRequest(*request)) {
+            const auto again = relkan::ParseRelayRequest(*rebuilt);
+            if (!again || again->numbers != request->numbers ||
+                again->callback != request->callback || again->text != request->text)
+                std::abort();
+        }
+    }
+    if (const auto sms = relkan::ParseReceivedMessage(block))
+        if (sms->sender.size() + sms->text.size() > qsizetype(size))
+            std::abort();
+    return 0;
+}

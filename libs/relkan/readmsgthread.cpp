@@ -1,0 +1,149 @@
+#include "relkan/readmsgthread.h"
+
+#include "relkan/ansitext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcRelayFolder, "tarvo.relkan.folder")
+
+namespace relkan {
+
+std::optional<ReceivedSms> ParseReceivedMessage(QByteArrayView content) {
+    const qsizetype zero = content.indexOf('\0');
+    const QByteArray text = content.first(zero < 0 ? content.size() : zero).toByteArray().trimmed();
+    if (!text.startsWith("RCM"))
+        return std::nullopt;
+    const QByteArray rest = text.mid(4);
+    const qsizetype split = rest.indexOf("//");
+    ReceivedSms sms;
+    if (split < 0) {
+        sms.text = DecodeAnsi(rest);
+    } else {
+        sms.sender = DecodeAnsi(rest.left(split));
+        sms.text = DecodeAnsi(rest.mid(split + 2));
+    }
+    return sms;
+}
+
+CReadMsgThread::CReadMsgThread(smsclock::CWaitClock& clock, QString inFolder, Handler onMessage)
+    : clock_(clock), inFolder_(std::move(inFolder)), onMessage_(std::move(onMessage)) {}
+
+CReadMsgThread::~CReadMsgThread() {
+    Stop();
+}
+
+bool CReadMsgThread::Start() {
+    stop_ = false;
+    try {
+        thread_ = smsclock::StartThread(clock_, [this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void CReadMsgThread::Stop() {
+    stop_ = true;
+    clock_.Notify();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void CReadMsgThread::Run() {
+    const auto stopping = [this] {
+        return stop_.load();
+    };
+    while (!clock_.WaitFor(kPollMs, stopping))
+        PollOnce();
+}
+
+void CReadMsgThread::PollOnce() {
+    if (inFolder_.isEmpty())
+        return;
+    QDir folder(inFolder_);
+    folder.setNameFilters({"*.RCM"});
+    folder.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    folder.setSorting(QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : folder.entryList()) {
+        if (stop_)
+            return;
+        HandleFile(folder.filePath(name));
+    }
+}
+
+void CReadMsgThread::HandleFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return;
+    const auto key = std::make_tuple(path, qint64(st.st_size), qint64(st.st_ctime));
+    if (handled_.count(key))
+        return;
+    bool deliver = true;
+    if (!S_ISREG(st.st_mode)) {
+        qCWarning(lcRelayFolder) << "received file" << path << "is no regular file, not read";
+        handled_.insert(key);
+        return;
+    }
+    if (st.st_size > kMaxFileSize) {
+        qCWarning(lcRelayFolder) << "received file" << path << "holds more than" << kMaxFileSize
+                                 << "bytes, not read";
+        deliver = false;
+    }
+    QByteArray content;
+    if (deliver) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return; // tried again at the next poll
+        // A gateway that locks the file while it writes it is waited for.
+        struct stat opened {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 ||
+            !S_ISREG(opened.st_mode) || opened.st_size > kMaxFileSize) {
+            ::close(fd);
+            return;
+        }
+        content.resize(qsizetype(opened.st_size) + 1);
+        ssize_t got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, content.data() + got, size_t(content.size() - got));
+            if (n > 0 && got + n < content.size()) {
+                got += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            got += n > 0 ? n : 0;
+            break;
+        }
+        ::close(fd);
+        content.truncate(got);
+        if (got > kMaxFileSize)
+            deliver = false; // it grew while being read
+    }
+    if (deliver) {
+        if (const std::optional<ReceivedSms> sms = ParseReceivedMessage(content))
+            onMessage_(*sms);
+        else
+            qCInfo(lcRelayFolder) << "received file" << path << "holds no message, dropped";
+    }
+    const QFileInfo info(path);
+    const QString read = info.dir().filePath(info.completeBaseName() + ".READ");
+    if (::rename(native.constData(), QFile::encodeName(read).constData()) != 0) {
+        qCWarning(lcRelayFolder) << "received file" << path
+                                 << "cannot be renamed:" << strerror(errno)
+                                 << "- it is not read again";
+        handled_.insert(key);
+    }
+}
+
+} // namespace relkan

@@ -1,0 +1,46 @@
+#pragma once
+// What the relay's tests share: a host that records the relay's notices, a wait that runs the
+// host's event loop (the notices arrive through it), a raw TCP client and a trace recorder.
+
+#include "relkan/protocol.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace relkantest {
+
+class RecordingHost : public IRelayHost {
+public:
+    void OnRelaySmsReceived(const QString& sender, const QString& text) override {
+        received << qMakePair(sender, text);
+    }
+    void OnRelayDisconnected() override { ++disconnected; }
+    QList<QPair<QString, QString>> received;
+    int disconnected = 0;
+};
+
+// Runs the event loop until done() holds; false after timeoutMs of real time.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// A plain TCP connection to 127.0.0.1:port (-1 when refused).
+int ConnectRaw(uint16_t port);
+bool SendRaw(int fd, const QByteArray& bytes);
+// True once the peer has closed the connection (within timeoutMs).
+bool ClosedByPeer(int fd, int timeoutMs);
+
+// Records the library's trace lines while it exists.
+class TraceRecorder {
+public:
+    TraceRecorder();
+    ~TraceRecorder();
+    QStringList Lines() const;
+    bool Contains(const QString& part) const;
+};
+
+} // namespace relkantest
