@@ -22,6 +22,8 @@ CProtocol::CProtocol() = default;
 CProtocol::~CProtocol() = default;
 
 void CProtocol::Create(QCoreApplication* app, IRelayHost* host) {
+    // A second Create replaces the relay; the first one stops rather than runs on unreachable.
+    delete layer;
     layer = new CSMSCSLayer;
     layer->SetParent(app, host);
 }

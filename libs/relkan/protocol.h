@@ -36,7 +36,8 @@ public:
     // Does not stop the relay (Close does).
     virtual ~CProtocol();
 
-    // Makes the relay; the host (may be null) hears of received messages and a lost server.
+    // Makes the relay (one made before is closed); the host (may be null) hears of received
+    // messages and a lost server.
     void Create(QCoreApplication* app, IRelayHost* host = nullptr);
     // Stops the relay and destroys it.
     void Close();
