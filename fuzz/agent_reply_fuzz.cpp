@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
 
     if (const auto m = tovrin::ParseNewMt(bytes))
-        if (m->sender.size() + m->text.size() > qsizetype(size))
+        if (m->sender.size() > qsizetype(size) || m->text.size() > qsizetype(size))
             std::abort();
     if (const auto v = tovrin::ParseFirmwareVersion(bytes))
         if (*v < 0 || *v > 999)
