@@ -90,6 +90,8 @@ void CReadMsgThread::HandleFile(const QString& path) {
     if (handled_.count(key))
         return;
     bool deliver = true;
+    if (S_ISREG(st.st_mode) && st.st_size == 0)
+        return; // not written yet: looked at again at the next poll
     if (!S_ISREG(st.st_mode)) {
         qCWarning(lcRelayFolder) << "received file" << path << "is no regular file, not read";
         handled_.insert(key);

@@ -2,6 +2,7 @@
 // The received messages of the shared-folder outlet: every 5 s the in folder is searched for
 // "*.RCM" files the gateway left; each regular file is read whole, handed on as one message and
 // renamed to "<name>.READ". A file is handed on once: when the rename fails it is remembered.
+// An empty file is left for the next poll (its writer has not written it yet).
 
 #include "smsclock/waitclock.h"
 

@@ -26,10 +26,14 @@ QByteArray line(const QByteArray& id, const QByteArray& number, const QByteArray
     return "ABC" + id + "/S/0/00/00/000/000000000000/0/" + number + "/\x02" + text + "\x03\r\n";
 }
 
+// As a gateway does: written under another name, then renamed into place.
 void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    {
+        QFile f(path + ".part");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    ASSERT_TRUE(QFile::rename(path + ".part", path));
 }
 
 class FolderOutlet : public ::testing::Test {
