@@ -74,13 +74,13 @@ public:
     CDocTemplate* Template(int frameIndex) const;
     void SetAcceleratorSetup(IAcceleratorSetup* setup) { accelerators_ = setup; }
 
-    // ---- single values of WNDSETTING, CUSTOMIZE and UserInfo ----
+    // ---- single values: the stored value, or the key's default when absent ----
     static int GetInt(const keys::IntKey& key);
     static void SetInt(const keys::IntKey& key, int value);
     static QString GetText(const keys::TextKey& key);
     static void SetText(const keys::TextKey& key, const QString& value);
 
-    // ---- groups ----
+    // ---- groups (rows of the settings table) ----
     // Reads the twelve window modes; when any is missing all twelve take their defaults and
     // are written back, and the result is -1; otherwise 1.
     static int ReadWndMode(CFrameSettings& s);
@@ -96,11 +96,16 @@ public:
     static int GetLogonMethodType() { return 0; }
     static void SetLogonMethodType(int);
 
-    // ---- whole profile ----
+    // ---- whole profile: every row of the settings table but the trace options ----
+    // Reads the language mode and the rows (absent values take their defaults, written back
+    // where the row says so), then takes the SMS settings in force for this run.
     void LoadSettings(CFrameSettings& s);
+    // Asks the lists for their column orders, then writes the language mode, every row but the
+    // flags, and the log-on method (0).
     void SaveSettings(CFrameSettings& s);
     // Applies a stored column order when its count matches the list and it is a permutation.
     static void ApplyColumnOrder(CFrameSettings& s, int list, const QString& order);
+    // Asks the lists for their column orders and writes the four.
     void SaveColumnOrders(CFrameSettings& s);
     static QString FormatColumnOrder(const std::vector<int32_t>& order);
 
@@ -120,6 +125,8 @@ public:
     void SetColumnOrderLists(IColumnOrderLists* lists) { columnLists_ = lists; }
 
 private:
+    void AskColumnOrders(CFrameSettings& s);
+
     int langMode_ = 1;
     int startFailure_ = 0;
     IColumnOrderLists* columnLists_ = nullptr;

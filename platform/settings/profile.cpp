@@ -11,7 +11,9 @@ namespace settings {
 
 namespace {
 
-QString path(const QString& section, const QString& key) { return section + '/' + key; }
+QString path(const QString& section, const QString& key) {
+    return section + '/' + key;
+}
 
 std::unique_ptr<QSettings> openFile(const QString& file) {
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
@@ -54,22 +56,32 @@ QVariant Profile::value(const QString& section, const QString& key) const {
     return settings_->value(path(section, key));
 }
 
-int Profile::getInt(const QString& section, const QString& key, int readDefault) const {
+std::optional<int32_t> Profile::intValue(const QString& section, const QString& key) const {
     const QVariant v = value(section, key);
     if (!v.isValid())
-        return readDefault;
+        return std::nullopt;
     bool ok = false;
-    // Stored as a 32-bit word: values above INT_MAX read back as their signed twin.
+    // Stored as a 32-bit word: values above INT32_MAX read back as their signed twin.
     const qlonglong n = v.toLongLong(&ok);
     if (!ok || n < INT32_MIN || n > UINT32_MAX)
-        return readDefault;
-    return static_cast<int>(static_cast<uint32_t>(n));
+        return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(n));
+}
+
+std::optional<QString> Profile::stringValue(const QString& section, const QString& key) const {
+    const QVariant v = value(section, key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+int Profile::getInt(const QString& section, const QString& key, int readDefault) const {
+    return intValue(section, key).value_or(readDefault);
 }
 
 QString Profile::getString(const QString& section, const QString& key,
                            const QString& readDefault) const {
-    const QVariant v = value(section, key);
-    return v.isValid() ? v.toString() : readDefault;
+    return stringValue(section, key).value_or(readDefault);
 }
 
 QByteArray Profile::getBinary(const QString& section, const QString& key) const {

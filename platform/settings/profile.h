@@ -1,14 +1,16 @@
 #pragma once
 // The user's settings profile: sections of integer, text and binary values in one INI file,
-// <config>/NRV New Qx Kelmorant/Tarvo Attendant.ini. An absent value reads as the caller's
-// default. Safe to use from any thread.
+// <config>/NRV New Qx Kelmorant/Tarvo Attendant.ini. An absent value reads as nothing or as the
+// caller's default. Safe to use from any thread.
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QSettings;
 
@@ -29,6 +31,12 @@ public:
 
     bool contains(const QString& section, const QString& key) const;
     QVariant value(const QString& section, const QString& key) const; // invalid when absent
+
+    // A stored 32-bit integer (an unsigned one above INT32_MAX reads as its signed twin); nothing
+    // when the value is absent or not a number.
+    std::optional<int32_t> intValue(const QString& section, const QString& key) const;
+    // A stored text; nothing when absent.
+    std::optional<QString> stringValue(const QString& section, const QString& key) const;
 
     int getInt(const QString& section, const QString& key, int readDefault) const;
     QString getString(const QString& section, const QString& key,

@@ -1,12 +1,17 @@
+#include "common/settingstable.h"
 #include "core/qvnapp.h"
 #include "settings/profile.h"
 #include "testenv.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <variant>
 
 namespace settings_test {
 
@@ -204,6 +209,238 @@ TEST_F(SettingsTest, AutoStartEntryFollowsTheSetting) {
     entry.close();
     EXPECT_TRUE(CQVNApp::ClearAutoStart());
     EXPECT_FALSE(QFile::exists(settings::autoStartFile()));
+}
+
+using settingstable::Access;
+using settingstable::FlagAccess;
+using settingstable::Row;
+
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+
+// Gives the copy of `row` a value unlike its default; the n-th row gets its own value. The
+// unsigned 32-bit copy (the PBX address) gets all bits, the old "absent" -1.
+void setSample(const Row& row, int n, CFrameSettings& s) {
+    std::visit(Overloaded{
+                   [&](const Access<int32_t>& a) {
+                       a.ref(s) = std::get<int32_t>(row.defaultValue) + 1000 + n;
+                   },
+                   [&](const FlagAccess& a) { a.value.ref(s) = 1; },
+                   [&](const Access<uint32_t>& a) { a.ref(s) = 0xFFFFFFFF; },
+                   [&](const Access<uint16_t>& a) { a.ref(s) = uint16_t(0x1200 + n); },
+                   [&](const Access<QString>& a) {
+                       a.ref(s) = QString("%1: \u00fc, \"%2\"").arg(row.key).arg(n);
+                   },
+                   [&](const Access<std::vector<int32_t>>& a) { std::ranges::reverse(a.ref(s)); },
+               },
+               row.field);
+}
+
+// The copy of `row` as text, to compare and to show.
+std::string copyText(const Row& row, const CFrameSettings& s) {
+    const QString text =
+        std::visit(Overloaded{
+                       [&](const FlagAccess& a) { return QString::number(a.value.get(s)); },
+                       [&](const Access<QString>& a) { return a.get(s); },
+                       [&](const Access<std::vector<int32_t>>& a) {
+                           return CQVNApp::FormatColumnOrder(a.get(s));
+                       },
+                       [&](const auto& a) { return QString::number(a.get(s)); },
+                   },
+                   row.field);
+    return text.toStdString();
+}
+
+bool isFlag(const Row& row) {
+    return std::holds_alternative<FlagAccess>(row.field);
+}
+
+// Every row with a value of its own; the flags are also stored, as their setters do.
+CFrameSettings samples() {
+    CFrameSettings s;
+    int n = 0;
+    for (const Row& row : settingstable::Rows()) {
+        setSample(row, n++, s);
+        if (isFlag(row))
+            settings::Profile::instance().setInt(row.section, row.key, 1);
+    }
+    return s;
+}
+
+void loadAll(CQVNApp& app, CFrameSettings& s) {
+    app.LoadSettings(s);
+    CQVNApp::LoadTraceOptions(s);
+}
+
+TEST_F(SettingsTest, EveryRowIsSavedAndLoadedBackEqual) {
+    const CFrameSettings defaults;
+    const CFrameSettings saved = samples();
+    for (const Row& row : settingstable::Rows())
+        ASSERT_NE(copyText(row, saved), copyText(row, defaults)) << row.key;
+    CFrameSettings copy = saved;
+    app.SaveSettings(copy);
+    CQVNApp::SaveTraceOptions(copy);
+
+    CFrameSettings loaded;
+    loadAll(app, loaded);
+    for (const Row& row : settingstable::Rows())
+        EXPECT_EQ(copyText(row, loaded), copyText(row, saved)) << row.key;
+    EXPECT_EQ(loaded.smsInForce.baudRate, saved.sms.baudRate);
+    EXPECT_EQ(loaded.smsMasterIpInForce, saved.smsMasterIps[0]);
+
+    // The whole-profile save leaves the flags to their setters.
+    loaded.autoLogon = 0;
+    app.SaveSettings(loaded);
+    EXPECT_EQ(CQVNApp::GetInt(keys::AutoLogon), 1);
+}
+
+TEST_F(SettingsTest, AbsentValuesGiveEveryCopyItsDefault) {
+    const CFrameSettings before = samples();
+    CFrameSettings s = before;
+    testenv::resetProfile();
+    loadAll(app, s);
+    const CFrameSettings defaults;
+    CFrameSettings expected = defaults;
+    // The station and call-log default orders count 9 and 10 columns for lists of 10 and 16:
+    // they do not fit, so those lists keep the order they have.
+    expected.columnOrders[kStationList] = before.columnOrders[kStationList];
+    expected.columnOrders[kCallLogList] = before.columnOrders[kCallLogList];
+    for (const Row& row : settingstable::Rows())
+        EXPECT_EQ(copyText(row, s), copyText(row, expected)) << row.key;
+
+    // A new copy holds those defaults.
+    EXPECT_EQ(defaults.pbxPort, 6000);
+    EXPECT_EQ(defaults.pbxAddress, 0u);
+    EXPECT_EQ(defaults.sms.baudRate, 19200);
+    EXPECT_EQ(defaults.smsInForce.baudRate, 19200);
+    EXPECT_EQ(defaults.sms.sendType, 2);
+    EXPECT_EQ(defaults.searchOrder, (std::array<int32_t, 4>{0, 17, 12, 16}));
+    EXPECT_EQ(defaults.scheduleAutoTime, 15);
+    EXPECT_EQ(defaults.layoutMode, 60);
+    EXPECT_EQ(defaults.listIcon, 32);
+    EXPECT_EQ(defaults.nameViewType, 110);
+    EXPECT_EQ(defaults.systemType, 0xFFFF);
+    EXPECT_EQ(defaults.traceMask, 0xFFFF);
+    EXPECT_EQ(defaults.companyName, "Company");
+    EXPECT_EQ(defaults.columnOrders[kStationList].size(), 10u);
+}
+
+TEST_F(SettingsTest, AStoredMinusOneIsAValueNotAnAbsence) {
+    auto& p = settings::Profile::instance();
+    for (const Row& row : settingstable::Rows())
+        if (!std::holds_alternative<const char*>(row.defaultValue))
+            p.setInt(row.section, row.key, -1);
+    CFrameSettings s;
+    EXPECT_EQ(CQVNApp::ReadWndMode(s), 1); // no window mode is missing
+    loadAll(app, s);
+    EXPECT_EQ(s.layoutMode, -1);
+    EXPECT_EQ(s.pbxPort, -1);
+    EXPECT_EQ(s.sms.baudRate, -1);
+    EXPECT_EQ(s.searchOrder[0], -1);
+    EXPECT_EQ(s.pbxAddress, 0xFFFFFFFFu); // 255.255.255.255, not "none configured"
+    EXPECT_EQ(s.systemType, 0xFFFF);
+    EXPECT_EQ(s.traceMask, 0xFFFF);
+    EXPECT_EQ(s.autoLogon, 0);
+    // Nothing was taken for absent, so no default was written over the stored values.
+    EXPECT_EQ(p.getInt("WNDSETTING", "Port", 0), -1);
+    EXPECT_EQ(p.getInt("WNDMODE", "Main", 0), -1);
+
+    // What is not a number is absent: the default, written back.
+    p.setString("WNDSETTING", "Port", "sixty");
+    loadAll(app, s);
+    EXPECT_EQ(s.pbxPort, 6000);
+    EXPECT_EQ(p.getInt("WNDSETTING", "Port", 0), 6000);
+}
+
+// A profile's lines as section/key -> value, as they stand in the file.
+std::map<QString, QString> rawLines(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << file.toStdString();
+    std::map<QString, QString> out;
+    QString section;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith('['))
+            section = line;
+        else if (const qsizetype eq = line.indexOf('='); eq > 0)
+            out[section + line.left(eq)] = line.mid(eq + 1);
+    }
+    return out;
+}
+
+TEST_F(SettingsTest, AProfileWrittenBeforeTheTableReadsTheSame) {
+    const QString fixture = TARVO_SOURCE_DIR "/tests/core/data/existing-profile.ini";
+    const QString file = testenv::root() + "/config/existing-profile.ini";
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(fixture, file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    settings::Profile::instance().setFile(file);
+
+    CFrameSettings s;
+    loadAll(app, s);
+    EXPECT_EQ(app.LangMode(), 2);
+    EXPECT_EQ((std::array{s.staSize, s.dlgOrInform, s.keypad, s.groupInfo, s.listIcon, s.park,
+                          s.phoneRegist, s.layoutMode, s.coLineView, s.wakeupOrRecorder,
+                          s.groupOrSelectStn, s.nameViewType}),
+              (std::array{2, 21, 10, 70, 30, 40, 52, 62, 80, 91, 101, 111}));
+    EXPECT_EQ(s.columnOrders[kStationList], (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(s.columnOrders[kPhoneBookList],
+              (std::vector<int32_t>{1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13}));
+    EXPECT_EQ(s.columnOrders[kSpeedList], (std::vector<int32_t>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(s.columnOrders[kCallLogList],
+              (std::vector<int32_t>{15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(s.pbxAddress, 0xC0A80A14u);
+    EXPECT_EQ(s.systemIps, (std::array<QString, 5>{"192.168.10.20", "192.168.10.21", "10.0.0.3",
+                                                   "10.0.0.4", "pbx.local"}));
+    EXPECT_EQ(s.pbxPort, 6001);
+    EXPECT_EQ(s.consoleNumber, "1234");
+    EXPECT_EQ(s.smsUrl, "http://sms.example/send?a=1,b=2");
+    EXPECT_EQ((std::array{s.sms.master, s.sms.sendType, s.sms.comPort, s.sms.baudRate, s.sms.parity,
+                          s.sms.dataBits, s.sms.stopBits, s.sms.flow}),
+              (std::array{0, 1, 3, 9600, 2, 7, 2, 1}));
+    EXPECT_EQ(s.sms.inPath, "/srv/sms/in");
+    EXPECT_EQ(s.sms.outPath, "/srv/sms/out");
+    EXPECT_EQ(s.sms.protocolPath, "/srv/sms/log");
+    EXPECT_EQ(s.sms.givenId, "ATT01");
+    EXPECT_EQ(s.smsMasterIps,
+              (std::array<QString, 5>{"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4", "10.1.0.5"}));
+    EXPECT_EQ(s.smsInForce.baudRate, 9600);
+    EXPECT_EQ(s.smsInForce.givenId, "ATT01");
+    EXPECT_EQ(s.smsMasterIpInForce, "10.1.0.1");
+    EXPECT_EQ(s.systemType, 103);
+    EXPECT_EQ(s.forwardNumber, "2000");
+    EXPECT_EQ(s.companyName, "M\u00fcller & S\u00f6hne; \"Hotel\", Bar");
+    EXPECT_EQ((std::array{s.startWithWindows, s.autoLogon, s.eightDigit}), (std::array{1, 1, 1}));
+    EXPECT_EQ(s.coAccessCode, "9");
+    EXPECT_EQ(s.internationalCode, "00");
+    EXPECT_EQ(s.countryCode, "49");
+    EXPECT_EQ(s.areaCode, "30");
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(s.prefixCodes[i], QString::number(801 + i));
+    EXPECT_EQ((std::array{s.outlookAutoStart, s.outlookPopupUse, s.outlookInCallPopup,
+                          s.outlookOutCallPopup, s.scheduleAutoLoad, s.scheduleAutoTime}),
+              (std::array{1, 1, 1, 1, 1, 30}));
+    EXPECT_EQ(s.searchOrder, (std::array<int32_t, 4>{16, 12, 17, 0}));
+    EXPECT_EQ((std::array{s.charSearchOption, s.numSearchOption, s.logviewDisplay, s.traceSave}),
+              (std::array{1, 1, 1, 1}));
+    EXPECT_EQ(s.traceMask, 0x123);
+    EXPECT_EQ(s.saveTrace, 1);
+    EXPECT_EQ(CQVNApp::GetLargeBtnOrderByName(), 1);
+    EXPECT_EQ(CQVNApp::GetUserType(), "Pelmar");
+
+    // Saved into an empty profile, every value the saves write stands as it stood: the same
+    // keys, numbers, quoting and escapes.
+    testenv::resetProfile();
+    app.SaveSettings(s);
+    CQVNApp::SaveTraceOptions(s);
+    settings::Profile::instance().sync();
+    std::map<QString, QString> expected = rawLines(fixture);
+    for (const char* unsaved :
+         {"[WNDSETTING]Start%20TarvoQVN%20on%20Start%20Window",
+          "[WNDSETTING]TarvoQVN%20Auto%20Logon", "[WNDSETTING]eightdigit%20use",
+          "[WNDSETTING]Large%20Btn%20Order%20by%20Name", "[UserInfo]UserType"})
+        ASSERT_EQ(expected.erase(unsaved), 1u) << unsaved;
+    EXPECT_EQ(rawLines(settings::Profile::instance().file()), expected);
 }
 
 TEST(NameOrder, FamilyNameFirstOnlyForKoreanMode2) {
