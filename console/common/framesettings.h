@@ -98,7 +98,7 @@ struct CFrameSettings {
     int32_t logviewDisplay{};
     int32_t traceSave{};
 
-    // The trace dialogs' options, loaded when the trace view is made.
+    // The trace dialogs' options, read again whenever the trace view or dialog opens.
     uint16_t traceMask{};
     uint16_t saveTrace{};
     uint16_t traceViewVisible = 0;
