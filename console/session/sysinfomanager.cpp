@@ -1,5 +1,6 @@
 #include "session/sysinfomanager.h"
 
+#include "common/shared.h"
 #include "pbxlink/msgpacket.h"
 #include "session/sessionhost.h"
 #include "session/sessionmsg.h"
@@ -44,6 +45,10 @@ void CSysInfoManagerClass::StartRequests(uint32_t mask) {
         mask |= kStationGroup;
     if (mask & kCoGroup)
         mask |= kCoGroup;
+    // The long-identifier layouts have no suite-room or room-status answer the console can
+    // read: asking for those pages would only wait out their timers.
+    if (IsLongIdSystem(host_.SystemType()))
+        mask &= ~(kSuiteRooms | kRoomStatus);
     // A bit outside the table would never be served and the run would never end.
     m_dwPending = mask & KnownBits();
     m_bComplete = 0;

@@ -38,16 +38,6 @@ protected:
             config.model = "WBQ 56M"; // a model of the long-identifier family
         ASSERT_NO_FATAL_FAILURE(Start(transport, udp ? 35 : 37, config, udp ? 16 : 103));
         LogOn();
-        if (!udp) {
-            // This layout has no suite-room or room-status answers: each page is given up
-            // after two sends.
-            for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
-                for (size_t sent = 1; sent <= 2; ++sent) {
-                    ASSERT_TRUE(PumpUntil([&] { return Received(page).size() >= sent; }, 20s));
-                    Advance(sessiontimer::kPageMs);
-                }
-            }
-        }
         ASSERT_TRUE(LoggedOn());
     }
 

@@ -237,15 +237,12 @@ TEST_F(SessionLogOn, Family2LongIdentifierLogOnThroughTheProtocolLibrary) {
     c.model = "WBQ 56M";
     ASSERT_NO_FATAL_FAILURE(StartLinquor(c, 103));
     LogOn();
-    // This layout has no suite-room or room-status answers: each page is given up after two
-    // sends.
-    for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
-        ASSERT_TRUE(pbx.WaitForReceived(page));
-        Advance(2000);
-        ASSERT_TRUE(pbx.WaitForReceived(page, 2));
-        Advance(2000);
-    }
+    // This layout has no suite-room or room-status answers the console can read: the download
+    // asks for none and so waits for none (the clock stands still).
     ASSERT_TRUE(LoggedOn());
+    EXPECT_EQ(pbx.CountReceived(0x4310), 0u);
+    EXPECT_EQ(pbx.CountReceived(0x4311), 0u);
+    EXPECT_GE(pbx.CountReceived(0x4309), 8u); // the station details were read
     EXPECT_EQ(session->GetModelLetter(), 103);
     EXPECT_EQ(session->StationDoc().GetStationCount(), 8);
     EXPECT_EQ(session->StationDoc().IsDetailComplete(), 1);

@@ -83,15 +83,6 @@ protected:
 
     void LogOnAll() {
         LogOn();
-        if (LongId()) {
-            // The long layouts have no hotel data: each page is given up after two sends.
-            for (uint16_t page : {uint16_t(0x4310), uint16_t(0x4311)}) {
-                for (size_t sent = 1; sent <= 2; ++sent) {
-                    ASSERT_TRUE(pbx.WaitForReceived(page, sent));
-                    Advance(sessiontimer::kPageMs);
-                }
-            }
-        }
         ASSERT_TRUE(LoggedOn());
     }
 
@@ -130,7 +121,11 @@ TEST_P(StationLogOn, TwoHundredStationsArriveWithTheirNamesAndStates) {
     const pbxsim::StationPart::Counts asked = pbx.pbx.Stations().RequestCounts();
     EXPECT_EQ(asked.queries, kLocal); // one query per station, none repeated
     EXPECT_EQ(asked.checks, kNetwork);
-    if (!LongId()) {
+    if (LongId()) {
+        // The long layouts have no hotel data to ask for.
+        EXPECT_EQ(asked.suitePages, 0);
+        EXPECT_EQ(asked.roomPages, 0);
+    } else {
         EXPECT_EQ(asked.roomPages, 4);
         EXPECT_EQ(doc.GetSuites().size(), 2u);
         EXPECT_EQ(doc.GetSuiteMainNumber("212"), "210");

@@ -107,6 +107,20 @@ protected:
     RunPbx pbx{s};
 };
 
+// Those layouts have no suite-room or room-status answer the console can read.
+TEST_F(SysInfoRunTest, LongIdentifierRunsAskForNoSuiteOrRoomPages) {
+    s.LongId();
+    for (uint32_t mask :
+         {CSysInfoManagerClass::kLogOnRequests, uint32_t(CSysInfoManagerClass::kSuiteRooms)}) {
+        SCOPED_TRACE(mask);
+        s.sysInfo.Reset();
+        s.sysInfo.StartRequests(mask);
+        const uint32_t pending = s.sysInfo.GetPending() | s.sysInfo.GetInFlight();
+        EXPECT_EQ(pending & 0x60000, 0u);
+        EXPECT_EQ(pending & 0x5, 0x5u); // the rest of the station group stays
+    }
+}
+
 TEST_F(SysInfoRunTest, RunsEveryRequestInOrderThenCompletes) {
     s.sysInfo.StartRequests(CSysInfoManagerClass::kLogOnRequests);
     EXPECT_EQ(s.sysInfo.GetPending() & 0x60000, 0x60000u); // the station group joined
