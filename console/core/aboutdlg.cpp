@@ -7,8 +7,10 @@
 #include "msg/messages.h"
 #include "pbxlink/gui/tracedlg.h"
 #include "session/sysinfomanager.h"
+#include "ui/captionbar.h"
 #include "ui/modal.h"
 #include "ui/resourceimage.h"
+#include "ui/skinbutton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,8 +18,6 @@
 #include <QPushButton>
 
 namespace aboutdlg {
-
-constexpr uint32_t kTransparent = 0xDEDFE7; // the close button's bitmap background
 
 // Buttons and static texts: black on the box's face.
 void PaintLikeBox(QWidget* w) {
@@ -36,26 +36,14 @@ QLabel* MakeLabel(QWidget* parent, int id) {
     return label;
 }
 
-QPixmap CloseCross() {
-    QImage cross = resourceImage(res::kCloseCross);
-    if (cross.isNull())
-        return {};
-    cross = cross.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = gfx::fromColorRef(kTransparent).rgb() & 0xFFFFFF;
-    for (int y = 0; y < cross.height(); ++y)
-        for (int x = 0; x < cross.width(); ++x)
-            if ((cross.pixel(x, y) & 0xFFFFFF) == key)
-                cross.setPixel(x, y, 0);
-    return QPixmap::fromImage(cross);
-}
-
 } // namespace aboutdlg
 
 CAboutDlg::CAboutDlg(CMainFrame* frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), frame_(frame) {
     using namespace aboutdlg;
     PaintLikeBox(this);
-    caption_ = MakeLabel(this, 1204);
+    caption_ = new CCaptionBar(this);
+    caption_->setObjectName(QStringLiteral("1204"));
     icon_ = MakeLabel(this, 1216);
     versionLabel_ = MakeLabel(this, 1205);
     statusLabel_ = MakeLabel(this, 1207);
@@ -65,15 +53,9 @@ CAboutDlg::CAboutDlg(CMainFrame* frame, QWidget* parent)
     statusValue_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     partnerValue_ = MakeLabel(this, 1218);
     companyValue_ = MakeLabel(this, 1219);
-    // Plain buttons stand in for the toolkit's skinned ones.
-    ok_ = new QPushButton(this);
-    ok_->setObjectName(QStringLiteral("1044"));
+    ok_ = NewDialogButton(this, 1044);
     ok_->setDefault(true);
-    close_ = new QPushButton(this);
-    close_->setObjectName(QStringLiteral("1102"));
-    close_->setFlat(true);
-    PaintLikeBox(ok_);
-    PaintLikeBox(close_);
+    close_ = NewCloseButton(this, 1102);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     // The box sees every key first, whichever of its controls has the focus.
@@ -88,20 +70,16 @@ CAboutDlg::~CAboutDlg() = default;
 
 void CAboutDlg::OnInitDialog() {
     const QImage band = resourceImage(res::kDialogTitle);
-    if (!band.isNull()) {
-        caption_->setPixmap(QPixmap::fromImage(band));
+    if (!band.isNull())
         bandHeight_ = band.height();
-    }
+    caption_->captionKind = 17;
+    caption_->subKind = 15;
+    caption_->show();
     const QImage icon = resourceImage(res::kMainFrame);
     if (!icon.isNull())
         icon_->setPixmap(
             QPixmap::fromImage(icon).scaled(54, 62, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ok_->setText(TranslateKey("#:dlg_ok"));
-    const QPixmap cross = aboutdlg::CloseCross();
-    if (!cross.isNull()) {
-        close_->setIcon(cross);
-        close_->setIconSize(cross.size());
-    }
     versionLabel_->setText(TranslateKey("#:dlg_about_cur_qvn_ver"));
     statusLabel_->setText(TranslateKey("#:dlg_about_cur_sys_version"));
     version_ = QString::fromLatin1(kVersion);

@@ -5,6 +5,7 @@
 
 #include "msg/msg.h"
 #include "ui/dialogskin.h"
+#include "ui/skinbutton.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,8 +15,8 @@
 class CMainFrame;
 class CTraceDlg;
 class ITraceDlgHost;
+class CCaptionBar;
 class QLabel;
-class QPushButton;
 
 class CAboutDlg : public QDialog, public msg::MessageTarget {
     Q_OBJECT
@@ -38,8 +39,8 @@ public:
     QString PartnerText() const { return partner_; }
     QString KeyBuffer() const { return keys_; }
     CTraceDlg* TraceDialog() const { return traceDlg_.get(); }
-    QPushButton* OkButton() const { return ok_; }
-    QPushButton* CloseButton() const { return close_; }
+    CSkinButton* OkButton() const { return ok_; }
+    CSkinButton* CloseButton() const { return close_; }
 
     // Every key press the box sees, before its own handling: digits of the main keyboard
     // collect the code.
@@ -66,7 +67,7 @@ private:
     QString partner_;
     bool partnerLook_ = false;
     int bandHeight_ = 26;
-    QLabel* caption_ = nullptr;
+    CCaptionBar* caption_ = nullptr;
     QLabel* icon_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
@@ -74,8 +75,8 @@ private:
     QLabel* statusValue_ = nullptr;
     QLabel* partnerValue_ = nullptr;
     QLabel* companyValue_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* close_ = nullptr;
+    CSkinButton* ok_ = nullptr;
+    CSkinButton* close_ = nullptr;
     dialogskin::ClientDrag drag_{this};
     // Declared last: the trace dialog (a child window) goes before the services it uses.
     std::unique_ptr<ITraceDlgHost> traceHost_;

@@ -1,6 +1,7 @@
 #include "ui/dialogskin.h"
 
 #include "gfx/colorref.h"
+#include "ui/resourceimage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +39,25 @@ bool ClientDrag::eventFilter(QObject* watched, QEvent* e) {
         const auto* m = static_cast<QMouseEvent*>(e);
         if (m->buttons() & Qt::LeftButton)
             window_->move(m->globalPosition().toPoint() - offset_);
+    }
+    return false;
+}
+
+SkinnedLook::SkinnedLook(QWidget* dialog) : QObject(dialog), dialog_(dialog), drag_(dialog) {
+    dialog->setWindowFlag(Qt::FramelessWindowHint);
+    QPalette p = dialog->palette();
+    p.setColor(QPalette::Window, gfx::fromColorRef(kFace));
+    p.setColor(QPalette::WindowText, Qt::black);
+    dialog->setPalette(p);
+    dialog->installEventFilter(this);
+}
+
+bool SkinnedLook::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == dialog_ && e->type() == QEvent::Paint) {
+        // Painted before the dialog's own paint, which has nothing of its own to draw.
+        QPainter p(dialog_);
+        const QImage band = resourceImage(res::kDialogTitle);
+        Paint(p, dialog_->rect(), band.isNull() ? 25 : band.height() - 1, *dialog_);
     }
     return false;
 }

@@ -33,4 +33,17 @@ private:
     QPoint offset_;
 };
 
+// Gives a dialog the console's look from outside it: the face, the band as high as the dialog
+// title band less one and the edges are painted under its controls, and it is dragged by its
+// surface. Made with the dialog (frameless from then on), it lives as long as the dialog.
+class SkinnedLook : public QObject {
+public:
+    explicit SkinnedLook(QWidget* dialog);
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QWidget* dialog_;
+    ClientDrag drag_;
+};
+
 } // namespace dialogskin

@@ -7,6 +7,7 @@
 #include "ui/modal.h"
 #include "ui/ownerwindow.h"
 #include "ui/resourceimage.h"
+#include "ui/skinbutton.h"
 #include "ui/textmetrics.h"
 
 #include <QApplication>
@@ -19,9 +20,7 @@
 namespace {
 
 constexpr uint32_t kBoxBackground = 0xDAE1E3;
-constexpr uint32_t kBitmapTransparent = 0xDEDFE7;
 constexpr int kDialogTitleBitmap = 173;
-constexpr int kCloseBitmap = 302;
 
 // Push buttons and static controls of the box answer with black text on the box's colour.
 void paintLikeBox(QWidget* w) {
@@ -50,38 +49,20 @@ CMsgBoxDlg::CMsgBoxDlg(QWidget* parent)
     titlePlaceholder_->setObjectName(QString::number(kIdTitle));
     frame_ = new QGroupBox(this);
     frame_->setObjectName(QString::number(kIdFrame));
-    ok_ = new QPushButton(this);
-    ok_->setObjectName(QString::number(kIdOk));
+    ok_ = NewDialogButton(this, kIdOk);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(this);
-    cancel_->setObjectName(QString::number(kIdCancel));
-    close_ = new QPushButton(this);
-    close_->setObjectName(QString::number(kIdClose));
-    close_->setFlat(true);
+    cancel_ = NewDialogButton(this, kIdCancel);
+    close_ = NewCloseButton(this, kIdClose);
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName(QString::number(kIdMessage));
     messageLabel_->setWordWrap(true);
     messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QWidget* w :
-         {static_cast<QWidget*>(frame_), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_),
-          static_cast<QWidget*>(close_), static_cast<QWidget*>(messageLabel_)})
+    for (QWidget* w : {static_cast<QWidget*>(frame_), static_cast<QWidget*>(messageLabel_)})
         paintLikeBox(w);
 
     CLangTable lang(AppLangMode());
     ok_->setText(lang.Translate("#:dlg_ok"));
     cancel_->setText(lang.Translate("#:dlg_cancel"));
-    QImage cross = resourceImage(kCloseBitmap);
-    if (!cross.isNull()) {
-        // The bitmap's background colour is see-through.
-        cross = cross.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = gfx::fromColorRef(kBitmapTransparent).rgb();
-        for (int y = 0; y < cross.height(); ++y)
-            for (int x = 0; x < cross.width(); ++x)
-                if ((cross.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF))
-                    cross.setPixel(x, y, 0);
-        close_->setIcon(QPixmap::fromImage(cross));
-        close_->setIconSize(cross.size());
-    }
     connect(ok_, &QPushButton::clicked, this, [this] { done(IDOK); });
     connect(cancel_, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     connect(close_, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
@@ -149,14 +130,14 @@ void CMsgBoxDlg::paintEvent(QPaintEvent*) {
     const int bandHeight = band.isNull() ? 25 : band.height() - 1;
     dialogskin::Paint(p, rect(), bandHeight, *this);
 
-    QFont bold = font();
-    bold.setPixelSize(14);
-    bold.setBold(true);
-    p.setFont(bold);
+    titleFont_.SetHeight(14);
+    titleFont_.SetBold(true);
+    titleFont_.SelectInto(p);
     p.setPen(Qt::black);
     const QRect titleArea = titlePlaceholder_->geometry();
     p.setClipRect(titleArea);
     p.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    titleFont_.RestoreFrom(p);
 }
 
 int RunMsgBox(const QString& message, const QString& title, int style) {

@@ -5,14 +5,15 @@
 
 #include "common/msgbox.h"
 #include "ui/dialogskin.h"
+#include "ui/fontex.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <QString>
 
+class CSkinButton;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 
 class CMsgBoxDlg : public QDialog {
     Q_OBJECT
@@ -53,9 +54,9 @@ private:
     void applyLayout();
 
     QLabel* titlePlaceholder_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
-    QPushButton* close_;
+    CSkinButton* ok_;
+    CSkinButton* cancel_;
+    CSkinButton* close_;
     QGroupBox* frame_;
     QLabel* messageLabel_;
     int style_ = 0;
@@ -63,6 +64,7 @@ private:
     QString message_;
     QString title_;
     dialogskin::ClientDrag drag_{this};
+    CFontEx titleFont_;
 };
 
 // The box run modally with texts that are already translated: IDOK or IDCANCEL. The

@@ -1062,3 +1062,20 @@ void CSkinButton::PaintCaption(QPainter& p, const QString& caption, const QRect&
     }
     p.drawText(centred, flags, caption);
 }
+
+CSkinButton* NewDialogButton(QWidget* parent, int id, const QString& text) {
+    auto* button = new CSkinButton(parent);
+    button->setObjectName(QString::number(id));
+    button->kind = 16;
+    button->SetColorScheme(0);
+    button->setText(text);
+    return button;
+}
+
+CSkinButton* NewCloseButton(QWidget* parent, int id) {
+    constexpr uint32_t kCrossBackground = 0xDEDFE7;
+    CSkinButton* button = NewDialogButton(parent, id);
+    button->SetBitmaps(res::kCloseCross, kCrossBackground, res::kCloseCross, kCrossBackground,
+                       res::kCloseCross, kCrossBackground);
+    return button;
+}

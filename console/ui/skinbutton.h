@@ -274,3 +274,8 @@ private:
     QString tipText_;
     bool tipActive_ = false;
 };
+
+// A dialog's push button (kind 16 on the console's face) with its control id as object name.
+CSkinButton* NewDialogButton(QWidget* parent, int id, const QString& text = {});
+// A dialog's close button: a dialog button showing the close cross.
+CSkinButton* NewCloseButton(QWidget* parent, int id);

@@ -41,3 +41,4 @@ QPixmap Grab(QWidget& widget);
 void AddButtonSection(Gallery& gallery);
 void AddCaptionSection(Gallery& gallery);
 void AddPanelSection(Gallery& gallery);
+void AddDialogSection(Gallery& gallery);

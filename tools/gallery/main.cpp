@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     AddButtonSection(gallery);
     AddCaptionSection(gallery);
     AddPanelSection(gallery);
+    AddDialogSection(gallery);
     QDir().mkpath(QFileInfo(out).absolutePath());
     if (!gallery.Render().save(out)) {
         std::fprintf(stderr, "tarvo-gallery: cannot write %s\n", qPrintable(out));

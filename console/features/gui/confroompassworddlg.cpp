@@ -3,13 +3,14 @@
 #include "ui/modal.h"
 #include "ui/passwordform.h"
 
+#include "ui/skinbutton.h"
+
 #include <QLineEdit>
-#include <QPushButton>
 
 CConfRoomPasswordDlg::CConfRoomPasswordDlg(QWidget* parent) : QDialog(parent) {
     const PasswordForm form = BuildPasswordForm(*this);
     edit_ = form.edit;
-    connect(form.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form.ok, &CSkinButton::clicked, this, &QDialog::accept);
 }
 
 void CConfRoomPasswordDlg::SetTitle(int kind, const QString& initial) {

@@ -4,16 +4,17 @@
 #include "session/hotdeskpassword.h"
 #include "ui/passwordform.h"
 
+#include "ui/skinbutton.h"
+
 #include <QLineEdit>
-#include <QPushButton>
 
 CHotDeskPasswordDlg::CHotDeskPasswordDlg(IRequestContext& context, const QString& console,
                                          QWidget* parent)
     : QDialog(parent), context_(context), console_(console) {
-    const PasswordForm form = BuildPasswordForm(*this);
+    const PasswordForm form = BuildPasswordForm(*this, kTitleSubKind);
     edit_ = form.edit;
     edit_->setMaxLength(HotDeskPasswordLimit(context.SystemType(), console));
-    connect(form.ok, &QPushButton::clicked, this, &CHotDeskPasswordDlg::OnOK);
+    connect(form.ok, &CSkinButton::clicked, this, &CHotDeskPasswordDlg::OnOK);
 }
 
 void CHotDeskPasswordDlg::OnOK() {

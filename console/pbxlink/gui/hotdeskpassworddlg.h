@@ -17,6 +17,9 @@ public:
     static constexpr int kIdCancel = 2;
     static constexpr int kIdPassword = 1004;
     static constexpr int kIdPrompt = 1331;
+    static constexpr int kIdClose = 1102;
+    // The title band's sub-kind: the hot-desk password title.
+    static constexpr int kTitleSubKind = 24;
 
     CHotDeskPasswordDlg(IRequestContext& context, const QString& console,
                         QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "msg/msg.h"
 #include "ui/dialogskin.h"
 #include "ui/resourceimage.h"
+#include "ui/skinbutton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -132,14 +133,10 @@ void CTraceDlg::BuildControls() {
     staGrid->addWidget(staStart_, 1, 1);
     staGrid->addWidget(initStations, 2, 0, 1, 2);
 
-    // OK and Cancel are plain buttons until the toolkit's skinned button exists.
-    auto* ok = MakeButton(this, 1, TranslateKey("#:dlg_ok"));
-    auto* cancel = MakeButton(this, 2, TranslateKey("#:dlg_cancel"));
-    auto* close = MakeButton(this, 1004, QString());
-    const QImage cross = resourceImage(res::kCloseCross);
-    if (!cross.isNull())
-        close->setIcon(QIcon(QPixmap::fromImage(cross)));
-    close->setFlat(true);
+    // OK, Cancel and the close button are the console's dialog buttons.
+    auto* ok = NewDialogButton(this, 1, TranslateKey("#:dlg_ok"));
+    auto* cancel = NewDialogButton(this, 2, TranslateKey("#:dlg_cancel"));
+    auto* close = NewCloseButton(this, 1004);
     close->setFixedSize(16, 17);
 
     auto* top = new QHBoxLayout;
