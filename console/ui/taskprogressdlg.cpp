@@ -4,8 +4,10 @@
 #include "common/langtable.h"
 #include "gfx/colorref.h"
 #include "msg/messages.h"
+#include "ui/captionbar.h"
 #include "ui/listctrl.h"
 #include "ui/resourceimage.h"
+#include "ui/skinbutton.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -52,16 +54,13 @@ CTaskProgressDlg::CTaskProgressDlg(msg::MessageTarget* notify)
     paintLikeDialog(this);
     CLangTable lang(AppLangMode());
 
-    caption_ = withId(new QWidget(this), kIdCaption);
-    cancel_ = withId(new QPushButton(lang.Translate("#:dlg_cancel"), this), kIdCancel);
-    close_ = withId(new QPushButton(this), kIdClose);
-    close_->setFlat(true);
-    close_->setIcon(QPixmap::fromImage(resourceImage(res::kCloseCross)));
-    close_->setIconSize(QSize(8, 7));
-    for (QPushButton* b : {cancel_, close_}) {
-        b->setAutoDefault(false);
-        paintLikeDialog(b);
-    }
+    // The title band of the log-on's progress, and the dialog and close buttons.
+    auto* caption = withId(new CCaptionBar(this), kIdCaption);
+    caption->captionKind = 17;
+    caption->subKind = 12;
+    caption_ = caption;
+    cancel_ = NewDialogButton(this, kIdCancel, lang.Translate("#:dlg_cancel"));
+    close_ = NewCloseButton(this, kIdClose);
     group_ = withId(new QGroupBox(lang.Translate("#:dlg_progress_task_list"), this), kIdGroup);
     paintLikeDialog(group_);
 
