@@ -874,7 +874,7 @@ void CSkinButton::DrawLine(QPainter& p, const std::optional<skin::LineSpec>& spe
     if (isName && kind == 2)
         text = skin::TwoLineName(text, widthOf, r.width());
     else if (isName && kind == 7)
-        text = skin::ByteCutName(text, r.width());
+        text = skin::ShrinkToWidth(skin::ByteCutName(text, r.width()), widthOf, r.width());
     else if (spec->fitWidth >= 0)
         text = skin::FittedText(text, widthOf, spec->fitWidth);
     const int flags = spec->align | Qt::AlignTop | (spec->wordWrap ? Qt::TextWordWrap : 0);

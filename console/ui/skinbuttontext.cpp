@@ -114,6 +114,15 @@ QString ByteCutName(const QString& name, int width) {
     return TruncateDbcs(name, std::max(0, width / 6 - 2)) + "..";
 }
 
+QString ShrinkToWidth(const QString& text, const TextWidthFn& widthOf, int width) {
+    if (widthOf(text) <= width)
+        return text;
+    QString base = text.endsWith("..") ? text.chopped(2) : text;
+    while (!base.isEmpty() && widthOf(base + "..") > width)
+        base.chop(1);
+    return base + "..";
+}
+
 QString CallTipText(const QString& number, const QString& did, const QString& didName,
                     const QString& name, uint16_t coNumber) {
     QString tip;

@@ -46,6 +46,10 @@ QString TwoLineName(const QString& name, const TextWidthFn& widthOf, int width);
 // The name of a park entry: when six pixels a byte do not fit `width`, its first
 // (width / 6 - 2) bytes and ".."; else the name whole.
 QString ByteCutName(const QString& name, int width);
+// A text ending in ".." (or a text without it, which gets it) shortened before the mark until
+// it fits `width` pixels; a text that fits is returned as it is. Fonts wider than the six
+// pixels a byte the park entry's cut counts with need it.
+QString ShrinkToWidth(const QString& text, const TextWidthFn& widthOf, int width);
 // The tool tip of a call button.
 QString CallTipText(const QString& number, const QString& did, const QString& didName,
                     const QString& name, uint16_t coNumber);

@@ -132,6 +132,13 @@ TEST(SkinTextTest, ByteCutOfAParkEntry) {
     EXPECT_EQ(ByteCutName("abc", 6), "..");
 }
 
+TEST(SkinTextTest, ShrinkToWidthKeepsTheMark) {
+    EXPECT_EQ(ShrinkToWidth("0123..", kTenPixels, 60), "0123..");
+    EXPECT_EQ(ShrinkToWidth("0123..", kTenPixels, 50), "012..");
+    EXPECT_EQ(ShrinkToWidth("0123", kTenPixels, 35), "0..");
+    EXPECT_EQ(ShrinkToWidth("0123", kTenPixels, 10), "..");
+}
+
 TEST(SkinTextTest, CallTipText) {
     EXPECT_EQ(CallTipText("0123", "5000", "Sales", "", 3),
               "CLI : 0123\nDID : 5000DID Name : Sales\n\nCO : 3\n");
