@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -121,6 +122,7 @@ public:
     QString GetSessionIPText() const;
     void InitCustomMessages();
     QString GetCustomMessage(int index) const;
+    void SetCustomMessage(int index, const QString& text);
     uint16_t SystemType() const;
     bool EightDigitMode() const;
     uint16_t AssignedId() const;
@@ -137,11 +139,23 @@ public:
     ICallLogRows& CallLogRows();
     CQVNReplyHandler& ReplyHandler();
     // ---- busy-lamp link ----
+    void SetBLFUse(uint8_t use);
+    void SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
+                      uint16_t secondPort);
     int ConnectBLF();
     int DisconnectBLF();
     void StartBLFThread();
     void StopBLFThread();
     void ParseBLFDatagram(const QByteArray& datagram);
+    void OnBLFUdpData(uint32_t thread);
+    void OnBLFConnected(uint32_t thread);
+    void OnBLFConnectFailed(uint32_t thread);
+    // ---- speed-dial transfer replies ----
+    void OnSpeedBinReply(uint16_t bin, const QString& name, const QString& number, uint8_t kind,
+                         uint16_t value);
+    void OnSpeedUpDownStart(int result);
+    void OnSpeedUpDownEnd(int result);
+    void OnSpeedUpDownCancel(int result);
 
     CQVNApp& App() const { return app_; }
 

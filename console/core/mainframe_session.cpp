@@ -81,6 +81,9 @@ void CMainFrame::InitCustomMessages() {
 QString CMainFrame::GetCustomMessage(int index) const {
     return session_->GetCustomMessage(index);
 }
+void CMainFrame::SetCustomMessage(int index, const QString& text) {
+    session_->SetCustomMessage(index, text);
+}
 uint16_t CMainFrame::SystemType() const {
     return session_->SystemType();
 }
@@ -126,6 +129,13 @@ ICallLogRows& CMainFrame::CallLogRows() {
 CQVNReplyHandler& CMainFrame::ReplyHandler() {
     return session_->ReplyHandler();
 }
+void CMainFrame::SetBLFUse(uint8_t use) {
+    session_->SetBLFUse(use);
+}
+void CMainFrame::SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
+                              uint16_t secondPort) {
+    session_->SetBLFServer(use, address, port, secondPort);
+}
 int CMainFrame::ConnectBLF() {
     return session_->ConnectBLF();
 }
@@ -140,6 +150,28 @@ void CMainFrame::StopBLFThread() {
 }
 void CMainFrame::ParseBLFDatagram(const QByteArray& datagram) {
     session_->ParseBLFDatagram(datagram);
+}
+void CMainFrame::OnBLFUdpData(uint32_t thread) {
+    session_->OnBLFUdpData(thread);
+}
+void CMainFrame::OnBLFConnected(uint32_t thread) {
+    session_->OnBLFConnected(thread);
+}
+void CMainFrame::OnBLFConnectFailed(uint32_t thread) {
+    session_->OnBLFConnectFailed(thread);
+}
+void CMainFrame::OnSpeedBinReply(uint16_t bin, const QString& name, const QString& number,
+                                 uint8_t kind, uint16_t value) {
+    session_->OnSpeedBinReply(bin, name, number, kind, value);
+}
+void CMainFrame::OnSpeedUpDownStart(int result) {
+    session_->OnSpeedUpDownStart(result);
+}
+void CMainFrame::OnSpeedUpDownEnd(int result) {
+    session_->OnSpeedUpDownEnd(result);
+}
+void CMainFrame::OnSpeedUpDownCancel(int result) {
+    session_->OnSpeedUpDownCancel(result);
 }
 
 // ---- what the session needs of the windows ----

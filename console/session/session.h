@@ -146,6 +146,12 @@ public:
     uint8_t BLFUse() const { return blfUse_; }
     // The datagram port (9002); tests choose a free one (0).
     void SetBLFUdpPort(uint16_t port) { blfUdpPort_ = port; }
+    // The busy-lamp thread's messages, by the thread's identifier (a stopped thread's late
+    // message is ignored).
+    void OnBLFUdpData(uint32_t thread);
+    void OnBLFConnected(uint32_t thread);
+    void OnBLFConnectFailed(uint32_t thread);
+    void OnBLFEnded(uint32_t thread);
 
     // ---- IRequestContext, ILinkHost ----
     IPacketLink* Link() override;
@@ -232,10 +238,6 @@ private:
     void ShowLoggedOffText();
     // ---- busy-lamp link (session_blf.cpp) ----
     bool RouteBLFMessage(const msg::Message& m);
-    void OnBLFUdpData(uint32_t thread);
-    void OnBLFConnected(uint32_t thread);
-    void OnBLFConnectFailed(uint32_t thread);
-    void OnBLFEnded(uint32_t thread);
 
     CFrameSettings& settings_;
     CDirectoryService& directory_;
