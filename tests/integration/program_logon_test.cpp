@@ -6,7 +6,9 @@
 #include "testenv.h"
 #include "testpbxsession.h"
 
+#include "common/settingkeys.h"
 #include "common/wndregistry.h"
+#include "core/closesignals.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "pbxlink/lanportmanager.h"
@@ -17,9 +19,11 @@
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,17 +59,7 @@ protected:
         profile.sync();
         QFile ini(file);
         ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
-        ini.write(QString("[WNDSETTING]\n"
-                          "IP=%1\n"
-                          "Port=%2\n"
-                          "QVN%20Number=2000\n"
-                          "System=16\n"
-                          "TarvoQVN%20Auto%20Logon=1\n"
-                          "Link%20Local%20Address=%3\n")
-                      .arg(pbx.Address())
-                      .arg(pbx.ConsolePort())
-                      .arg(QString::fromStdString(pbx.sim->config().consoleAddress))
-                      .toUtf8());
+        ini.write(pbx.RunSettings().toUtf8());
         ini.close();
         profile.setFile(file); // read again
     }
@@ -75,6 +69,13 @@ protected:
         app = std::make_unique<CQVNApp>();
         EXPECT_TRUE(app->InitInstance());
         return *app->MainFrame();
+    }
+    // The start-up work, 700 ms after the frame was made, asks for the log-on.
+    void LogOnAtStart(CMainFrame& frame) {
+        clock.clock.advance(CMainFrame::kStartupDelayMs);
+        msg::dispatchPosted();
+        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
     }
 
     void CloseProgram() {
@@ -141,6 +142,36 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
     CloseProgram();
     PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_OFF), logOffs);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// The desktop session ends: the session manager first asks for the data (the settings are saved,
+// the console stays logged on, as the end may still be cancelled), then the application quits,
+// which runs the close sequence of the close button once.
+TEST_F(ProgramLogOn, TheEndOfTheDesktopSessionClosesAsTheCloseButtonDoes) {
+    ASSERT_NO_FATAL_FAILURE(StartPbx());
+    CMainFrame& frame = StartProgram();
+    CCloseSignals ending(*app);
+    ASSERT_NO_FATAL_FAILURE(LogOnAtStart(frame));
+    settings::Profile& profile = settings::Profile::instance();
+
+    frame.Settings().layoutMode = 62;
+    ending.OnCommitData();
+    EXPECT_EQ(profile.getInt(keys::kWndMode, "Main", -1), 62);
+    EXPECT_TRUE(frame.IsLoggedOn());
+
+    frame.Settings().layoutMode = 61;
+    const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_FALSE(frame.IsLoggedOn());
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
+    EXPECT_EQ(profile.getInt(keys::kWndMode, "Main", -1), 61);
+    // The program's own close afterwards does nothing more.
+    CloseProgram();
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_OFF), logOffs + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 

@@ -10,6 +10,8 @@
 #include "pbxsim.h"
 #include "settings/profile.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +65,21 @@ struct TestPbxSession {
     uint32_t Address() const { return HostAddress(sim->config().address); }
     uint16_t ConsolePort() const {
         return sim->config().transport == pbxsim::Transport::Udp ? sim->config().port : 6000;
+    }
+
+    // What scripts/run writes into the settings file for this PBX: a console "2000" of system
+    // type 16 that logs on at start (keys as the file keeps them).
+    QString RunSettings() const {
+        return QString("[WNDSETTING]\n"
+                       "IP=%1\n"
+                       "Port=%2\n"
+                       "QVN%20Number=2000\n"
+                       "System=16\n"
+                       "TarvoQVN%20Auto%20Logon=1\n"
+                       "Link%20Local%20Address=%3\n")
+            .arg(Address())
+            .arg(ConsolePort())
+            .arg(QString::fromStdString(sim->config().consoleAddress));
     }
 
     // The codes of the packets the test PBX received, in order.

@@ -1,0 +1,102 @@
+// The program itself, run as a child process against the test PBX: it logs on by itself, and
+// SIGTERM or SIGINT closes it as the close button does (the log-off sent, the settings saved,
+// a normal exit) instead of ending it where it stands.
+
+#include "testenv.h"
+#include "testpbxsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+// A namespace of its own: the suite is compiled as one unity file.
+namespace programsignaltest {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+
+class ProgramSignal : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        pbx.Stop();
+    }
+
+    // The child's own folders: settings, data and runtime (its single-instance lock).
+    void MakeFolders() {
+        home = testenv::root() + QString("/child-%1").arg(GetParam());
+        QDir(home).removeRecursively();
+        for (const char* sub : {"/config/NRV New Qx Kelmorant", "/data", "/runtime"})
+            ASSERT_TRUE(QDir().mkpath(home + sub));
+        QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
+    }
+    QString IniFile() const { return home + "/config/NRV New Qx Kelmorant/Tarvo Attendant.ini"; }
+
+    // What scripts/run writes for the test PBX, and the window modes with the CO line window
+    // shown (80): the log-on hides it (81), so the saved file tells whether the close saved.
+    void WriteSettings() {
+        QFile ini(IniFile());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Text));
+        ini.write((pbx.RunSettings() +
+                   "[WNDMODE]\n"
+                   "StaSize=0\nDlgOrInform=20\nIsKeypad=11\nIsGroupInfo=71\nListIcon=32\n"
+                   "Park=41\nPhoneRegist=51\nMain=60\nIsViewCoLine=80\n"
+                   "IsViewWakeupOrRecorder=90\nIsViewGroupOrSelectStn=100\nNameViewType=110\n")
+                      .toUtf8());
+    }
+
+    void StartProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("TARVO_HOME", home + "/data");
+        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The sanitizers' leak report at exit would change the exit status.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        program.setProcessEnvironment(env);
+        program.setProgram(TARVO_PROGRAM);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
+    }
+
+    std::string Output() { return program.readAllStandardError().toStdString(); }
+
+    QString home;
+    TestPbxSession pbx;
+    QProcess program;
+};
+
+TEST_P(ProgramSignal, LogsOffSavesTheSettingsAndExits) {
+    ASSERT_NO_FATAL_FAILURE(MakeFolders());
+    ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 67, pbxsim::LogonConfig{}));
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // Logged on: the download's end asked the PBX to wait for the database twice.
+    ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_DBWAIT_TIME_REQ, 2)) << Output();
+    EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_OFF), 0u);
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), GetParam()), 0);
+    ASSERT_TRUE(program.waitForFinished(30000)) << Output();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Output();
+    EXPECT_EQ(program.exitCode(), 0) << Output();
+    EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF));
+    EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("WNDMODE/IsViewCoLine").toInt(), 81);
+}
+
+INSTANTIATE_TEST_SUITE_P(TermAndInt, ProgramSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == SIGTERM ? std::string("SIGTERM")
+                                                          : std::string("SIGINT");
+                         });
+
+} // namespace programsignaltest
