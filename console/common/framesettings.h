@@ -31,6 +31,8 @@ struct SmsSettings {
     QString outPath;
     QString protocolPath;
     QString givenId;
+    // The relay clients a relay server accepts (addresses and networks); empty: this machine.
+    QString relayClients;
 };
 
 struct CFrameSettings {

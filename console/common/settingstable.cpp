@@ -111,6 +111,7 @@ constexpr Row kRows[] = {
     {kWndSetting, "SMS Server Out Path", sms<&SmsSettings::outPath>, ""},
     {kWndSetting, "SMS Server Protocol Path", sms<&SmsSettings::protocolPath>, ""},
     {kWndSetting, "SMS Given ID", sms<&SmsSettings::givenId>, ""},
+    {kWndSetting, "SMS Relay Clients", sms<&SmsSettings::relayClients>, ""},
     {kWndSetting, "SMS Master IP 1", item<&S::smsMasterIps, 0>, ""},
     {kWndSetting, "SMS Master IP 2", item<&S::smsMasterIps, 1>, ""},
     {kWndSetting, "SMS Master IP 3", item<&S::smsMasterIps, 2>, ""},

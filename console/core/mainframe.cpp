@@ -64,6 +64,7 @@ CMainFrame::CMainFrame(CQVNApp& app)
     setPalette(p);
     setAutoFillBackground(true);
     session_ = std::make_unique<CSession>(settings_, *directory_, *this);
+    smsRelay_ = std::make_unique<CSmsRelay>(*this);
     SetDoc(wnd::kDocStation, &session_->StationDoc());
     InstallRouting();
 }
@@ -180,7 +181,7 @@ void CMainFrame::OnClose() {
         return;
     closing_ = true;
     PrepareExit();
-    // The SMS relay is stopped here once it is built.
+    smsRelay_->Close();
     CSplashWnd::HideSplashScreen();
 }
 
@@ -210,7 +211,10 @@ void CMainFrame::RunStartupWork() {
     msg::MessageTarget::killTimer(kStartupTimer);
     SetCaption(settings_.consoleNumber);
     ApplyLocaleLock();
-    // The SMS relay's start follows here with the messaging work.
     if (settings_.autoLogon)
         msg::postMessage(session_.get(), msg::WM_LOGON);
+    // The relay runs without the PBX; a relay that cannot start leaves the console as it is.
+    if (smsRelay_->Start(settings_.smsInForce, settings_.smsMasterIpInForce) ==
+        CSmsRelay::kStartFailed)
+        ShowMessageBox("#:title_error", "#:error_msg_proxysms_initdll_fail");
 }

@@ -8,6 +8,7 @@
 #include "common/framesettings.h"
 #include "common/wndregistry.h"
 #include "core/wndlayout.h"
+#include "messaging/smsrelay.h"
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/replytargets.h"
@@ -52,6 +53,7 @@ class CMainFrame : public QWidget,
                    public msg::MessageTarget,
                    public IWorkArea,
                    public ISessionWindows,
+                   public IMobileSmsIntake,
                    public IReplyForwarders,
                    public ITraceSink {
     Q_OBJECT
@@ -98,6 +100,8 @@ public:
 
     // ---- the session (mainframe_session.cpp): forwarders to the session object ----
     CSession& Session() { return *session_; }
+    // The SMS relay, kept for the frame's whole life.
+    CSmsRelay& SmsRelay() { return *smsRelay_; }
     bool IsLoggedOn() const;
     int OnStartLogOn();
     int StartLogOn(const QString& number);
@@ -208,10 +212,8 @@ public:
     intptr_t OnViewRequest(uintptr_t wParam, intptr_t lParam);
     // Layout mode 60 + w (w 0, 1 or 2): the panes re-laid and shown, the views told.
     void SwitchLayoutMode(int w);
-    // The relay library's received SMS (`dwData` 1): the bytes are copied during the call.
-    // 1 for an ignored text, else the default result 0.
-    intptr_t OnCopyData(uintptr_t dwData, const char* data, size_t size);
-    void OnMobileSMS(const QString& text, const QString& sender);
+    // A mobile message the SMS relay received: to the SMS document, and the SMS window told.
+    void OnMobileSMS(const QString& text, const QString& sender) override;
     // F1 to F4 before the key's own handling: true when the key was one of them (it is not
     // consumed either way).
     bool PreTranslateKey(int key);
@@ -275,6 +277,7 @@ private:
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
     std::unique_ptr<CDirectoryService> directory_;
     std::unique_ptr<CSession> session_;
+    std::unique_ptr<CSmsRelay> smsRelay_;
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;

@@ -1,9 +1,8 @@
 // The main frame as the crossroads of the console's window messages: received packets handed
 // to the session, the reply handler's forwarders, caption clicks and view requests re-posted to
-// the window of the registry that shows them, the SMS relay's received text, and the layout
+// the window of the registry that shows them, the SMS relay's received messages, and the layout
 // keys F1 to F4.
 
-#include "common/codepage.h"
 #include "common/msgbox.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
@@ -14,8 +13,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-
-#include <cstring>
 
 namespace framerouting {
 
@@ -82,10 +79,6 @@ enum CaptionKind : int {
     kCaptionOptionA = 22,
     kCaptionOptionB = 23,
 };
-
-// The relay's received-SMS text: "#DATE.:...#TIME.:...#SENDERNUM.:<sender>#MSG.:<text>".
-constexpr int kRelayMinLength = 59;
-constexpr uintptr_t kRelayReceivedSms = 1;
 
 } // namespace framerouting
 
@@ -246,30 +239,6 @@ bool CMainFrame::PreTranslateKey(int key) {
     default:
         return false;
     }
-}
-
-intptr_t CMainFrame::OnCopyData(uintptr_t dwData, const char* data, size_t size) {
-    using namespace framerouting;
-    if (!data || dwData != kRelayReceivedSms)
-        return 0; // the default handling; the relay's lost-connection notice included
-    // The text ends at its terminating zero or at the end of the block, whichever is first.
-    const QString text = DecodeCodePage(QByteArrayView(data, qsizetype(strnlen(data, size))));
-    if (text.size() < kRelayMinLength)
-        return 1;
-    static const QString kSenderMarker = QStringLiteral("#SENDERNUM.:");
-    static const QString kMessageMarker = QStringLiteral("#MSG.:");
-    const qsizetype sender = text.indexOf(kSenderMarker);
-    if (!text.contains(QLatin1String("#DATE.:")) || !text.contains(QLatin1String("#TIME.:")) ||
-        sender < 0)
-        return 1;
-    // The fields are found by their markers: the date's width varies with its digits.
-    const qsizetype senderStart = sender + kSenderMarker.size();
-    const qsizetype message = text.indexOf(kMessageMarker, senderStart);
-    if (message < 0)
-        return 1;
-    OnMobileSMS(text.mid(message + kMessageMarker.size()),
-                text.mid(senderStart, message - senderStart));
-    return 0;
 }
 
 void CMainFrame::OnMobileSMS(const QString& text, const QString& sender) {

@@ -1,5 +1,5 @@
-// The main frame's routing: caption clicks, view requests, the layout keys, the relayed SMS
-// text, the forwarders of parsed replies and the reply handler living in the frame.
+// The main frame's routing: caption clicks, view requests, the layout keys, the received mobile
+// SMS, the forwarders of parsed replies and the reply handler living in the frame.
 
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
@@ -15,9 +15,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace routingtest {
@@ -282,56 +280,16 @@ TEST_F(RoutingTest, LayoutKeysFocusTheirPaneAndStayUnconsumed) {
     EXPECT_EQ(counter.keys, 6) << "the frame sees every key";
 }
 
-TEST_F(RoutingTest, RelayedSmsIsFoundByItsMarkers) {
+TEST_F(RoutingTest, ReceivedMobileSmsGoesToTheDocumentAndTheSmsWindow) {
     SmsDoc doc;
     frame.SetDoc(wnd::kDocSMS, &doc);
     Target* sms = View(wnd::kViewSMS);
-    struct Case {
-        const char* name;
-        std::string text;
-        uintptr_t dwData;
-        intptr_t result;
-        const char* added; // null: nothing added
-    };
-    const std::string date = "#DATE.:[2026/12/24]#TIME.:14:30#SENDERNUM.:";
-    const Case cases[] = {
-        {"two-digit date", date + "+61411222333#MSG.:Hello there", 1, 0,
-         "AddMobileSMS [Hello there] [+61411222333]"},
-        {"one-digit date keeps the sender",
-         "#DATE.:[2026/1/5]#TIME.:09:05#SENDERNUM.:0411222333#MSG.:Hello again", 1, 0,
-         "AddMobileSMS [Hello again] [0411222333]"},
-        {"empty sender", date + "#MSG.:Twelve chars", 1, 0, "AddMobileSMS [Twelve chars] []"},
-        {"58 characters", date + "0411#MSG.:Hello", 1, 1, nullptr},
-        {"59 characters", date + "0411#MSG.:Hello!", 1, 0, "AddMobileSMS [Hello!] [0411]"},
-        {"no message marker", date + "0411 and a long enough text", 1, 1, nullptr},
-        {"no date marker", "#TIME.:14:30#SENDERNUM.:0411#MSG.:a text long enough to pass", 1, 1,
-         nullptr},
-        {"lost relay connection", date + "0411#MSG.:Hello there", 2, 0, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        doc.calls.clear();
-        sms->calls.clear();
-        EXPECT_EQ(frame.OnCopyData(c.dwData, c.text.c_str(), c.text.size() + 1), c.result);
-        msg::dispatchPosted();
-        if (!c.added) {
-            EXPECT_TRUE(doc.calls.isEmpty());
-            EXPECT_TRUE(sms->calls.isEmpty());
-            continue;
-        }
-        EXPECT_EQ(doc.calls, QStringList{c.added});
-        EXPECT_EQ(sms->calls, QStringList{"post 0x42c (1, 0)"});
-    }
-    ASSERT_EQ(cases[3].text.size(), 58u);
-    EXPECT_EQ(frame.OnCopyData(1, nullptr, 0), 0);
-
-    // A block without its terminating zero is read up to its end only.
-    doc.calls.clear();
-    const std::string text = date + "0411#MSG.:Hello there";
-    std::vector<char> block(text.begin(), text.end());
-    block.push_back('!'); // past the block's given size
-    EXPECT_EQ(frame.OnCopyData(1, block.data(), text.size()), 0);
-    EXPECT_EQ(doc.calls, QStringList{"AddMobileSMS [Hello there] [0411]"});
+    // However short the text, and with or without a sender.
+    frame.OnMobileSMS("Hi", "+61411222333");
+    frame.OnMobileSMS("x", "");
+    msg::dispatchPosted();
+    EXPECT_EQ(doc.calls, (QStringList{"AddMobileSMS [Hi] [+61411222333]", "AddMobileSMS [x] []"}));
+    EXPECT_EQ(sms->calls, (QStringList{"post 0x42c (1, 0)", "post 0x42c (1, 0)"}));
     frame.SetDoc(wnd::kDocSMS, nullptr);
 }
 
