@@ -11,6 +11,7 @@
 #include "directory/directoryservice.h"
 #include "directory/phonebooklookup.h"
 #include "msg/messages.h"
+#include "pbxlink/blfthread.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/msgpacket.h"
 #include "pbxlink/replyhandler.h"
