@@ -440,7 +440,10 @@ TEST_F(SettingsTest, AProfileWrittenBeforeTheTableReadsTheSame) {
           "[WNDSETTING]TarvoQVN%20Auto%20Logon", "[WNDSETTING]eightdigit%20use",
           "[WNDSETTING]Large%20Btn%20Order%20by%20Name", "[UserInfo]UserType"})
         ASSERT_EQ(expected.erase(unsaved), 1u) << unsaved;
-    EXPECT_EQ(rawLines(settings::Profile::instance().file()), expected);
+    std::map<QString, QString> saved = rawLines(settings::Profile::instance().file());
+    // Values of this program's own, which the older profile did not know: saved all the same.
+    EXPECT_EQ(saved.erase("[WNDSETTING]SMS%20Relay%20Clients"), 1u);
+    EXPECT_EQ(saved, expected);
 }
 
 TEST(NameOrder, FamilyNameFirstOnlyForKoreanMode2) {
