@@ -153,6 +153,17 @@ void CListCtrl::SetGridLines(bool on) {
     viewport()->update();
 }
 
+bool CListCtrl::SetColumnOrderArray(const QList<int>& order) {
+    if (order.size() != columnCount())
+        return false;
+    for (int c : order)
+        if (c < 0 || c >= columnCount() || order.count(c) != 1)
+            return false;
+    for (int visual = 0; visual < order.size(); ++visual)
+        header()->moveSection(header()->visualIndex(order[visual]), visual);
+    return true;
+}
+
 QRect CListCtrl::CellRect(int row, int column) const {
     const QTreeWidgetItem* item = topLevelItem(row);
     if (!item || column < 0 || column >= columnCount())

@@ -42,6 +42,8 @@ public:
     int GetItemImage(int row) const;
 
     void SetGridLines(bool on);
+    // Shows the columns in the given order of column indexes; each keeps its texts and looks.
+    bool SetColumnOrderArray(const QList<int>& order);
     QTreeWidgetItem* Row(int row) const { return topLevelItem(row); }
     // The cell's rectangle in the coordinates of viewport().
     QRect CellRect(int row, int column) const;

@@ -292,11 +292,16 @@ intptr_t CTaskProgressDlg::onMessage(const msg::Message& m) {
 }
 
 bool CTaskProgressDlg::IsClosed() {
-    if (!pumping_) {
-        pumping_ = true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        pumping_ = false;
-    }
+    if (pumping_)
+        return closed_; // asked from a handler inside the pump: no second pump
+    pumping_ = true;
+    // The main window deletes the dialog when it handles WM_TASK_PROGRESS, which may happen
+    // inside the pump: nothing of the dialog is touched after that.
+    const QPointer<CTaskProgressDlg> self(this);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!self)
+        return true;
+    pumping_ = false;
     return closed_;
 }
 

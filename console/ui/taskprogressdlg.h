@@ -64,7 +64,9 @@ public:
     void SetUseSelection(bool on) { useSelection_ = on; }
     bool UseSelection() const { return useSelection_; }
     // Lets the waiting events run (see CProgressWnd::Cancelled for what that allows), then
-    // answers whether the operator closed the dialog.
+    // answers whether the operator closed the dialog. The dialog may be deleted inside (the
+    // main window deletes it when told it closed): true then, and the caller must not touch
+    // it again, so a caller keeps a QPointer to it across the call.
     bool IsClosed();
 
     int Percent() const { return percent_; }

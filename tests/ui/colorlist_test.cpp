@@ -4,6 +4,7 @@
 #include "ui/reportlistctrl.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -118,6 +119,16 @@ TEST_F(ColorListTest, ColumnsInsertedAndDeletedKeepTheCellFormats) {
     EXPECT_EQ(list.GetItemCount(), 3);
     list.DeleteColumn(0); // the last column: the rows go with it
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST_F(ColorListTest, ColumnOrderKeepsFormatsWithTheirColumns) {
+    list.SetColumnFontStyle(2, CItemFormat::kBold);
+    ASSERT_TRUE(list.SetColumnOrderArray({2, 0, 1}));
+    EXPECT_EQ(list.header()->logicalIndex(0), 2);
+    EXPECT_TRUE(list.LookOf(0, 2, false).font.bold());
+    EXPECT_FALSE(list.LookOf(0, 1, false).font.bold());
+    EXPECT_FALSE(list.SetColumnOrderArray({0, 0, 1}));
+    EXPECT_FALSE(list.SetColumnOrderArray({0, 1}));
 }
 
 TEST_F(ColorListTest, SelectionSurvivesPainting) {

@@ -232,6 +232,31 @@ TEST_F(TaskProgressTest, ClosingTellsTheMainWindowOnceAndEnterDoesNothing) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST(TaskProgressPump, TheDialogMayBeDeletedInsideItsOwnPump) {
+    // As the main window does: told that the dialog closed, it deletes the dialog.
+    struct Owner : msg::MessageTarget {
+        CTaskProgressDlg* dialog = nullptr;
+        intptr_t onMessage(const msg::Message& m) override {
+            if (m.id == msg::WM_TASK_PROGRESS) {
+                delete dialog;
+                dialog = nullptr;
+            }
+            return 0;
+        }
+    } owner;
+    owner.dialog = new CTaskProgressDlg(&owner);
+    owner.dialog->SetTasks({"one"});
+    owner.dialog->Create(nullptr);
+    QPointer<CTaskProgressDlg> watch(owner.dialog);
+    owner.dialog->reject();
+    bool closed = false;
+    for (int i = 0; i < 200 && watch; ++i)
+        closed = watch->IsClosed();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(owner.dialog, nullptr);
+}
+
 TEST_F(TaskProgressTest, OwnerIsEnabledAgainWhenTheDialogGoes) {
     QWidget owner;
     owner.show();
