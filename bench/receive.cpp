@@ -1,46 +1,228 @@
-// The receive path against a plain copy of the same bytes.
+// The receive path, from datagram bytes to the station model, and its framing alone against
+// memcpy of the same bytes.
 //
-// Receive path: bytes fed to the frame receiver; every packet copied into a byte array (as the
-// link manager posts it) and walked by the dispatcher, whose handlers read each message's
-// length word. Plain copy: a loop that only copies the same bytes. The program prints how many
-// times the plain copy is faster.
+// The stream: datagrams of one frame each, a packet of `messages` STN_STATUS messages of one
+// entry each (short identifier layout), every entry moving one of 1000 stations between busy and
+// idle, so every message changes a record.
+//
+//   BM_EndToEnd       bytes fed to the link object in datagrams (as the link thread does),
+//                     each packet posted as the link manager posts it, the posted messages
+//                     delivered by the event loop's own means (sendPostedEvents), each packet
+//                     walked by the dispatcher into a station document of 1000 stations whose
+//                     change notices reach a station window. Counter: messages/s.
+//   BM_FramingDispatch  the same bytes through the frame receiver, each packet copied into a
+//                     byte array (as it is posted) and walked by the dispatcher, whose handler
+//                     reads each message's length word. No model, no posting.
+//   BM_Memcpy         memcpy of the same bytes, datagram by datagram, into one buffer.
+//
+// At the end the program prints the framing's rate as a share of memcpy's, from this run (CPU
+// times of the one thread; rates are per CPU second throughout).
 
+#include "msg/messages.h"
+#include "msg/msg.h"
 #include "pbxlink/framereceiver.h"
+#include "pbxlink/lanportmanager.h"
+#include "pbxlink/lanportwnd.h"
 #include "pbxlink/packetdispatch.h"
+#include "stations/stadoc.h"
+#if __has_include("stations/stationnotice.h")
+#include "stations/stationnotice.h"
+#define BENCH_NOTICE_BATCHES 1
+#endif
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kFrames = 1000;
-constexpr int kMessagesPerPacket = 4;
-constexpr int kMessageSize = 24;
+constexpr int kStations = 1000;
+constexpr int kDatagrams = 4096;
+constexpr int kDatagramsPerWake = 32; // datagrams fed before the event loop takes its turn
 
-// Station, CO line and reply messages with a length word after the code, as most are.
+struct Stream {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> ends; // end offset of each datagram
+    int64_t messages = 0;
+};
+
+// STN_STATUS: code 0x93, a length word, then 9-byte entries (port, status, forward type, forward
+// destination kind, ASC kind, ASC value, message flag).
+void AddStatusMessage(std::vector<uint8_t>& packet, uint16_t port, uint8_t status) {
+    const uint8_t m[] = {0x93, 0, 9, uint8_t(port >> 8), uint8_t(port), status, 0, 0, 0, 0, 0, 0};
+    packet.insert(packet.end(), std::begin(m), std::end(m));
+}
+
+// Every port appears an even number of times, alternating busy and idle from idle: fed again,
+// the stream changes every record again.
+const Stream& StreamOf(int messagesPerPacket) {
+    static std::map<int, Stream> streams;
+    Stream& s = streams[messagesPerPacket];
+    if (!s.bytes.empty())
+        return s;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> port(0, kStations - 1);
+    const size_t count = size_t(kDatagrams) * size_t(messagesPerPacket);
+    std::vector<uint16_t> ports(count / 2);
+    for (uint16_t& p : ports)
+        p = uint16_t(port(random));
+    std::vector<uint16_t> second = ports;
+    std::shuffle(second.begin(), second.end(), random);
+    ports.insert(ports.end(), second.begin(), second.end());
+    std::vector<bool> busy(kStations, false);
+    std::vector<uint8_t> packet, frame;
+    for (size_t i = 0; i < ports.size();) {
+        packet.clear();
+        for (int m = 0; m < messagesPerPacket && i < ports.size(); ++m, ++i) {
+            const uint16_t p = ports[i];
+            busy[p] = !busy[p];
+            AddStatusMessage(packet, p, busy[p] ? 16 : 64);
+            ++s.messages;
+        }
+        BuildFrameBytes(kFrameTypePacket, packet.data(), packet.size(), frame);
+        s.bytes.insert(s.bytes.end(), frame.begin(), frame.end());
+        s.ends.push_back(s.bytes.size());
+    }
+    return s;
+}
+
+// ---- end to end ----
+
+class StationWindow : public msg::MessageTarget {
+public:
+    intptr_t onMessage(const msg::Message& m) override {
+        if (m.id == msg::WM_STA_STATUS)
+            ++notices;
+#ifdef BENCH_NOTICE_BATCHES
+        if (m.id == msg::WM_STA_STATUS_BATCH)
+            notices += int64_t(m.wParam);
+#endif
+        return 0;
+    }
+    int64_t notices = 0;
+};
+
+class BenchStationHost : public IStationHost {
+public:
+    msg::MessageTarget* StationView() override { return &view; }
+    msg::MessageTarget* MainWindow() override { return nullptr; }
+    ITraceSink* TraceSink() override { return nullptr; }
+    uint16_t SystemType() const override { return 16; }
+    bool EightDigitMode() const override { return false; }
+    uint16_t AssignedId() const override { return 0; }
+    QString OwnNumber() const override { return "100"; }
+    bool IsLoggedOn() const override { return true; }
+    int NameOrder() const override { return 1; }
+    QStringList NetCheckNumbers() const override { return {}; }
+    QString Translate(const QString& key) override { return key; }
+    uint16_t GetCOGroup(uint16_t) override { return 0; }
+    bool LookupStation(const QString&, StationContact&) override { return false; }
+    void ShowMessageBox(const QString&, const QString&) override {}
+    void OnStationDetail(const QString&, const QString&, const QString&) override {}
+    StationWindow view;
+};
+
+// The main window's part of the road: takes the posted packets and walks them into the station
+// document.
+class PacketWindow : public msg::MessageTarget, public ILinkHost, public IPacketHandlers {
+public:
+    explicit PacketWindow(CSTADoc& doc) : doc_(doc) {}
+    msg::MessageTarget* MainWindow() override { return this; }
+    LinkSettings LinkConfig() const override { return {}; }
+    void StoreIdMode(uint32_t, uint16_t) override {}
+    intptr_t onMessage(const msg::Message& m) override {
+        if (m.id == msg::WM_PBX_PACKET) {
+            DispatchReceivedPacket(m.data, *this);
+            ++packets;
+        }
+        return 0;
+    }
+    bool IsAcknowledged() const override { return true; }
+    bool IsLoggedOn() const override { return true; }
+    bool IsZQSystem() const override { return false; }
+    uint16_t ParseStationMsgOld(uint16_t code, PacketView p, uint32_t offset) override {
+        return doc_.ParseStationMsgOld(code, p, offset);
+    }
+    int64_t packets = 0;
+
+private:
+    CSTADoc& doc_;
+};
+
+void BM_EndToEnd(benchmark::State& state) {
+    const Stream& s = StreamOf(int(state.range(0)));
+    BenchStationHost host;
+    CSTADoc doc(host);
+    doc.SetStationCount(kStations);
+    for (int p = 0; p < kStations; ++p) {
+        doc.AddStation(uint16_t(p), 0x1000 + uint32_t(p), 0);
+        doc.SetStationStatusEx(uint16_t(p), 64, 0, 0);
+        doc.SetDetailReceived(uint16_t(p), 1);
+    }
+    PacketWindow frame(doc);
+    CLanPortManager manager(frame);
+    CLanPortWnd& link = manager.Link();
+    QCoreApplication::sendPostedEvents();
+    host.view.notices = 0;
+
+    for (auto _ : state) {
+        size_t from = 0;
+        for (size_t d = 0; d < s.ends.size(); ++d) {
+            link.FeedBytes(s.bytes.data() + from, s.ends[d] - from);
+            from = s.ends[d];
+            if ((d + 1) % kDatagramsPerWake == 0)
+                QCoreApplication::sendPostedEvents();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    const int64_t messages = int64_t(state.iterations()) * s.messages;
+    // Every pass ends where it began: every station idle again.
+    for (int p = 0; p < kStations; ++p) {
+        if (doc.GetStationStatus(uint16_t(p)) != 64) {
+            state.SkipWithError("a message was not applied");
+            break;
+        }
+    }
+    if (frame.packets != int64_t(state.iterations()) * int64_t(s.ends.size()) ||
+        host.view.notices == 0)
+        state.SkipWithError("a packet or the window's notices went missing");
+    state.SetItemsProcessed(messages);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes.size()));
+    state.counters["messages/s"] =
+        benchmark::Counter(double(messages), benchmark::Counter::kIsRate);
+    // A station that changed twice in one batch is told once.
+    state.counters["notices/message"] = double(host.view.notices) / double(messages);
+}
+BENCHMARK(BM_EndToEnd)
+    ->ArgName("messages_per_packet")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- framing and dispatch ----
+
 class LengthWordHandlers : public IPacketHandlers {
 public:
     bool IsAcknowledged() const override { return true; }
     bool IsLoggedOn() const override { return true; }
     bool IsZQSystem() const override { return false; }
-    uint16_t ParseStationMsgOld(uint16_t, PacketView p, uint32_t o) override { return Len(p, o); }
-    uint16_t OnCOLMessageOld(uint16_t, PacketView p, uint32_t o) override { return Len(p, o); }
-    uint16_t ParseReply(uint16_t, PacketView p, uint32_t o) override { return Len(p, o); }
-    uint64_t messages = 0;
-
-private:
-    uint16_t Len(PacketView p, uint32_t o) {
-        if (p.size() - o < 4)
+    uint16_t ParseStationMsgOld(uint16_t, PacketView p, uint32_t o) override {
+        if (p.size() - o < 3)
             return kEndWalk;
         ++messages;
-        return uint16_t(p[o + 2] << 8 | p[o + 3]);
+        return uint16_t(3 + (p[o + 1] << 8 | p[o + 2]));
     }
+    int64_t messages = 0;
 };
 
 class DispatchingSink : public IFrameSink {
@@ -51,72 +233,52 @@ public:
             return;
         const QByteArray packet(reinterpret_cast<const char*>(payload), length);
         DispatchReceivedPacket(packet, handlers_);
-        ++frames;
     }
-    uint64_t frames = 0;
 
 private:
     IPacketHandlers& handlers_;
 };
 
-const std::vector<uint8_t>& Stream() {
-    static const std::vector<uint8_t> stream = [] {
-        const uint8_t groups[] = {0x43, 0x44, 0x48, 0x49};
-        std::vector<uint8_t> out, frame;
-        for (int f = 0; f < kFrames; ++f) {
-            std::vector<uint8_t> packet;
-            for (int m = 0; m < kMessagesPerPacket; ++m) {
-                packet.push_back(groups[(f + m) % 4]);
-                packet.push_back(uint8_t(m + 1));
-                packet.push_back(0);
-                packet.push_back(kMessageSize);
-                for (int i = 4; i < kMessageSize; ++i)
-                    packet.push_back(uint8_t(f * 31 + i));
-            }
-            BuildFrameBytes(kFrameTypePacket, packet.data(), packet.size(), frame);
-            out.insert(out.end(), frame.begin(), frame.end());
-        }
-        return out;
-    }();
-    return stream;
-}
-
-void BM_ReceivePath(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = Stream();
+void BM_FramingDispatch(benchmark::State& state) {
+    const Stream& s = StreamOf(int(state.range(0)));
     LengthWordHandlers handlers;
     DispatchingSink sink(handlers);
     CFrameReceiver receiver(&sink);
-    for (auto _ : state)
-        receiver.FeedBytes(bytes.data(), bytes.size());
-    if (handlers.messages != sink.frames * kMessagesPerPacket)
-        state.SkipWithError("messages lost");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-    state.counters["frames/s"] =
-        benchmark::Counter(double(sink.frames), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_ReceivePath);
-
-void BM_PlainCopy(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = Stream();
-    std::vector<uint8_t> copy(bytes.size());
     for (auto _ : state) {
-        const uint8_t* in = bytes.data();
-        uint8_t* out = copy.data();
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            out[i] = in[i];
-            benchmark::ClobberMemory(); // one byte at a time, as the receiver takes them
+        size_t from = 0;
+        for (size_t end : s.ends) {
+            receiver.FeedBytes(s.bytes.data() + from, end - from);
+            from = end;
+        }
+    }
+    if (handlers.messages != int64_t(state.iterations()) * s.messages)
+        state.SkipWithError("messages lost");
+    state.SetItemsProcessed(handlers.messages);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes.size()));
+}
+BENCHMARK(BM_FramingDispatch)->ArgName("messages_per_packet")->Arg(1)->Arg(8);
+
+void BM_Memcpy(benchmark::State& state) {
+    const Stream& s = StreamOf(int(state.range(0)));
+    std::vector<uint8_t> copy(s.bytes.size());
+    for (auto _ : state) {
+        size_t from = 0;
+        for (size_t end : s.ends) {
+            std::memcpy(copy.data() + from, s.bytes.data() + from, end - from);
+            from = end;
         }
         benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes.size()));
 }
-BENCHMARK(BM_PlainCopy);
+BENCHMARK(BM_Memcpy)->ArgName("messages_per_packet")->Arg(1)->Arg(8);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            times[r.benchmark_name()] = r.GetAdjustedCPUTime(); // steadier on a busy machine
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -125,16 +287,20 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto path = reporter.times.find("BM_ReceivePath");
-    const auto copy = reporter.times.find("BM_PlainCopy");
-    if (path != reporter.times.end() && copy != reporter.times.end() && copy->second > 0)
-        std::printf("receive path / plain copy: %.1f (the receive path takes %.1f times as long "
-                    "for the same %zu bytes, %d frames)\n",
-                    path->second / copy->second, path->second / copy->second, Stream().size(),
-                    kFrames);
+    for (const char* arg : {"1", "8"}) {
+        const std::string suffix = std::string("/messages_per_packet:") + arg;
+        const auto framing = reporter.times.find("BM_FramingDispatch" + suffix);
+        const auto copy = reporter.times.find("BM_Memcpy" + suffix);
+        if (framing != reporter.times.end() && copy != reporter.times.end() && framing->second > 0)
+            std::printf("framing and dispatch, %s message(s) a packet: %.4f of memcpy's rate "
+                        "(%zu bytes in %d datagrams)\n",
+                        arg, copy->second / framing->second, StreamOf(std::atoi(arg)).bytes.size(),
+                        kDatagrams);
+    }
     return 0;
 }

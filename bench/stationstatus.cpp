@@ -1,12 +1,17 @@
 // Station status messages applied to a document of 1000 stations: messages per second.
 //
 // Each packet is one STN_STATUS message of a few entries, moving stations between busy and
-// idle, so every entry changes a record and posts its notice to a station window; the posted
-// notices are delivered in the measured loop as the program's event loop would.
+// idle, so every entry changes a record and tells the station window; the posted messages are
+// delivered in the measured loop by the event loop's own means (every posted event, as the
+// program's loop takes them: a filter by event type would keep Qt from ever compacting its
+// queue and make each delivery rescan everything posted since the start).
 
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "stations/stadoc.h"
+#if __has_include("stations/stationnotice.h")
+#define BENCH_NOTICE_BATCHES 1
+#endif
 
 #include <QCoreApplication>
 
@@ -22,6 +27,10 @@ class CountingView : public msg::MessageTarget {
 public:
     intptr_t onMessage(const msg::Message& m) override {
         notices += m.id == msg::WM_STA_STATUS;
+#ifdef BENCH_NOTICE_BATCHES
+        if (m.id == msg::WM_STA_STATUS_BATCH)
+            notices += int64_t(m.wParam);
+#endif
         return 0;
     }
     int64_t notices = 0;
@@ -91,7 +100,7 @@ void ApplyStationStatus(benchmark::State& state) {
         doc.SetDetailReceived(uint16_t(p), 1);
     }
     const std::vector<QByteArray> packets = MakePackets(longId, 4096, entries);
-    msg::dispatchPosted();
+    QCoreApplication::sendPostedEvents();
     host.view.notices = 0;
 
     size_t next = 0;
@@ -104,9 +113,9 @@ void ApplyStationStatus(benchmark::State& state) {
         benchmark::DoNotOptimize(used);
         ++messages;
         if ((messages & 255) == 0)
-            msg::dispatchPosted();
+            QCoreApplication::sendPostedEvents();
     }
-    msg::dispatchPosted();
+    QCoreApplication::sendPostedEvents();
     state.SetItemsProcessed(messages);
     state.counters["messages/s"] =
         benchmark::Counter(double(messages), benchmark::Counter::kIsRate);

@@ -53,13 +53,15 @@ int64_t CFrameReceiver::NowMs() const {
 void CFrameReceiver::FeedBytes(const uint8_t* bytes, size_t count) {
     if (count == 0)
         return;
-    const int64_t now = NowMs();
     std::lock_guard guard(lock_);
-    if (state_ != State::Start1 && now - lastByteMs_ >= kIdleLimitMs)
+    // The clock is read only around unfinished frames: a feed of whole frames needs no time.
+    if (state_ != State::Start1 && NowMs() - lastByteMs_ >= kIdleLimitMs)
         ResetLocked(); // the rest of that frame is not coming
-    lastByteMs_ = now;
     FeedLocked(bytes, count);
-    if (state_ != State::Start1 && !watched_ && sink_) {
+    if (state_ == State::Start1)
+        return;
+    lastByteMs_ = NowMs();
+    if (!watched_ && sink_) {
         watched_ = true;
         sink_->OnFrameUnfinished();
     }
