@@ -6,12 +6,15 @@
 #include "common/framesettings.h"
 #include "common/paneviews.h"
 #include "common/settingkeys.h"
+#include "core/databasecheck.h"
 
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
+class CDeferredNotice;
 class CDocTemplate;
 class CMainFrame;
 class CSingleInstance;
@@ -51,7 +54,7 @@ public:
     // single-instance lock: the operator was told why).
     int StartFailureStatus() const { return startFailure_; }
     static constexpr int kStartFailed = 1;
-    // Releases the single-instance lock.
+    // Lets the database go (its compaction when due), then releases the single-instance lock.
     int ExitInstance();
     // Open, close and show the console's windows by window mask (0xFFF: all).
     void OpenTemplates(unsigned mask);
@@ -59,11 +62,18 @@ public:
     void ShowWindows(unsigned mask);
     // The start-up chores on other subsystems: nation table, name order, full call log.
     void RunStartupChores();
-    // Compacts "QVN.mdb" of the data folder through "QVNBackFile.mdb"; on any failure the
-    // original stays.
-    static void CompactDatabase();
+    // The database's upkeep. At start-up, before anything opens it, only what an interrupted
+    // compaction or check left behind is removed; once the main frame is up the file is checked
+    // on a thread of its own (a damaged file is kept as it is, a copy saved beside it, and the
+    // operator told). At close, once nothing uses it, "QVN.mdb" is compacted through
+    // "QVNBackFile.mdb" when at least kCompactFreeShare of its pages are free and it passes the
+    // integrity check; on any failure the original stays.
+    void CompactDatabase();
     static constexpr char kDatabaseFile[] = "QVN.mdb";
     static constexpr char kDatabaseScratchFile[] = "QVNBackFile.mdb";
+    static constexpr double kCompactFreeShare = 1.0 / 8;
+    // True once the check of the start-up has finished; its time and whether the file was sound.
+    bool DatabaseCheckDone(int64_t* elapsedMs = nullptr, bool* sound = nullptr) const;
     // The call log is exported and emptied at start-up from this many rows on.
     static constexpr int kCallLogExportRows = ICallLogRows::kAutoExportRows;
 
@@ -126,9 +136,20 @@ public:
 
 private:
     void AskColumnOrders(CFrameSettings& s);
+    void StartDatabaseCheck();
+    void OnDatabaseChecked(const CDatabaseCheck::Outcome& outcome, bool atClose);
+    // Tells the operator of a damaged database file; `copy` is where its copy was saved.
+    void TellDamagedDatabase(const QString& detail, const QString& copy, bool atClose);
 
     int langMode_ = 1;
     int startFailure_ = 0;
+    bool holdsDatabase_ = false; // the single-instance lock is ours: so is the database file
+    std::unique_ptr<CDatabaseCheck> check_;
+    std::unique_ptr<CDeferredNotice> notices_;
+    bool checkDone_ = false;
+    bool checkSound_ = false;
+    bool damaged_ = false; // the check found the file damaged: it is not compacted
+    int64_t checkMs_ = 0;
     IColumnOrderLists* columnLists_ = nullptr;
     std::unique_ptr<appservices::Scope> services_;
     std::unique_ptr<CSingleInstance> instance_;

@@ -1,6 +1,9 @@
 // The application's start-up and shut-down and its windows by window mask.
 #include "core/qvnapp.h"
 
+#include "common/deferrednotice.h"
+#include "common/langtable.h"
+#include "common/msgbox.h"
 #include "common/paneviews.h"
 #include "common/wndregistry.h"
 #include "core/doctemplate.h"
@@ -8,12 +11,17 @@
 #include "core/singleinstance.h"
 #include "core/splashwnd.h"
 #include "db/database.h"
+#include "db/maintenance.h"
+#include "directory/directoryservice.h"
 #include "paths/paths.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/ownerwindow.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -85,6 +93,7 @@ bool CQVNApp::InitInstance() {
     instance_ = std::make_unique<CSingleInstance>();
     switch (instance_->Acquire()) {
     case CSingleInstance::Acquired:
+        holdsDatabase_ = true;
         break;
     case CSingleInstance::AlreadyRunning:
         frameworkMessage("The Program is already running!!");
@@ -97,8 +106,9 @@ bool CQVNApp::InitInstance() {
         startFailure_ = kStartFailed;
         return false;
     }
-    // 2. The database is compacted before anything opens it.
-    CompactDatabase();
+    // 2. Before anything opens the database: what an interrupted compaction or check left beside
+    // it goes. The check itself runs once the main frame is up, the compaction at close.
+    db::removeScratch(paths::dataPath(kDatabaseScratchFile));
     // 3. The logo may show (there is no embedded start).
     CSplashWnd::EnableSplashScreen(true);
     // 4-6. Sockets, control hosting and the profile need no preparation here.
@@ -135,10 +145,25 @@ bool CQVNApp::InitInstance() {
     frame_->RecalcChildLayout(0x3FFF, 1);
     // 16-18.
     RunStartupChores();
+    StartDatabaseCheck();
     return true;
 }
 
 int CQVNApp::ExitInstance() {
+    if (holdsDatabase_) {
+        // Nothing may use the file while it is compacted, and no other console may open it
+        // before this one has done so.
+        holdsDatabase_ = false;
+        if (check_) {
+            check_->Stop();
+            // A check that finished meanwhile still counts: a damaged file is not compacted.
+            if (CDatabaseCheck::Outcome o; check_->TakeOutcome(o))
+                OnDatabaseChecked(o, true);
+        }
+        if (frame_)
+            frame_->Directory().Close();
+        CompactDatabase();
+    }
     if (instance_)
         instance_->Release();
     if (messageFilter_ && qApp)
@@ -249,7 +274,68 @@ void CQVNApp::ShowWindows(unsigned mask) {
 }
 
 void CQVNApp::CompactDatabase() {
-    // A failure (no database yet, a damaged file, a full disk) leaves the original in place and
-    // the start goes on; nothing is reported.
-    db::compactDatabase(paths::dataPath(kDatabaseFile), paths::dataPath(kDatabaseScratchFile));
+    if (damaged_)
+        return; // the operator was told at the start; the file stays as it is
+    const QString path = paths::dataPath(kDatabaseFile);
+    const db::CompactionResult r =
+        db::compactDatabase(path, paths::dataPath(kDatabaseScratchFile), kCompactFreeShare);
+    if (r.outcome == db::Compaction::Damaged) {
+        damaged_ = true;
+        const QString copy = db::damagedCopyPath(path, QDateTime::currentDateTime());
+        TellDamagedDatabase(r.detail, db::copyDatabaseFile(path, copy) ? copy : QString(), true);
+    } else if (r.outcome == db::Compaction::Failed && QFileInfo::exists(path)) {
+        qWarning("%s was not compacted: %s", qPrintable(path), qPrintable(r.detail));
+    }
+}
+
+void CQVNApp::StartDatabaseCheck() {
+    check_ = std::make_unique<CDatabaseCheck>();
+    check_->Start(paths::dataPath(kDatabaseFile), paths::dataPath(kDatabaseScratchFile),
+                  [this](const CDatabaseCheck::Outcome& o) { OnDatabaseChecked(o, false); });
+}
+
+void CQVNApp::OnDatabaseChecked(const CDatabaseCheck::Outcome& o, bool atClose) {
+    checkDone_ = true;
+    checkMs_ = o.elapsedMs;
+    checkSound_ = o.result.verdict == db::IntegrityResult::Verdict::Sound;
+    if (o.result.verdict != db::IntegrityResult::Verdict::Damaged)
+        return;
+    damaged_ = true;
+    TellDamagedDatabase(o.result.detail, o.damagedCopy, atClose);
+}
+
+bool CQVNApp::DatabaseCheckDone(int64_t* elapsedMs, bool* sound) const {
+    if (elapsedMs)
+        *elapsedMs = checkMs_;
+    if (sound)
+        *sound = checkSound_;
+    return checkDone_;
+}
+
+void CQVNApp::TellDamagedDatabase(const QString& detail, const QString& copy, bool atClose) {
+    CLangTable lang(langMode_);
+    const QString copyText =
+        copy.isEmpty()
+            ? lang.Translate("#:database_copy_failed")
+            : lang.Translate("#:database_copy_saved").arg(QDir::toNativeSeparators(copy));
+    if (!atClose && frame_) {
+        // The directory's own notice says what follows for the phone book and the call records,
+        // and no more call records go into the file.
+        db::Database* db = frame_->Directory().QvnDatabase();
+        if (db && !db->isDamaged()) {
+            db->markDamaged(detail + "; " + copyText);
+            return;
+        }
+    }
+    const QString title = lang.Translate("#:title_error");
+    const QString text =
+        lang.Translate("#:error_msg_database_damaged_kept")
+            .arg(QDir::toNativeSeparators(paths::dataPath(kDatabaseFile)), detail, copyText);
+    if (atClose) {
+        ShowMsgBox(text, title, kMsgBoxOk);
+        return;
+    }
+    if (!notices_)
+        notices_ = std::make_unique<CDeferredNotice>();
+    notices_->Post(title, text);
 }

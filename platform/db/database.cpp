@@ -1,17 +1,11 @@
 #include "db/database.h"
 
 #include "db/jetsql.h"
-#include "paths/paths.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace db {
 
@@ -203,6 +197,9 @@ void Database::open(const QString& path, OpenMode mode) {
         throw Error(rc, QString("%1: %2").arg(path, text));
     }
     sqlite3_extended_result_codes(h, 1);
+    // Another connection's read (the background integrity check's copy) may hold the file for a
+    // moment: a write waits for it instead of failing at once.
+    sqlite3_busy_timeout(h, kBusyWaitMs);
     registerJetFunctions(h);
     handle_ = h;
     path_ = path;
@@ -363,45 +360,6 @@ void Transaction::commit() {
     db_.execute("RELEASE " + name_);
     --db_.savepoints_;
     done_ = true;
-}
-
-// ---- Compaction ----
-
-bool compactDatabase(const QString& path, const QString& scratchPath, QString* error) {
-    auto failed = [&](const QString& why) {
-        QFile::remove(scratchPath);
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!QFileInfo(path).isFile())
-        return failed(QString("%1 does not exist").arg(path));
-    QFile::remove(scratchPath);
-    try {
-        Database src;
-        // Read-write, so that a journal left by a crash is rolled back before the copy.
-        src.open(path, Database::OpenMode::ReadWrite);
-        src.execute("VACUUM INTO ?", {scratchPath});
-        src.close();
-
-        Database check;
-        check.open(scratchPath, Database::OpenMode::ReadOnly);
-        const QString verdict = check.scalar("PRAGMA quick_check").toString();
-        check.close();
-        if (verdict != "ok")
-            return failed(QString("compacted copy failed its check: %1").arg(verdict));
-    } catch (const Error& e) {
-        return failed(e.text());
-    }
-    const QByteArray from = QFile::encodeName(scratchPath);
-    const QByteArray to = QFile::encodeName(path);
-    if (!paths::syncFile(scratchPath))
-        return failed(QString("cannot flush %1").arg(scratchPath));
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return failed(QString("cannot rename %1: %2")
-                          .arg(scratchPath, QString::fromUtf8(std::strerror(errno))));
-    paths::syncFolder(QFileInfo(path).absolutePath());
-    return true;
 }
 
 } // namespace db

@@ -79,6 +79,8 @@ private:
 class Database {
 public:
     enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+    // How long a statement waits for a lock another connection holds before it fails.
+    static constexpr int kBusyWaitMs = 250;
 
     Database() = default;
     ~Database();
@@ -162,11 +164,5 @@ private:
     QString name_;
     bool done_ = false;
 };
-
-// Compacts the database file `path` into `scratchPath` and puts the compacted copy in its
-// place with one atomic rename. A missing file, a file that is no database, or any failure on
-// the way leaves the original untouched and removes the scratch file; the result says whether
-// the original was replaced (`error` receives the reason when it was not).
-bool compactDatabase(const QString& path, const QString& scratchPath, QString* error = nullptr);
 
 } // namespace db

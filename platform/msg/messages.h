@@ -62,6 +62,8 @@ constexpr uint32_t WM_STA_NOTICE_FLUSH = 0x4EA;
 constexpr uint32_t WM_STA_STATUS_BATCH = 0x4EB;
 // The link object's watch of an unfinished received frame begins (posted by the feeding thread).
 constexpr uint32_t WM_RX_FRAME_WATCH = 0x4EC;
+// The start-up's database check finished (posted by its thread to its object).
+constexpr uint32_t WM_DB_CHECK_DONE = 0x4ED;
 
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later

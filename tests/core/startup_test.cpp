@@ -6,15 +6,19 @@
 #include "core/singleinstance.h"
 #include "core/splashwnd.h"
 #include "db/database.h"
+#include "directory/qvnschema.h"
 #include "paths/paths.h"
 #include "settings/profile.h"
 #include "testenv.h"
 #include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 #include "ui/resourceimage.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,6 +26,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <csignal>
@@ -56,11 +61,30 @@ protected:
         return app;
     }
 
+    // The database check of the start runs on a thread of its own; its result comes back as a
+    // posted message.
+    static bool waitForCheck(CQVNApp& app) {
+        return PumpUntil([&] { return app.DatabaseCheckDone(); });
+    }
+    static bool PumpUntil(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    static QByteArray bytesOf(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     msg::ManualClockScope clock;
     QStringList messages;
     modal::AnswerScope answers{[this](QDialog& d) {
         if (auto* box = qobject_cast<QMessageBox*>(&d))
             messages << box->text();
+        else if (auto* own = qobject_cast<CMsgBoxDlg*>(&d))
+            messages << own->Message();
         return IDOK;
     }};
 };
@@ -439,7 +463,9 @@ TEST_F(StartupTest, FullCallLogIsExportedAndNationTableLoaded) {
     f.SetDoc(wnd::kDocPhoneBook, nullptr);
 }
 
-TEST_F(StartupTest, DatabaseIsCompactedBeforeTheStart) {
+// A sound file with an eighth or more of its pages free is compacted when the console closes,
+// not while the operator waits for it to start.
+TEST_F(StartupTest, DatabaseIsCompactedAtClose) {
     const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
     const QString scratch = paths::dataPath(CQVNApp::kDatabaseScratchFile);
     QFile::remove(file);
@@ -455,7 +481,11 @@ TEST_F(StartupTest, DatabaseIsCompactedBeforeTheStart) {
         d.execute("DELETE FROM LogView WHERE ID > 20"); // free pages for the compaction
     }
     const qint64 before = QFileInfo(file).size();
-    { auto app = start(); }
+    {
+        auto app = start();
+        EXPECT_GE(QFileInfo(file).size(), before); // the start leaves the free pages alone
+        ASSERT_TRUE(waitForCheck(*app));
+    }
     EXPECT_LT(QFileInfo(file).size(), before);
     EXPECT_FALSE(QFile::exists(scratch));
     db::Database d;
@@ -463,11 +493,56 @@ TEST_F(StartupTest, DatabaseIsCompactedBeforeTheStart) {
     EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM LogView").toInt(), 20);
     EXPECT_TRUE(
         d.scalar("SELECT NUMBER FROM LogView WHERE ID = 20").toString().startsWith("1019."));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A file whose page lost rows quietly: the check after the start finds it, the file is kept
+// byte for byte (never compacted), a copy is saved beside it, and the operator is told which
+// file it is and what to do.
+TEST_F(StartupTest, DamagedDatabaseIsKeptCopiedAndTold) {
+    const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
+    QFile::remove(file);
+    for (const QString& old : QDir(paths::dataPath(QString())).entryList({"QVN-damaged-*"}))
+        QFile::remove(paths::dataPath(old));
+    {
+        db::Database d;
+        ASSERT_TRUE(qvn::OpenQvnDatabase(d, file, 16));
+        db::Transaction t(d);
+        for (int i = 0; i < 400; ++i)
+            d.execute("INSERT INTO PhoneBook (STATION, LASTNAME, MOBILEPHONE) VALUES (?, ?, ?)",
+                      {QString::number(100 + i), QString("Name %1").arg(i),
+                       QString::number(7700900000LL + i)});
+        t.commit();
+        d.execute("DELETE FROM PhoneBook WHERE rowid > 200"); // an eighth and more free
+    }
+    testenv::hideRows(file, "PhoneBook");
+    const QByteArray before = bytesOf(file);
+    {
+        auto app = start();
+        ASSERT_TRUE(waitForCheck(*app));
+        bool sound = true;
+        app->DatabaseCheckDone(nullptr, &sound);
+        EXPECT_FALSE(sound);
+        ASSERT_TRUE(PumpUntil([&] { return !messages.isEmpty(); }));
+    }
+    EXPECT_EQ(bytesOf(file), before);
+    const QStringList copies = QDir(paths::dataPath(QString())).entryList({"QVN-damaged-*.mdb"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(bytesOf(paths::dataPath(copies[0])), before);
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file) + " is damaged"));
+    EXPECT_TRUE(messages[0].contains(copies[0]));
+    EXPECT_TRUE(messages[0].contains("put a backup copy in its place"));
+    const QString scratch = paths::dataPath(CQVNApp::kDatabaseScratchFile);
+    EXPECT_FALSE(QFile::exists(scratch));
+    EXPECT_FALSE(QFile::exists(scratch + "-journal"));
 }
 
 TEST_F(StartupTest, FailedCompactionKeepsTheOriginalAndStarts) {
     const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
     QFile::remove(file);
+    for (const QString& old : QDir(paths::dataPath(QString())).entryList({"QVN-damaged-*"}))
+        QFile::remove(paths::dataPath(old));
     {
         auto app = start(); // no database at all
         EXPECT_NE(app->MainFrame(), nullptr);
@@ -489,7 +564,14 @@ TEST_F(StartupTest, FailedCompactionKeepsTheOriginalAndStarts) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), damaged);
     EXPECT_FALSE(QFile::exists(paths::dataPath(CQVNApp::kDatabaseScratchFile)));
-    EXPECT_TRUE(messages.isEmpty());
+    // No database at all is a damaged one: kept, copied and told (here at the close, the check
+    // of the start having had no time).
+    const QStringList copies = QDir(paths::dataPath(QString())).entryList({"QVN-damaged-*.mdb"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(bytesOf(paths::dataPath(copies[0])), damaged);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(copies[0]));
+    QFile::remove(paths::dataPath(copies[0]));
 }
 
 TEST(WndRegistryTest, SlotsReadEmptyUntilSetAndAfterClearing) {

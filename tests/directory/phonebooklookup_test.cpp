@@ -1,5 +1,6 @@
 #include "directoryfixture.h"
 
+#include "db/maintenance.h"
 #include "directory/phonebookdoc.h"
 #include "directory/phonebooklookup.h"
 #include "directory/phonebookrecordset.h"

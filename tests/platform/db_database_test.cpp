@@ -1,7 +1,9 @@
 #include "db/database.h"
+#include "db/maintenance.h"
 
 #include "testenv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,6 +195,103 @@ TEST_F(DbDatabaseTest, FailedCompactionKeepsTheOriginal) {
     db::Database d;
     d.open(file);
     EXPECT_EQ(d.scalar("SELECT count(*) FROM PhoneBook").toInt(), 25);
+}
+
+// Rows with an index, then the last `freed` of them deleted: their pages go to the free list.
+void fillAndFree(const QString& file, int rows, int freed) {
+    db::Database d;
+    d.open(file);
+    d.executeScript("CREATE TABLE Log (ID INTEGER PRIMARY KEY, NUMBER TEXT, NAME TEXT);"
+                    "CREATE INDEX log_number ON Log(NUMBER);");
+    db::Transaction t(d);
+    for (int i = 0; i < rows; ++i)
+        d.execute("INSERT INTO Log (NUMBER, NAME) VALUES (?, ?)",
+                  {QString::number(5550000 + i), QString("Caller %1").arg(i).leftJustified(80)});
+    t.commit();
+    d.execute("DELETE FROM Log WHERE ID > ?", {rows - freed});
+}
+
+TEST_F(DbDatabaseTest, CompactionOnlyWhenAnEighthOfThePagesIsFree) {
+    fillAndFree(file, 2000, 100); // about a twentieth free
+    EXPECT_LT(db::freePageShare(file), 0.125);
+    const QByteArray untouched = bytes(file);
+    db::CompactionResult r = db::compactDatabase(file, scratch, 0.125);
+    EXPECT_EQ(r.outcome, db::Compaction::NotNeeded);
+    EXPECT_EQ(bytes(file), untouched);
+
+    {
+        db::Database d;
+        d.open(file);
+        d.execute("DELETE FROM Log WHERE ID > 1000");
+    }
+    EXPECT_GE(db::freePageShare(file), 0.125);
+    r = db::compactDatabase(file, scratch, 0.125);
+    EXPECT_EQ(r.outcome, db::Compaction::Compacted) << r.detail.toStdString();
+    EXPECT_LT(db::freePageShare(file), 0.01);
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    db::Database d;
+    d.open(file, db::Database::OpenMode::ReadOnly);
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM Log").toInt(), 1000);
+    EXPECT_EQ(db::IntegrityCheck().run(file).verdict, db::IntegrityResult::Verdict::Sound);
+}
+
+// Compacting a file that lost rows quietly would make the loss final: it is kept byte for byte.
+TEST_F(DbDatabaseTest, DamagedFileIsNeverCompacted) {
+    fillAndFree(file, 2000, 1000);
+    testenv::hideRows(file, "Log");
+    const QByteArray damaged = bytes(file);
+    // What the damage does: rows are gone from queries, and no query says so.
+    {
+        db::Database d;
+        d.open(file, db::Database::OpenMode::ReadOnly);
+        EXPECT_LT(d.scalar("SELECT count(*) FROM Log NOT INDEXED").toInt(), 1000);
+    }
+    const db::IntegrityResult check = db::IntegrityCheck().run(file);
+    EXPECT_EQ(check.verdict, db::IntegrityResult::Verdict::Damaged);
+    EXPECT_FALSE(check.detail.isEmpty());
+
+    const db::CompactionResult r = db::compactDatabase(file, scratch, 0.125);
+    EXPECT_EQ(r.outcome, db::Compaction::Damaged);
+    EXPECT_EQ(bytes(file), damaged);
+    for (const char* end : {"", "-journal", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(scratch + end)) << end;
+
+    // Its copy is the file as it is, under a name that says what it is.
+    const QDateTime when(QDate(2025, 1, 31), QTime(8, 45, 2));
+    const QString copy = db::damagedCopyPath(file, when);
+    EXPECT_EQ(copy, dir + "/QVN-damaged-20250131-084502.mdb");
+    ASSERT_TRUE(db::copyDatabaseFile(file, copy));
+    EXPECT_EQ(bytes(copy), damaged);
+    EXPECT_EQ(db::damagedCopyPath(file, when), dir + "/QVN-damaged-20250131-084502-2.mdb");
+}
+
+TEST_F(DbDatabaseTest, IntegrityCheckVerdicts) {
+    EXPECT_EQ(db::IntegrityCheck().run(file).verdict, db::IntegrityResult::Verdict::Unchecked);
+    fillAndFree(file, 100, 10);
+    EXPECT_EQ(db::IntegrityCheck().run(file).verdict, db::IntegrityResult::Verdict::Sound);
+    QFile junk(dir + "/junk.mdb");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(5000, 'j'));
+    junk.close();
+    EXPECT_EQ(db::IntegrityCheck().run(junk.fileName()).verdict,
+              db::IntegrityResult::Verdict::Damaged);
+    db::IntegrityCheck interrupted;
+    interrupted.interrupt();
+    EXPECT_EQ(interrupted.run(file).verdict, db::IntegrityResult::Verdict::Unchecked);
+}
+
+// What a compaction that failed half-way left (a full disk leaves the scratch file's journal) is
+// gone after the next attempt, whatever its outcome.
+TEST_F(DbDatabaseTest, NoScratchOrJournalOutlivesACompaction) {
+    fillAndFree(file, 200, 10);
+    for (const char* end : {"", "-journal"}) {
+        QFile left(scratch + end);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("left behind");
+    }
+    EXPECT_EQ(db::compactDatabase(file, scratch, 0.125).outcome, db::Compaction::NotNeeded);
+    for (const char* end : {"", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(scratch + end)) << end;
 }
 
 } // namespace db_database_test

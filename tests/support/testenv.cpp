@@ -45,4 +45,40 @@ void damageTable(const QString& databaseFile, const QString& table) {
         qFatal("cannot damage %s", qPrintable(databaseFile));
 }
 
+void hideRows(const QString& databaseFile, const QString& table) {
+    qint64 page = 0, pageSize = 0;
+    {
+        db::Database d;
+        d.open(databaseFile, db::Database::OpenMode::ReadOnly);
+        page = d.scalar("SELECT rootpage FROM sqlite_schema WHERE name = ?", {table}).toLongLong();
+        pageSize = d.scalar("PRAGMA page_size").toLongLong();
+    }
+    QFile f(databaseFile);
+    if (page < 2 || pageSize <= 0 || !f.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s for %s", qPrintable(databaseFile), qPrintable(table));
+    auto be = [](const QByteArray& b, int at, int n) {
+        quint32 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | quint8(b[at + i]);
+        return v;
+    };
+    // Down the right-most pointers (offset 8 of an interior page) to a leaf page (flag 0x0D).
+    QByteArray header;
+    for (;;) {
+        f.seek((page - 1) * pageSize);
+        header = f.read(12);
+        if (header.size() == 12 && quint8(header[0]) == 0x0D)
+            break;
+        if (header.size() != 12 || quint8(header[0]) != 0x05)
+            qFatal("no leaf page of %s", qPrintable(table));
+        page = be(header, 8, 4);
+    }
+    const quint32 cells = be(header, 3, 2);
+    if (cells < 2)
+        qFatal("too few rows on the last page of %s", qPrintable(table));
+    const char lowered[2] = {char((cells / 2) >> 8), char(cells / 2)};
+    if (!f.seek((page - 1) * pageSize + 3) || f.write(lowered, 2) != 2)
+        qFatal("cannot damage %s", qPrintable(databaseFile));
+}
+
 } // namespace testenv

@@ -14,5 +14,10 @@ void resetProfile();
 // table's (or index's) root page is changed, so SQLite reports the page damaged when a query
 // reads it. The file must not be open for writing meanwhile.
 void damageTable(const QString& databaseFile, const QString& table);
+// Damages the file quietly: the cell count of the table's last leaf page is halved, so the rows
+// of the page's second half vanish from every query without an error (what a compaction would
+// then lose for good); only the integrity check finds it. The table needs at least two rows on
+// that page.
+void hideRows(const QString& databaseFile, const QString& table);
 
 } // namespace testenv

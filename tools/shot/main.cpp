@@ -1,14 +1,16 @@
 // tarvo-shot [--grab FILE] [--wait MS]
 //
 // Runs the console's start-up exactly as the program does, prints the time from the start of
-// main() to the main frame's first exposure, then (after --wait milliseconds, default 0) saves
-// the screen where the main frame is to FILE when asked, prints the main frame's caption and
-// closes the console as the operator would.
+// main() to the main frame's first exposure and, once the database check that follows the
+// start is done (at most 10 s later), the time to that too; then (after --wait milliseconds,
+// default 0) saves the screen where the main frame is to FILE when asked, prints the main
+// frame's caption and closes the console as the operator would.
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -46,6 +48,17 @@ int main(int argc, char** argv) {
         std::printf("main frame visible after %lld ms\n",
                     static_cast<long long>(sinceMain.elapsed()));
         std::fflush(stdout);
+        QElapsedTimer checkWait;
+        checkWait.start();
+        while (!app.DatabaseCheckDone() && checkWait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        int64_t checkMs = 0;
+        bool sound = false;
+        if (app.DatabaseCheckDone(&checkMs, &sound))
+            std::printf("database check done after %lld ms\ndatabase check (its own thread) "
+                        "after %lld ms\ndatabase %s\n",
+                        static_cast<long long>(sinceMain.elapsed()),
+                        static_cast<long long>(checkMs), sound ? "sound" : "not sound");
         QTimer::singleShot(waitMs, [&] {
             if (!grabFile.isEmpty()) {
                 // What is on screen where the main frame is (a logo still up shows too).

@@ -1,0 +1,76 @@
+#include "core/databasecheck.h"
+
+#include "msg/messages.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+
+CDatabaseCheck::~CDatabaseCheck() {
+    Stop();
+}
+
+void CDatabaseCheck::Start(const QString& path, const QString& scratchPath, Done done) {
+    Stop();
+    done_ = std::move(done);
+    finished_ = false;
+    delivered_ = false;
+    check_ = std::make_unique<db::IntegrityCheck>();
+    thread_ = std::thread([this, path, scratchPath] { Run(path, scratchPath); });
+}
+
+void CDatabaseCheck::Stop() {
+    if (!thread_.joinable())
+        return;
+    check_->interrupt();
+    thread_.join();
+    done_ = nullptr; // the posted result, if any, finds no one to tell
+}
+
+bool CDatabaseCheck::TakeOutcome(Outcome& outcome) {
+    std::lock_guard guard(lock_);
+    if (!finished_ || delivered_)
+        return false;
+    delivered_ = true;
+    outcome = outcome_;
+    return true;
+}
+
+void CDatabaseCheck::Run(const QString& path, const QString& scratchPath) {
+    QElapsedTimer timer;
+    timer.start();
+    Outcome outcome;
+    db::removeScratch(scratchPath);
+    // The copy is checked, so the file itself is held only while it is copied. Without room for
+    // a copy the file itself is checked.
+    const bool copied = db::copyDatabaseFile(path, scratchPath);
+    outcome.result = check_->run(copied ? scratchPath : path);
+    if (outcome.result.verdict == db::IntegrityResult::Verdict::Damaged) {
+        const QString keep = db::damagedCopyPath(path, QDateTime::currentDateTime());
+        const bool kept =
+            copied ? QFile::rename(scratchPath, keep) : db::copyDatabaseFile(path, keep);
+        if (kept)
+            outcome.damagedCopy = keep;
+    }
+    db::removeScratch(scratchPath);
+    outcome.elapsedMs = timer.elapsed();
+    {
+        std::lock_guard guard(lock_);
+        outcome_ = outcome;
+        finished_ = true;
+    }
+    msg::postMessage(this, msg::WM_DB_CHECK_DONE);
+}
+
+intptr_t CDatabaseCheck::onMessage(const msg::Message& m) {
+    if (m.id != msg::WM_DB_CHECK_DONE)
+        return 0;
+    if (thread_.joinable())
+        thread_.join(); // it has finished: the message is its last act
+    Outcome outcome;
+    if (!TakeOutcome(outcome))
+        return 1;
+    if (Done done = std::move(done_))
+        done(outcome);
+    return 1;
+}
