@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -136,6 +137,19 @@ TEST_F(FolderOutlet, AReceivedFileReachesTheHostOnce) {
     const int64_t now = clock.NowMs();
     ASSERT_TRUE(PumpUntil([&] { return clock.NowMs() > now + 20000; }));
     EXPECT_EQ(host.received.size(), 2);
+}
+
+TEST_F(FolderOutlet, ANoticeStillQueuedAtCloseNeverReachesTheHost) {
+    StartServer();
+    clock.StartAuto();
+    writeFile(QDir(in.path()).filePath("late.RCM"), "RCM:1//late");
+    // The file is handled (its notice queued for the host's thread), the host has not run yet.
+    for (int i = 0; i < 10000 && !QFile::exists(QDir(in.path()).filePath("late.READ")); ++i)
+        QThread::msleep(1);
+    ASSERT_TRUE(QFile::exists(QDir(in.path()).filePath("late.READ")));
+    relay.Close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.received.isEmpty());
 }
 
 TEST_F(FolderOutlet, OnlyRegularFilesOfBoundedSizeAreReadAndAFailedRenameIsRemembered) {

@@ -4,6 +4,8 @@
 #include "tovrin/agentstate.h"
 #include "tovrin/tovrin.h"
 
+#include "smsclock/manualclock.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
