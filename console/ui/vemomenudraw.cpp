@@ -221,7 +221,7 @@ void VemoMenu::DrawItem(QPainter& p, const QRect& r, const MenuItemData& item,
         p.fillRect(r, window);
         p.fillRect(column, face);
         const int y = r.top() + r.height() / 2;
-        p.setPen(pal.color(QPalette::Mid));
+        p.setPen(pal.color(QPalette::Dark));
         p.drawLine(column.right() + 1 + kGap, y, r.right(), y);
         p.setPen(pal.color(QPalette::Light));
         p.drawLine(column.right() + 1 + kGap, y + 1, r.right(), y + 1);

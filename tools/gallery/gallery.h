@@ -42,3 +42,4 @@ void AddButtonSection(Gallery& gallery);
 void AddCaptionSection(Gallery& gallery);
 void AddPanelSection(Gallery& gallery);
 void AddDialogSection(Gallery& gallery);
+void AddListSection(Gallery& gallery);

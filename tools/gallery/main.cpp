@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     AddCaptionSection(gallery);
     AddPanelSection(gallery);
     AddDialogSection(gallery);
+    AddListSection(gallery);
     QDir().mkpath(QFileInfo(out).absolutePath());
     if (!gallery.Render().save(out)) {
         std::fprintf(stderr, "tarvo-gallery: cannot write %s\n", qPrintable(out));
