@@ -115,7 +115,7 @@ public:
 class BenchStationHost : public IStationHost {
 public:
     msg::MessageTarget* StationView() override { return &view; }
-    msg::MessageTarget* MainWindow() override { return nullptr; }
+    msg::MessageTarget* SessionTarget() override { return nullptr; }
     ITraceSink* TraceSink() override { return nullptr; }
     uint16_t SystemType() const override { return 16; }
     bool EightDigitMode() const override { return false; }
@@ -137,7 +137,7 @@ public:
 class PacketWindow : public msg::MessageTarget, public ILinkHost, public IPacketHandlers {
 public:
     explicit PacketWindow(CSTADoc& doc) : doc_(doc) {}
-    msg::MessageTarget* MainWindow() override { return this; }
+    msg::MessageTarget* SessionTarget() override { return this; }
     LinkSettings LinkConfig() const override { return {}; }
     void StoreIdMode(uint32_t, uint16_t) override {}
     intptr_t onMessage(const msg::Message& m) override {

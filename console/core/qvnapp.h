@@ -60,8 +60,10 @@ public:
     void OpenTemplates(unsigned mask);
     void CloseTemplates(unsigned mask);
     void ShowWindows(unsigned mask);
-    // The start-up chores on other subsystems: nation table, name order, full call log.
-    void RunStartupChores();
+    // The start-up chores on other subsystems: nation table, name order, full call log. The
+    // start-up itself has the call log's export (a workbook written, the table emptied) wait
+    // until the main frame has been painted (`exportNow` false).
+    void RunStartupChores(bool exportNow = true);
     // The database's upkeep. At start-up, before anything opens it, only what an interrupted
     // compaction or check left behind is removed; once the main frame is up the file is checked
     // on a thread of its own (a damaged file is kept as it is, a copy saved beside it, and the
@@ -137,6 +139,7 @@ public:
 private:
     void AskColumnOrders(CFrameSettings& s);
     void StartDatabaseCheck();
+    void ExportFullCallLog();
     void OnDatabaseChecked(const CDatabaseCheck::Outcome& outcome, bool atClose);
     // Tells the operator of a damaged database file; `copy` is where its copy was saved.
     void TellDamagedDatabase(const QString& detail, const QString& copy, bool atClose);
@@ -156,6 +159,7 @@ private:
     std::array<std::unique_ptr<CDocTemplate>, 14> templates_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QObject> messageFilter_;
+    std::unique_ptr<QObject> firstPaintWatch_; // runs the call log's export after the first paint
     IAcceleratorSetup* accelerators_ = nullptr;
 };
 

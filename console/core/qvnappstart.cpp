@@ -23,6 +23,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -30,6 +34,33 @@ namespace {
 class AppMessageFilter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override { return CSplashWnd::PreTranslateAppMessage(e); }
+};
+
+// Calls `painted` once, when a widget of the watched window has had its first paint delivered,
+// or after kFallbackMs when nothing is painted (a window that is never shown).
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& window, std::function<void()> painted)
+        : window_(window), painted_(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(kFallbackMs, this, [this] { Fire(); });
+    }
+    ~FirstPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_)
+            Fire();
+        return false;
+    }
+    static constexpr int kFallbackMs = 3000;
+
+private:
+    void Fire() {
+        if (painted_)
+            std::exchange(painted_, nullptr)();
+    }
+    QWidget& window_;
+    std::function<void()> painted_;
 };
 
 // The plain message box of the start-up, before the console's own windows exist.
@@ -143,8 +174,8 @@ bool CQVNApp::InitInstance() {
     }
     // 15. Every pane in place.
     frame_->RecalcChildLayout(0x3FFF, 1);
-    // 16-18.
-    RunStartupChores();
+    // 16-18, the export of a full call log once the frame is on the screen.
+    RunStartupChores(false);
     StartDatabaseCheck();
     return true;
 }
@@ -172,12 +203,27 @@ int CQVNApp::ExitInstance() {
     return 0;
 }
 
-void CQVNApp::RunStartupChores() {
+void CQVNApp::RunStartupChores(bool exportNow) {
     if (!frame_)
         return;
     if (auto* phoneBook = dynamic_cast<INationTableOwner*>(frame_->GetDoc(wnd::kDocPhoneBook)))
         phoneBook->LoadNationTable();
     frame_->ApplyNameOrder();
+    if (exportNow)
+        ExportFullCallLog();
+    else
+        firstPaintWatch_ = std::make_unique<FirstPaintWatch>(*frame_, [this] {
+            // After the watch has gone: it may not be destroyed inside its own event filter.
+            QTimer::singleShot(0, frame_.get(), [this] {
+                firstPaintWatch_.reset();
+                ExportFullCallLog();
+            });
+        });
+}
+
+void CQVNApp::ExportFullCallLog() {
+    if (!frame_)
+        return;
     if (ICallLogRows& log = frame_->CallLogRows(); log.RecordCount() >= kCallLogExportRows)
         log.SaveLogToExcel();
 }

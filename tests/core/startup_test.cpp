@@ -463,6 +463,28 @@ TEST_F(StartupTest, FullCallLogIsExportedAndNationTableLoaded) {
     f.SetDoc(wnd::kDocPhoneBook, nullptr);
 }
 
+// A full call log is exported and emptied once the main frame is on the screen, not while the
+// operator waits for it.
+TEST_F(StartupTest, FullCallLogIsExportedOnceTheFrameIsPainted) {
+    const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
+    QFile::remove(file);
+    QDir(paths::dataPath("savelog")).removeRecursively();
+    {
+        db::Database d;
+        ASSERT_TRUE(qvn::OpenQvnDatabase(d, file, 16));
+        db::Transaction t(d);
+        for (int i = 0; i < CQVNApp::kCallLogExportRows; ++i)
+            d.execute("INSERT INTO LogView (CALLER, DATE, TIME) VALUES (?, ?, ?)",
+                      {QString::number(5550000 + i), "2024/05/01", "10:11:12"});
+        t.commit();
+    }
+    auto app = start();
+    ICallLogRows& log = app->MainFrame()->CallLogRows();
+    EXPECT_EQ(log.RecordCount(), CQVNApp::kCallLogExportRows);
+    ASSERT_TRUE(PumpUntil([&] { return log.RecordCount() == 0; }));
+    EXPECT_EQ(QDir(paths::dataPath("savelog")).entryList({"*.xlsx"}).size(), 1);
+}
+
 // A sound file with an eighth or more of its pages free is compacted when the console closes,
 // not while the operator waits for it to start.
 TEST_F(StartupTest, DatabaseIsCompactedAtClose) {

@@ -16,6 +16,33 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Calls `exposed` once, when the window is first exposed (at once when it already is).
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWindow* window, std::function<void()> exposed)
+        : window_(window), exposed_(std::move(exposed)) {
+        if (window_ && window_->isExposed())
+            std::exchange(exposed_, nullptr)();
+        else if (window_)
+            window_->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Expose && window_->isExposed() && exposed_)
+            std::exchange(exposed_, nullptr)();
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    std::function<void()> exposed_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceMain;
@@ -39,43 +66,41 @@ int main(int argc, char** argv) {
         return 1;
     }
     CMainFrame* frame = app.MainFrame();
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!frame->windowHandle() || !frame->windowHandle()->isExposed())
-            return;
-        poll.stop();
+    // Everything after the first exposure; the exposure itself is timed as it happens.
+    auto afterVisible = [&] {
         std::printf("main frame visible after %lld ms\n",
                     static_cast<long long>(sinceMain.elapsed()));
         std::fflush(stdout);
-        QElapsedTimer checkWait;
-        checkWait.start();
-        while (!app.DatabaseCheckDone() && checkWait.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        int64_t checkMs = 0;
-        bool sound = false;
-        if (app.DatabaseCheckDone(&checkMs, &sound))
-            std::printf("database check done after %lld ms\ndatabase check (its own thread) "
-                        "after %lld ms\ndatabase %s\n",
-                        static_cast<long long>(sinceMain.elapsed()),
-                        static_cast<long long>(checkMs), sound ? "sound" : "not sound");
-        QTimer::singleShot(waitMs, [&] {
-            if (!grabFile.isEmpty()) {
-                // What is on screen where the main frame is (a logo still up shows too).
-                const QRect r = frame->frameGeometry();
-                const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
-                    0, r.x(), r.y(), r.width(), r.height());
-                if (!shot.save(grabFile, "PNG"))
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(grabFile));
-            }
-            // The start-up work alone already puts the console number into the caption.
-            std::printf("caption: %s\nlogged on: %s\n", qPrintable(frame->windowTitle()),
-                        frame->IsLoggedOn() ? "yes" : "no");
-            std::fflush(stdout);
-            frame->close();
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer checkWait;
+            checkWait.start();
+            while (!app.DatabaseCheckDone() && checkWait.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            int64_t checkMs = 0;
+            bool sound = false;
+            if (app.DatabaseCheckDone(&checkMs, &sound))
+                std::printf("database check done after %lld ms\ndatabase check (its own "
+                            "thread) after %lld ms\ndatabase %s\n",
+                            static_cast<long long>(sinceMain.elapsed()),
+                            static_cast<long long>(checkMs), sound ? "sound" : "not sound");
+            QTimer::singleShot(waitMs, [&] {
+                if (!grabFile.isEmpty()) {
+                    // What is on screen where the main frame is (a logo still up shows too).
+                    const QRect r = frame->frameGeometry();
+                    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+                        0, r.x(), r.y(), r.width(), r.height());
+                    if (!shot.save(grabFile, "PNG"))
+                        std::fprintf(stderr, "cannot write %s\n", qPrintable(grabFile));
+                }
+                // The start-up work alone already puts the console number into the caption.
+                std::printf("caption: %s\nlogged on: %s\n", qPrintable(frame->windowTitle()),
+                            frame->IsLoggedOn() ? "yes" : "no");
+                std::fflush(stdout);
+                frame->close();
+            });
         });
-    });
-    poll.start();
+    };
+    ExposeWatch watch(frame->windowHandle(), afterVisible);
     const int result = QApplication::exec();
     app.ExitInstance();
     return result;
