@@ -1,9 +1,7 @@
 #include "calls/coclassmanager.h"
 
 #include "calls/colinehost.h"
-#include "common/sessiontimers.h"
 #include "common/shared.h"
-#include "msg/msg.h"
 #include "pbxlink/bytereader.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/msgpacket.h"
@@ -208,13 +206,8 @@ void CCOClassManager::TraceIn(const char* name, const pbx::ByteReader& bytes, co
                 PbxTraceLine(text, "<<  ", std::span<const uint8_t>(bytes.data(), bytes.size())));
 }
 
-void CCOClassManager::RestartDownloadWait() {
-    if (host_) {
-        if (msg::MessageTarget* session = host_->RequestContext().SessionTarget())
-            session->killTimer(sessiontimer::kSysInfoReply);
-    }
-    if (download_)
-        download_->ResetRetryCount();
+bool CCOClassManager::TakeDownloadReply(uint32_t step, bool answers) {
+    return download_ ? download_->TakeReply(step, answers) : answers;
 }
 
 void CCOClassManager::ReportProgress(void (ICONameDownload::*report)(int), int progress) {
@@ -242,11 +235,9 @@ uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t of
             TraceIn(name, message.bytes, " (fields past its end, ignored)");
         return used;
     }
-    // Only this console's name answers move the download on: another console's must not stop
-    // the wait or reset its retries, or the run could stall without a timer.
-    if (code == COL_CONAME || code == COL_CONAMEBIN)
-        RestartDownloadWait();
-
+    // Only this console's name answers move the download on, and of those only the answer to
+    // the request in flight: another console's, or a repeated one, must not stop the wait or
+    // reset its retries, or the run could stall without a timer.
     switch (code) {
     case COL_ASC: {
         const uint16_t co = m.u16(p);
@@ -267,9 +258,11 @@ uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t of
         const uint16_t co = m.u16(p);
         if (!m.ok())
             break;
+        const CCOClass* line = FindCO(co);
+        const bool answers = line && !line->GetNameReceived();
         SetNameReceived(co, true);
         SetCOName(co, colmsg_detail::AcceptedName(m.tail(p + 2, true)));
-        if (coCount_ > 0)
+        if (TakeDownloadReply(ICONameDownload::kStepCoNames, answers) && coCount_ > 0)
             ReportProgress(&ICONameDownload::OnCoInfoProgress, co * 50 / coCount_);
         break;
     }
@@ -277,8 +270,10 @@ uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t of
         const uint16_t co = m.u16(p);
         if (!m.ok())
             break;
+        const CCOClass* line = FindCO(co);
+        const bool answers = line && !line->GetBinNameReceived();
         SetBinNameReceived(co, true);
-        if (coCount_ > 0)
+        if (TakeDownloadReply(ICONameDownload::kStepCoBinNames, answers) && coCount_ > 0)
             ReportProgress(&ICONameDownload::OnCoNameProgress, 50 + co * 50 / coCount_);
         break;
     }

@@ -98,8 +98,8 @@ private:
     uint16_t ParseStateList(PacketView packet, uint32_t offset);
     bool IsForThisConsole(pbx::ByteReader& m, bool longId) const;
     void TraceIn(const char* name, const pbx::ByteReader& bytes, const char* note = nullptr);
-    // What every CO name answer does first, for any console: the download's retry ends.
-    void RestartDownloadWait();
+    // The download's verdict on a name answer (ICONameDownload::TakeReply).
+    bool TakeDownloadReply(uint32_t step, bool answers);
     void ReportProgress(void (ICONameDownload::*report)(int), int progress);
 
     ICOLineHost* host_;

@@ -35,7 +35,13 @@ public:
 // answers report their progress here and restart its retry count.
 class ICONameDownload {
 public:
+    // The steps of the download the CO line manager serves (bits of the manager's mask).
+    enum Step : uint32_t { kStepCoNames = 0x100, kStepCoBinNames = 0x200 };
+
     virtual ~ICONameDownload() = default;
+    // A name reply arrived: true when it answers the request in flight (see
+    // IStationDownload::TakeReply); only then may it report progress.
+    virtual bool TakeReply(uint32_t step, bool answers) = 0;
     virtual void ResetRetryCount() = 0;
     // 0 to 50: the name step (one answer per line).
     virtual void OnCoInfoProgress(int progress) = 0;

@@ -165,8 +165,7 @@ uint16_t CLogManagerClass::Parse(uint16_t code, PacketView packet, uint32_t offs
     case LOG_VERSION:
         if (!mine)
             break;
-        KillTimers({kSysInfoReply});
-        sysInfo_.ResetRetryCount();
+        // Its request's timer stops only when it answers the request in flight.
         m_dwPbxVersion = m.u32(longId ? 8 : 6);
         if (m.ok())
             sysInfo_.OnVersionReceived();
@@ -218,8 +217,12 @@ void CLogManagerClass::OnLogOnAck(pbx::ByteReader& m, bool longId) {
     if (!m.ok() || !mine)
         return;
 
-    KillTimers({kLogOnAnswer, kAlive, kSysInfoReply});
-    sysInfo_.ResetRetryCount();
+    // A repeated acknowledgement (a datagram that came twice) must not stop the timer of the
+    // download's first request: it only stores the busy-lamp data again.
+    if (!m_bAcknowledged) {
+        KillTimers({kLogOnAnswer, kAlive, kSysInfoReply});
+        sysInfo_.ResetRetryCount();
+    }
     host_.SetBLFUse(blfUse);
     if (blfUse == 1)
         host_.SetBLFServer(1, address, port, secondPort);

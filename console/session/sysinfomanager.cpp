@@ -77,6 +77,7 @@ void CSysInfoManagerClass::RequestNext() {
     m_dwInFlight = 0;
     m_bComplete = 1;
     running_ = false;
+    awaiting_ = false;
     host_.CompleteLogOn();
 }
 
@@ -98,7 +99,7 @@ bool CSysInfoManagerClass::SendSimpleRequest(uint32_t bit) {
         return false;
     }
     ArmReplyTimer(1);
-    m_dwInFlight = bit;
+    Sent(bit);
     switch (bit) {
     case kMyId:
         packet.ReqSysMyId(own);
@@ -139,7 +140,7 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
         if (m_wCustomMsgCount >= kCustomMessageCount)
             return false;
         ArmReplyTimer(1);
-        m_dwInFlight = bit;
+        Sent(bit);
         ++m_wCustomMsgIndex;
         SendCustomMsgRequest(m_wCustomMsgIndex);
         return true;
@@ -148,14 +149,14 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
         if (!doc || doc->LoadNetCheckCount() <= 0 || doc->IsNetCheckComplete())
             return false;
         ArmReplyTimer(1);
-        m_dwInFlight = bit;
+        Sent(bit);
         doc->RequestNextNetCheck();
         return true;
     case kStationDetail:
         if (!doc || doc->GetStationCount() <= 0 || doc->IsDetailComplete())
             return false;
         ArmReplyTimer(1);
-        m_dwInFlight = bit;
+        Sent(bit);
         doc->RequestNextStationDetail();
         return true;
     case kSuiteRooms:
@@ -163,7 +164,7 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
             return false;
         m_bSuiteRoomFound = 0;
         ArmSuiteRoomTimer();
-        m_dwInFlight = bit;
+        Sent(bit);
         CMsgPacket(host_.RequestContext())
             .ReqSuiteRoomInfo(host_.OwnNumber(), uint16_t(doc->GetSuiteRoomIndex()));
         return true;
@@ -171,7 +172,7 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
         if (!doc || doc->GetRoomStatusCount() >= doc->GetStationCount())
             return false;
         ArmRoomStatusTimer();
-        m_dwInFlight = bit;
+        Sent(bit);
         doc->RequestNextRoomStatus();
         return true;
     case kCoNames:
@@ -179,7 +180,7 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
         if (!co || co->GetCOCount() == 0)
             return false;
         ArmReplyTimer(1);
-        m_dwInFlight = bit;
+        Sent(bit);
         // The CO line manager's answer may come back before this returns.
         if (bit == kCoNames)
             co->RequestNextName();
@@ -194,6 +195,7 @@ bool CSysInfoManagerClass::ServeDelegated(uint32_t bit) {
 void CSysInfoManagerClass::RetryRequest() {
     if (m_dwInFlight == kCustomMessages) {
         ArmReplyTimer(1);
+        Sent(kCustomMessages);
         SendCustomMsgRequest(m_wCustomMsgIndex);
     } else if (m_dwInFlight != 0) {
         RequestNext();
@@ -209,6 +211,7 @@ void CSysInfoManagerClass::Reset() {
     m_nRetryCount = 0;
     m_bComplete = 0;
     running_ = false;
+    awaiting_ = false;
     m_strVersion.clear();
     m_strShortVersion.clear();
     // The administrator password belongs to the session it came with.
@@ -241,18 +244,56 @@ void CSysInfoManagerClass::ArmRoomStatusTimer() {
 
 // ---- reports ----
 
-bool CSysInfoManagerClass::Advance(uint32_t bit) {
-    if (!(m_dwPending & bit))
+void CSysInfoManagerClass::Sent(uint32_t bit) {
+    m_dwInFlight = bit;
+    awaiting_ = true;
+}
+
+bool CSysInfoManagerClass::TakeReply(uint32_t step, bool answers) {
+    if (!running_ || !awaiting_ || step != m_dwInFlight || !answers) {
+        TraceIgnored(step);
         return false;
+    }
+    awaiting_ = false;
+    // Only the answer stops its request's timer: a repeated reply must not leave the next
+    // request without one.
+    int timer = sessiontimer::kSysInfoReply;
+    if (step == kSuiteRooms)
+        timer = sessiontimer::kSuiteRoom;
+    else if (step == kRoomStatus)
+        timer = sessiontimer::kRoomStatus;
+    sessionmsg::KillSessionTimer(host_, timer);
+    ResetRetryCount();
+    return true;
+}
+
+void CSysInfoManagerClass::TraceIgnored(uint32_t step) {
+    ITraceSink* sink = host_.RequestContext().TraceSink();
+    if (!sink)
+        return;
+    sink->Trace(tracecat::kRecvSys,
+                PbxTimeStamp() + kReceivedTracePrefix +
+                    QStringLiteral("log-on download: repeated or stale reply ignored (step 0x%1)")
+                        .arg(step, 0, 16));
+}
+
+bool CSysInfoManagerClass::Advance(uint32_t bit) {
+    if (!(m_dwPending & bit)) {
+        if (running_) // answered before: a repeated or late reply
+            TraceIgnored(bit);
+        return false;
+    }
+    // The reply's facts are kept whichever request it answers; the run moves on only when it
+    // answers the one in flight.
     m_dwPending &= ~bit;
-    RequestNext();
+    if (TakeReply(bit, true))
+        RequestNext();
     return true;
 }
 
 void CSysInfoManagerClass::OnVersionReceived() {
-    if (!(m_dwPending & kLogVersion))
-        return;
-    Progress(100, 1);
+    if (m_dwPending & kLogVersion)
+        Progress(100, 1);
     Advance(kLogVersion);
 }
 

@@ -62,6 +62,8 @@ public:
     CSysInfoManagerClass& operator=(const CSysInfoManagerClass&) = delete;
 
     // ---- run control ----
+    // The run moves on only on the reply that answers the request in flight: a repeated
+    // datagram, or the late answer to a request sent again, is traced and changes nothing.
     void StartRequests(uint32_t mask);
     void RequestNext() override;
     void RetryRequest();
@@ -94,6 +96,9 @@ public:
     void OnCoNameProgress(int percent) override;
     void OnCoInfoProgress(int percent) override;
     void SetSuiteRoomFound(int found) override { m_bSuiteRoomFound = found; }
+    bool TakeReply(uint32_t step, bool answers) override;
+    // A request of the run is out and no reply has answered it yet.
+    bool IsAwaitingReply() const { return awaiting_; }
     int IsSuiteRoomFound() const { return m_bSuiteRoomFound; }
 
     // ---- progress window ----
@@ -144,8 +149,12 @@ private:
     void OnRunReply(uint16_t code, pbx::ByteReader& m, bool longId);
     void OnSystemSetting(pbx::ByteReader& m, size_t p);
     void OnSpeedReply(uint16_t code, pbx::ByteReader& m, bool longId);
-    // Clears `bit` when it is pending and moves the run on; false when it was not pending.
+    // Clears `bit` when it is pending and, when the reply answered the request in flight, moves
+    // the run on; false when it was not pending.
     bool Advance(uint32_t bit);
+    // A request of the run went out for `bit`: its reply is awaited.
+    void Sent(uint32_t bit);
+    void TraceIgnored(uint32_t step);
 
     ISessionHost& host_;
 
@@ -173,4 +182,6 @@ private:
     uint8_t m_cSystemCode = 0;
     // A run was started and has not ended: only then does an empty mask complete the log-on.
     bool running_ = false;
+    // The request in flight (m_dwInFlight) has had no answer yet.
+    bool awaiting_ = false;
 };

@@ -172,10 +172,8 @@ uint16_t CSysInfoManagerClass::ParseSys(uint16_t code, PacketView packet, uint32
     const size_t idAt = layout->shortSize == 0 ? 4 : 2;
     if (!sessionmsg::IsForThisConsole(m, idAt, longId, host_))
         return uint16_t(size);
-    if (IsRunReply(code)) {
-        sessionmsg::KillSessionTimer(host_, sessiontimer::kSysInfoReply);
-        ResetRetryCount();
-    }
+    // A reply of the run stops the request's timer only when it answers the request in flight
+    // (TakeReply), so a repeated one cannot leave the next request without its timer.
     switch (code) {
     case SYS_MPB_VERSION:
         m_strShortVersion = ByteText(m.tail(p + 1));
@@ -221,7 +219,8 @@ void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool lo
         if (count == 0) {
             // A PBX without stations has nothing to show: log off; the answer ends the
             // session.
-            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
+            if (TakeReply(kStations, (m_dwPending & kStations) != 0))
+                CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
             return;
         }
         if ((m_dwPending & kStations) && doc) {
@@ -276,11 +275,7 @@ void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool lo
         m_strVersion = ByteText(m.tail(p + 1, true));
         DecodeSystemModel();
         Progress(100, 2);
-        if (m_dwPending & kMpbVersion) {
-            m_dwPending &= ~kMpbVersion;
-            if (!(m_dwPending & (kMyId | kLogVersion)))
-                RequestNext();
-        }
+        Advance(kMpbVersion);
         return;
     case SYS_CONAMENUM_REP: {
         const uint16_t count = m.u16(p + 1);
@@ -320,13 +315,10 @@ void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool lo
         Progress(2 * index + 58, 6);
         if (!(m_dwPending & kCustomMessages))
             return;
-        if (index == m_wCustomMsgIndex) {
+        // Another index (a repeated or late answer) asks for nothing: the request in flight
+        // is still answered, or sent again by its timer.
+        if (TakeReply(kCustomMessages, index == m_wCustomMsgIndex))
             OnCustomMsgProgress();
-        } else {
-            // Not the one asked for: ask for it again.
-            --m_wCustomMsgIndex;
-            RequestNext();
-        }
         return;
     }
     }

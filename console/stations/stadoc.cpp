@@ -27,6 +27,7 @@ int CSTADoc::Reset() {
     suitesFound_ = 0;
     suitePageIndex_ = 0;
     roomStatusCount_ = 0;
+    roomStatusSeen_.clear();
     suiteRoomDone_ = 0;
     suites_.clear();
     byPort_.clear();
@@ -501,9 +502,15 @@ int CSTADoc::IsDetailComplete() const {
     return addedCount_ >= stationCount_ ? 1 : 0;
 }
 
-void CSTADoc::KillSessionTimer(int id) {
-    if (msg::MessageTarget* session = host_.SessionTarget())
-        session->killTimer(id);
+bool CSTADoc::TakeDownloadReply(uint32_t step, bool answers) {
+    // Without a download (a model on its own) a reply has nothing to move: it counts when new.
+    return download_ ? download_->TakeReply(step, answers) : answers;
+}
+
+bool CSTADoc::HasDetail(uint16_t port) const {
+    auto guard = Lock();
+    const CSTAInfo* s = FindStation(port);
+    return s && s->GetDetailReceived() != 0;
 }
 
 void CSTADoc::ReportProgress(void (IStationDownload::*report)(int), int done, int count) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pbx {
@@ -200,10 +201,13 @@ private:
     CSTAInfo* FindByNumber(const QString& number, Qt::CaseSensitivity cs) const;
     void ApplyContact(CSTAInfo* station, const QString& number, bool full);
     QString BuildFullName(const QString& first, const QString& last) const;
-    void KillSessionTimer(int id);
     // Hands the gathered notices to the station window.
     void FlushNotices();
     void ReportProgress(void (IStationDownload::*report)(int), int done, int count);
+    // The download's verdict on a reply (IStationDownload::TakeReply).
+    bool TakeDownloadReply(uint32_t step, bool answers);
+    // The record of `port` has its log-on detail.
+    bool HasDetail(uint16_t port) const;
 
     // ---- parsing (stationmsg.cpp) ----
     static PacketView AsPacketView(const QByteArray& packet) {
@@ -251,6 +255,8 @@ private:
     int suitesFound_ = 0;
     int suitePageIndex_ = 0;
     int roomStatusCount_ = 0;
+    // The ports whose room state the download has counted.
+    std::unordered_set<uint16_t> roomStatusSeen_;
     // The notices of the batch under way and, by port, each one's place in it.
     std::vector<StationNotice> notices_;
     std::unordered_map<uint16_t, size_t> noticeAt_;

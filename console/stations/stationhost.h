@@ -77,7 +77,22 @@ public:
 // drive.
 class IStationDownload {
 public:
+    // The steps of the download the station document serves (bits of the manager's mask).
+    enum Step : uint32_t {
+        kStepStationDetail = 0x4,
+        kStepNetCheck = 0x10000,
+        kStepSuiteRooms = 0x20000,
+        kStepRoomStatus = 0x40000,
+    };
+
     virtual ~IStationDownload() = default;
+    // A reply of a download step arrived. True when it answers the request in flight: the step
+    // is the one in flight, no reply has answered that request yet, and `answers` (the reply
+    // brings what the request asked for, not what an earlier reply brought). The request's
+    // reply timer then stops and the caller counts the reply and reports its progress, which
+    // moves the download on. Otherwise the reply is traced as repeated or stale and must move
+    // nothing.
+    virtual bool TakeReply(uint32_t step, bool answers) = 0;
     virtual void OnStationInfoProgress(int percent) = 0;
     virtual void OnStationNumberProgress(int percent) = 0;
     virtual void OnStationStatusProgress(int percent) = 0;

@@ -6,7 +6,6 @@
 // entry list is left out.
 
 #include "common/codepage.h"
-#include "common/sessiontimers.h"
 #include "common/shared.h"
 #include "msg/messages.h"
 #include "pbxlink/bytereader.h"
@@ -15,6 +14,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <iterator>
 
 namespace stationmsg_detail {
@@ -352,10 +352,9 @@ bool CSTADoc::OnMulti1Reply(pbx::ByteReader& m, bool longId) {
     if (!mine)
         return true;
     // The detail reply of older PBX software: it creates and completes the record as its newer
-    // twin does, so the log-on download also ends on such PBXs.
-    KillSessionTimer(sessiontimer::kSysInfoReply);
-    if (download_)
-        download_->ResetRetryCount();
+    // twin does, so the log-on download also ends on such PBXs. Only a detail not yet received
+    // answers the download's request: a repeated reply moves nothing.
+    const bool answers = !HasDetail(port);
     AddStation(port, packed, 0);
     {
         auto guard = Lock();
@@ -371,7 +370,8 @@ bool CSTADoc::OnMulti1Reply(pbx::ByteReader& m, bool longId) {
     SetStationName(port, name);
     LoadContactForPort(port);
     SetDetailReceived(port, 1);
-    ReportProgress(&IStationDownload::OnStationInfoProgress, int(port) + 1, stationCount_);
+    if (TakeDownloadReply(IStationDownload::kStepStationDetail, answers))
+        ReportProgress(&IStationDownload::OnStationInfoProgress, int(port) + 1, stationCount_);
     return true;
 }
 
@@ -497,9 +497,9 @@ bool CSTADoc::OnMulti3Reply(pbx::ByteReader& m, bool longId) {
     if (!mine)
         return true;
 
-    KillSessionTimer(sessiontimer::kSysInfoReply);
-    if (download_)
-        download_->ResetRetryCount();
+    // Only a detail not yet received answers the download's request: a repeated reply
+    // refreshes the record and moves nothing.
+    const bool answers = !HasDetail(port);
     if (longId) {
         const QString number = UnpackDialDigits(packed);
         for (uint16_t stationPort : mdnStations)
@@ -511,7 +511,8 @@ bool CSTADoc::OnMulti3Reply(pbx::ByteReader& m, bool longId) {
         SetLink(port, linkState, linkPort, linkPacked);
     LoadContactForPort(port);
     SetDetailReceived(port, 1);
-    ReportProgress(&IStationDownload::OnStationInfoProgress, int(port) + 1, stationCount_);
+    if (TakeDownloadReply(IStationDownload::kStepStationDetail, answers))
+        ReportProgress(&IStationDownload::OnStationInfoProgress, int(port) + 1, stationCount_);
     return true;
 }
 
@@ -604,12 +605,15 @@ bool CSTADoc::OnCheckNetNumReply(pbx::ByteReader& m, bool longId) {
     if (!mine)
         return true;
 
-    KillSessionTimer(sessiontimer::kSysInfoReply);
-    if (download_)
-        download_->ResetRetryCount();
-    // A duplicate answer must not move the index past the check list.
-    if (netCheckReplies_ < netCheckCount_)
-        ++netCheckReplies_;
+    // The answer to the number in flight counts once; a repeated or late one (another number)
+    // neither counts nor skips the next number.
+    const QStringList numbers = host_.NetCheckNumbers();
+    const bool answers = netCheckReplies_ >= 0 && netCheckReplies_ < netCheckCount_ &&
+                         netCheckReplies_ < numbers.size() &&
+                         number.trimmed() == numbers[netCheckReplies_].trimmed();
+    if (!TakeDownloadReply(IStationDownload::kStepNetCheck, answers))
+        return true;
+    ++netCheckReplies_;
     if (found == 1 && port != 0 && port != 0xFFFF) {
         AddNetStation(port);
         SetNumberText(port, number);
@@ -653,15 +657,11 @@ bool CSTADoc::OnSuiteRoomReply(pbx::ByteReader& m) {
         return false;
     if (!mine)
         return true;
-    KillSessionTimer(sessiontimer::kSuiteRoom);
-    if (download_)
-        download_->ResetRetryCount();
 
     const bool endMarker = m.size() == 11 && lastPageMark == 0xFF && m.u8(8) == 0xFF;
     if (endMarker) {
-        if (download_) {
+        if (download_ && TakeDownloadReply(IStationDownload::kStepSuiteRooms, true)) {
             download_->ClearPending(kPendingSuiteRooms);
-            download_->ResetRetryCount();
             download_->RequestNext();
         }
         return true;
@@ -672,11 +672,13 @@ bool CSTADoc::OnSuiteRoomReply(pbx::ByteReader& m) {
     for (size_t at = 8; m.has(at, roomSize); at += roomSize)
         rooms.push_back(UnpackDialDigits(roomSize == 4 ? m.u32(at) : m.u16(at)));
 
-    // A page answered twice (a retry crossing a slow answer) describes the suite already
-    // kept: the paging does not move on twice.
+    // A page answered twice (a repeated datagram, a retry crossing a slow answer) describes a
+    // suite already kept: the paging does not move on twice.
     const bool repeated =
-        !rooms.empty() && !suites_.empty() && suites_.back()->GetMainNumber() == rooms.front();
-    if (repeated)
+        !rooms.empty() && std::any_of(suites_.begin(), suites_.end(), [&](const auto& suite) {
+            return suite->GetMainNumber() == rooms.front();
+        });
+    if (!TakeDownloadReply(IStationDownload::kStepSuiteRooms, !repeated))
         return true;
 
     SetSuiteRoomDone(lastPageMark == 0 ? 1 : 0);
@@ -707,16 +709,17 @@ bool CSTADoc::OnRoomStatus(pbx::ByteReader& m, bool counted) {
         return false;
     if (!mine)
         return true;
+    bool fresh = false; // a state the download has not counted yet
     for (size_t at = 6; m.has(at, 3); at += 3) {
         SetRoomStatus(m.u16(at), m.u8(at + 2));
-        if (counted)
-            ++roomStatusCount_;
+        fresh = fresh || !roomStatusSeen_.contains(m.u16(at));
     }
-    if (!counted)
+    // A page counts once, and only as the answer to the page in flight.
+    if (!counted || !TakeDownloadReply(IStationDownload::kStepRoomStatus, fresh))
         return true;
-    KillSessionTimer(sessiontimer::kRoomStatus);
-    if (download_)
-        download_->ResetRetryCount();
+    for (size_t at = 6; m.has(at, 3); at += 3)
+        if (roomStatusSeen_.insert(m.u16(at)).second)
+            ++roomStatusCount_;
     ReportProgress(&IStationDownload::OnStationStatusProgress, roomStatusCount_, stationCount_);
     return true;
 }

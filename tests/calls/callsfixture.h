@@ -149,10 +149,16 @@ public:
 
 class FakeDownload : public ICONameDownload {
 public:
+    // Takes every answer that brings a name not yet received.
+    bool TakeReply(uint32_t step, bool answers) override {
+        takes.emplace_back(step, answers);
+        return answers;
+    }
     void ResetRetryCount() override { ++retryResets; }
     void OnCoInfoProgress(int progress) override { info.push_back(progress); }
     void OnCoNameProgress(int progress) override { names.push_back(progress); }
     int retryResets = 0;
+    std::vector<std::pair<uint32_t, bool>> takes;
     std::vector<int> info;
     std::vector<int> names;
 };

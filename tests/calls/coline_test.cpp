@@ -348,7 +348,6 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
         ManagerFixture f(longId, 4);
         std::vector<uint16_t> asked;
         for (int step = 0; step < 6; ++step) {
-            f.host.context.sessionTarget.setTimer(sessiontimer::kSysInfoReply, 5000);
             const size_t before = f.host.context.link.sent.size();
             f.manager.RequestNextName();
             if (f.host.context.link.sent.size() == before)
@@ -356,8 +355,11 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
             EXPECT_EQ(f.host.context.link.Codes().back(), 0x4404);
             const uint16_t co = f.LastCo();
             asked.push_back(co);
-            f.Parse(ColMessage(0x4404, longId, Build().u16(co).raw("Line").u8(0).b));
-            EXPECT_FALSE(f.host.context.sessionTarget.isTimerSet(9));
+            // Every answer arrives twice: only the first brings a name not yet received.
+            const QByteArray answer =
+                ColMessage(0x4404, longId, Build().u16(co).raw("Line").u8(0).b);
+            f.Parse(answer);
+            f.Parse(answer);
         }
         EXPECT_EQ(asked, (std::vector<uint16_t>{1, 2, 3, 4}));
         EXPECT_EQ(f.download.info, (std::vector<int>{12, 25, 37, 50}));
@@ -373,11 +375,21 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
             EXPECT_EQ(f.host.context.link.Codes().back(), 0x4405);
             asked.push_back(f.LastCo());
             f.Parse(ColMessage(0x4405, longId, Build().u16(f.LastCo()).b));
+            f.Parse(ColMessage(0x4405, longId, Build().u16(f.LastCo()).b));
         }
         EXPECT_EQ(asked, (std::vector<uint16_t>{1, 2, 3, 4}));
         EXPECT_EQ(f.download.names, (std::vector<int>{62, 75, 87, 100}));
         EXPECT_TRUE(f.manager.AllBinNamesReceived());
-        EXPECT_EQ(f.download.retryResets, 8);
+        const std::vector<std::pair<uint32_t, bool>> name{{0x100, true}, {0x100, false}};
+        const std::vector<std::pair<uint32_t, bool>> bin{{0x200, true}, {0x200, false}};
+        ASSERT_EQ(f.download.takes.size(), 16u);
+        for (size_t i = 0; i < 8; i += 2) {
+            EXPECT_EQ(std::vector(f.download.takes.begin() + i, f.download.takes.begin() + i + 2),
+                      name);
+            EXPECT_EQ(
+                std::vector(f.download.takes.begin() + 8 + i, f.download.takes.begin() + 10 + i),
+                bin);
+        }
         EXPECT_EQ(f.manager.FindCO(3)->GetName(), "Line"); // the name-bin answer keeps it
     }
 }

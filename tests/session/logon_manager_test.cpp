@@ -277,8 +277,8 @@ TEST_F(LogOnManagerTest, StateQuestionsAndAliveAnswers) {
 }
 
 TEST_F(LogOnManagerTest, VersionIsKeptOnlyForThisConsole) {
-    ArmSessionTimers({9});
-    s.sysInfo.IncRetryCount();
+    s.sysInfo.StartRequests(CSysInfoManagerClass::kLogVersion); // timer 9 runs for its request
+    ASSERT_TRUE(s.host.TimerSet(9));
     s.Log(WithLength(kVersion, {0x99, 0x99}, {0, 0, 1, 3}));
     EXPECT_EQ(s.log.GetPbxVersion(), 0u);
     EXPECT_TRUE(s.host.TimerSet(9));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sessiontest;
 using reqtest::Bytes;
 
@@ -31,6 +33,7 @@ public:
     int stations = 2;
     QString version = "Quvex 96M 1.0";
     std::vector<uint16_t> silentFor; // codes left unanswered
+    bool twice = false;              // every answer arrives twice (a repeated datagram)
 
 private:
     bool Answer(const Bytes& r) {
@@ -84,13 +87,17 @@ private:
         }
     }
     bool Feed(const Bytes& packet, bool logGroup = false) {
+        for (int copy = twice ? 2 : 1; copy > 0; --copy)
+            FeedOnce(packet, logGroup);
+        return true;
+    }
+    void FeedOnce(const Bytes& packet, bool logGroup) {
         if (logGroup)
             s_.Log(packet);
         else if (packet[0] == 0x43)
             s_.host.doc->ParseStationMsgOld(CodeOf(packet), packet, 0);
         else
             s_.Sys(packet);
-        return true;
     }
 
     Session& s_;
@@ -158,6 +165,46 @@ TEST_F(SysInfoRunTest, RunsEveryRequestInOrderThenCompletes) {
     EXPECT_EQ(s.host.completions, 1);
 }
 
+TEST_F(SysInfoRunTest, RepeatedAndLateAnswersMoveTheRunOnce) {
+    // The requests of a run with 12 stations, every answer once.
+    const auto run = [](bool twice, bool retryVersion) {
+        Session t;
+        t.host.context.pbxVersion = 0x103;
+        t.host.MakeStationDocument();
+        RunPbx p(t);
+        p.stations = 12;
+        p.twice = twice;
+        if (retryVersion)
+            p.silentFor = {0x4108};
+        t.sysInfo.StartRequests(CSysInfoManagerClass::kLogOnRequests);
+        for (int step = 0; step < 80 && t.host.completions == 0; ++step) {
+            p.AnswerAll();
+            if (retryVersion && t.host.SentCodes().back() == 0x4108 && !p.silentFor.empty()) {
+                // The timer sends it again; then both sends are answered, the first late.
+                t.sysInfo.RetryRequest();
+                p.silentFor.clear();
+            }
+        }
+        EXPECT_EQ(t.host.completions, 1);
+        EXPECT_EQ(t.host.doc->IsDetailComplete(), 1);
+        EXPECT_EQ(t.host.doc->GetRoomStatusCount(), 12);
+        EXPECT_EQ(t.host.customMessages.size(), twice ? 20u : 10u);
+        // Every repeated or late answer is traced.
+        const auto& lines = t.host.context.trace.lines;
+        const bool traced = std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+            return line.second.contains("repeated or stale reply ignored");
+        });
+        EXPECT_EQ(traced, twice || retryVersion);
+        return t.host.SentCodes();
+    };
+    const std::vector<uint16_t> normal = run(false, false);
+    EXPECT_EQ(normal.size(), 8u + 10u + 1u + 12u + 1u + 1u);
+    EXPECT_EQ(run(true, false), normal);
+    std::vector<uint16_t> withRetry = normal;
+    withRetry.insert(withRetry.begin() + 2, 0x4108); // the one send of the timer
+    EXPECT_EQ(run(false, true), withRetry);
+}
+
 TEST_F(SysInfoRunTest, ReportsOutsideARunDoNothing) {
     s.sysInfo.RequestNext();
     s.sysInfo.OnNetStationInfoDone(1);
@@ -221,10 +268,15 @@ TEST_F(SysInfoRunTest, CustomMessageRetryAndWrongIndex) {
     // A retry asks for the same index.
     s.sysInfo.RetryRequest();
     EXPECT_EQ(s.host.context.link.sent.back()[7], 12);
-    // An answer with another index: the same index is asked again.
+    // An answer with another index (repeated or late) asks for nothing: the timer sends again.
+    const size_t sent = s.host.context.link.sent.size();
     s.Sys(WithLength(0x410E, s.Id(), Cat({{0, 15, 0, 0, 0, 0, 0, 0, 0}, Text("x")})));
-    EXPECT_EQ(s.host.context.link.sent.back()[7], 12);
+    EXPECT_EQ(s.host.context.link.sent.size(), sent);
     EXPECT_EQ(s.sysInfo.GetCustomMsgIndex(), 12);
+    EXPECT_TRUE(s.host.TimerSet(9));
+    // The answer asked for moves the run on.
+    s.Sys(WithLength(0x410E, s.Id(), Cat({{0, 12, 0, 0, 0, 0, 0, 0, 0}, Text("x")})));
+    EXPECT_EQ(s.host.context.link.sent.back()[7], 13);
 
     // The session reset starts the next run at 12 again.
     s.sysInfo.Reset();

@@ -82,6 +82,7 @@ public:
     void ClearPending(uint32_t bits) override { pending_ &= ~bits; }
     void ResetRetryCount() override {}
     void SetSuiteRoomFound(int) override {}
+    bool TakeReply(uint32_t, bool answers) override { return answers; }
 
     bool complete = false;
 

@@ -259,11 +259,12 @@ TEST(StationPaging, NetworkChecksStayInsideTheList) {
     doc.RequestNextNetCheck();
     EXPECT_EQ(reply("8002", 0, 0), 14); // not found: counted only
     EXPECT_TRUE(doc.IsNetCheckComplete());
-    EXPECT_EQ(reply("8002", 0, 0), 14); // a duplicate answer
+    EXPECT_EQ(reply("8002", 0, 0), 14); // a duplicate answer: not the number in flight
     EXPECT_EQ(doc.GetNetCheckReplies(), 2);
     doc.RequestNextNetCheck(); // past the list: nothing
     EXPECT_EQ(f.requests.netCheck, (std::vector<QByteArray>{"8001", "8002"}));
-    EXPECT_EQ(f.download.calls, (QStringList{"number 50", "number 100", "number 100"}));
+    EXPECT_EQ(f.download.calls, (QStringList{"number 50", "number 100"}));
+    EXPECT_EQ(f.download.ignored, std::vector<uint32_t>{IStationDownload::kStepNetCheck});
 
     const CSTAInfo* net = doc.FindStation(70);
     ASSERT_NE(net, nullptr);

@@ -143,6 +143,14 @@ public:
 
 class FakeDownload : public IStationDownload {
 public:
+    // Takes every reply that brings what was asked for; the others are kept by step.
+    bool TakeReply(uint32_t step, bool answers) override {
+        if (answers)
+            ++taken;
+        else
+            ignored.push_back(step);
+        return answers;
+    }
     void OnStationInfoProgress(int percent) override {
         calls.push_back("info " + QString::number(percent));
     }
@@ -165,6 +173,8 @@ public:
     }
     QStringList calls;
     int retryResets = 0;
+    int taken = 0;
+    std::vector<uint32_t> ignored;
 };
 
 // Big-endian byte builder.

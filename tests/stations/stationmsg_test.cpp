@@ -266,7 +266,6 @@ TEST(StationLogOnReplies, Multi3CreatesFillsAndReportsShort) {
         f.host.assignedId = 0x77;
         f.host.phoneBook["2042"] = {"Bo", "Ek", "Co", "Dept", "1", "2"};
         f.doc.SetStationCount(10);
-        f.host.sessionTarget.setTimer(9, 5000);
         const QByteArray id = eightDigit ? Bytes().u16(0x77).b : OwnId(false);
         const QByteArray number = eightDigit ? Bytes().u32(0x2A42).b : Bytes().u16(0x2A42).b;
         const auto multi3 = [&](const QByteArray& name, uint8_t status) {
@@ -297,12 +296,14 @@ TEST(StationLogOnReplies, Multi3CreatesFillsAndReportsShort) {
         EXPECT_EQ(s->GetActiveFlag(), 1);
         EXPECT_EQ(s->GetDetailReceived(), 1);
         EXPECT_EQ(s->GetLastName(), "Ek");
-        EXPECT_FALSE(f.host.sessionTarget.isTimerSet(9));
-        EXPECT_EQ(f.download.retryResets, 1);
+        EXPECT_EQ(f.download.taken, 1); // the answer to the download's request
         EXPECT_EQ(f.download.calls, QStringList{"info 50"});
 
-        // Again for the same port: the record stays, only name and contact are applied.
+        // Again for the same port: the record stays, only name and contact are applied, and
+        // the download does not move.
         f.Parse(multi3("back", 64));
+        EXPECT_EQ(f.download.calls, QStringList{"info 50"});
+        EXPECT_EQ(f.download.ignored, std::vector<uint32_t>{IStationDownload::kStepStationDetail});
         EXPECT_EQ(f.doc.GetStationList().size(), 1u);
         EXPECT_EQ(s->GetStatus(), 16);
         EXPECT_EQ(s->GetName(), "BACK");
@@ -366,7 +367,7 @@ TEST(StationLogOnReplies, Multi1OfOlderPbxCompletesTheDetailToo) {
         EXPECT_EQ(s->GetName(), "OPS");
         EXPECT_EQ(s->GetDetailReceived(), 1);
         EXPECT_TRUE(s->IsDisplayable());
-        EXPECT_EQ(f.download.retryResets, 1);
+        EXPECT_EQ(f.download.taken, 1);
         EXPECT_EQ(f.download.calls, QStringList{"info 50"});
         EXPECT_EQ(f.doc.IsDetailComplete(), 0);
         f.doc.RequestNextStationDetail();
@@ -507,7 +508,6 @@ TEST(SuiteRooms, PagesMarkRoomsAndAlwaysMoveOn) {
     f.doc.AddStation(2, 0x3A2, 0);
     f.doc.AddStation(3, 0x3A3, 0);
     f.doc.SetStationName(1, "KING");
-    f.host.sessionTarget.setTimer(20, 2000);
     const auto page = [](uint8_t more, std::initializer_list<uint16_t> rooms) {
         Bytes b;
         b.u8(0).u8(more);
@@ -517,7 +517,7 @@ TEST(SuiteRooms, PagesMarkRoomsAndAlwaysMoveOn) {
     };
     QByteArray m = page(1, {0x3A1, 0x3A2, 0x3A3});
     EXPECT_EQ(f.Parse(m), m.size());
-    EXPECT_FALSE(f.host.sessionTarget.isTimerSet(20));
+    EXPECT_EQ(f.download.taken, 1);
     EXPECT_EQ(f.doc.FindStation(1)->GetSuiteMainFlag(), 1);
     EXPECT_EQ(f.doc.FindStation(3)->GetSuiteMemberFlag(), 1);
     EXPECT_EQ(f.doc.FindStation(3)->GetSuiteMainPort(), 1);
@@ -533,6 +533,7 @@ TEST(SuiteRooms, PagesMarkRoomsAndAlwaysMoveOn) {
     f.Parse(m); // the same page once more: kept once, the paging does not move
     EXPECT_EQ(f.doc.GetSuites().size(), 1u);
     EXPECT_EQ(f.doc.GetSuiteRoomIndex(), 1);
+    EXPECT_EQ(f.download.ignored, std::vector<uint32_t>{IStationDownload::kStepSuiteRooms});
 
     // A page whose rooms match no station still moves the paging on.
     f.Parse(page(0, {0x901, 0x902}));
