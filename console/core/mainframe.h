@@ -32,6 +32,7 @@ struct CallerContact;
 class CLanPortManager;
 class CLogManagerClass;
 class CLogViewSets;
+class CMsgBoxDlg;
 class CQVNApp;
 class CQVNReplyHandler;
 class CSession;
@@ -167,6 +168,7 @@ public:
     void SaveSettings() override;
     void ShowMessageBox(const QString& titleKey, const QString& textKey) override;
     void ShowMessageText(const QString& titleKey, const QString& text) override;
+    void UpdateMessageText(const QString& titleKey, const QString& text) override;
     bool RunHotDeskPasswordDialog(IRequestContext& context, const QString& number) override;
     bool RunStationPasswordDialog(int maxLength, QString& password) override;
     bool RunNumberInput(QString*) override { return false; }
@@ -278,6 +280,8 @@ private:
     std::unique_ptr<CDirectoryService> directory_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSmsRelay> smsRelay_;
+    // The session's message box while it is open.
+    CMsgBoxDlg* openBox_ = nullptr;
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;

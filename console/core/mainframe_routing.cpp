@@ -3,7 +3,6 @@
 // the window of the registry that shows them, the SMS relay's received messages, and the layout
 // keys F1 to F4.
 
-#include "common/msgbox.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
@@ -25,10 +24,10 @@ public:
     void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
     void RunMusicDialog(uint8_t) override {}
     void RunMyStatusDialog() override {}
-    // A result box waits until the packet's walk is over, so no modal loop runs inside it.
+    // A result box joins the session's boxes: shown after the packet's walk, one at a time,
+    // each kind counted.
     void ShowMessage(const QString& messageKey, const QString& titleKey) override {
-        msg::postMessage(&frame_, msg::WM_REPLY_RESULT_BOX, 0, 0,
-                         (messageKey + QLatin1Char('\n') + titleKey).toUtf8());
+        frame_.Session().ShowMessageBox(titleKey, messageKey);
     }
 
 private:
@@ -128,12 +127,6 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
     case msg::WM_KEYPAD_CLOSE:
         ShowKeypad(1);
         return true;
-    case msg::WM_REPLY_RESULT_BOX: {
-        const QList<QByteArray> keys = m.data.split('\n');
-        if (keys.size() == 2)
-            ShowMsgBoxKeys(QString::fromUtf8(keys[0]), QString::fromUtf8(keys[1]), kMsgBoxOk);
-        return true;
-    }
     default:
         return false;
     }

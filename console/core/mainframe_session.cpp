@@ -14,7 +14,10 @@
 #include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 #include "ui/taskprogressdlg.h"
+
+#include <utility>
 
 // ---- forwarders to the session ----
 
@@ -181,11 +184,23 @@ void CMainFrame::SaveSettings() {
 }
 
 void CMainFrame::ShowMessageBox(const QString& titleKey, const QString& textKey) {
-    ShowMsgBoxKeys(textKey, titleKey, kMsgBoxOk);
+    ShowMessageText(titleKey, TranslateKey(textKey));
 }
 
 void CMainFrame::ShowMessageText(const QString& titleKey, const QString& text) {
-    ShowMsgBox(text, TranslateKey(titleKey), kMsgBoxOk);
+    // The session runs one box at a time; while it is open the session may change its text.
+    CMsgBoxDlg box;
+    box.SetMessageEx(text, TranslateKey(titleKey), kMsgBoxOk);
+    CMsgBoxDlg* const outer = std::exchange(openBox_, &box);
+    box.DoModal();
+    openBox_ = outer;
+}
+
+void CMainFrame::UpdateMessageText(const QString& titleKey, const QString& text) {
+    if (openBox_) {
+        openBox_->SetMessageEx(text, TranslateKey(titleKey), kMsgBoxOk);
+        openBox_->update();
+    }
 }
 
 bool CMainFrame::RunHotDeskPasswordDialog(IRequestContext& context, const QString& number) {

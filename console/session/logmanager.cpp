@@ -1,6 +1,7 @@
 #include "session/logmanager.h"
 
 #include "common/shared.h"
+#include "msg/messages.h"
 #include "pbxlink/msgpacket.h"
 #include "session/sessionhost.h"
 #include "session/sessionmsg.h"
@@ -292,18 +293,11 @@ void CLogManagerClass::ActOnRefusal() {
     const uint8_t reason = m_byNakReason;
     // Every refusal ends the attempt, so no console is left waiting with the link open; only
     // a password that went out to the PBX keeps it waiting, under the log-on answer timer.
-    if (reason == 9) {
-        if (host_.RunHotDeskPasswordDialog())
-            AwaitPasswordAnswer();
-        else
-            Fail();
-        return;
-    }
-    if (reason == 19) {
-        if (AskStationPassword())
-            AwaitPasswordAnswer();
-        else
-            Fail();
+    if (reason == 9 || reason == 19) {
+        if (passwordAsk_ == 0) {
+            passwordAsk_ = reason;
+            msg::postMessage(this, msg::WM_LOGON_PASSWORD);
+        }
         return;
     }
     if (reason == 2) {
@@ -317,6 +311,29 @@ void CLogManagerClass::ActOnRefusal() {
         host_.ShowMessageText(logmsg::kTitleLogOnFail, text);
     }
     Fail();
+}
+
+intptr_t CLogManagerClass::onMessage(const msg::Message& m) {
+    if (m.id != msg::WM_LOGON_PASSWORD)
+        return 0;
+    AskPassword();
+    return 1;
+}
+
+void CLogManagerClass::AskPassword() {
+    // Accepted meanwhile (an acknowledgement came after all): nothing to ask.
+    if (passwordAsk_ == 0 || m_bAcknowledged) {
+        passwordAsk_ = 0;
+        return;
+    }
+    // The dialog's modal loop delivers packets: a refusal asking again meanwhile finds this
+    // question still open.
+    const bool sent = passwordAsk_ == 9 ? host_.RunHotDeskPasswordDialog() : AskStationPassword();
+    passwordAsk_ = 0;
+    if (sent)
+        AwaitPasswordAnswer();
+    else
+        Fail();
 }
 
 bool CLogManagerClass::AskStationPassword() {

@@ -6,6 +6,7 @@
 // GUI thread only. The session requests and timers belong to the session; this object sends
 // only where a received message asks for an answer.
 
+#include "msg/msg.h"
 #include "pbxlink/packetdispatch.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace pbx {
 class ByteReader;
 }
 
-class CLogManagerClass {
+class CLogManagerClass : private msg::MessageTarget {
 public:
     static constexpr uint8_t kNoRefusal = 255;
 
@@ -42,7 +43,14 @@ public:
     // 1: an accepted log-on; any other value: a refused or ended one.
     void HandleLogResult(int result);
 
+    // A refusal that asks for a password (reasons 9 and 19) opens its dialog after the
+    // packet's walk, not inside it, and once: refusals that come while it waits or is open
+    // are the same question.
+    bool IsPasswordAskPending() const { return passwordAsk_ != 0; }
+
 private:
+    intptr_t onMessage(const msg::Message& m) override;
+    void AskPassword();
     uint16_t Parse(uint16_t code, PacketView packet, uint32_t offset, bool longId);
     void OnLogOnAck(pbx::ByteReader& m, bool longId);
     void OnLogOnNak(pbx::ByteReader& m, bool longId);
@@ -62,4 +70,5 @@ private:
     uint32_t m_dwPbxVersion = 0;
     uint8_t m_byNakReason = kNoRefusal;
     int m_bAcknowledged = 0;
+    uint8_t passwordAsk_ = 0; // the refusal whose password dialog waits or is open
 };

@@ -17,6 +17,7 @@
 #include "pbxlink/replyhandler.h"
 #include "session/colinedownload.h"
 #include "session/logmanager.h"
+#include "session/resultboxes.h"
 #include "session/sessionwindows.h"
 #include "session/sysinfomanager.h"
 #include "settings/profile.h"
@@ -52,8 +53,26 @@ uint32_t FirstInterfaceAddress() {
 
 } // namespace
 
+// The session's boxes are the windows' message boxes.
+struct CSession::BoxView : IResultBoxView {
+    explicit BoxView(ISessionWindows& windows) : windows_(windows) {}
+    void ShowMessageBox(const QString& titleKey, const QString& textKey) override {
+        windows_.ShowMessageBox(titleKey, textKey);
+    }
+    void ShowMessageText(const QString& titleKey, const QString& text) override {
+        windows_.ShowMessageText(titleKey, text);
+    }
+    void UpdateMessageText(const QString& titleKey, const QString& text) override {
+        windows_.UpdateMessageText(titleKey, text);
+    }
+    ISessionWindows& windows_;
+};
+
 CSession::CSession(CFrameSettings& settings, CDirectoryService& directory, ISessionWindows& windows)
-    : settings_(settings), directory_(directory), windows_(windows) {
+    : settings_(settings), directory_(directory), windows_(windows),
+      boxView_(std::make_unique<BoxView>(windows)),
+      boxes_(std::make_unique<CResultBoxes>(
+          *boxView_, [this](const QString& key) { return Translate(key); })) {
     // The session's timers decide when a silent PBX is given up: they keep their time to the
     // millisecond instead of drifting by a share of their period.
     setPreciseTimers(true);
@@ -194,11 +213,11 @@ QString CSession::Translate(const QString& key) {
 }
 
 void CSession::ShowMessageBox(const QString& titleKey, const QString& textKey) {
-    windows_.ShowMessageBox(titleKey, textKey);
+    boxes_->PostBox(titleKey, textKey);
 }
 
 void CSession::ShowMessageText(const QString& titleKey, const QString& text) {
-    windows_.ShowMessageText(titleKey, text);
+    boxes_->PostText(titleKey, text);
 }
 
 void CSession::SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,

@@ -39,6 +39,7 @@ class CLogViewSets;
 class CQVNReplyHandler;
 class CSTADoc;
 class CStationRequests;
+class CResultBoxes;
 class CSysInfoManagerClass;
 class ICallLogRows;
 class ISessionWindows;
@@ -166,8 +167,10 @@ public:
     void SetSessionNumber(const QString& number) override { sessionNumber_ = number; }
     QString UserType() const override;
     QString Translate(const QString& key) override;
+    // Queued: shown after the work in hand, one box at a time, each kind counted (resultboxes.h).
     void ShowMessageBox(const QString& titleKey, const QString& textKey) override;
     void ShowMessageText(const QString& titleKey, const QString& text) override;
+    CResultBoxes& Boxes() { return *boxes_; }
     void SetAliveMissCount(int count) override { aliveMissCount_ = count; }
     void SetBLFUse(uint8_t use) override { blfUse_ = use; }
     void SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
@@ -270,6 +273,10 @@ private:
     std::unique_ptr<CStationRequests> stationRequests_;
     std::unique_ptr<CSTADoc> staDoc_;
     std::unique_ptr<CLanPortManager> link_;
+    // Every box the session shows, one at a time after the work in hand.
+    struct BoxView;
+    std::unique_ptr<BoxView> boxView_;
+    std::unique_ptr<CResultBoxes> boxes_;
 
     // ---- busy-lamp link ----
     std::mutex blfLock_; // held while the thread is started or stopped

@@ -31,9 +31,16 @@ public:
     virtual void SaveSettings() = 0;
     // The caption: the product name and, with a number, "( number )".
     virtual void SetCaption(const QString& number) = 0;
-    // Modal message boxes with an OK button: keys, or a title key and a finished text.
+    // Modal message boxes with an OK button: keys, or a title key and a finished text. The
+    // session runs them one at a time, after the work in hand.
     virtual void ShowMessageBox(const QString& titleKey, const QString& textKey) = 0;
     virtual void ShowMessageText(const QString& titleKey, const QString& text) = 0;
+    // Changes the text of the message box that is open (more of its kind came); nothing when
+    // none is.
+    virtual void UpdateMessageText(const QString& titleKey, const QString& text) {
+        (void)titleKey;
+        (void)text;
+    }
     // Where trace lines go; null while nothing would show or keep them.
     virtual ITraceSink* TraceSink() = 0;
 

@@ -67,8 +67,9 @@ constexpr uint32_t WM_DB_CHECK_DONE = 0x4ED;
 
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
-constexpr uint32_t WM_REPLY_RESULT_BOX = 0x4E1; // a reply's result box, after the packet's walk
+constexpr uint32_t WM_RESULT_BOXES = 0x4E1;     // the session's boxes, after the work in hand
 constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;    // the trace view scrolls once after a burst of lines
 constexpr uint32_t WM_BLF_ENDED = 0x4E3;       // a busy-lamp thread ended: wParam its identifier
 constexpr uint32_t WM_DEFERRED_NOTICE = 0x4E4; // notice boxes queued during other work
+constexpr uint32_t WM_LOGON_PASSWORD = 0x4E5;  // a refused log-on's password dialog, after the walk
 } // namespace msg

@@ -3,6 +3,7 @@
 
 #include "session_fixture.h"
 
+#include "msg/msg.h"
 #include "session/sessionhost.h"
 
 #include <gtest/gtest.h>
@@ -189,15 +190,22 @@ TEST_F(LogOnManagerTest, RefusalForAnotherConsoleOrWhileLoggedOnChangesNothing) 
 
 TEST_F(LogOnManagerTest, PasswordRefusalsWaitOnlyForASentPassword) {
     // Hot desk: a password that went out is answered under the log-on timer.
+    // The dialog opens after the packet's walk, and once for a refusal that came twice.
     s.host.hotDeskSends = true;
     s.Log(Plain(kNak, s.Id(), {9}));
+    s.Log(Plain(kNak, s.Id(), {9}));
+    EXPECT_EQ(s.host.hotDeskDialogs, 0);
+    EXPECT_TRUE(s.log.IsPasswordAskPending());
+    msg::dispatchPosted();
     EXPECT_EQ(s.host.hotDeskDialogs, 1);
+    EXPECT_FALSE(s.log.IsPasswordAskPending());
     EXPECT_TRUE(s.host.results.empty());
     EXPECT_TRUE(s.host.TimerSet(3));
     EXPECT_EQ(s.log.IsAcknowledged(), 0);
 
     Session cancelled;
     cancelled.Log(Plain(kNak, cancelled.Id(), {9}));
+    msg::dispatchPosted();
     EXPECT_EQ(cancelled.host.results, std::vector<int>{0});
 
     // Station password: blanks inside are dropped; an empty one is refused locally.
@@ -205,6 +213,7 @@ TEST_F(LogOnManagerTest, PasswordRefusalsWaitOnlyForASentPassword) {
     station.host.stationDialogOk = true;
     station.host.stationPassword = "  12 34 ";
     station.Log(Plain(kNak, station.Id(), {19}));
+    msg::dispatchPosted();
     EXPECT_EQ(station.host.stationDialogLimits, std::vector<int>{4 + 12});
     ASSERT_EQ(station.host.context.link.sent.size(), 1u);
     EXPECT_EQ(CodeOf(station.host.context.link.sent[0]), 0x4014);
@@ -217,6 +226,7 @@ TEST_F(LogOnManagerTest, PasswordRefusalsWaitOnlyForASentPassword) {
     blank.host.stationDialogOk = true;
     blank.host.stationPassword = "   ";
     blank.Log(Plain(kNak, blank.Id(), {19}));
+    msg::dispatchPosted();
     EXPECT_TRUE(blank.host.context.link.sent.empty());
     ASSERT_EQ(blank.host.boxes.size(), 1u);
     EXPECT_EQ(blank.host.boxes[0].second, "#:dlg_conf_pass_length_error");

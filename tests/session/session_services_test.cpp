@@ -35,6 +35,7 @@ TEST_F(SessionServices, LogOnNeedsAnAddressAndAValidSystemType) {
     settings.pbxAddress = 0x7F000001;
     settings.systemType = 0xFFFF;
     msg::sendMessage(session.get(), msg::WM_LOGON);
+    msg::dispatchPosted(); // the session's boxes show after the work in hand
     EXPECT_EQ(windows.boxes, (QStringList{TranslateKey("#:error_msg_set_ip"),
                                           TranslateKey("#:error_msg_invalid_system_type")}));
     EXPECT_FALSE(windows.boxes[0].isEmpty());

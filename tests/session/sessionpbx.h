@@ -164,7 +164,11 @@ protected:
     bool LoggedOff() {
         return PumpUntil([&] { return !session->IsLoggedOn(); }, 20s);
     }
-    void Advance(int ms) { clock.clock.advance(ms); }
+    // The timers due meanwhile fire, then what they posted (the session's boxes) is delivered.
+    void Advance(int ms) {
+        clock.clock.advance(ms);
+        msg::dispatchPosted();
+    }
     bool LinkOpen() { return session->LinkManager().Link().IsOpen(); }
 
     // What the test PBX received after the last packet of `code`.
