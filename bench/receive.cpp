@@ -11,8 +11,10 @@
 //                     walked by the dispatcher into a station document of 1000 stations whose
 //                     change notices reach a station window. Counter: messages/s.
 //   BM_FramingDispatch  the same bytes through the frame receiver, each packet copied into a
-//                     byte array (as it is posted) and walked by the dispatcher, whose handler
-//                     reads each message's length word. No model, no posting.
+//                     byte array (as it is posted; copied:0 walks it in place) and walked by the
+//                     dispatcher, whose handler reads each message's length word. No model, no
+//                     posting.
+//   BM_Framing        the frame receiver alone (its sink counts frames).
 //   BM_Memcpy         memcpy of the same bytes, datagram by datagram, into one buffer.
 //
 // At the end the program prints the framing's rate as a share of memcpy's, from this run (CPU
@@ -225,24 +227,29 @@ public:
     int64_t messages = 0;
 };
 
+// With `copy`, each packet is first copied into a byte array, as the link manager posts it.
 class DispatchingSink : public IFrameSink {
 public:
-    explicit DispatchingSink(IPacketHandlers& handlers) : handlers_(handlers) {}
+    DispatchingSink(IPacketHandlers& handlers, bool copy) : handlers_(handlers), copy_(copy) {}
     void OnFrame(uint16_t type, const uint8_t* payload, uint16_t length) override {
         if (type != kFrameTypePacket)
             return;
-        const QByteArray packet(reinterpret_cast<const char*>(payload), length);
-        DispatchReceivedPacket(packet, handlers_);
+        if (copy_)
+            DispatchReceivedPacket(QByteArray(reinterpret_cast<const char*>(payload), length),
+                                   handlers_);
+        else
+            DispatchReceivedPacket(PacketView(payload, length), handlers_);
     }
 
 private:
     IPacketHandlers& handlers_;
+    bool copy_;
 };
 
 void BM_FramingDispatch(benchmark::State& state) {
     const Stream& s = StreamOf(int(state.range(0)));
     LengthWordHandlers handlers;
-    DispatchingSink sink(handlers);
+    DispatchingSink sink(handlers, state.range(1) != 0);
     CFrameReceiver receiver(&sink);
     for (auto _ : state) {
         size_t from = 0;
@@ -256,7 +263,36 @@ void BM_FramingDispatch(benchmark::State& state) {
     state.SetItemsProcessed(handlers.messages);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes.size()));
 }
-BENCHMARK(BM_FramingDispatch)->ArgName("messages_per_packet")->Arg(1)->Arg(8);
+BENCHMARK(BM_FramingDispatch)
+    ->ArgNames({"messages_per_packet", "copied"})
+    ->Args({1, 1})
+    ->Args({8, 1})
+    ->Args({1, 0})
+    ->Args({8, 0});
+
+// The frame receiver alone: the sink only counts the frames.
+class CountingSink : public IFrameSink {
+public:
+    void OnFrame(uint16_t, const uint8_t*, uint16_t) override { ++frames; }
+    int64_t frames = 0;
+};
+
+void BM_Framing(benchmark::State& state) {
+    const Stream& s = StreamOf(int(state.range(0)));
+    CountingSink sink;
+    CFrameReceiver receiver(&sink);
+    for (auto _ : state) {
+        size_t from = 0;
+        for (size_t end : s.ends) {
+            receiver.FeedBytes(s.bytes.data() + from, end - from);
+            from = end;
+        }
+    }
+    if (sink.frames != int64_t(state.iterations()) * int64_t(s.ends.size()))
+        state.SkipWithError("frames lost");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes.size()));
+}
+BENCHMARK(BM_Framing)->ArgName("messages_per_packet")->Arg(1)->Arg(8);
 
 void BM_Memcpy(benchmark::State& state) {
     const Stream& s = StreamOf(int(state.range(0)));
@@ -294,13 +330,22 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const char* arg : {"1", "8"}) {
         const std::string suffix = std::string("/messages_per_packet:") + arg;
-        const auto framing = reporter.times.find("BM_FramingDispatch" + suffix);
         const auto copy = reporter.times.find("BM_Memcpy" + suffix);
-        if (framing != reporter.times.end() && copy != reporter.times.end() && framing->second > 0)
-            std::printf("framing and dispatch, %s message(s) a packet: %.4f of memcpy's rate "
-                        "(%zu bytes in %d datagrams)\n",
-                        arg, copy->second / framing->second, StreamOf(std::atoi(arg)).bytes.size(),
-                        kDatagrams);
+        if (copy == reporter.times.end())
+            continue;
+        auto print = [&](const std::string& name, const char* what) {
+            const auto t = reporter.times.find(name);
+            if (t != reporter.times.end() && t->second > 0)
+                std::printf("%s, %s message(s) a packet: %.4f of memcpy's rate (%zu bytes in %d "
+                            "datagrams)\n",
+                            what, arg, copy->second / t->second,
+                            StreamOf(std::atoi(arg)).bytes.size(), kDatagrams);
+        };
+        print("BM_FramingDispatch" + suffix + "/copied:1",
+              "framing and dispatch, packets copied as posted");
+        print("BM_FramingDispatch" + suffix + "/copied:0",
+              "framing and dispatch, packets walked in place");
+        print("BM_Framing" + suffix, "framing alone");
     }
     return 0;
 }

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 CDatabaseCheck::~CDatabaseCheck() {
     Stop();
 }
@@ -37,6 +40,9 @@ bool CDatabaseCheck::TakeOutcome(Outcome& outcome) {
 }
 
 void CDatabaseCheck::Run(const QString& path, const QString& scratchPath) {
+    // The check takes about a second per 50 MB: below the GUI thread, so that on a busy or a
+    // single-core machine the operator's work goes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     QElapsedTimer timer;
     timer.start();
     Outcome outcome;

@@ -38,6 +38,9 @@ public:
 
     intptr_t onMessage(const msg::Message& m) override;
 
+    // The check's thread runs at this niceness (the console's threads at 0).
+    static constexpr int kNiceness = 10;
+
 private:
     void Run(const QString& path, const QString& scratchPath);
 
