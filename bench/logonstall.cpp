@@ -1,7 +1,7 @@
 // The longest stall of the GUI thread (its event loop blocked) while the console logs on to a
 // PBX of 1000 stations.
 //
-//   bench_logonstall [--stations N] [--runs N]
+//   bench_logonstall [--stations N] [--runs N] [--language-file FILE]
 //
 // Each run starts the console as the program does (all its windows, offscreen unless a display
 // is set, the real clock, a fresh data folder and profile) with automatic log-on to the test PBX,
@@ -80,9 +80,13 @@ struct RunResult {
     size_t stations = 0;
 };
 
-RunResult runOnce(TimedApplication& qtApp, int stations) {
+// `languageFile` (when not empty) is put into the data folder, where it replaces the program's
+// own texts.
+RunResult runOnce(TimedApplication& qtApp, int stations, const QString& languageFile) {
     RunResult result;
     ConsoleHome home;
+    if (!languageFile.isEmpty())
+        QFile::copy(languageFile, home.data() + "/PCQVNLLS.TXT");
     qputenv("TARVO_HOME", home.data().toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.runtime().toUtf8());
 
@@ -180,16 +184,19 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tarvo Attendant");
     QApplication::setOrganizationName("NRV New Qx Kelmorant");
     int stations = 1000, runs = 3;
+    QString languageFile;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--stations")
             stations = args[i + 1].toInt();
         else if (args[i] == "--runs")
             runs = args[i + 1].toInt();
+        else if (args[i] == "--language-file")
+            languageFile = args[i + 1];
     }
     std::vector<double> stalls;
     for (int r = 0; r < runs; ++r) {
-        const RunResult res = runOnce(qtApp, stations);
+        const RunResult res = runOnce(qtApp, stations, languageFile);
         std::printf("run %d: log-on of %zu stations took %.0f ms; longest GUI stall %.1f ms; "
                     "%g stalls over 16 ms\n",
                     r + 1, res.stations, res.logOnMs, res.longestStallMs, res.stallsOver16);
