@@ -85,6 +85,7 @@ TEST_F(LangTableTest, OnlyTheFirstOccurrenceOfAKeyCounts) {
     CLangTable t = table("LLS #:dlg_ok_all \"All\" #:dlg_ok \"OK\"", 1);
     EXPECT_EQ(t.Translate("#:dlg_ok"), "");
     EXPECT_EQ(t.Translate("#:dlg_ok_all"), "All");
+    EXPECT_EQ(t.Translate("#:dlg_o"), ""); // only ever the beginning of a key
     // The key at the very end of the file has no text.
     EXPECT_EQ(table("LLS #:dlg_ok", 1).Translate("#:dlg_ok"), "");
 }
