@@ -35,6 +35,13 @@ struct SmsSettings {
     QString relayClients;
 };
 
+// What the main pane shows (the stored "layout mode" value).
+enum LayoutMode : int32_t {
+    kLayoutStations = 60,
+    kLayoutPhoneBook = 61,
+    kLayoutLogBook = 62,
+};
+
 struct CFrameSettings {
     // Every copy kept in the profile at its default.
     CFrameSettings();
@@ -47,7 +54,7 @@ struct CFrameSettings {
     int32_t dlgOrInform{};      // 20 keypad in the call information window, 21 own pop-up
     int32_t keypad{};           // 10 shown, 11 hidden
     int32_t groupInfo{};        // 70 hunt-group call tree, 71 SMS controls
-    int32_t layoutMode{};       // 60 stations, 61 phone book, 62 call log in the main pane
+    int32_t layoutMode{};       // a LayoutMode; kept as stored
     int32_t staSize{};          // 0, 1, 2
     int32_t listIcon{};         // 30 station list, 31/32 station buttons
     int32_t phoneRegist{};      // carried from load to save

@@ -12,6 +12,7 @@
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/replytargets.h"
+#include "session/logonstage.h"
 #include "session/sessionwindows.h"
 
 #include <QByteArray>
@@ -109,7 +110,7 @@ public:
     int BuildNetCheckList();
     void OnIdMode();
     void OnLogOnResult(int result);
-    void AdvanceLogOn(int stage);
+    void AdvanceLogOn(LogOnStage stage);
     void CompleteLogOn();
     void OnLoggedOn();
     void OnLogOff();

@@ -66,7 +66,7 @@ private:
 constexpr unsigned kLayoutMasks[] = {0x8FA, 0xA80, 0xC80};
 // The panes shown after a layout change: the main area with the lower panes and the title.
 constexpr unsigned kLayoutShowMask = 0x9C0;
-constexpr int kFirstLayoutMode = 60;
+constexpr int kFirstLayoutMode = kLayoutStations;
 
 // Caption kinds of the caption strips.
 enum CaptionKind : int {
@@ -218,13 +218,13 @@ bool CMainFrame::PreTranslateKey(int key) {
             inform->FocusDialEdit();
         return true;
     case Qt::Key_F3:
-        if (settings_.layoutMode != 60)
+        if (settings_.layoutMode != kLayoutStations)
             SwitchLayoutMode(0);
         if (auto* stations = dynamic_cast<IStationViewFocus*>(GetView(wnd::kViewStation)))
             stations->FocusPane();
         return true;
     case Qt::Key_F4:
-        if (settings_.layoutMode != 61)
+        if (settings_.layoutMode != kLayoutPhoneBook)
             SwitchLayoutMode(1);
         if (auto* book = dynamic_cast<IPhoneBookViewFocus*>(GetView(wnd::kViewPhoneBook)))
             book->SetFocusToList();

@@ -39,7 +39,7 @@ void CMainFrame::OnIdMode() {
 void CMainFrame::OnLogOnResult(int result) {
     session_->OnLogOnResult(result);
 }
-void CMainFrame::AdvanceLogOn(int stage) {
+void CMainFrame::AdvanceLogOn(LogOnStage stage) {
     session_->AdvanceLogOn(stage);
 }
 void CMainFrame::CompleteLogOn() {

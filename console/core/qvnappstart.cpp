@@ -285,7 +285,7 @@ void CQVNApp::ShowWindows(unsigned mask) {
     for (const auto& [bit, frame] : lowerPanes) {
         if (!(mask & bit))
             continue;
-        if (s.layoutMode != 60) {
+        if (s.layoutMode != kLayoutStations) {
             hide(frame);
         } else if (s.staSize == 0 || s.staSize == 1) {
             show(frame);
@@ -310,11 +310,11 @@ void CQVNApp::ShowWindows(unsigned mask) {
         hide(wnd::kFrameStation);
         hide(wnd::kFramePhoneBook);
         hide(wnd::kFrameLogBook);
-        if (s.layoutMode == 60)
+        if (s.layoutMode == kLayoutStations)
             show(wnd::kFrameStation);
-        else if (s.layoutMode == 61)
+        else if (s.layoutMode == kLayoutPhoneBook)
             show(wnd::kFramePhoneBook);
-        else if (s.layoutMode == 62)
+        else if (s.layoutMode == kLayoutLogBook)
             show(wnd::kFrameLogBook);
     }
 }

@@ -61,7 +61,7 @@ private:
     void UpdateWorkSize();
     int32_t bottomArea() const; // B: the bottom of the left column and the lower panes
     int32_t mainBottom() const; // Bm: the bottom of the main pane
-    bool stationLayout() const { return area_.Settings().layoutMode == 60; }
+    bool stationLayout() const { return area_.Settings().layoutMode == kLayoutStations; }
 
     const IWorkArea& area_;
     int32_t w_ = 0;

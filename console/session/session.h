@@ -13,6 +13,7 @@
 #include "msg/msg.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/linkhost.h"
+#include "session/logonstage.h"
 #include "session/sessionhost.h"
 #include "stations/stationhost.h"
 
@@ -78,7 +79,7 @@ public:
     void OnIdMode();
     void OnLogOnResult(int result) override;
     // 0 accepted, 1 refused, 2 system information complete.
-    void AdvanceLogOn(int stage);
+    void AdvanceLogOn(LogOnStage stage);
     void CompleteLogOn() override;
     void OnLoggedOn();
     // WM_LOGOFF: sends the log-off; the session ends with its answer or its timer.

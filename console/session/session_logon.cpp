@@ -121,31 +121,29 @@ void CSession::OnIdMode() {
 }
 
 void CSession::OnLogOnResult(int result) {
-    AdvanceLogOn(result == 1 ? 0 : 1);
+    AdvanceLogOn(result == 1 ? LogOnStage::Accepted : LogOnStage::Refused);
 }
 
-void CSession::AdvanceLogOn(int stage) {
+void CSession::AdvanceLogOn(LogOnStage stage) {
     switch (stage) {
-    case 0:
+    case LogOnStage::Accepted:
         sysInfo_->StartRequests(CSysInfoManagerClass::kLogOnRequests);
         break;
-    case 1:
+    case LogOnStage::Refused:
         ResetSession();
         setTimer(sessiontimer::kRefused, sessiontimer::kRefusedMs);
         break;
-    case 2:
+    case LogOnStage::Completed:
         CMsgPacket(*this).ReqSysNrvParaClear(sessionNumber_);
         CMsgPacket(*this).ReqSysParaStatus(sessionNumber_, kParaStatus[0], kParaStatus[1],
                                            kParaStatus[2]);
         OnLoggedOn();
         break;
-    default:
-        break;
     }
 }
 
 void CSession::CompleteLogOn() {
-    AdvanceLogOn(2);
+    AdvanceLogOn(LogOnStage::Completed);
 }
 
 void CSession::OnLoggedOn() {
