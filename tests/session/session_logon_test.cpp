@@ -219,8 +219,11 @@ TEST_F(SessionLogOn, Family1EightDigitLogOnThroughTheProtocolLibrary) {
     c.assignedId = 0x0123;
     c.version = 0x102; // older software: stations come as STN_MULTI1_REP
     ASSERT_NO_FATAL_FAILURE(StartLinquor(c, 64));
-    LogOn();
+    msg::sendMessage(session.get(), msg::WM_LOGON);
+    // The log-on waits for the PBX's identifier notice (checked before anything is delivered:
+    // the notice may already be on its way).
     EXPECT_TRUE(session->isTimerSet(sessiontimer::kIdMode));
+    Advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(LoggedOn());
     EXPECT_EQ(session->AssignedId(), 0x0123);
     EXPECT_TRUE(session->EightDigitMode());
