@@ -115,7 +115,7 @@ bool runOnce(const QString& shot, const QString& database, Figures& out, double&
         env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(shot, {});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(shot),
                      p.readAllStandardError().constData());
         return false;

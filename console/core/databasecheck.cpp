@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,15 +46,14 @@ void CDatabaseCheck::Run(const QString& path, const QString& scratchPath) {
     timer.start();
     Outcome outcome;
     db::removeScratch(scratchPath);
-    // The copy is checked, so the file itself is held only while it is copied. Without room for
-    // a copy the file itself is checked.
-    const bool copied = db::copyDatabaseFile(path, scratchPath);
+    // The copy is checked, so the file itself is held only for the moments of the copy's steps.
+    // Without a copy (no room, or a file that is no database) the file itself is checked.
+    const bool copied = db::snapshotDatabase(path, scratchPath);
     outcome.result = check_->run(copied ? scratchPath : path);
     if (outcome.result.verdict == db::IntegrityResult::Verdict::Damaged) {
+        // What is kept is the file's own bytes, as they are.
         const QString keep = db::damagedCopyPath(path, QDateTime::currentDateTime());
-        const bool kept =
-            copied ? QFile::rename(scratchPath, keep) : db::copyDatabaseFile(path, keep);
-        if (kept)
+        if (db::copyDatabaseFile(path, keep))
             outcome.damagedCopy = keep;
     }
     db::removeScratch(scratchPath);

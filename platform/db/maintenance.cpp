@@ -70,29 +70,78 @@ void IntegrityCheck::interrupt() {
         sqlite3_interrupt(running_);
 }
 
-bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error) {
+bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error, bool flush) {
     auto failed = [&](const QString& why) {
         QFile::remove(copyPath);
         if (error)
             *error = why;
         return false;
     };
-    Database db;
-    try {
-        db.open(path, Database::OpenMode::ReadOnly);
-        // A read transaction that has read a page holds the lock writers wait for.
-        db.execute("BEGIN");
-        db.scalar("SELECT count(*) FROM sqlite_master");
-    } catch (const Error& e) {
-        if (!e.isDamage())
-            return failed(e.text());
-        db.close(); // no database to lock: its bytes are what they are
+    {
+        Database db;
+        try {
+            db.open(path, Database::OpenMode::ReadOnly);
+            // A read transaction that has read a page holds the lock writers wait for.
+            db.execute("BEGIN");
+            db.scalar("SELECT count(*) FROM sqlite_master");
+        } catch (const Error& e) {
+            if (!e.isDamage())
+                return failed(e.text());
+            db.close(); // no database to lock: its bytes are what they are
+        }
+        if (!QFile::copy(path, copyPath))
+            return failed(QString("cannot copy %1 to %2").arg(path, copyPath));
+    } // the lock goes with the connection: writers wait for the copy only, not for the flush
+    if (flush) {
+        if (!paths::syncFile(copyPath))
+            return failed(QString("cannot flush %1").arg(copyPath));
+        paths::syncFolder(QFileInfo(copyPath).absolutePath());
     }
-    if (!QFile::copy(path, copyPath))
-        return failed(QString("cannot copy %1 to %2").arg(path, copyPath));
-    if (!paths::syncFile(copyPath))
-        return failed(QString("cannot flush %1").arg(copyPath));
-    paths::syncFolder(QFileInfo(copyPath).absolutePath());
+    return true;
+}
+
+bool snapshotDatabase(const QString& path, const QString& copyPath, QString* error) {
+    // Pages per step (4 MB of 4 KB pages): a writer of the file waits for one step at most.
+    constexpr int kPagesPerStep = 1024;
+    constexpr int kRestarts = 5;
+    auto failed = [&](const QString& why) {
+        removeScratch(copyPath);
+        if (error)
+            *error = why;
+        return false;
+    };
+    removeScratch(copyPath);
+    try {
+        Database src, dst;
+        src.open(path, Database::OpenMode::ReadOnly);
+        dst.open(copyPath, Database::OpenMode::ReadWriteCreate);
+        // A scratch copy: no journal, no flushes.
+        dst.execute("PRAGMA journal_mode = OFF");
+        dst.execute("PRAGMA synchronous = OFF");
+        sqlite3_backup* backup = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
+        if (!backup)
+            return failed(QString::fromUtf8(sqlite3_errmsg(dst.handle())));
+        int rc = SQLITE_OK;
+        int lastRemaining = -1, restarts = 0;
+        while (restarts <= kRestarts) {
+            rc = sqlite3_backup_step(backup, kPagesPerStep);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            const int remaining = sqlite3_backup_remaining(backup);
+            restarts += lastRemaining >= 0 && remaining > lastRemaining; // started over
+            lastRemaining = remaining;
+            if (rc != SQLITE_OK)
+                sqlite3_sleep(1);
+        }
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            return failed(rc == SQLITE_OK ? QString("the file kept changing")
+                                          : QString::fromUtf8(sqlite3_errstr(rc)));
+    } catch (const Error& e) {
+        return failed(e.text());
+    }
     return true;
 }
 

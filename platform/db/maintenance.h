@@ -39,9 +39,16 @@ private:
 };
 
 // Copies the file's bytes to `copyPath` while holding a read lock on it, so that no connection
-// commits meanwhile (a file that is no database is copied as it is). On failure nothing is left
-// at `copyPath`.
-bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error = nullptr);
+// commits meanwhile (a file that is no database is copied as it is), and with `flush` makes the
+// copy durable once the lock is let go. On failure nothing is left at `copyPath`.
+bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error = nullptr,
+                      bool flush = true);
+
+// A consistent copy of the database in `copyPath`, made page by page through the engine's
+// backup: each step holds the file for a moment only, and a commit by another connection meanwhile
+// starts the copy over (a few times at most). Not a byte copy: the copy's header may differ. On
+// failure nothing is left at `copyPath`.
+bool snapshotDatabase(const QString& path, const QString& copyPath, QString* error = nullptr);
 
 // The name a copy of a damaged file gets beside it: "QVN.mdb" becomes
 // "QVN-damaged-20250131-084502.mdb" (the time given), with "-2", "-3"... added when taken.

@@ -265,6 +265,21 @@ TEST_F(DbDatabaseTest, DamagedFileIsNeverCompacted) {
     EXPECT_EQ(db::damagedCopyPath(file, when), dir + "/QVN-damaged-20250131-084502-2.mdb");
 }
 
+// The background check's copy: made page by page, a database with the same rows.
+TEST_F(DbDatabaseTest, SnapshotHasTheSameRows) {
+    fillAndFree(file, 3000, 10);
+    ASSERT_TRUE(db::snapshotDatabase(file, scratch));
+    db::Database copy;
+    copy.open(scratch, db::Database::OpenMode::ReadOnly);
+    db::Database original;
+    original.open(file, db::Database::OpenMode::ReadOnly);
+    const QString rows("SELECT * FROM Log ORDER BY ID");
+    EXPECT_EQ(copy.rows(rows), original.rows(rows));
+    EXPECT_FALSE(QFileInfo::exists(scratch + "-journal"));
+    EXPECT_FALSE(db::snapshotDatabase(dir + "/missing.mdb", scratch));
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+}
+
 TEST_F(DbDatabaseTest, IntegrityCheckVerdicts) {
     EXPECT_EQ(db::IntegrityCheck().run(file).verdict, db::IntegrityResult::Verdict::Unchecked);
     fillAndFree(file, 100, 10);

@@ -2,7 +2,7 @@
 //
 // Runs the console's start-up exactly as the program does, prints the time from the start of
 // main() to the main frame's first exposure and, once the database check that follows the
-// start is done (at most 10 s later), the time to that too; then (after --wait milliseconds,
+// start is done (at most 60 s later), the time to that too; then (after --wait milliseconds,
 // default 0) saves the screen where the main frame is to FILE when asked, prints the main
 // frame's caption and closes the console as the operator would.
 #include "core/mainframe.h"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, [&] {
             QElapsedTimer checkWait;
             checkWait.start();
-            while (!app.DatabaseCheckDone() && checkWait.elapsed() < 10000)
+            while (!app.DatabaseCheckDone() && checkWait.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             int64_t checkMs = 0;
             bool sound = false;
