@@ -5,6 +5,7 @@
 #include "common/shared.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/msgpacket.h"
+#include "pbxlink/pbxcatalog.h"
 #include "stations/stadoc.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ bool LacksLine(const CQueueCall& item) {
 }
 
 const QString kPaging = QStringLiteral("PAGING");
+constexpr uint16_t kTraceQueue = tracecat::kRecvLog; // category 0x20
 
 } // namespace callqueue_detail
 
@@ -398,7 +400,8 @@ void CCallQueue::ApplyUnmatched(std::unique_ptr<CQueueCall> n) {
 
 void CCallQueue::ParkCheck(const CQueueCall& item) {
     if (item.IsOutside() && item.GetSubType() == CallSubType::Park)
-        host_.RemoveParkEntries(item.GetPort());
+        if (IParkWindow* park = host_.ParkWindow())
+            park->RemoveByCONumber(item.GetPort());
 }
 
 void CCallQueue::Append(std::unique_ptr<CQueueCall> item) {
@@ -545,8 +548,17 @@ int CCallQueue::AnswerCo(uint16_t coNumber) {
         const CCOClass* line = lines ? lines->FindCO(coNumber) : nullptr;
         // A sub-type without a mapping, an unknown or an invalid line: no request, and the
         // call stays as it is rather than showing answered.
-        if (item->GetSubType() > CallSubType::Park || !line || line->GetState() == COState::Invalid)
+        if (item->GetSubType() > CallSubType::Park) {
+            TraceUnanswered(QStringLiteral("CO %1: sub-type %2 has no answer")
+                                .arg(coNumber)
+                                .arg(item->GetSubType()));
             return 0;
+        }
+        if (!line || line->GetState() == COState::Invalid) {
+            TraceUnanswered(line ? QStringLiteral("CO %1 is invalid").arg(coNumber)
+                                 : QStringLiteral("CO %1 is not known").arg(coNumber));
+            return 0;
+        }
         CMsgPacket(host_.RequestContext()).ReqAccessDlsEvent(host_.OwnNumber(), coNumber, 0);
         // The long-id systems keep the row until the PBX reports the call answered.
         if (!IsZQ()) {
@@ -566,8 +578,13 @@ int CCallQueue::AnswerIcm(const QString& number) {
         CQueueCall* item = entry.get();
         if (item->GetState() == 0 || !item->HasRow() || GetRowNumber(*item) != number)
             continue;
-        if (item->GetSubType() != CallSubType::Intercom)
-            return 0; // nothing to send: the call stays as it is
+        if (item->GetSubType() != CallSubType::Intercom) {
+            // Nothing to send: the call stays as it is.
+            TraceUnanswered(QStringLiteral("%1: sub-type %2 is not an intercom call")
+                                .arg(number)
+                                .arg(item->GetSubType()));
+            return 0;
+        }
         const QString own = host_.OwnNumber();
         CMsgPacket packet(host_.RequestContext());
         if (IsZQ()) {
@@ -587,6 +604,13 @@ int CCallQueue::AnswerIcm(const QString& number) {
         return 1;
     }
     return 0;
+}
+
+void CCallQueue::TraceUnanswered(const QString& why) {
+    if (ITraceSink* sink = host_.TraceSink())
+        sink->Trace(cq::kTraceQueue, QLatin1StringView(kSentTracePrefix) +
+                                         QStringLiteral("STN_BTN_INFORM>> Not answered, ") + why +
+                                         PbxTimeStamp());
 }
 
 QString CCallQueue::GetRowNumber(const CQueueCall& item) const {

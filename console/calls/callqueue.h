@@ -10,10 +10,12 @@
 #include "calls/queuehost.h"
 #include "pbxlink/replytargets.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CCallQueue : public IQueueRingSink {
@@ -52,10 +54,11 @@ public:
                         const QString& didName, const QString& cli) override;
     void OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntReportFlag,
                            const QString& callerNumber) override;
-    // The park number the PBX gave a parked call goes to the park window's side.
-    void OnParkNumberReply(const QByteArray& digits, int parkKind) override {
-        host_.OnParkNumberReply(digits, parkKind);
-    }
+    // The park number the PBX gave a parked call: the console's own park adds an entry to the
+    // park window, any other removes the entry of that number. Whether the console parked is
+    // the reply handler's park-call-is-CO flag, which the Park command set; the reply's own kind
+    // byte does not decide it.
+    void OnParkNumberReply(const QByteArray& digits, int parkKind) override;
 
     // ---- the model ----
     // Applies a newly built item and takes it over: it ends up in the list or is deleted. An
@@ -73,6 +76,34 @@ public:
     int AnswerIcm(const QString& number);
     // The other party's number as the queue window's row shows it.
     QString GetRowNumber(const CQueueCall& item) const;
+
+    // ---- commands on the current call (callcommands.cpp) ----
+    // Each returns 1 when it sent its request.
+    // Hold: with a current call while the console is on a call; the call leaves the panel and
+    // stays queued until the PBX reports it held.
+    int HoldCurrentCall();
+    // End: the release key, always; a current call leaves the panel. A station waiting for
+    // the release key shows idle afterwards.
+    int ReleaseCurrentCall();
+    // Park: with a current call while the console is on an outside call; asks the PBX for a
+    // park number and keeps the call's line, caller-id and names for the park window.
+    int ParkCurrentCall();
+    // Park pick-up from the park window: dials the park number; the CO line to answer then, or
+    // kNoPort when nothing was sent.
+    uint16_t PickUpPark(const QString& parkNumber, const QString& cli, uint16_t coNumber);
+    // The park number of the reply's digit codes (1-9 themselves, 10 "0", 11 "*", 12 "#", 0
+    // nothing); none for no digits, digits that add nothing, or a code above 12.
+    static std::optional<QString> DecodeParkNumber(const QByteArray& digits);
+
+    // The call the last Park command asked a park number for.
+    struct ParkedCall {
+        uint16_t coNumber = kNoPort;
+        QString cli;
+        QString name;
+        QString company;
+    };
+    const ParkedCall& GetParkedCall() const { return parked_; }
+    QString GetPickedUpCli() const { return pickedUpCli_; }
 
     // ---- two items ----
     static int IsSameCall(const CQueueCall* a, const CQueueCall* b);
@@ -118,6 +149,8 @@ private:
     void HideRow(CQueueCall& item);
     void ClearCurrent();
     QString SuiteForm(const QString& number) const;
+    // One trace line: why an answer from the queue sent no request.
+    void TraceUnanswered(const QString& why);
     CQueueCall* FindSameCall(const CQueueCall* item) const;
 
     IQueueHost& host_;
@@ -128,4 +161,6 @@ private:
     CQueueCall* answered_ = nullptr; // the item answered last from the queue
     CallList list_;
     uint16_t currentPort_ = kNoPort;
+    ParkedCall parked_;
+    QString pickedUpCli_;
 };

@@ -5,7 +5,6 @@
 
 #include "calls/queuecall.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -23,7 +22,8 @@ public:
     // number for a connected call). The panel doubles every "&" of the company itself.
     virtual void ShowCurrentCall(const CQueueCall& call, const QString& numberText) = 0;
     virtual void ClearCallPanel() = 0;
-    virtual void AddOrUpdateRow(const CQueueCall& call) = 0;
+    // The row keeps the item to tell which call it shows (rows go before their items do).
+    virtual void AddOrUpdateRow(CQueueCall& call) = 0;
     virtual void RemoveRow(const CQueueCall& call) = 0;
     virtual void ClearRows() = 0;
 };
@@ -40,6 +40,18 @@ public:
                                  const QString& callerNumber, int outside) = 0;
 };
 
+// The park window: one entry per outside call the console parked, named by its park number.
+class IParkWindow {
+public:
+    virtual ~IParkWindow() = default;
+    // Texts that are empty show as "Unknown".
+    virtual void AddParkedCall(const QString& parkNumber, const QString& cli, uint16_t coNumber,
+                               const QString& name, const QString& company) = 0;
+    virtual bool HasParkNumber(const QString& parkNumber) const = 0;
+    virtual void RemoveByParkNumber(const QString& parkNumber) = 0;
+    virtual void RemoveByCONumber(uint16_t coNumber) = 0;
+};
+
 class IQueueHost : public IQueueCallContext {
 public:
     // The log-on download matched hotel suite rooms to stations: numbers show as suite numbers.
@@ -53,9 +65,22 @@ public:
     virtual IHuntGroupTree* HuntGroupTree() = 0;
     // The call information window takes the focus into its dial edit.
     virtual void FocusDialEdit() = 0;
-    // The park window drops its entries of a CO line (a parked call showed up again).
-    virtual void RemoveParkEntries(uint16_t coNumber) = 0;
-    // A park number reply (the digit codes and the parked-by-console flag), for the park
-    // window's side: the entry it names is added or removed there.
-    virtual void OnParkNumberReply(const QByteArray& digits, int parkKind) = 0;
+    // The park window; null while it does not exist.
+    virtual IParkWindow* ParkWindow() = 0;
+    // An error box shown once the work in hand is done (title and text keys).
+    virtual void ShowErrorBox(const QString& titleKey, const QString& textKey) = 0;
+
+    // ---- the reply handler's record of the console's own state ----
+    // Logged on and in an intercom or outside call / in an outside call.
+    virtual bool IsOnCall() const = 0;
+    virtual bool IsOnCoCall() const = 0;
+    // The station key action waiting for the release key: flag 1 shows that station idle
+    // once the call is released. Cleared by the End command.
+    virtual int PendingStationFlag() const = 0;
+    virtual uint16_t PendingStationPort() const = 0;
+    virtual void ClearPendingStation() = 0;
+    // The park request in flight is for an outside call; the park number reply reads it back
+    // and the reply handler clears it afterwards.
+    virtual void SetParkCallIsCo(int flag) = 0;
+    virtual bool ParkCallIsCo() const = 0;
 };

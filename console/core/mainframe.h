@@ -185,8 +185,7 @@ public:
     ISmsDocTarget* SmsDoc() override;
     void FocusDialEdit() override;
     IHuntGroupTree* HuntGroupTree() override { return nullptr; } // no SMS window yet
-    void RemoveParkEntries(uint16_t) override {}                 // no park window yet
-    void OnParkNumberReply(const QByteArray&, int) override {}   // no park window yet
+    IParkWindow* ParkWindow() override;
     ICallLogList* LogList() override;
     ICallLogRows* LogBookRows() override;
 

@@ -252,6 +252,10 @@ void CMainFrame::FocusDialEdit() {
         inform->FocusDialEdit();
 }
 
+IParkWindow* CMainFrame::ParkWindow() {
+    return dynamic_cast<IParkWindow*>(GetView(wnd::kViewPark));
+}
+
 ICallLogList* CMainFrame::LogList() {
     return dynamic_cast<ICallLogList*>(GetView(wnd::kViewLogBookSub));
 }

@@ -43,12 +43,22 @@ public:
     ICallLogEvents* CallLog() override { return &session_.CallLogManager(); }
     IHuntGroupTree* HuntGroupTree() override { return session_.Windows().HuntGroupTree(); }
     void FocusDialEdit() override { session_.Windows().FocusDialEdit(); }
-    void RemoveParkEntries(uint16_t coNumber) override {
-        session_.Windows().RemoveParkEntries(coNumber);
+    IParkWindow* ParkWindow() override { return session_.Windows().ParkWindow(); }
+    // After the packet's walk, as the reply handler's result boxes.
+    void ShowErrorBox(const QString& titleKey, const QString& textKey) override {
+        session_.Windows().ReplyDialogs().ShowMessage(textKey, titleKey);
     }
-    void OnParkNumberReply(const QByteArray& digits, int parkKind) override {
-        session_.Windows().OnParkNumberReply(digits, parkKind);
+    bool IsOnCall() const override { return session_.ReplyHandler().IsOnCall(); }
+    bool IsOnCoCall() const override { return session_.ReplyHandler().IsOnCoCall(); }
+    int PendingStationFlag() const override { return session_.ReplyHandler().GetPendingFlag(); }
+    uint16_t PendingStationPort() const override {
+        return session_.ReplyHandler().GetPendingPort();
     }
+    void ClearPendingStation() override {
+        session_.ReplyHandler().SetPendingStation(0, CQVNReplyHandler::kNoPort);
+    }
+    void SetParkCallIsCo(int flag) override { session_.ReplyHandler().SetParkCallIsCo(flag); }
+    bool ParkCallIsCo() const override { return session_.ReplyHandler().GetParkCallIsCo(); }
 
 private:
     CSession& session_;

@@ -75,9 +75,8 @@ public:
     // The call information window takes the focus into its dial edit.
     virtual void FocusDialEdit() = 0;
     virtual IHuntGroupTree* HuntGroupTree() = 0;
-    // The park window: entries of a CO line dropped; a park number reply.
-    virtual void RemoveParkEntries(uint16_t coNumber) = 0;
-    virtual void OnParkNumberReply(const QByteArray& digits, int parkKind) = 0;
+    // The park window; null while it is not open.
+    virtual IParkWindow* ParkWindow() = 0;
     // The log book list, and the log book window's own row count and export.
     virtual ICallLogList* LogList() = 0;
     virtual ICallLogRows* LogBookRows() = 0;

@@ -13,10 +13,7 @@ struct QueueFixture {
     explicit QueueFixture(uint16_t type = 16) {
         host.SetSystemType(type);
         host.AddTestStations();
-        host.coLines.SetCOCount(8);
-        host.coLines.CreateCOs(8);
-        for (uint16_t co = 1; co <= 8; ++co)
-            host.coLines.SetCOState(co, 128);
+        host.AddTestLines();
         queue.SetDisplay(&display);
     }
     bool ZQ() const { return IsLongIdSystem(host.context.systemType); }
@@ -166,9 +163,9 @@ TEST_P(QueueBothLayouts, ParkedCallShowingUpAgainLeavesThePark) {
     QueueFixture f(GetParam());
     f.Co(2, 5, 3); // reported 5: park
     EXPECT_EQ(f.Only()->GetTypeText(), "Park");
-    EXPECT_EQ(f.host.parkRemovals, (std::vector<uint16_t>{3}));
+    EXPECT_EQ(f.host.park.lineRemovals, (std::vector<uint16_t>{3}));
     f.Co(2, 1, 4);
-    EXPECT_EQ(f.host.parkRemovals.size(), 1u);
+    EXPECT_EQ(f.host.park.lineRemovals.size(), 1u);
 }
 
 TEST_P(QueueBothLayouts, OutsideCallsWithoutALineAreNotQueued) {
@@ -475,10 +472,9 @@ TEST(CallQueue, ReachedThroughTheReplyHandlersSink) {
     sink.OnRingInfoOld(1, 2, 1, 1, "", "100", "From", "", "", "", "0555", 5);
     sink.OnHuntRingInfo("Sales", 6, 1, "", 1, "", "", "0666");
     EXPECT_EQ(f.queue.GetList().size(), 2u);
-    sink.OnParkNumberReply(QByteArray("\x03\x0A", 2), 1); // the park window's business
-    ASSERT_EQ(f.host.parkReplies.size(), 1u);
-    EXPECT_EQ(f.host.parkReplies[0].first, QByteArray("\x03\x0A", 2));
-    EXPECT_EQ(f.host.parkReplies[0].second, 1);
+    f.host.parkCallIsCo = true;
+    sink.OnParkNumberReply(QByteArray("\x03\x0A", 2), 1);
+    EXPECT_EQ(f.host.park.entries, QStringList{"30  65535  "});
 }
 
 TEST(CallQueue, ResetEmptiesEverything) {

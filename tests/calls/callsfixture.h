@@ -17,6 +17,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -252,7 +254,7 @@ public:
         panelCall = nullptr;
         log << "clear";
     }
-    void AddOrUpdateRow(const CQueueCall& call) override {
+    void AddOrUpdateRow(CQueueCall& call) override {
         if (std::find(rows.begin(), rows.end(), &call) == rows.end())
             rows.push_back(&call);
         log << "row " + call.GetTypeText();
@@ -269,6 +271,26 @@ public:
     const CQueueCall* panelCall = nullptr;
     std::vector<const CQueueCall*> rows;
     QStringList log;
+};
+
+// The park window as a list of its entries ("number cli co name company") and of the lines
+// whose entries were asked to go.
+class RecordingPark : public IParkWindow {
+public:
+    void AddParkedCall(const QString& number, const QString& cli, uint16_t co, const QString& name,
+                       const QString& company) override {
+        entries << QStringLiteral("%1 %2 %3 %4 %5").arg(number, cli).arg(co).arg(name, company);
+    }
+    bool HasParkNumber(const QString& number) const override {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const QString& e) { return e.section(' ', 0, 0) == number; });
+    }
+    void RemoveByParkNumber(const QString& number) override {
+        entries.removeIf([&](const QString& e) { return e.section(' ', 0, 0) == number; });
+    }
+    void RemoveByCONumber(uint16_t co) override { lineRemovals.push_back(co); }
+    QStringList entries;
+    std::vector<uint16_t> lineRemovals;
 };
 
 class FakeQueueHost : public IQueueHost {
@@ -301,10 +323,20 @@ public:
     ICallLogEvents* CallLog() override { return &callLog; }
     IHuntGroupTree* HuntGroupTree() override { return &huntTree; }
     void FocusDialEdit() override { ++dialFocus; }
-    void RemoveParkEntries(uint16_t co) override { parkRemovals.push_back(co); }
-    void OnParkNumberReply(const QByteArray& digits, int parkKind) override {
-        parkReplies.emplace_back(digits, parkKind);
+    IParkWindow* ParkWindow() override { return parkOpen ? &park : nullptr; }
+    void ShowErrorBox(const QString& titleKey, const QString& textKey) override {
+        boxes << titleKey + "|" + textKey;
     }
+    bool IsOnCall() const override { return myStatus == 0x43 || myStatus == 0x44; }
+    bool IsOnCoCall() const override { return myStatus == 0x44; }
+    int PendingStationFlag() const override { return pendingFlag; }
+    uint16_t PendingStationPort() const override { return pendingPort; }
+    void ClearPendingStation() override {
+        pendingFlag = 0;
+        pendingPort = kNoPort;
+    }
+    void SetParkCallIsCo(int flag) override { parkCallIsCo = flag != 0; }
+    bool ParkCallIsCo() const override { return parkCallIsCo; }
 
     // Sets the system type of the requests, the items and the station document alike.
     void SetSystemType(uint16_t type) {
@@ -322,6 +354,14 @@ public:
         c.company = company;
         stationHost.contacts[number] = c;
         stations.LoadContactForPort(port);
+    }
+
+    // CO lines 1 to 8, idle.
+    void AddTestLines() {
+        coLines.SetCOCount(8);
+        coLines.CreateCOs(8);
+        for (uint16_t co = 1; co <= 8; ++co)
+            coLines.SetCOState(co, 128);
     }
 
     // The console's own station (port 0x100, "100") and stations 201 and 202.
@@ -345,8 +385,13 @@ public:
     RecordingCallLog callLog;
     RecordingHuntTree huntTree;
     int dialFocus = 0;
-    std::vector<uint16_t> parkRemovals;
-    std::vector<std::pair<QByteArray, int>> parkReplies;
+    RecordingPark park;
+    bool parkOpen = true;
+    QStringList boxes;
+    uint8_t myStatus = 0x40; // idle
+    int pendingFlag = 0;
+    uint16_t pendingPort = kNoPort;
+    bool parkCallIsCo = false;
 };
 
 } // namespace callstest

@@ -188,11 +188,10 @@ TEST_P(PbxCalls, OutsideCallRingsIsAnsweredHeldTransferredParkedAndEnded) {
     ASSERT_EQ(queue.AnswerCo(2), 1);
     t.Exchange();
     ASSERT_TRUE(queue.HasCurrentCall());
-    t.Packet().ReqParkNum(kOwnNumber);
+    t.console.host.myStatus = 0x44; // in an outside call
+    ASSERT_EQ(queue.ParkCurrentCall(), 1);
     t.Exchange();
-    ASSERT_EQ(t.console.host.parkReplies.size(), 1u);
-    EXPECT_EQ(t.console.host.parkReplies[0].first, QByteArray("\x07\x0A\x01", 3));
-    EXPECT_EQ(t.console.host.parkReplies[0].second, 1); // parked by this console
+    EXPECT_EQ(t.console.host.park.entries, QStringList{"701 0555123 2 Unknown Unknown"});
     EXPECT_TRUE(queue.GetList().empty());
     EXPECT_EQ(t.Line(2).GetState(), 17);
 

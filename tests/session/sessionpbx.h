@@ -74,8 +74,7 @@ public:
     ISmsDocTarget* SmsDoc() override { return nullptr; }
     void FocusDialEdit() override {}
     IHuntGroupTree* HuntGroupTree() override { return nullptr; }
-    void RemoveParkEntries(uint16_t) override {}
-    void OnParkNumberReply(const QByteArray&, int) override {}
+    IParkWindow* ParkWindow() override { return nullptr; }
     ICallLogList* LogList() override { return nullptr; }
     ICallLogRows* LogBookRows() override { return nullptr; }
 
