@@ -8,12 +8,14 @@
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
 
-namespace {
+namespace callcommands_detail {
 
 constexpr uint8_t kReleaseKey = 107;
 constexpr uint8_t kIdleStatus = 64;
 
-} // namespace
+} // namespace callcommands_detail
+
+namespace ccm = callcommands_detail;
 
 int CCallQueue::HoldCurrentCall() {
     CQueueCall* call = GetCurrentCall();
@@ -37,14 +39,14 @@ int CCallQueue::ReleaseCurrentCall() {
         call->SetActive(false);
         ApplyCall(call);
     }
-    CMsgPacket(host_.RequestContext()).ReqSinglePktuEvent(host_.OwnNumber(), kReleaseKey);
+    CMsgPacket(host_.RequestContext()).ReqSinglePktuEvent(host_.OwnNumber(), ccm::kReleaseKey);
     if (call && display_)
         display_->ClearCallPanel();
     if (pendingFlag == 1) {
         // The station the key action was for shows idle; its record tells the station window.
         if (CSTADoc* stations = host_.Stations())
             if (CSTAInfo* station = stations->FindStation(pendingPort))
-                station->SetStatus(kIdleStatus);
+                station->SetStatus(ccm::kIdleStatus);
         host_.ClearPendingStation();
     }
     return 1;

@@ -76,6 +76,9 @@ public:
     int AnswerIcm(const QString& number);
     // The other party's number as the queue window's row shows it.
     QString GetRowNumber(const CQueueCall& item) const;
+    // A hotel suite member room's number as the suite's main room, once the log-on download
+    // matched suite rooms; any other number as it is.
+    QString SuiteForm(const QString& number) const;
 
     // ---- commands on the current call (callcommands.cpp) ----
     // Each returns 1 when it sent its request.
@@ -148,7 +151,6 @@ private:
     void ShowRow(CQueueCall& item);
     void HideRow(CQueueCall& item);
     void ClearCurrent();
-    QString SuiteForm(const QString& number) const;
     // One trace line: why an answer from the queue sent no request.
     void TraceUnanswered(const QString& why);
     CQueueCall* FindSameCall(const CQueueCall* item) const;

@@ -38,3 +38,19 @@ public:
     virtual ~INationTableOwner() = default;
     virtual bool LoadNationTable() = 0;
 };
+
+// The call queue window (view 0): its call commands (the menu's and the tool bars' Answer,
+// Hold, End and Park) and the focus key F1.
+class IQueueViewFocus {
+public:
+    virtual ~IQueueViewFocus() = default;
+    virtual void ActivateAndFocus() = 0;
+};
+class IQueueCommands {
+public:
+    virtual ~IQueueCommands() = default;
+    virtual void AnswerNextCall() = 0;
+    virtual void HoldCurrentCall() = 0;
+    virtual void ReleaseCurrentCall() = 0;
+    virtual void ParkCurrentCall() = 0;
+};

@@ -3,6 +3,7 @@
 #include "common/wndregistry.h"
 #include "core/childframe.h"
 #include "core/mainframe.h"
+#include "core/pane_calls.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
@@ -56,7 +57,7 @@ struct TemplateEntry {
 
 const TemplateEntry kTemplates[kTemplateCount] = {
     {134, "\nQueue Window\nQueue\n\n\nQUEUE.Document\nQUEUE Document", wnd::kFrameQueue,
-     createPlainPane, wndmask::kQueue},
+     createQueuePane, wndmask::kQueue},
     {135, "\nInform Window\nInform\n\n\nINFORM.Document\nINFORM Document", wnd::kFrameInform,
      createPlainPane, wndmask::kInform},
     {131, "\nStation Window\nStation\n\n\nSTA.Document\nSTA Document", wnd::kFrameStation,
@@ -81,7 +82,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
      createPlainPane, wndmask::kToolUp},
     {154, "\nToolDown Window\nTooldown\n\n\nTOOLDOWN.Document\nTOOLDOWN Document",
      wnd::kFrameTooldown, createPlainPane, wndmask::kToolDown},
-    {155, "\nPark Window\nPark\n\n\nPARK.Document\nPARK Document", wnd::kFramePark, createPlainPane,
+    {155, "\nPark Window\nPark\n\n\nPARK.Document\nPARK Document", wnd::kFramePark, createParkPane,
      wndmask::kPark},
 };
 

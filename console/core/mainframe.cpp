@@ -3,6 +3,7 @@
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
 #include "core/qvnapp.h"
+#include "core/skinbuttonhost_impl.h"
 #include "core/splashwnd.h"
 #include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
@@ -65,11 +66,14 @@ CMainFrame::CMainFrame(CQVNApp& app)
     setAutoFillBackground(true);
     session_ = std::make_unique<CSession>(settings_, *directory_, *this);
     smsRelay_ = std::make_unique<CSmsRelay>(*this);
+    buttonHost_ = std::make_unique<CSkinButtonHost>(*this);
+    buttonHostScope_ = std::make_unique<skinbutton::HostScope>(buttonHost_.get());
     SetDoc(wnd::kDocStation, &session_->StationDoc());
     InstallRouting();
 }
 
 CMainFrame::~CMainFrame() {
+    buttonHostScope_.reset();
     // The child frames go before the registries they clear themselves from.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)

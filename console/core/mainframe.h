@@ -37,6 +37,7 @@ class CMsgBoxDlg;
 class CQVNApp;
 class CQVNReplyHandler;
 class CSession;
+class CSkinButtonHost;
 class CSTADoc;
 class CSysInfoManagerClass;
 class CTraceViewDlg;
@@ -46,6 +47,10 @@ class ITraceDlgHost;
 
 // The frame's routing of window events (the layout keys, the replies' dialogs), kept out of
 // this header.
+namespace skinbutton {
+class HostScope;
+}
+
 struct FrameRouting;
 struct FrameRoutingDeleter {
     void operator()(FrameRouting* routing) const;
@@ -81,6 +86,8 @@ public:
     void SetFrame(int i, QWidget* frame) { registry_.SetFrame(i, frame); }
     void SetDoc(int i, CDocument* doc) { registry_.SetDoc(i, doc); }
     void SetPopup(int i, QWidget* popup) { registry_.SetPopup(i, popup); }
+    // The windows store themselves in their slots.
+    CWndRegistry& Registry() { return registry_; }
 
     // ---- layout ----
     WndRect GetWorkRect() const override { return workRect_; }
@@ -90,6 +97,9 @@ public:
     // Moves every registered frame whose layout bit is set into its pane and tells its view.
     void RecalcChildLayout(unsigned mask, int stationFlag);
     void OnSize(int type, int cx, int cy);
+    // The number of park entries the park window shows.
+    int ParkEntryCount() const { return parkEntryCount_; }
+    void SetParkEntryCount(int count) { parkEntryCount_ = count; }
 
     // ---- services used by the start-up ----
     // "Tarvo Attendant" and, with a console number, "( number )".
@@ -210,8 +220,8 @@ public:
     intptr_t OnPbxPacket(const msg::Message& m);
     // WM_CAPTION_CLICK: wParam the caption's toggle value, lParam its kind.
     intptr_t OnRouteEvent(uintptr_t wParam, intptr_t lParam);
-    // WM_VIEW_REQUEST: wParam the target view's kind, lParam the value handed on.
-    intptr_t OnViewRequest(uintptr_t wParam, intptr_t lParam);
+    // WM_VIEW_REQUEST: wParam the target view's kind, lParam (and the bytes) handed on.
+    intptr_t OnViewRequest(uintptr_t wParam, intptr_t lParam, const QByteArray& data = {});
     // Layout mode 60 + w (w 0, 1 or 2): the panes re-laid and shown, the views told.
     void SwitchLayoutMode(int w);
     // A mobile message the SMS relay received: to the SMS document, and the SMS window told.
@@ -276,12 +286,16 @@ private:
     bool closing_ = false;
     WndRect workRect_;
     CWndRegistry registry_;
+    int parkEntryCount_ = 0;
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
     std::unique_ptr<CDirectoryService> directory_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSmsRelay> smsRelay_;
     // The session's message box while it is open.
     CMsgBoxDlg* openBox_ = nullptr;
+    // The skinned buttons' host, installed while the frame exists.
+    std::unique_ptr<CSkinButtonHost> buttonHost_;
+    std::unique_ptr<skinbutton::HostScope> buttonHostScope_;
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;

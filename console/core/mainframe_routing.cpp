@@ -112,7 +112,7 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
         result = OnRouteEvent(m.wParam, m.lParam);
         return true;
     case msg::WM_VIEW_REQUEST:
-        result = OnViewRequest(m.wParam, m.lParam);
+        result = OnViewRequest(m.wParam, m.lParam, m.data);
         return true;
     case msg::WM_PBX_ALARM:
         OnShowAlarm(m);
@@ -181,7 +181,7 @@ void CMainFrame::SwitchLayoutMode(int w) {
     PostToView(wnd::kViewTitle, msg::WM_VIEW_EVENT, uintptr_t(w), 0);
 }
 
-intptr_t CMainFrame::OnViewRequest(uintptr_t wParam, intptr_t lParam) {
+intptr_t CMainFrame::OnViewRequest(uintptr_t wParam, intptr_t lParam, const QByteArray& data) {
     int view = -1;
     switch (wParam) {
     case 0:
@@ -203,7 +203,9 @@ intptr_t CMainFrame::OnViewRequest(uintptr_t wParam, intptr_t lParam) {
     default:
         return 0;
     }
-    PostToView(view, msg::WM_VIEW_REQUEST, 0, lParam);
+    // The park window's pick-up carries its texts as bytes.
+    if (auto* target = dynamic_cast<msg::MessageTarget*>(GetView(view)))
+        msg::postMessage(target, msg::WM_VIEW_REQUEST, 0, lParam, data);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // offers one implements it; the frame finds the window in its registry slot and casts. A slot
 // that is empty, or a window that does not offer the operation yet, gets nothing.
 
+#include "common/paneviews.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -64,12 +66,7 @@ public:
                                     const QString& time) = 0;
 };
 
-// The panes the layout keys F1 to F4 focus.
-class IQueueViewFocus { // view 0
-public:
-    virtual ~IQueueViewFocus() = default;
-    virtual void ActivateAndFocus() = 0;
-};
+// The panes the layout keys F1 to F4 focus (the queue window's: common/paneviews.h).
 class IInformViewFocus { // view 1
 public:
     virtual ~IInformViewFocus() = default;

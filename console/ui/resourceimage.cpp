@@ -63,9 +63,17 @@ constexpr ResourceEntry kCaptionArt[] = {
 
 // The call panels' faces and pictures.
 constexpr ResourceEntry kPanelArt[] = {
-    {132, ":/art/bitmap_132.svg"}, {206, ":/art/bitmap_206.svg"}, {214, ":/art/bitmap_214.svg"},
-    {215, ":/art/bitmap_215.svg"}, {223, ":/art/bitmap_223.svg"}, {272, ":/art/bitmap_272.svg"},
-    {277, ":/art/bitmap_277.svg"}, {279, ":/art/bitmap_279.svg"},
+    {132, ":/art/bitmap_132.svg"},
+    {206, ":/art/bitmap_206.svg"},
+    {214, ":/art/bitmap_214.svg"},
+    {215, ":/art/bitmap_215.svg"},
+    {223, ":/art/bitmap_223.svg"},
+    {272, ":/art/bitmap_272.svg"},
+    {277, ":/art/bitmap_277.svg"},
+    {279, ":/art/bitmap_279.svg"},
+    // The call pop-up, and the partner brand's.
+    {316, ":/art/bitmap_316.svg"},
+    {399, ":/art/bitmap_399.svg"},
 };
 
 template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) {

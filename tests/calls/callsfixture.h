@@ -323,7 +323,9 @@ public:
     ICallLogEvents* CallLog() override { return &callLog; }
     IHuntGroupTree* HuntGroupTree() override { return &huntTree; }
     void FocusDialEdit() override { ++dialFocus; }
-    IParkWindow* ParkWindow() override { return parkOpen ? &park : nullptr; }
+    IParkWindow* ParkWindow() override {
+        return parkWindow ? parkWindow : parkOpen ? &park : nullptr;
+    }
     void ShowErrorBox(const QString& titleKey, const QString& textKey) override {
         boxes << titleKey + "|" + textKey;
     }
@@ -387,6 +389,7 @@ public:
     int dialFocus = 0;
     RecordingPark park;
     bool parkOpen = true;
+    IParkWindow* parkWindow = nullptr; // a real park window in place of the recording one
     QStringList boxes;
     uint8_t myStatus = 0x40; // idle
     int pendingFlag = 0;

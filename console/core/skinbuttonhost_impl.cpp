@@ -1,0 +1,50 @@
+#include "core/skinbuttonhost_impl.h"
+
+#include "calls/gui/queuesubview.h"
+#include "common/wndregistry.h"
+#include "core/mainframe.h"
+#include "core/qvnapp.h"
+#include "session/session.h"
+
+QString CSkinButtonHost::OwnNumber() const {
+    return frame_.Session().OwnNumber();
+}
+
+uint16_t CSkinButtonHost::SystemType() const {
+    return frame_.Settings().systemType;
+}
+
+bool CSkinButtonHost::IdentifierMode() const {
+    const CSession& session = frame_.Session();
+    return session.EightDigitMode() && session.AssignedId() != 0;
+}
+
+int CSkinButtonHost::ParkMode() const {
+    return frame_.Settings().park;
+}
+
+int CSkinButtonHost::DlgOrInform() const {
+    return frame_.Settings().dlgOrInform;
+}
+
+int CSkinButtonHost::KeypadMode() const {
+    return frame_.Settings().keypad;
+}
+
+int CSkinButtonHost::ListIcon() const {
+    return frame_.Settings().listIcon;
+}
+
+QString CSkinButtonHost::UserType() const {
+    return CQVNApp::GetUserType();
+}
+
+msg::MessageTarget* CSkinButtonHost::MainWindow() {
+    return &frame_;
+}
+
+void CSkinButtonHost::SendDroppedNumber(const QString& station, const QString& number,
+                                        uint16_t co) {
+    if (auto* queue = dynamic_cast<CQueueSubView*>(frame_.GetView(wnd::kViewQueueSub)))
+        queue->SendDroppedNumber(station, number, co);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The skinned buttons' host while the program runs: the session facts and window modes they draw
+// by, the main window their view requests go to, and the actions of the windows that own calls,
+// stations, CO lines and conference rooms. The main frame makes one and installs it for its
+// life. Each window's part forwards to that window, found in the frame's registries.
+
+#include "ui/skinbuttonhost.h"
+
+class CMainFrame;
+
+class CSkinButtonHost : public ISkinButtonHost {
+public:
+    explicit CSkinButtonHost(CMainFrame& frame) : frame_(frame) {}
+
+    // ---- session facts and window modes ----
+    QString OwnNumber() const override;
+    uint16_t SystemType() const override;
+    bool IdentifierMode() const override;
+    int ParkMode() const override;
+    int DlgOrInform() const override;
+    int KeypadMode() const override;
+    int ListIcon() const override;
+    QString UserType() const override;
+
+    // ---- windows ----
+    msg::MessageTarget* MainWindow() override;
+
+    // ---- calls: the queue window ----
+    void SendDroppedNumber(const QString& station, const QString& number, uint16_t co) override;
+
+private:
+    CMainFrame& frame_;
+};
