@@ -141,6 +141,13 @@ Bytes CallPart::ParkNumber(uint8_t kind, const Bytes& digits) const {
     return Message(0x4908, f);
 }
 
+Bytes CallPart::MyStatus(uint8_t status) const {
+    Bytes m{uint8_t(calls::MY_STATUS)};
+    m.insert(m.end(), layout.consoleId.begin(), layout.consoleId.end());
+    m.insert(m.end(), {status, 0, 0}); // status, its value, one unread byte
+    return m;
+}
+
 Bytes CallPart::Col(uint16_t code, const Bytes& payload) const {
     Bytes f{0}; // a byte the console does not read
     f.insert(f.end(), payload.begin(), payload.end());
@@ -309,9 +316,28 @@ Bytes CallPbx::LineState(uint16_t co, uint8_t state, uint8_t ascKind, uint16_t a
 
 void CallPbx::AnswerCall(SimCall& call, std::vector<Bytes>& out) {
     call.state = kAnswered;
+    call.parked = false;
     out.push_back(Report(call, kAnswered));
     if (call.kind == 1)
         out.push_back(LineState(call.co, kLineBusy, 1, config_.consolePort));
+    out.push_back(part_.MyStatus(call.kind == 1 ? calls::kStatusCoCall : calls::kStatusIcmCall));
+}
+
+SimCall* CallPbx::ParkedCallFor(const Bytes& keys) {
+    Bytes dialled;
+    for (uint8_t d : config_.parkDigits) {
+        if (d >= 1 && d <= 9)
+            dialled.push_back(uint8_t(0x90 + d - 1));
+        else if (d >= 10 && d <= 12)
+            dialled.push_back(uint8_t(0x99 + d - 10)); // "0", "*", "#"
+    }
+    if (keys != dialled)
+        return nullptr;
+    for (SimCall& c : calls_) {
+        if (c.parked)
+            return &c;
+    }
+    return nullptr;
 }
 
 void CallPbx::Release(std::vector<Bytes>& out) {
@@ -321,6 +347,7 @@ void CallPbx::Release(std::vector<Bytes>& out) {
     if (!call)
         return;
     out.push_back(Report(*call, kEnded));
+    out.push_back(part_.MyStatus(calls::kStatusIdle));
     if (call->kind == 1 && transfer) {
         // The call rings at the station the console dialled; it stays the PBX's.
         out.push_back(LineState(call->co, kLineRing, 0, 0));
@@ -403,6 +430,10 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
         }
         break;
     case calls::MULTI_KEY:
+        if (SimCall* call = ParkedCallFor(Bytes(packet.begin() + ptrdiff_t(p), packet.end()))) {
+            AnswerCall(*call, out); // the park number takes the parked call back
+            break;
+        }
         for (size_t at = p; at < packet.size(); ++at) {
             const uint8_t key = packet[at];
             if (key == calls::kHoldKey) {
@@ -411,6 +442,7 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
                     out.push_back(Report(*call, kHeld));
                     if (call->kind == 1)
                         out.push_back(LineState(call->co, kLineHold, 0, 0));
+                    out.push_back(part_.MyStatus(calls::kStatusIdle));
                 }
             } else if (key == calls::kTransferKey) {
                 transferPending_ = true;
@@ -429,7 +461,9 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
             out.push_back(part_.ParkNumber(1, config_.parkDigits));
             out.push_back(Report(*call, kEnded));
             out.push_back(LineState(call->co, kLineHold, 0, 0));
+            out.push_back(part_.MyStatus(calls::kStatusIdle));
             call->state = kAway;
+            call->parked = true;
         }
         break;
     default:
@@ -466,7 +500,10 @@ std::vector<Bytes> CallPbx::EndCo(uint16_t co) {
     SimCall* call = Find(1, co);
     if (!call)
         return {LineState(co, kLineIdle, 0, 0)};
+    const bool withConsole = call->state == kAnswered;
     std::vector<Bytes> out{Report(*call, kEnded), LineState(co, kLineIdle, 0, 0)};
+    if (withConsole)
+        out.push_back(part_.MyStatus(calls::kStatusIdle));
     Remove(call);
     return out;
 }
@@ -488,6 +525,8 @@ std::vector<Bytes> CallPbx::EndIcm(uint16_t port) {
     if (!call)
         return {};
     std::vector<Bytes> out{Report(*call, kEnded)};
+    if (call->state == kAnswered)
+        out.push_back(part_.MyStatus(calls::kStatusIdle));
     Remove(call);
     return out;
 }

@@ -46,6 +46,8 @@ public:
                       const std::string& caller) const;
     // QVN_PARK_NUM_REP: the park kind and the park number's digit codes.
     Bytes ParkNumber(uint8_t kind, const Bytes& digits) const;
+    // QVN_MYSTATUS_REP (one-byte code 0x95): the console's own station status.
+    Bytes MyStatus(uint8_t status) const;
 
     // CO line messages: the state list 0x94 (no console id) and the group 0x44 messages, whose
     // payload follows one byte the console does not read.
@@ -100,9 +102,10 @@ struct SimCall {
     uint8_t state = 2;   // 2 ringing, 3 answered, 6 held
     uint8_t subType = 1; // reported sub-type of an outside call (1 normal, 2 transfer, 5 park ...)
     uint16_t co = 0;
-    std::string cli;    // outside: the caller-id
-    uint16_t port = 0;  // intercom: the other station
-    std::string number; // intercom: its number
+    std::string cli;     // outside: the caller-id
+    uint16_t port = 0;   // intercom: the other station
+    std::string number;  // intercom: its number
+    bool parked = false; // parked by the console: its park number takes it back
 };
 
 // Codes this part speaks.
@@ -127,6 +130,11 @@ constexpr uint16_t MULTI_KEY = 0x91;
 constexpr uint8_t kReleaseKey = 107;
 constexpr uint8_t kHoldKey = 0x6C;     // "H"
 constexpr uint8_t kTransferKey = 0x63; // "T"
+constexpr uint16_t MY_STATUS = 0x95;
+// The console's own station status.
+constexpr uint8_t kStatusIdle = 0x40;
+constexpr uint8_t kStatusIcmCall = 0x43;
+constexpr uint8_t kStatusCoCall = 0x44;
 } // namespace calls
 
 class CallPbx {
@@ -183,6 +191,8 @@ private:
     Bytes LineState(uint16_t co, uint8_t state, uint8_t ascKind, uint16_t ascId);
     void AnswerCall(SimCall& call, std::vector<Bytes>& out);
     void Release(std::vector<Bytes>& out);
+    // The parked call the keys dial the park number of, if any.
+    SimCall* ParkedCallFor(const Bytes& keys);
     void Remove(const SimCall* call);
 
     mutable std::mutex lock_;
