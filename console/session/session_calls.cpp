@@ -44,9 +44,9 @@ public:
     IHuntGroupTree* HuntGroupTree() override { return session_.Windows().HuntGroupTree(); }
     void FocusDialEdit() override { session_.Windows().FocusDialEdit(); }
     IParkWindow* ParkWindow() override { return session_.Windows().ParkWindow(); }
-    // After the packet's walk, as the reply handler's result boxes.
+    // The session's boxes wait until the work in hand is done.
     void ShowErrorBox(const QString& titleKey, const QString& textKey) override {
-        session_.Windows().ReplyDialogs().ShowMessage(textKey, titleKey);
+        session_.ShowMessageBox(titleKey, textKey);
     }
     bool IsOnCall() const override { return session_.ReplyHandler().IsOnCall(); }
     bool IsOnCoCall() const override { return session_.ReplyHandler().IsOnCoCall(); }
