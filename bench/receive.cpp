@@ -12,8 +12,8 @@
 //                     change notices reach a station window. Counter: messages/s.
 //   BM_FramingDispatch  the same bytes through the frame receiver, each packet copied into a
 //                     byte array (as it is posted; copied:0 walks it in place) and walked by the
-//                     dispatcher, whose handler reads each message's length word. No model, no
-//                     posting.
+//                     dispatcher, each message framed by the receive step and counted by its
+//                     owner. No model, no posting.
 //   BM_Framing        the frame receiver alone (its sink counts frames).
 //   BM_Memcpy         memcpy of the same bytes, datagram by datagram, into one buffer.
 //
@@ -151,10 +151,10 @@ public:
     }
     bool IsAcknowledged() const override { return true; }
     bool IsLoggedOn() const override { return true; }
-    bool IsZQSystem() const override { return false; }
-    uint16_t ParseStationMsgOld(uint16_t code, PacketView p, uint32_t offset) override {
-        return doc_.ParseStationMsgOld(code, p, offset);
+    RxContext ReceiveContext() override {
+        return RxContext::For(false, QStringLiteral("100"), false, 0, nullptr);
     }
+    IRxOwner* Owner(RxOwner owner) override { return owner == RxOwner::Station ? &doc_ : nullptr; }
     int64_t packets = 0;
 
 private:
@@ -213,18 +213,26 @@ BENCHMARK(BM_EndToEnd)
 
 // ---- framing and dispatch ----
 
+// Each message framed by the receive step (catalogue row, length word, bounds) and counted by
+// an owner that reads nothing more.
+class CountingOwner : public IRxOwner {
+public:
+    bool OnReceived(RxMessage&) override {
+        ++messages;
+        return true;
+    }
+    int64_t messages = 0;
+};
+
 class LengthWordHandlers : public IPacketHandlers {
 public:
     bool IsAcknowledged() const override { return true; }
     bool IsLoggedOn() const override { return true; }
-    bool IsZQSystem() const override { return false; }
-    uint16_t ParseStationMsgOld(uint16_t, PacketView p, uint32_t o) override {
-        if (p.size() - o < 3)
-            return kEndWalk;
-        ++messages;
-        return uint16_t(3 + (p[o + 1] << 8 | p[o + 2]));
+    RxContext ReceiveContext() override {
+        return RxContext::For(false, QStringLiteral("100"), false, 0, nullptr);
     }
-    int64_t messages = 0;
+    IRxOwner* Owner(RxOwner) override { return &owner; }
+    CountingOwner owner;
 };
 
 // With `copy`, each packet is first copied into a byte array, as the link manager posts it.
@@ -258,9 +266,9 @@ void BM_FramingDispatch(benchmark::State& state) {
             from = end;
         }
     }
-    if (handlers.messages != int64_t(state.iterations()) * s.messages)
+    if (handlers.owner.messages != int64_t(state.iterations()) * s.messages)
         state.SkipWithError("messages lost");
-    state.SetItemsProcessed(handlers.messages);
+    state.SetItemsProcessed(handlers.owner.messages);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes.size()));
 }
 BENCHMARK(BM_FramingDispatch)

@@ -10,12 +10,14 @@ if(TARVO_SANITIZE)
 endif()
 
 # Fuzzing build (clang): every target gets the coverage instrumentation libFuzzer steers by, and
-# the address and undefined-behaviour checks that turn a fault into a finding.
+# the address and undefined-behaviour checks that turn a fault into a finding (undefined
+# behaviour stops the run, as a memory fault does).
 if(TARVO_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "TARVO_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
     endif()
-    set(_tarvo_fuzz_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer)
+    set(_tarvo_fuzz_san -fsanitize=address,undefined -fno-sanitize=vptr
+                        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_compile_options(-fsanitize=fuzzer-no-link ${_tarvo_fuzz_san})
     add_link_options(${_tarvo_fuzz_san})
 endif()

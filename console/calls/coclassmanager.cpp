@@ -13,27 +13,7 @@
 
 namespace colmsg_detail {
 
-constexpr uint16_t kEndOfPacket = 0xFFFF;
 constexpr size_t kStateEntrySize = 9;
-
-const char* NameOf(uint16_t code) {
-    switch (code) {
-    case CCOClassManager::COL_ASC:
-        return "COL_ASC";
-    case CCOClassManager::COL_NRVSTATE:
-        return "COL_NRVSTATE";
-    case CCOClassManager::COL_CALLERID:
-        return "COL_CALLERID";
-    case CCOClassManager::COL_CONAME:
-        return "COL_CONAME";
-    case CCOClassManager::COL_CONAMEBIN:
-        return "COL_CONAMEBIN";
-    case CCOClassManager::COL_ENABLE:
-        return "COL_Enable/Disable";
-    default:
-        return nullptr;
-    }
-}
 
 // A CO name is taken only when every character is one the PBX's name alphabet holds; any
 // other name is stored empty.
@@ -172,38 +152,40 @@ int CCOClassManager::RequestNextBinName() {
 // ---- CO line messages ----
 
 uint16_t CCOClassManager::OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) {
-    return code == CO_STATE_LIST ? ParseStateList(packet, offset)
-                                 : ParseCOL(code, packet, offset, true);
+    return ParseCOL(code, packet, offset, true);
 }
 
 uint16_t CCOClassManager::OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) {
-    return code == CO_STATE_LIST ? ParseStateList(packet, offset)
-                                 : ParseCOL(code, packet, offset, false);
+    return ParseCOL(code, packet, offset, false);
 }
 
-bool CCOClassManager::IsForThisConsole(pbx::ByteReader& m, bool longId) const {
-    if (!host_)
-        return false;
-    IRequestContext& context = host_->RequestContext();
-    const uint32_t own = PackDialDigits(host_->OwnNumber());
-    if (longId)
-        return m.u32(4) == own;
-    // The same identifier the console's requests carry.
-    const bool assigned = context.EightDigitMode() && context.AssignedId() != 0;
-    return m.u16(4) == (assigned ? context.AssignedId() : uint16_t(own));
+uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t offset, bool longId) {
+    RxContext rx{.longId = longId};
+    if (host_) {
+        IRequestContext& context = host_->RequestContext();
+        rx = RxContext::For(longId, host_->OwnNumber(), context.EightDigitMode(),
+                            context.AssignedId(), context.TraceSink());
+    }
+    return ReceiveMessage(rx, RxOwner::CoLine, *this, code, packet, offset);
 }
 
-void CCOClassManager::TraceIn(const char* name, const pbx::ByteReader& bytes, const char* note) {
-    ITraceSink* sink = host_ ? host_->RequestContext().TraceSink() : nullptr;
-    if (!sink)
-        return;
-    QString text = PbxTimeStamp() + QLatin1StringView(kReceivedTracePrefix) + QLatin1String(name);
-    if (note)
-        text += QLatin1String(note);
-    // Only this message's bytes: other messages of the packet may carry the administrator
-    // password.
-    sink->Trace(tracecat::kRecvCo,
-                PbxTraceLine(text, "<<  ", std::span<const uint8_t>(bytes.data(), bytes.size())));
+std::span<const RxRoute<CCOClassManager>> CCOClassManager::RxRoutes() {
+    using enum PbxMsg;
+    using M = CCOClassManager;
+    static constexpr RxRoute<M> kRoutes[] = {
+        {RxCoStateList, &M::OnStateList},
+        {RxColAsc, &M::OnAssociation},
+        {RxColNrvState, &M::OnNrvState},
+        {RxColCallerId}, // traced only
+        {RxColCoName, &M::OnName},
+        {RxColCoNameBin, &M::OnBinName},
+        {RxColEnable}, // traced only
+    };
+    return kRoutes;
+}
+
+bool CCOClassManager::OnReceived(RxMessage& message) {
+    return RouteReceived(*this, RxRoutes(), message);
 }
 
 bool CCOClassManager::TakeDownloadReply(uint32_t step, bool answers) {
@@ -215,86 +197,70 @@ void CCOClassManager::ReportProgress(void (ICONameDownload::*report)(int), int p
         (download_->*report)(progress);
 }
 
-uint16_t CCOClassManager::ParseCOL(uint16_t code, PacketView packet, uint32_t offset, bool longId) {
-    const char* name = colmsg_detail::NameOf(code);
-    if (!name)
-        return colmsg_detail::kEndOfPacket;
-    pbx::PacketMessage message = pbx::ReadPacketMessage(packet, offset, 2);
-    if (!message.whole || message.size >= colmsg_detail::kEndOfPacket) {
-        TraceIn(name, message.bytes, " (cut short, dropped)");
-        return colmsg_detail::kEndOfPacket;
-    }
-    const uint16_t used = uint16_t(message.size);
-    TraceIn(name, message.bytes);
-
-    pbx::ByteReader& m = message.bytes;
-    const size_t p = longId ? 9 : 7; // the first payload byte
-    const bool mine = IsForThisConsole(m, longId);
-    if (!mine || !m.ok()) {
-        if (!m.ok())
-            TraceIn(name, message.bytes, " (fields past its end, ignored)");
-        return used;
-    }
-    // Only this console's name answers move the download on, and of those only the answer to
-    // the request in flight: another console's, or a repeated one, must not stop the wait or
-    // reset its retries, or the run could stall without a timer.
-    switch (code) {
-    case COL_ASC: {
-        const uint16_t co = m.u16(p);
-        const uint8_t kind = m.u8(p + 2);
-        const uint16_t id = m.u16(p + 3);
-        if (m.ok())
-            SetCOAssociation(co, kind, id);
-        break;
-    }
-    case COL_NRVSTATE: {
-        const uint16_t co = m.u16(p);
-        const uint8_t value = m.u8(p + 2);
-        if (m.ok())
-            SetCONrvState(co, value);
-        break;
-    }
-    case COL_CONAME: {
-        const uint16_t co = m.u16(p);
-        if (!m.ok())
-            break;
-        const CCOClass* line = FindCO(co);
-        const bool answers = line && !line->GetNameReceived();
-        SetNameReceived(co, true);
-        SetCOName(co, colmsg_detail::AcceptedName(m.tail(p + 2, true)));
-        if (TakeDownloadReply(ICONameDownload::kStepCoNames, answers) && coCount_ > 0)
-            ReportProgress(&ICONameDownload::OnCoInfoProgress, co * 50 / coCount_);
-        break;
-    }
-    case COL_CONAMEBIN: {
-        const uint16_t co = m.u16(p);
-        if (!m.ok())
-            break;
-        const CCOClass* line = FindCO(co);
-        const bool answers = line && !line->GetBinNameReceived();
-        SetBinNameReceived(co, true);
-        if (TakeDownloadReply(ICONameDownload::kStepCoBinNames, answers) && coCount_ > 0)
-            ReportProgress(&ICONameDownload::OnCoNameProgress, 50 + co * 50 / coCount_);
-        break;
-    }
-    default: // the caller-id and enable/disable answers are only traced
-        break;
-    }
-    if (!m.ok())
-        TraceIn(name, message.bytes, " (fields past its end, ignored)");
-    return used;
+// The first payload byte of a CO line message: the byte after the identifier is not read.
+size_t CCOClassManager::PayloadOf(const RxMessage& r) {
+    return r.payload + 1;
 }
 
-uint16_t CCOClassManager::ParseStateList(PacketView packet, uint32_t offset) {
-    pbx::PacketMessage message = pbx::ReadPacketMessage(packet, offset, 1);
-    if (!message.whole || message.size >= colmsg_detail::kEndOfPacket)
-        return colmsg_detail::kEndOfPacket;
-    pbx::ByteReader& m = message.bytes;
+bool CCOClassManager::OnAssociation(RxMessage& r) {
+    const size_t p = PayloadOf(r);
+    const uint16_t co = r.m.u16(p);
+    const uint8_t kind = r.m.u8(p + 2);
+    const uint16_t id = r.m.u16(p + 3);
+    if (!r.m.ok())
+        return false;
+    SetCOAssociation(co, kind, id);
+    return true;
+}
+
+bool CCOClassManager::OnNrvState(RxMessage& r) {
+    const size_t p = PayloadOf(r);
+    const uint16_t co = r.m.u16(p);
+    const uint8_t value = r.m.u8(p + 2);
+    if (!r.m.ok())
+        return false;
+    SetCONrvState(co, value);
+    return true;
+}
+
+bool CCOClassManager::OnName(RxMessage& r) {
+    const size_t p = PayloadOf(r);
+    const uint16_t co = r.m.u16(p);
+    if (!r.m.ok())
+        return false;
+    // Only the answer to the request in flight moves the download on: another console's name
+    // answer never reaches here, and a repeated one must not stop the wait or reset its
+    // retries, or the run could stall without a timer.
+    const CCOClass* line = FindCO(co);
+    const bool answers = line && !line->GetNameReceived();
+    SetNameReceived(co, true);
+    SetCOName(co, colmsg_detail::AcceptedName(r.m.tail(p + 2, true)));
+    if (TakeDownloadReply(ICONameDownload::kStepCoNames, answers) && coCount_ > 0)
+        ReportProgress(&ICONameDownload::OnCoInfoProgress, co * 50 / coCount_);
+    return true;
+}
+
+bool CCOClassManager::OnBinName(RxMessage& r) {
+    const size_t p = PayloadOf(r);
+    const uint16_t co = r.m.u16(p);
+    if (!r.m.ok())
+        return false;
+    const CCOClass* line = FindCO(co);
+    const bool answers = line && !line->GetBinNameReceived();
+    SetBinNameReceived(co, true);
+    if (TakeDownloadReply(ICONameDownload::kStepCoBinNames, answers) && coCount_ > 0)
+        ReportProgress(&ICONameDownload::OnCoNameProgress, 50 + co * 50 / coCount_);
+    return true;
+}
+
+bool CCOClassManager::OnStateList(RxMessage& r) {
+    const pbx::ByteReader& m = r.m;
     for (size_t at = 3; m.has(at, colmsg_detail::kStateEntrySize);
          at += colmsg_detail::kStateEntrySize) {
-        const uint16_t co = m.u16(at);
-        SetCOState(co, m.u8(at + 2));
-        SetCOAssociation(co, m.u8(at + 5), m.u16(at + 6));
+        const uint8_t* entry = m.data() + at;
+        const uint16_t co = uint16_t(entry[0] << 8 | entry[1]);
+        SetCOState(co, entry[2]);
+        SetCOAssociation(co, entry[5], uint16_t(entry[6] << 8 | entry[7]));
     }
-    return uint16_t(message.size);
+    return true;
 }

@@ -6,7 +6,7 @@
 // GUI thread only.
 
 #include "calls/coclass.h"
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/receive.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,11 +17,8 @@
 
 class ICOLineHost;
 class ICONameDownload;
-namespace pbx {
-class ByteReader;
-}
 
-class CCOClassManager {
+class CCOClassManager : public IRxOwner {
 public:
     // The CO line message codes (group 0x44) and the state list code.
     static constexpr uint16_t COL_ASC = 0x4401;
@@ -76,10 +73,11 @@ public:
     int RequestNextBinName();
 
     // ---- CO line messages ----
-    // One CO line message (group 0x44, or the state list 0x94) at `offset` of a received packet:
-    // the bytes it occupies, or 0xFFFF for an unknown code or a message cut short, which ends
-    // the walk of the packet. OnCOLMessage reads the long-id layouts (system types 103 and 104),
-    // OnCOLMessageOld the short-id layouts of every other type.
+    // One CO line message (group 0x44, or the state list 0x94) at `offset` of a received packet,
+    // through the receive step: the bytes it occupies, or 0xFFFF for an unknown code or a
+    // message cut short or too short for its fields, which ends the walk of the packet.
+    // OnCOLMessage reads the long-id layouts (system types 103 and 104), OnCOLMessageOld the
+    // short-id layouts of every other type.
     uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset);
     uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset);
     uint16_t OnCOLMessage(uint16_t code, const QByteArray& packet, uint32_t offset) {
@@ -88,6 +86,10 @@ public:
     uint16_t OnCOLMessageOld(uint16_t code, const QByteArray& packet, uint32_t offset) {
         return OnCOLMessageOld(code, AsView(packet), offset);
     }
+    // One framed CO line message (the receive step calls it).
+    bool OnReceived(RxMessage& message) override;
+    // The CO line message codes and the members that act on them.
+    static std::span<const RxRoute<CCOClassManager>> RxRoutes();
 
 private:
     static PacketView AsView(const QByteArray& packet) {
@@ -95,9 +97,12 @@ private:
                           size_t(packet.size()));
     }
     uint16_t ParseCOL(uint16_t code, PacketView packet, uint32_t offset, bool longId);
-    uint16_t ParseStateList(PacketView packet, uint32_t offset);
-    bool IsForThisConsole(pbx::ByteReader& m, bool longId) const;
-    void TraceIn(const char* name, const pbx::ByteReader& bytes, const char* note = nullptr);
+    static size_t PayloadOf(const RxMessage& r);
+    bool OnAssociation(RxMessage& r);
+    bool OnNrvState(RxMessage& r);
+    bool OnName(RxMessage& r);
+    bool OnBinName(RxMessage& r);
+    bool OnStateList(RxMessage& r);
     // The download's verdict on a name answer (ICONameDownload::TakeReply).
     bool TakeDownloadReply(uint32_t step, bool answers);
     void ReportProgress(void (ICONameDownload::*report)(int), int progress);

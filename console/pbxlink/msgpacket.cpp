@@ -46,8 +46,13 @@ bool CMsgPacket::IsLongId() const {
     return IsLongIdSystem(context_.SystemType());
 }
 
+ConsoleIdentity CMsgPacket::Identity(const QString& console) const {
+    return ConsoleIdentity::Of(IsLongId(), console, context_.EightDigitMode(),
+                               context_.AssignedId());
+}
+
 bool CMsgPacket::UsesAssignedId() const {
-    return !IsLongId() && context_.EightDigitMode() && context_.AssignedId() != 0;
+    return Identity(QString()).UsesAssignedId();
 }
 
 void CMsgPacket::AddCode(PbxMsg msg) {
@@ -71,12 +76,11 @@ void CMsgPacket::AddHead(PbxMsg msg, uint16_t shortIdLength, uint16_t longIdLeng
 }
 
 void CMsgPacket::AddId(const QString& console) {
-    if (IsLongId())
-        AddDWord(::PackDialDigits(console));
-    else if (UsesAssignedId())
-        AddWord(context_.AssignedId());
+    const ConsoleIdentity identity = Identity(console);
+    if (identity.Width() == 4)
+        AddDWord(identity.Value());
     else
-        AddShortNumber(console);
+        AddWord(static_cast<uint16_t>(identity.Value()));
 }
 
 void CMsgPacket::AddLongNumber(const QString& number) {

@@ -6,6 +6,7 @@
 // request to the (empty) packet, writes its trace line, sends and leaves the packet empty. The
 // two batching builders (station queries, CO name queries) keep entries between calls.
 
+#include "pbxlink/consoleid.h"
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/pbxcatalog.h"
 
@@ -168,6 +169,8 @@ private:
     bool IsLongId() const;
     // Eight-digit mode with an identifier the PBX assigned: short-id requests that carry
     // station numbers then carry them in four bytes.
+    // The console identifier of a request for the console number `console` (consoleid.h).
+    ConsoleIdentity Identity(const QString& console) const;
     bool UsesAssignedId() const;
     uint16_t Len(uint16_t shortId, uint16_t longId) const { return IsLongId() ? longId : shortId; }
 

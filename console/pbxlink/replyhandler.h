@@ -7,6 +7,7 @@
 // GUI thread only. One handler lives in the main frame; everything it reaches goes through
 // IReplyContext, so it runs in a test without the program.
 
+#include "pbxlink/receive.h"
 #include "pbxlink/replytargets.h"
 
 #include <QByteArray>
@@ -15,12 +16,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pbx {
-class ByteReader;
-}
-struct ReplyMessage;
-
-class CQVNReplyHandler {
+class CQVNReplyHandler : public IRxOwner {
 public:
     // Own station status values of QVN_MYSTATUS_REP.
     static constexpr uint8_t kStatusIdle = 0x40;
@@ -29,24 +25,25 @@ public:
     static constexpr uint8_t kStatusCoCall = 'D';
     static constexpr uint16_t kNoPort = 0xFFFF;
     // A parser's result that ends the walk of the packet.
-    static constexpr uint16_t kEndWalk = 0xFFFF;
-    // Trace categories: the own status, every other reply.
-    static constexpr uint16_t kTraceOwnStatus = 0x400;
-    static constexpr uint16_t kTraceReply = 0x40;
+    static constexpr uint16_t kEndWalk = ::kEndWalk;
 
     explicit CQVNReplyHandler(IReplyContext& context);
     CQVNReplyHandler(const CQVNReplyHandler&) = delete;
     CQVNReplyHandler& operator=(const CQVNReplyHandler&) = delete;
 
     // ---- parsers ----
-    // The message at `offset` of a received packet; returns the bytes it occupies, or kEndWalk
-    // for an unknown code and for a message that is cut short or too short for its fields.
-    // ParseReplyTypeZQ reads the long-identifier layouts (system types 103 and 104), ParseReply
-    // the short ones; the trace dialog's test feeder calls them too.
+    // The message at `offset` of a received packet, through the receive step: the bytes it
+    // occupies, or kEndWalk for an unknown code and for a message that is cut short or too
+    // short for its fields. ParseReplyTypeZQ reads the long-identifier layouts (system types
+    // 103 and 104), ParseReply the short ones; the trace dialog's test feeder calls them too.
     uint16_t ParseReplyTypeZQ(uint16_t code, std::span<const uint8_t> packet, uint32_t offset);
     uint16_t ParseReply(uint16_t code, std::span<const uint8_t> packet, uint32_t offset);
     uint16_t ParseReplyTypeZQ(uint16_t code, const QByteArray& packet, uint32_t offset);
     uint16_t ParseReply(uint16_t code, const QByteArray& packet, uint32_t offset);
+    // One framed reply for this console (the receive step calls it).
+    bool OnReceived(RxMessage& message) override;
+    // The reply codes and the members that act on them.
+    static std::span<const RxRoute<CQVNReplyHandler>> RxRoutes();
 
     // ---- predicates (false while not logged on) ----
     bool IsOnCall() const;
@@ -85,54 +82,50 @@ public:
     bool IsDialogRequested() const { return dialogRequested_; }
     uint8_t GetTempCosFlag() const { return tempCosFlag_; }
 
-    // Writes one received-message trace line: the text, "<<  " and the bytes as "%02x  ",
-    // the bytes [maskBegin, maskEnd) shown as "**".
-    void TraceHexDump(uint16_t category, const QString& text, std::span<const uint8_t> bytes,
-                      size_t maskBegin = 0, size_t maskEnd = 0);
     // Hands a PBX alarm to the main frame unchanged.
     void ForwardAlarm(int code, const QString& text, int index);
 
 private:
     uint16_t Parse(bool longId, uint16_t code, std::span<const uint8_t> packet, uint32_t offset);
-    bool IsForThisConsole(pbx::ByteReader& m, size_t at, bool longId) const;
-    bool Act(ReplyMessage& r);
+    // Width of the fixed number texts of the short layouts: 8 in eight-digit mode, else 4.
+    size_t FixedWidth() const;
 
     // Own status, ring mode and console settings.
-    bool OnMyStatus(ReplyMessage& r);
-    bool OnDayNight(ReplyMessage& r);
-    bool OnBgm(ReplyMessage& r);
-    bool OnTempCos(ReplyMessage& r);
-    bool OnRingMode(ReplyMessage& r);
-    bool OnStationName(ReplyMessage& r);
+    bool OnMyStatus(RxMessage& r);
+    bool OnDayNight(RxMessage& r);
+    bool OnBgm(RxMessage& r);
+    bool OnTempCos(RxMessage& r);
+    bool OnRingMode(RxMessage& r);
+    bool OnStationName(RxMessage& r);
     // Rings and park numbers.
-    bool OnIcmRing(ReplyMessage& r);
-    bool OnCoRing(ReplyMessage& r);
-    bool OnHuntRing(ReplyMessage& r);
-    bool OnHuntRingIcm(ReplyMessage& r);
-    bool OnParkNumber(ReplyMessage& r);
+    bool OnIcmRing(RxMessage& r);
+    bool OnCoRing(RxMessage& r);
+    bool OnHuntRing(RxMessage& r);
+    bool OnHuntRingIcm(RxMessage& r);
+    bool OnParkNumber(RxMessage& r);
     // Flexible buttons, alarms, prepaid calls, account codes.
-    bool OnFlexButton(ReplyMessage& r);
-    bool OnZqFlexButton(ReplyMessage& r);
-    bool OnAlarm(ReplyMessage& r);
-    bool OnPrepaidCall(ReplyMessage& r);
-    bool OnAccountCode(ReplyMessage& r);
+    bool OnFlexButton(RxMessage& r);
+    bool OnZqFlexButton(RxMessage& r);
+    bool OnAlarm(RxMessage& r);
+    bool OnPrepaidCall(RxMessage& r);
+    bool OnAccountCode(RxMessage& r);
     // Conference rooms.
-    bool OnAllConfRooms(ReplyMessage& r);
-    bool OnConfRoomEvent(ReplyMessage& r);
-    bool OnMemberJoinLeave(ReplyMessage& r);
-    bool OnConfRoomResult(ReplyMessage& r);
+    bool OnAllConfRooms(RxMessage& r);
+    bool OnConfRoomEvent(RxMessage& r);
+    bool OnMemberJoinLeave(RxMessage& r);
+    bool OnConfRoomResult(RxMessage& r);
     // SMS.
-    bool OnPstnSendResult(ReplyMessage& r);
-    bool OnPstnSmsEvent(ReplyMessage& r);
-    bool OnSmsFromKeyset(ReplyMessage& r);
-    bool OnKeysetSmsChanged(ReplyMessage& r);
-    bool OnGetSms(ReplyMessage& r);
+    bool OnPstnSendResult(RxMessage& r);
+    bool OnPstnSmsEvent(RxMessage& r);
+    bool OnSmsFromKeyset(RxMessage& r);
+    bool OnKeysetSmsChanged(RxMessage& r);
+    bool OnGetSms(RxMessage& r);
     void ReloadKeysetSms();
     // Voice mailbox and authorization codes.
-    bool OnVmibSlots(ReplyMessage& r);
-    bool OnVmibGreetings(ReplyMessage& r);
-    bool OnAuthCodeInfo(ReplyMessage& r);
-    bool OnAuthCodeSetting(ReplyMessage& r);
+    bool OnVmibSlots(RxMessage& r);
+    bool OnVmibGreetings(RxMessage& r);
+    bool OnAuthCodeInfo(RxMessage& r);
+    bool OnAuthCodeSetting(RxMessage& r);
 
     IReplyContext& context_;
     uint8_t statusValue_ = 0;

@@ -9,7 +9,7 @@ namespace replyconf {
 constexpr size_t kRoomEntrySize = 6;
 
 // A room number: packed dial digits in the long-id layouts, four characters in the others.
-QString RoomAt(const ReplyMessage& r, size_t at) {
+QString RoomAt(const RxMessage& r, size_t at) {
     if (r.longId) {
         pbx::ByteReader m = r.m;
         return UnpackDialDigits(m.u32(at)).trimmed();
@@ -19,7 +19,7 @@ QString RoomAt(const ReplyMessage& r, size_t at) {
 
 } // namespace replyconf
 
-bool CQVNReplyHandler::OnAllConfRooms(ReplyMessage& r) {
+bool CQVNReplyHandler::OnAllConfRooms(RxMessage& r) {
     using namespace replyconf;
     const size_t p = r.payload;
     const uint8_t announced = r.m.u8(p);
@@ -43,7 +43,7 @@ bool CQVNReplyHandler::OnAllConfRooms(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnConfRoomEvent(ReplyMessage& r) {
+bool CQVNReplyHandler::OnConfRoomEvent(RxMessage& r) {
     // What this event carries with the short identifier is not known: it is traced only.
     if (!r.longId)
         return true;
@@ -63,7 +63,7 @@ bool CQVNReplyHandler::OnConfRoomEvent(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnMemberJoinLeave(ReplyMessage& r) {
+bool CQVNReplyHandler::OnMemberJoinLeave(RxMessage& r) {
     const size_t p = r.payload;
     if (!r.m.has(p, 5))
         return false;
@@ -74,7 +74,7 @@ bool CQVNReplyHandler::OnMemberJoinLeave(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnConfRoomResult(ReplyMessage& r) {
+bool CQVNReplyHandler::OnConfRoomResult(RxMessage& r) {
     const size_t p = r.payload;
     if (!r.m.has(p, 5))
         return false;

@@ -11,7 +11,7 @@ constexpr uint8_t kWriteResult = 16;
 
 } // namespace replyfeature
 
-bool CQVNReplyHandler::OnFlexButton(ReplyMessage& r) {
+bool CQVNReplyHandler::OnFlexButton(RxMessage& r) {
     using namespace replyfeature;
     const size_t p = r.payload;
     const uint8_t index = r.m.u8(p);
@@ -60,7 +60,7 @@ bool CQVNReplyHandler::OnFlexButton(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnZqFlexButton(ReplyMessage& r) {
+bool CQVNReplyHandler::OnZqFlexButton(RxMessage& r) {
     using namespace replyfeature;
     const uint8_t kind = r.m.u8(8);
     if (!r.m.ok())
@@ -87,7 +87,7 @@ bool CQVNReplyHandler::OnZqFlexButton(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnAlarm(ReplyMessage& r) {
+bool CQVNReplyHandler::OnAlarm(RxMessage& r) {
     size_t at = 0;
     QString text;
     if (r.longId) {
@@ -97,7 +97,7 @@ bool CQVNReplyHandler::OnAlarm(ReplyMessage& r) {
         text = replyparse::Counted(r.m, at);
     } else {
         at = 7; // offset 6 is not read
-        text = replyparse::Fixed(r.m, at, r.fixedWidth);
+        text = replyparse::Fixed(r.m, at, FixedWidth());
     }
     const uint16_t code = r.m.u16(at);
     const uint8_t index = r.m.u8(at + 2);
@@ -107,7 +107,7 @@ bool CQVNReplyHandler::OnAlarm(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnPrepaidCall(ReplyMessage& r) {
+bool CQVNReplyHandler::OnPrepaidCall(RxMessage& r) {
     using namespace replyfeature;
     const size_t p = r.payload;
     const uint8_t kind = r.m.u8(p);
@@ -146,7 +146,7 @@ bool CQVNReplyHandler::OnPrepaidCall(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnAccountCode(ReplyMessage& r) {
+bool CQVNReplyHandler::OnAccountCode(RxMessage& r) {
     const uint16_t result = r.m.u16(r.payload);
     if (!r.m.ok())
         return false;

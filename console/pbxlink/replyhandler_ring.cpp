@@ -29,7 +29,7 @@ uint16_t NextPort(const pbx::ByteReader& m, size_t& at) {
 
 } // namespace replyring
 
-bool CQVNReplyHandler::OnIcmRing(ReplyMessage& r) {
+bool CQVNReplyHandler::OnIcmRing(RxMessage& r) {
     using namespace replyring;
     const size_t p = r.payload;
     const uint8_t state = r.m.u8(p);
@@ -52,9 +52,9 @@ bool CQVNReplyHandler::OnIcmRing(ReplyMessage& r) {
     if (!r.m.ok())
         return false;
     size_t at = p + 2;
-    const QString numberA = FixedTrimmed(r.m, at, r.fixedWidth);
-    const QString numberB = FixedTrimmed(r.m, at, r.fixedWidth);
-    const QString numberC = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString numberA = FixedTrimmed(r.m, at, FixedWidth());
+    const QString numberB = FixedTrimmed(r.m, at, FixedWidth());
+    const QString numberC = FixedTrimmed(r.m, at, FixedWidth());
     // These layouts carry every intercom ring of the system: the queue takes the ones this
     // console is a party to.
     const QString own = context_.OwnNumber();
@@ -67,7 +67,7 @@ bool CQVNReplyHandler::OnIcmRing(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnCoRing(ReplyMessage& r) {
+bool CQVNReplyHandler::OnCoRing(RxMessage& r) {
     using namespace replyring;
     const size_t p = r.payload;
     const uint8_t state = r.m.u8(p);
@@ -100,13 +100,13 @@ bool CQVNReplyHandler::OnCoRing(ReplyMessage& r) {
         return true;
     }
     size_t at = p + 3;
-    const QString station = FixedTrimmed(r.m, at, r.fixedWidth);
-    const QString t1 = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString station = FixedTrimmed(r.m, at, FixedWidth());
+    const QString t1 = FixedTrimmed(r.m, at, FixedWidth());
     const uint16_t coLine = r.m.u16(at);
     if (!r.m.ok())
         return false;
     at += 2;
-    const QString t2 = FixedTrimmed(r.m, at, r.fixedWidth);
+    const QString t2 = FixedTrimmed(r.m, at, FixedWidth());
     const QString t3 = CountedTrimmed(r.m, at);
     const QString t4 = CountedTrimmed(r.m, at);
     const QString t5 = replyparse::Rest(r.m, at).trimmed();
@@ -121,7 +121,7 @@ bool CQVNReplyHandler::OnCoRing(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnHuntRing(ReplyMessage& r) {
+bool CQVNReplyHandler::OnHuntRing(RxMessage& r) {
     using namespace replyring;
     QString h1, h2, h3, h4;
     uint16_t huntWord = 0;
@@ -146,7 +146,7 @@ bool CQVNReplyHandler::OnHuntRing(ReplyMessage& r) {
         size_t at = 6;
         h1 = FixedTrimmed(r.m, at, 4); // four characters in either identifier mode
         at = 13;
-        h2 = FixedTrimmed(r.m, at, r.fixedWidth);
+        h2 = FixedTrimmed(r.m, at, FixedWidth());
         h3 = CountedTrimmed(r.m, at);
         h4 = CountedTrimmed(r.m, at);
         // A record that ends after its texts counts as flagged.
@@ -157,7 +157,7 @@ bool CQVNReplyHandler::OnHuntRing(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnHuntRingIcm(ReplyMessage& r) {
+bool CQVNReplyHandler::OnHuntRingIcm(RxMessage& r) {
     using namespace replyring;
     QString j1, j2;
     int flag1 = 0;
@@ -173,7 +173,7 @@ bool CQVNReplyHandler::OnHuntRingIcm(ReplyMessage& r) {
     } else {
         size_t at = 6;
         j1 = FixedTrimmed(r.m, at, 4);
-        j2 = FixedTrimmed(r.m, at, r.fixedWidth);
+        j2 = FixedTrimmed(r.m, at, FixedWidth());
         flag1 = r.m.u8(at) == 1 ? 1 : 0;
         flag2 = r.m.u8(at + 1) == 1 ? 1 : 0;
         if (!r.m.ok())
@@ -184,7 +184,7 @@ bool CQVNReplyHandler::OnHuntRingIcm(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnParkNumber(ReplyMessage& r) {
+bool CQVNReplyHandler::OnParkNumber(RxMessage& r) {
     const int kind = r.m.u8(r.payload) == 1 ? 1 : 0;
     if (!r.m.ok())
         return false;

@@ -15,7 +15,7 @@ constexpr uint8_t kEventTaken = 1;
 
 } // namespace replysms
 
-bool CQVNReplyHandler::OnPstnSendResult(ReplyMessage& r) {
+bool CQVNReplyHandler::OnPstnSendResult(RxMessage& r) {
     const size_t p = r.payload;
     const uint8_t result = r.m.u8(p);
     uint8_t error = 0;
@@ -32,7 +32,7 @@ bool CQVNReplyHandler::OnPstnSendResult(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnPstnSmsEvent(ReplyMessage& r) {
+bool CQVNReplyHandler::OnPstnSmsEvent(RxMessage& r) {
     const size_t p = r.payload;
     const uint8_t kind = r.m.u8(p);
     const uint32_t messageId = r.m.u32(p + 1);
@@ -53,7 +53,7 @@ bool CQVNReplyHandler::OnPstnSmsEvent(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnSmsFromKeyset(ReplyMessage& r) {
+bool CQVNReplyHandler::OnSmsFromKeyset(RxMessage& r) {
     const size_t p = r.payload;
     const uint16_t port = r.m.u16(p);
     const uint16_t length = r.m.u16(p + 2);
@@ -66,7 +66,7 @@ bool CQVNReplyHandler::OnSmsFromKeyset(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnKeysetSmsChanged(ReplyMessage& r) {
+bool CQVNReplyHandler::OnKeysetSmsChanged(RxMessage& r) {
     if (r.code == 0x4B07) {
         const uint16_t result = r.m.u16(r.payload + 3);
         if (!r.m.ok())
@@ -85,7 +85,7 @@ void CQVNReplyHandler::ReloadKeysetSms() {
     context_.Requests().ReqGetSms(context_.OwnNumber(), GetMyId());
 }
 
-bool CQVNReplyHandler::OnGetSms(ReplyMessage& r) {
+bool CQVNReplyHandler::OnGetSms(RxMessage& r) {
     QString station;
     int index = 0;
     size_t timeAt = 0;

@@ -4,7 +4,7 @@
 #include "pbxlink/replyhandler.h"
 #include "pbxlink/replyparse.h"
 
-bool CQVNReplyHandler::OnMyStatus(ReplyMessage& r) {
+bool CQVNReplyHandler::OnMyStatus(RxMessage& r) {
     const uint8_t status = r.m.u8(r.payload);
     const uint8_t value = r.m.u8(r.payload + 1);
     if (!r.m.ok())
@@ -16,7 +16,7 @@ bool CQVNReplyHandler::OnMyStatus(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnDayNight(ReplyMessage& r) {
+bool CQVNReplyHandler::OnDayNight(RxMessage& r) {
     const size_t p = r.payload;
     const uint8_t kind = r.m.u8(p);
     if (kind != 0) {
@@ -45,7 +45,7 @@ bool CQVNReplyHandler::OnDayNight(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnBgm(ReplyMessage& r) {
+bool CQVNReplyHandler::OnBgm(RxMessage& r) {
     const uint8_t channel = r.m.u8(r.payload);
     if (!r.m.ok())
         return false;
@@ -56,7 +56,7 @@ bool CQVNReplyHandler::OnBgm(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnTempCos(ReplyMessage& r) {
+bool CQVNReplyHandler::OnTempCos(RxMessage& r) {
     // The station port before the flag is not used.
     tempCosFlag_ = r.m.u8(r.payload + 2);
     if (!r.m.ok())
@@ -68,7 +68,7 @@ bool CQVNReplyHandler::OnTempCos(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnRingMode(ReplyMessage& r) {
+bool CQVNReplyHandler::OnRingMode(RxMessage& r) {
     const size_t p = r.payload;
     const uint8_t kind = r.m.u8(p);
     if (kind != 0) {
@@ -91,7 +91,7 @@ bool CQVNReplyHandler::OnRingMode(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnStationName(ReplyMessage& r) {
+bool CQVNReplyHandler::OnStationName(RxMessage& r) {
     const size_t p = r.payload;
     const uint8_t kind = r.m.u8(p + 1);
     const uint16_t port = r.m.u16(p + 2);

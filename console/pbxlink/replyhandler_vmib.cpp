@@ -12,7 +12,7 @@ constexpr size_t kGreetingEntrySize = 3;
 
 } // namespace replyvmib
 
-bool CQVNReplyHandler::OnVmibSlots(ReplyMessage& r) {
+bool CQVNReplyHandler::OnVmibSlots(RxMessage& r) {
     const uint8_t announced = r.m.u8(9);
     if (!r.m.ok())
         return false;
@@ -23,7 +23,7 @@ bool CQVNReplyHandler::OnVmibSlots(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnVmibGreetings(ReplyMessage& r) {
+bool CQVNReplyHandler::OnVmibGreetings(RxMessage& r) {
     using namespace replyvmib;
     const uint8_t slot = r.m.u8(9);
     if (!r.m.ok())
@@ -36,7 +36,7 @@ bool CQVNReplyHandler::OnVmibGreetings(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnAuthCodeInfo(ReplyMessage& r) {
+bool CQVNReplyHandler::OnAuthCodeInfo(RxMessage& r) {
     const size_t p = r.payload;
     const uint8_t kind = r.m.u8(p);
     if (!r.m.ok())
@@ -54,7 +54,7 @@ bool CQVNReplyHandler::OnAuthCodeInfo(ReplyMessage& r) {
     return true;
 }
 
-bool CQVNReplyHandler::OnAuthCodeSetting(ReplyMessage& r) {
+bool CQVNReplyHandler::OnAuthCodeSetting(RxMessage& r) {
     // With the long identifier the reply is read by nobody: traced only.
     if (r.longId)
         return true;

@@ -1,6 +1,6 @@
 #pragma once
-// What the reply handler's parsers share: the message being parsed and the text fields of the
-// replies. Every read stays inside the message's own bytes.
+// What the reply handler's parsers share: the text fields of the replies. Every read stays
+// inside the message's own bytes.
 
 #include "common/codepage.h"
 #include "pbxlink/bytereader.h"
@@ -11,24 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-// One reply message: its bytes from the code byte to its declared end (the frame checked that
-// the packet holds all of them) and where its payload starts.
-struct ReplyMessage {
-    uint16_t code = 0;
-    bool longId = false;
-    pbx::ByteReader m;
-    // First byte after the console identifier.
-    size_t payload = 0;
-    // Width of the fixed number texts of the short layouts: 8 in eight-digit mode, else 4.
-    size_t fixedWidth = 4;
-
-    size_t size() const { return m.size(); }
-    // The long-id offset or the short-id offset of a field.
-    size_t at(size_t longIdOffset, size_t shortIdOffset) const {
-        return longId ? longIdOffset : shortIdOffset;
-    }
-};
 
 namespace replyparse {
 

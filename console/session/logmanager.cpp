@@ -7,48 +7,9 @@
 #include "session/sessionmsg.h"
 #include "session/sysinfomanager.h"
 
+#include <array>
+
 namespace logmsg {
-
-constexpr uint16_t LOG_ON_ACK = 0x4001;
-constexpr uint16_t LOG_ON_NAK = 0x4002;
-constexpr uint16_t LOG_OFF_ACK = 0x4003;
-constexpr uint16_t LOG_OFF_NAK = 0x4004;
-constexpr uint16_t LOG_ON_STATE = 0x4006;
-constexpr uint16_t LOG_OFF_STATE = 0x4007;
-constexpr uint16_t LOG_VERSION = 0x4008;
-constexpr uint16_t LOG_ON_WAIT_MAX_TIME = 0x4010;
-constexpr uint16_t LOG_QVN_ALIVE_STATE = 0x4011;
-constexpr uint16_t HOTDESK_LOGOUT = 0x4013;
-
-struct Layout {
-    uint16_t code;
-    const char* name;
-    // Bytes the message occupies (short id / long id); 0: the length word tells.
-    uint8_t shortSize;
-    uint8_t longSize;
-    // With a length word: the size is the word's value plus this.
-    uint8_t lengthExtra;
-};
-
-constexpr Layout kLayouts[] = {
-    {LOG_ON_ACK, "LOG_ON_ACK", 0, 0, 2},
-    {LOG_ON_NAK, "LOG_ON_NAK", 5, 7, 0},
-    {LOG_OFF_ACK, "LOG_OFF_ACK", 4, 6, 0},
-    {LOG_OFF_NAK, "LOG_OFF_NAK", 5, 7, 0},
-    {LOG_ON_STATE, "LOG_ON_STATE", 4, 6, 0},
-    {LOG_OFF_STATE, "LOG_OFF_STATE", 4, 6, 0},
-    {LOG_VERSION, "LOG_VERSION", 0, 0, 4},
-    {LOG_ON_WAIT_MAX_TIME, "LOG_ON_WAIT_MAX_TIME", 6, 8, 0},
-    {LOG_QVN_ALIVE_STATE, "LOG_QVN_ALIVE_STATE", 4, 6, 0},
-    {HOTDESK_LOGOUT, "RXQVN3B_HL7_LOG_HOTDESK_LOGOUT", 9, 13, 0},
-};
-
-const Layout* FindLayout(uint16_t code) {
-    for (const Layout& l : kLayouts)
-        if (l.code == code)
-            return &l;
-    return nullptr;
-}
 
 // The language key shown for a refusal reason with a fixed text; null for the others.
 const char* RefusalTextKey(uint8_t reason) {
@@ -76,7 +37,6 @@ const char* RefusalTextKey(uint8_t reason) {
 }
 
 constexpr char kTitleLogOnFail[] = "#:title_logon_fail";
-constexpr uint16_t kTraceCategory = tracecat::kRecvLog;
 
 } // namespace logmsg
 
@@ -97,110 +57,40 @@ void CLogManagerClass::KillTimers(std::initializer_list<int> ids) {
 }
 
 uint16_t CLogManagerClass::Parse(uint16_t code, PacketView packet, uint32_t offset, bool longId) {
-    using namespace logmsg;
-    using namespace sessiontimer;
-    const Layout* layout = FindLayout(code);
-    if (!layout)
-        return kEndWalk;
-    const pbx::ByteReader whole(packet);
-    uint32_t size = longId ? layout->longSize : layout->shortSize;
-    if (layout->lengthExtra) {
-        const pbx::PacketMessage framed = pbx::ReadPacketMessage(whole, offset, 2);
-        size = framed.size == 0 ? 0 : framed.size - 4 + layout->lengthExtra;
-    }
-    // A message the packet does not hold whole (or whose size could not end the walk's step)
-    // is traced and drops the rest of the packet.
-    pbx::ByteReader m = whole.sub(offset, size);
-    const QString name = QLatin1StringView(layout->name);
-    if (size == 0 || size >= kEndWalk || m.size() < size) {
-        sessionmsg::TraceReceived(host_, kTraceCategory, name + " (cut short, dropped)", m);
-        return kEndWalk;
-    }
-    sessionmsg::TraceReceived(host_, kTraceCategory, name, m);
-
-    const size_t idAt = code == LOG_ON_ACK || code == LOG_VERSION ? 4 : 2;
-    const bool mine =
-        code == LOG_ON_ACK ? true : sessionmsg::IsForThisConsole(m, idAt, longId, host_);
-    switch (code) {
-    case LOG_ON_ACK:
-        OnLogOnAck(m, longId);
-        break;
-    case LOG_ON_NAK:
-        if (mine)
-            OnLogOnNak(m, longId);
-        break;
-    case LOG_OFF_ACK:
-        if (!mine)
-            break;
-        KillTimers({kLogOffAnswer, kAliveReply, kSysInfoReply});
-        if (longId)
-            KillTimers({kAlive});
-        host_.SetAliveMissCount(0);
-        // An answer to a log-off sent while no log-on was accepted ends nothing.
-        if (m_bAcknowledged)
-            HandleLogResult(0);
-        break;
-    case LOG_OFF_NAK:
-        if (!mine)
-            break;
-        KillTimers({kLogOffAnswer, kAliveReply});
-        if (longId)
-            KillTimers({kAlive});
-        host_.SetAliveMissCount(0);
-        break;
-    case LOG_ON_STATE:
-        if (!mine)
-            break;
-        if (m_bAcknowledged) {
-            CMsgPacket(host_.RequestContext()).ReqLogState(host_.OwnNumber());
-            if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
-                session->setTimer(kAlive, kAliveMs);
-        } else {
-            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
-        }
-        break;
-    case LOG_OFF_STATE:
-        if (mine)
-            HandleLogResult(1);
-        break;
-    case LOG_VERSION:
-        if (!mine)
-            break;
-        // Its request's timer stops only when it answers the request in flight.
-        m_dwPbxVersion = m.u32(longId ? 8 : 6);
-        if (m.ok())
-            sysInfo_.OnVersionReceived();
-        break;
-    case LOG_ON_WAIT_MAX_TIME:
-        break;
-    case LOG_QVN_ALIVE_STATE:
-        if (!mine)
-            break;
-        KillTimers({kAliveReply});
-        host_.SetAliveMissCount(0);
-        // The PBX lives: the next question is due after another silence, also from a PBX that
-        // never asks for the state itself.
-        if (m_bAcknowledged && host_.IsLoggedOn())
-            if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
-                session->setTimer(kAlive, kAliveMs);
-        break;
-    case HOTDESK_LOGOUT:
-        OnHotDeskLogout(m, longId);
-        break;
-    }
-    return uint16_t(size);
+    IRequestContext& context = host_.RequestContext();
+    const RxContext rx = RxContext::For(longId, host_.OwnNumber(), context.EightDigitMode(),
+                                        context.AssignedId(), context.TraceSink());
+    return ReceiveMessage(rx, RxOwner::LogOn, *this, code, packet, offset);
 }
 
-void CLogManagerClass::OnLogOnAck(pbx::ByteReader& m, bool longId) {
+std::span<const RxRoute<CLogManagerClass>> CLogManagerClass::RxRoutes() {
+    using enum PbxMsg;
+    using L = CLogManagerClass;
+    static constexpr RxRoute<L> kRoutes[] = {
+        {RxLogOnAck, &L::OnLogOnAck},     {RxLogOnNak, &L::OnLogOnNak},
+        {RxLogOffAck, &L::OnLogOffAck},   {RxLogOffNak, &L::OnLogOffNak},
+        {RxLogOnState, &L::OnLogOnState}, {RxLogOffState, &L::OnLogOffState},
+        {RxLogVersion, &L::OnLogVersion}, {RxLogOnWaitMaxTime}, // traced only
+        {RxAliveState, &L::OnAliveState}, {RxHotDeskLogout, &L::OnHotDeskLogout},
+    };
+    return kRoutes;
+}
+
+bool CLogManagerClass::OnReceived(RxMessage& message) {
+    return RouteReceived(*this, RxRoutes(), message);
+}
+
+bool CLogManagerClass::OnLogOnAck(RxMessage& r) {
     using namespace sessiontimer;
+    pbx::ByteReader& m = r.m;
     IRequestContext& context = host_.RequestContext();
     // The acknowledgement names the console it accepted: in eight-digit mode by the full
     // packed number at [15..18], else by its packed number at [4..5] (four bytes: [4..7]).
-    const bool idMode = !longId && context.EightDigitMode();
+    const bool idMode = !r.longId && context.EightDigitMode();
     const uint32_t own = PackDialDigits(host_.OwnNumber());
     uint32_t named = 0;
     bool mine = false;
-    if (longId) {
+    if (r.longId) {
         named = m.u32(4);
         mine = named == own;
     } else if (idMode) {
@@ -210,13 +100,15 @@ void CLogManagerClass::OnLogOnAck(pbx::ByteReader& m, bool longId) {
         named = m.u16(4);
         mine = named == uint16_t(own);
     }
-    const size_t d = longId ? 2 : 0;
+    const size_t d = r.longId ? 2 : 0;
     const uint8_t blfUse = m.u8(6 + d);
     const std::array<uint8_t, 4> address{m.u8(7 + d), m.u8(8 + d), m.u8(9 + d), m.u8(10 + d)};
     const uint16_t port = m.u16(11 + d);
     const uint16_t secondPort = m.u16(13 + d);
-    if (!m.ok() || !mine)
-        return;
+    if (!m.ok())
+        return false;
+    if (!mine)
+        return true;
 
     // A repeated acknowledgement (a datagram that came twice) must not stop the timer of the
     // download's first request: it only stores the busy-lamp data again.
@@ -227,35 +119,96 @@ void CLogManagerClass::OnLogOnAck(pbx::ByteReader& m, bool longId) {
     host_.SetBLFUse(blfUse);
     if (blfUse == 1)
         host_.SetBLFServer(1, address, port, secondPort);
-    if (!longId)
+    if (!r.longId)
         host_.SetSessionNumber(UnpackDialDigits(named));
     HandleLogResult(1);
+    return true;
 }
 
-void CLogManagerClass::OnLogOnNak(pbx::ByteReader& m, bool longId) {
+bool CLogManagerClass::OnLogOnNak(RxMessage& r) {
     using namespace sessiontimer;
-    const uint8_t reason = m.u8(longId ? 6 : 4);
-    if (!m.ok())
-        return;
+    const uint8_t reason = r.m.u8(r.payload);
+    if (!r.m.ok())
+        return false;
     KillTimers({kLogOnAnswer, kAliveReply, kSysInfoReply});
-    if (longId)
+    if (r.longId)
         KillTimers({kAlive});
     sysInfo_.ResetRetryCount();
     if (host_.IsLoggedOn())
-        return;
+        return true;
     m_byNakReason = reason;
     host_.SetAliveMissCount(0);
     HandleLogResult(0);
+    return true;
 }
 
-void CLogManagerClass::OnHotDeskLogout(pbx::ByteReader& m, bool longId) {
-    const size_t second = longId ? 6 : 4;
-    // Both identifiers name the console that is logged out: this one, or no effect.
-    if (!sessionmsg::IsForThisConsole(m, 2, longId, host_) ||
-        !sessionmsg::IsForThisConsole(m, second, longId, host_))
-        return;
+bool CLogManagerClass::OnLogOffAck(RxMessage& r) {
+    using namespace sessiontimer;
+    KillTimers({kLogOffAnswer, kAliveReply, kSysInfoReply});
+    if (r.longId)
+        KillTimers({kAlive});
+    host_.SetAliveMissCount(0);
+    // An answer to a log-off sent while no log-on was accepted ends nothing.
+    if (m_bAcknowledged)
+        HandleLogResult(0);
+    return true;
+}
+
+bool CLogManagerClass::OnLogOffNak(RxMessage& r) {
+    using namespace sessiontimer;
+    KillTimers({kLogOffAnswer, kAliveReply});
+    if (r.longId)
+        KillTimers({kAlive});
+    host_.SetAliveMissCount(0);
+    return true;
+}
+
+bool CLogManagerClass::OnLogOnState(RxMessage&) {
+    if (m_bAcknowledged) {
+        CMsgPacket(host_.RequestContext()).ReqLogState(host_.OwnNumber());
+        if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+            session->setTimer(sessiontimer::kAlive, sessiontimer::kAliveMs);
+    } else {
+        CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
+    }
+    return true;
+}
+
+bool CLogManagerClass::OnLogOffState(RxMessage&) {
+    HandleLogResult(1);
+    return true;
+}
+
+bool CLogManagerClass::OnLogVersion(RxMessage& r) {
+    const uint32_t version = r.m.u32(r.payload);
+    if (!r.m.ok())
+        return false;
+    // Its request's timer stops only when it answers the request in flight.
+    m_dwPbxVersion = version;
+    sysInfo_.OnVersionReceived();
+    return true;
+}
+
+bool CLogManagerClass::OnAliveState(RxMessage&) {
+    using namespace sessiontimer;
+    KillTimers({kAliveReply});
+    host_.SetAliveMissCount(0);
+    // The PBX lives: the next question is due after another silence, also from a PBX that
+    // never asks for the state itself.
+    if (m_bAcknowledged && host_.IsLoggedOn())
+        if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
+            session->setTimer(kAlive, kAliveMs);
+    return true;
+}
+
+bool CLogManagerClass::OnHotDeskLogout(RxMessage& r) {
+    // Both identifiers name the console that is logged out: this one (the first is checked
+    // like every identifier), or no effect.
+    if (!r.IsThisConsole(r.payload))
+        return true;
     host_.ShowMessageBox(logmsg::kTitleLogOnFail, "#:warning_logout_by_agent_attendant");
     host_.PostLogOff();
+    return true;
 }
 
 void CLogManagerClass::HandleLogResult(int result) {

@@ -7,7 +7,7 @@
 // only where a received message asks for an answer.
 
 #include "msg/msg.h"
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/receive.h"
 
 #include <QString>
 
@@ -16,11 +16,8 @@
 
 class CSysInfoManagerClass;
 class ISessionHost;
-namespace pbx {
-class ByteReader;
-}
 
-class CLogManagerClass : private msg::MessageTarget {
+class CLogManagerClass : public IRxOwner, private msg::MessageTarget {
 public:
     static constexpr uint8_t kNoRefusal = 255;
 
@@ -28,11 +25,15 @@ public:
     CLogManagerClass(const CLogManagerClass&) = delete;
     CLogManagerClass& operator=(const CLogManagerClass&) = delete;
 
-    // One log-on message at `offset` of a received packet: the bytes it occupies, or kEndWalk
-    // for an unknown code or a message cut short. ParseLogMsg reads the long-id layouts
-    // (system types 103 and 104), ParseLogMsgOld the short-id layouts.
+    // One log-on message at `offset` of a received packet, through the receive step: the bytes
+    // it occupies, or kEndWalk for an unknown code or a message cut short. ParseLogMsg reads
+    // the long-id layouts (system types 103 and 104), ParseLogMsgOld the short-id layouts.
     uint16_t ParseLogMsg(uint16_t code, PacketView packet, uint32_t offset);
     uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset);
+    // One framed log-on message (the receive step calls it).
+    bool OnReceived(RxMessage& message) override;
+    // The log-on codes and the members that act on them.
+    static std::span<const RxRoute<CLogManagerClass>> RxRoutes();
 
     int IsAcknowledged() const { return m_bAcknowledged; }
     // The session gives a log-on up (time-outs).
@@ -52,9 +53,15 @@ private:
     intptr_t onMessage(const msg::Message& m) override;
     void AskPassword();
     uint16_t Parse(uint16_t code, PacketView packet, uint32_t offset, bool longId);
-    void OnLogOnAck(pbx::ByteReader& m, bool longId);
-    void OnLogOnNak(pbx::ByteReader& m, bool longId);
-    void OnHotDeskLogout(pbx::ByteReader& m, bool longId);
+    bool OnLogOnAck(RxMessage& m);
+    bool OnLogOnNak(RxMessage& m);
+    bool OnLogOffAck(RxMessage& m);
+    bool OnLogOffNak(RxMessage& m);
+    bool OnLogOnState(RxMessage& m);
+    bool OnLogOffState(RxMessage& m);
+    bool OnLogVersion(RxMessage& m);
+    bool OnAliveState(RxMessage& m);
+    bool OnHotDeskLogout(RxMessage& m);
     void KillTimers(std::initializer_list<int> ids);
     // The reaction to the refusal in m_byNakReason.
     void ActOnRefusal();

@@ -64,7 +64,8 @@ private:
     CReplyRequestSender requests_;
 };
 
-// The owners of the received messages.
+// The session's side of the packet walk: its state, who the console is, and the owners of the
+// received messages.
 class PacketRoutes : public IPacketHandlers {
 public:
     PacketRoutes(CSession& session, CQVNReplyHandler& replies)
@@ -72,37 +73,27 @@ public:
 
     bool IsAcknowledged() const override { return session_.LogManager().IsAcknowledged() != 0; }
     bool IsLoggedOn() const override { return session_.IsLoggedOn(); }
-    bool IsZQSystem() const override { return session_.IsZQSystem(); }
-
-    uint16_t ParseLogMsg(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.LogManager().ParseLogMsg(code, packet, offset);
+    RxContext ReceiveContext() override {
+        return RxContext::For(session_.IsZQSystem(), session_.OwnNumber(),
+                              session_.EightDigitMode(), session_.AssignedId(),
+                              session_.TraceSink());
     }
-    uint16_t ParseLogMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.LogManager().ParseLogMsgOld(code, packet, offset);
-    }
-    uint16_t ParseSysMsg(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.SysInfoManager().ParseSysMsg(code, packet, offset);
-    }
-    uint16_t ParseSysMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.SysInfoManager().ParseSysMsgOld(code, packet, offset);
-    }
-    uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.StationDoc().ParseStationMsg(code, packet, offset);
-    }
-    uint16_t ParseStationMsgOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.StationDoc().ParseStationMsgOld(code, packet, offset);
-    }
-    uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.COManager().OnCOLMessage(code, packet, offset);
-    }
-    uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return session_.COManager().OnCOLMessageOld(code, packet, offset);
-    }
-    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
-        return replies_.ParseReplyTypeZQ(code, packet, offset);
-    }
-    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
-        return replies_.ParseReply(code, packet, offset);
+    IRxOwner* Owner(RxOwner owner) override {
+        switch (owner) {
+        case RxOwner::LogOn:
+            return &session_.LogManager();
+        case RxOwner::SysInfo:
+            return &session_.SysInfoManager();
+        case RxOwner::Station:
+            return &session_.StationDoc();
+        case RxOwner::CoLine:
+            return &session_.COManager();
+        case RxOwner::Reply:
+            return &replies_;
+        case RxOwner::None:
+            break;
+        }
+        return nullptr;
     }
 
 private:

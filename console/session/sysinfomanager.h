@@ -12,7 +12,7 @@
 // GUI thread only.
 
 #include "calls/colinehost.h"
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/receive.h"
 #include "stations/stationhost.h"
 
 #include <QString>
@@ -23,11 +23,8 @@
 
 class ISessionHost;
 class ITaskProgress;
-namespace pbx {
-class ByteReader;
-}
 
-class CSysInfoManagerClass : public IStationDownload, public ICONameDownload {
+class CSysInfoManagerClass : public IStationDownload, public ICONameDownload, public IRxOwner {
 public:
     // Request bits of the download.
     enum : uint32_t {
@@ -124,11 +121,15 @@ public:
     void SetVersionText(const QString& text) { m_strVersion = text; }
 
     // ---- system replies ----
-    // One message of groups 'A', 'F' or 'J' at `offset`: the bytes it occupies, or kEndWalk
-    // for an unknown code or a message cut short. ParseSysMsg reads the long-id layouts
-    // (system types 103 and 104), ParseSysMsgOld the short-id layouts.
+    // One message of groups 'A', 'F' or 'J' at `offset`, through the receive step: the bytes
+    // it occupies, or kEndWalk for an unknown code or a message cut short. ParseSysMsg reads
+    // the long-id layouts (system types 103 and 104), ParseSysMsgOld the short-id layouts.
     uint16_t ParseSysMsg(uint16_t code, PacketView packet, uint32_t offset);
     uint16_t ParseSysMsgOld(uint16_t code, PacketView packet, uint32_t offset);
+    // One framed system reply (the receive step calls it).
+    bool OnReceived(RxMessage& message) override;
+    // The system reply codes and the members that act on them.
+    static std::span<const RxRoute<CSysInfoManagerClass>> RxRoutes();
     void StoreCustomMessage(int index, const QString& text);
 
     // The model from the long version text (m_strVersion).
@@ -146,9 +147,22 @@ private:
 
     // System replies (sysreplies.cpp).
     uint16_t ParseSys(uint16_t code, PacketView packet, uint32_t offset, bool longId);
-    void OnRunReply(uint16_t code, pbx::ByteReader& m, bool longId);
-    void OnSystemSetting(pbx::ByteReader& m, size_t p);
-    void OnSpeedReply(uint16_t code, pbx::ByteReader& m, bool longId);
+    bool OnExtNums(RxMessage& r);
+    bool OnCoNum(RxMessage& r);
+    bool OnTrunkBaseNum(RxMessage& r);
+    bool OnMyId(RxMessage& r);
+    bool OnMpbVersion(RxMessage& r);
+    bool OnMpbVersionLong(RxMessage& r);
+    bool OnCoNameNum(RxMessage& r);
+    bool OnIntPageNum(RxMessage& r);
+    bool OnSpeedRange(RxMessage& r);
+    bool OnCustomMsg(RxMessage& r);
+    bool OnPreselectMsg(RxMessage& r);
+    bool OnSystemSetting(RxMessage& r);
+    bool OnSpeedBinEmpty(RxMessage& r);
+    bool OnSpeedBin(RxMessage& r);
+    bool OnSpeedUpDown(RxMessage& r);
+    bool OnSpeedBinAccessNak(RxMessage& r);
     // Clears `bit` when it is pending and, when the reply answered the request in flight, moves
     // the run on; false when it was not pending.
     bool Advance(uint32_t bit);

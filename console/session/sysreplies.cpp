@@ -1,102 +1,17 @@
 // The PBX's system replies (groups 'A', 'F' and 'J'), read into the system-information
 // manager.
 //
-// Every field is read through a bounds-checked reader over the message's own bytes, cut at its
-// declared end and the packet's end. A message the packet does not hold whole is traced and
-// ends the walk; a message for another console is traced and changes nothing, not even the
-// download's timers.
+// The receive step frames each message and checks that it names this console; a message for
+// another console is traced and changes nothing, not even the download's timers. Every field
+// is read through a bounds-checked reader over the message's own bytes.
 
 #include "common/shared.h"
 #include "pbxlink/msgpacket.h"
 #include "session/sessionhost.h"
-#include "session/sessionmsg.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
 
 namespace sysreply {
-
-constexpr uint16_t SYS_EXTNUMS = 0x4101;
-constexpr uint16_t SYS_CONUM_REP = 0x4102;
-constexpr uint16_t SYS_TRK_BASE_NUM = 0x4104;
-constexpr uint16_t SYS_MYID = 0x4105;
-constexpr uint16_t SYS_MPB_VERSION = 0x4107;
-constexpr uint16_t SYS_MPB_VERSION_LONG = 0x4108;
-constexpr uint16_t SYS_MPB_NATION = 0x4109;
-constexpr uint16_t SYS_CONAMENUM_REP = 0x410A;
-constexpr uint16_t SYS_INTPAGE_NUM_REP = 0x410B;
-constexpr uint16_t SYS_SPDRANGE_REP = 0x410C;
-constexpr uint16_t SYS_NRV_TIME = 0x410D;
-constexpr uint16_t SYS_CUSTOMMSG_REP = 0x410E;
-constexpr uint16_t SYS_PRESELECTMSG = 0x4110;
-constexpr uint16_t SYSTEM_SETTING_REP = 0x4111;
-constexpr uint16_t SYS_SPDBIN_EMPTY = 0x4A03;
-constexpr uint16_t SYS_SPDBIN = 0x4A04;
-constexpr uint16_t SYS_SPD_UPDOWN_START = 0x4A05;
-constexpr uint16_t SYS_SPD_UPDOWN_END = 0x4A06;
-constexpr uint16_t SYS_SPD_UPDOWN_CANCEL = 0x4A07;
-constexpr uint16_t SYS_SPDBIN_ACCESS_NAK = 0x4A08;
-
-struct Layout {
-    uint16_t code;
-    const char* name;
-    // Bytes the message occupies (short id / long id); 0: the length word tells.
-    uint8_t shortSize;
-    uint8_t longSize;
-};
-
-constexpr Layout kLayouts[] = {
-    {SYS_EXTNUMS, "SYS_EXTNUMS", 0, 0},
-    {SYS_CONUM_REP, "SYS_CONUM_REP", 0, 0},
-    {SYS_TRK_BASE_NUM, "SYS_TRK_BASE_NUM", 0, 0},
-    {SYS_MYID, "SYS_MYID", 0, 0},
-    {SYS_MPB_VERSION, "SYS_MPB_VERSION", 0, 0},
-    {SYS_MPB_VERSION_LONG, "SYS_MPB_VERSION_LONG", 0, 0},
-    {SYS_MPB_NATION, "SYS_MPB_NATION", 0, 0},
-    {SYS_CONAMENUM_REP, "SYS_CONAMENUM_REP", 0, 0},
-    {SYS_INTPAGE_NUM_REP, "SYS_INTPAGE_NUM_REP", 0, 0},
-    {SYS_SPDRANGE_REP, "SYS_SPDRANGE_REP", 0, 0},
-    {SYS_NRV_TIME, "SYS_NRV_TIME", 0, 0},
-    {SYS_CUSTOMMSG_REP, "SYS_CUSTOMMSG_REP", 0, 0},
-    {SYS_PRESELECTMSG, "SYS_PRESELECTMSG", 0, 0},
-    {SYSTEM_SETTING_REP, "RXQVN3P_HLS2_SYSI_SYSTEM_SETTING_REP", 0, 0},
-    {0x4601, "SYS_ADM_ENABLE", 5, 7},
-    {0x4602, "SYS_ADM_DISABLE", 5, 7},
-    {0x4603, "SYS_ADM_SUCCESS", 5, 7},
-    {0x4604, "SYS_ADM_FAIL", 5, 7},
-    {0x4605, "SYS_ADM_STNNO_FAIL", 5, 7},
-    {SYS_SPDBIN_EMPTY, "SYS_SPDBIN_EMPTY", 6, 8},
-    {SYS_SPDBIN, "SYS_SPDBIN", 0, 0},
-    {SYS_SPD_UPDOWN_START, "SYS_SPD_UPDOWN_START", 5, 7},
-    {SYS_SPD_UPDOWN_END, "SYS_SPD_UPDOWN_END", 5, 7},
-    {SYS_SPD_UPDOWN_CANCEL, "SYS_SPD_UPDOWN_CANCEL", 5, 7},
-    {SYS_SPDBIN_ACCESS_NAK, "SYS_SPDBIN_ACCESS_NAK", 6, 8},
-};
-
-const Layout* FindLayout(uint16_t code) {
-    for (const Layout& l : kLayouts)
-        if (l.code == code)
-            return &l;
-    return nullptr;
-}
-
-// The replies of the download: they stop its reply timer and zero the retry count.
-bool IsRunReply(uint16_t code) {
-    switch (code) {
-    case SYS_EXTNUMS:
-    case SYS_CONUM_REP:
-    case SYS_TRK_BASE_NUM:
-    case SYS_MYID:
-    case SYS_MPB_VERSION_LONG:
-    case SYS_CONAMENUM_REP:
-    case SYS_INTPAGE_NUM_REP:
-    case SYS_SPDRANGE_REP:
-    case SYS_CUSTOMMSG_REP:
-    case SYS_PRESELECTMSG:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // PBX text taken byte by byte, as the PBX wrote it.
 QString ByteText(const QByteArray& bytes) {
@@ -134,8 +49,6 @@ void ReadSpeedBin(const pbx::ByteReader& m, size_t at, QString& number, QString&
         name += QChar::fromLatin1(rest[i]);
 }
 
-constexpr uint16_t kTraceCategory = tracecat::kRecvSys;
-
 } // namespace sysreply
 
 uint16_t CSysInfoManagerClass::ParseSysMsg(uint16_t code, PacketView packet, uint32_t offset) {
@@ -148,183 +61,200 @@ uint16_t CSysInfoManagerClass::ParseSysMsgOld(uint16_t code, PacketView packet, 
 
 uint16_t CSysInfoManagerClass::ParseSys(uint16_t code, PacketView packet, uint32_t offset,
                                         bool longId) {
-    using namespace sysreply;
-    const Layout* layout = FindLayout(code);
-    if (!layout)
-        return kEndWalk;
-    const pbx::ByteReader whole(packet);
-    uint32_t size = longId ? layout->longSize : layout->shortSize;
-    if (size == 0)
-        size = pbx::ReadPacketMessage(whole, offset, 2).size;
-    pbx::ByteReader m = whole.sub(offset, size);
-    const QString name = QLatin1StringView(layout->name);
-    const size_t p = longId ? 8 : 6;
-    if (size == 0 || size >= kEndWalk || m.size() < size) {
-        sessionmsg::TraceReceived(host_, kTraceCategory, name + " (cut short, dropped)", m);
-        return kEndWalk;
-    }
-    // The administrator password never shows in a trace.
-    TraceMask mask;
-    if (code == SYS_MYID)
-        mask = {p + 2, size};
-    sessionmsg::TraceReceived(host_, kTraceCategory, name, m, mask);
-
-    const size_t idAt = layout->shortSize == 0 ? 4 : 2;
-    if (!sessionmsg::IsForThisConsole(m, idAt, longId, host_))
-        return uint16_t(size);
-    // A reply of the run stops the request's timer only when it answers the request in flight
-    // (TakeReply), so a repeated one cannot leave the next request without its timer.
-    switch (code) {
-    case SYS_MPB_VERSION:
-        m_strShortVersion = ByteText(m.tail(p + 1));
-        break;
-    case SYS_MPB_NATION:
-    case SYS_NRV_TIME:
-        break;
-    case SYSTEM_SETTING_REP:
-        OnSystemSetting(m, p);
-        break;
-    case SYS_PRESELECTMSG: {
-        const uint16_t result = m.u16(p + 2);
-        if (!m.ok())
-            break;
-        if (result == 0)
-            host_.ShowMessageBox("#:title_inform", "#:inform_presel_msg_success");
-        else
-            host_.ShowMessageBox("#:title_error", "#:error_msg_presel_msg_fail");
-        break;
-    }
-    default:
-        if ((code >> 8) == 0x4A)
-            OnSpeedReply(code, m, longId);
-        else if (IsRunReply(code))
-            OnRunReply(code, m, longId);
-        break; // group 'F': trace only
-    }
-    return uint16_t(size);
+    IRequestContext& context = host_.RequestContext();
+    const RxContext rx = RxContext::For(longId, host_.OwnNumber(), context.EightDigitMode(),
+                                        context.AssignedId(), context.TraceSink());
+    return ReceiveMessage(rx, RxOwner::SysInfo, *this, code, packet, offset);
 }
 
-void CSysInfoManagerClass::OnRunReply(uint16_t code, pbx::ByteReader& m, bool longId) {
-    using namespace sysreply;
-    const size_t p = longId ? 8 : 6;
+std::span<const RxRoute<CSysInfoManagerClass>> CSysInfoManagerClass::RxRoutes() {
+    using enum PbxMsg;
+    using S = CSysInfoManagerClass;
+    // Without a member: traced only (the nation and time reports, group 'F').
+    static constexpr RxRoute<S> kRoutes[] = {
+        {RxSysExtNums, &S::OnExtNums},
+        {RxSysCoNum, &S::OnCoNum},
+        {RxSysTrkBaseNum, &S::OnTrunkBaseNum},
+        {RxSysMyId, &S::OnMyId},
+        {RxSysMpbVersion, &S::OnMpbVersion},
+        {RxSysMpbVersionLong, &S::OnMpbVersionLong},
+        {RxSysMpbNation},
+        {RxSysCoNameNum, &S::OnCoNameNum},
+        {RxSysIntPageNum, &S::OnIntPageNum},
+        {RxSysSpdRange, &S::OnSpeedRange},
+        {RxSysNrvTime},
+        {RxSysCustomMsg, &S::OnCustomMsg},
+        {RxSysPreselectMsg, &S::OnPreselectMsg},
+        {RxSystemSetting, &S::OnSystemSetting},
+        {RxSysAdmEnable},
+        {RxSysAdmDisable},
+        {RxSysAdmSuccess},
+        {RxSysAdmFail},
+        {RxSysAdmStnNoFail},
+        {RxSpdBinEmpty, &S::OnSpeedBinEmpty},
+        {RxSpdBin, &S::OnSpeedBin},
+        {RxSpdUpDownStart, &S::OnSpeedUpDown},
+        {RxSpdUpDownEnd, &S::OnSpeedUpDown},
+        {RxSpdUpDownCancel, &S::OnSpeedUpDown},
+        {RxSpdBinAccessNak, &S::OnSpeedBinAccessNak},
+    };
+    return kRoutes;
+}
+
+bool CSysInfoManagerClass::OnReceived(RxMessage& message) {
+    return RouteReceived(*this, RxRoutes(), message);
+}
+
+// ---- replies of the download ----
+// A reply of the run stops its request's timer only when it answers the request in flight
+// (TakeReply), so a repeated one cannot leave the next request without its timer.
+
+bool CSysInfoManagerClass::OnExtNums(RxMessage& r) {
+    const uint16_t count = r.m.u16(r.payload + 1);
+    const uint16_t excluded = r.longId ? r.m.u16(r.payload + 3) : 0;
+    if (!r.m.ok())
+        return false;
+    Progress(100, 3);
+    if (count == 0) {
+        // A PBX without stations has nothing to show: log off; the answer ends the session.
+        if (TakeReply(kStations, (m_dwPending & kStations) != 0))
+            CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
+        return true;
+    }
     CSTADoc* doc = host_.StationDocument();
-    ICOLineDownload* co = host_.COLineDownload();
-    switch (code) {
-    case SYS_EXTNUMS: {
-        const uint16_t count = m.u16(p + 1);
-        const uint16_t excluded = longId ? m.u16(p + 3) : 0;
-        if (!m.ok())
-            return;
-        Progress(100, 3);
-        if (count == 0) {
-            // A PBX without stations has nothing to show: log off; the answer ends the
-            // session.
-            if (TakeReply(kStations, (m_dwPending & kStations) != 0))
-                CMsgPacket(host_.RequestContext()).ReqLogOff(host_.OwnNumber());
-            return;
-        }
-        if ((m_dwPending & kStations) && doc) {
-            doc->SetStationCount(count);
-            if (longId)
-                doc->SetExcludedCount(excluded);
-        }
-        Advance(kStations);
-        return;
+    if ((m_dwPending & kStations) && doc) {
+        doc->SetStationCount(count);
+        if (r.longId)
+            doc->SetExcludedCount(excluded);
     }
-    case SYS_CONUM_REP: {
-        const uint16_t count = m.u16(p + 1);
-        if (!m.ok())
-            return;
-        Progress(100, 4);
-        if ((m_dwPending & kCoLines) && co) {
-            co->SetCOCount(count);
-            co->CreateCOs(count);
-        }
-        Advance(kCoLines);
-        return;
-    }
-    case SYS_TRK_BASE_NUM: {
-        const uint32_t a = longId ? m.u32(9) : m.u24(7);
-        const uint16_t b = longId ? m.u16(13) : m.u16(10);
-        const uint32_t c = longId ? m.u32(15) : m.u24(12);
-        const uint16_t d = longId ? m.u16(19) : m.u16(15);
-        if (!m.ok())
-            return;
-        if (co)
-            co->SetTrunkBaseNum(a, b, c, d);
-        Progress(100, 8);
-        Advance(kBaseNumber);
-        return;
-    }
-    case SYS_MYID: {
-        const uint16_t id = m.u16(p);
-        if (!m.ok())
-            return;
-        const QByteArray text = m.tail(p + 2);
-        if (!text.isEmpty())
-            m_strAdminPassword = ByteText(text).trimmed();
-        Progress(100, 0);
-        if (m_dwPending & kMyId)
-            host_.SetMyId(id);
-        Advance(kMyId);
-        return;
-    }
-    case SYS_MPB_VERSION_LONG:
-        if (!m.has(p, 1))
-            return;
-        m_strVersion = ByteText(m.tail(p + 1, true));
-        DecodeSystemModel();
-        Progress(100, 2);
-        Advance(kMpbVersion);
-        return;
-    case SYS_CONAMENUM_REP: {
-        const uint16_t count = m.u16(p + 1);
-        if (!m.ok())
-            return;
-        if (co)
-            co->SetCONameCount(count);
-        Progress(60, 6);
-        Advance(kCoNameCount);
-        return;
-    }
-    case SYS_INTPAGE_NUM_REP:
-        if (!m.has(p, 3))
-            return;
-        Progress(30, 6);
-        Advance(kIntPage);
-        return;
-    case SYS_SPDRANGE_REP:
-        if (!m.has(p, 5))
-            return;
-        Progress(100, 5);
-        Advance(kSpeedRange);
-        return;
-    case SYS_CUSTOMMSG_REP: {
-        const uint8_t index = m.u8(p + 1);
-        if (!m.ok())
-            return;
-        // Only the short-id layout carries the text: its printable bytes from offset 15.
-        QString text;
-        if (!longId)
-            for (char ch : m.tail(15))
-                if (uint8_t(ch) >= 0x20 && uint8_t(ch) <= 0x7E)
-                    text += QChar::fromLatin1(ch);
-        // The session keeps slots 0 to 20: an index outside 1 to 21 names none.
-        if (index >= 1 && index <= 21)
-            StoreCustomMessage(index - 1, text);
-        Progress(2 * index + 58, 6);
-        if (!(m_dwPending & kCustomMessages))
-            return;
-        // Another index (a repeated or late answer) asks for nothing: the request in flight
-        // is still answered, or sent again by its timer.
-        if (TakeReply(kCustomMessages, index == m_wCustomMsgIndex))
-            OnCustomMsgProgress();
-        return;
-    }
-    }
+    Advance(kStations);
+    return true;
 }
 
-void CSysInfoManagerClass::OnSystemSetting(pbx::ByteReader& m, size_t p) {
+bool CSysInfoManagerClass::OnCoNum(RxMessage& r) {
+    const uint16_t count = r.m.u16(r.payload + 1);
+    if (!r.m.ok())
+        return false;
+    Progress(100, 4);
+    ICOLineDownload* co = host_.COLineDownload();
+    if ((m_dwPending & kCoLines) && co) {
+        co->SetCOCount(count);
+        co->CreateCOs(count);
+    }
+    Advance(kCoLines);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnTrunkBaseNum(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const uint32_t a = r.longId ? m.u32(9) : m.u24(7);
+    const uint16_t b = r.longId ? m.u16(13) : m.u16(10);
+    const uint32_t c = r.longId ? m.u32(15) : m.u24(12);
+    const uint16_t d = r.longId ? m.u16(19) : m.u16(15);
+    if (!m.ok())
+        return false;
+    if (ICOLineDownload* co = host_.COLineDownload())
+        co->SetTrunkBaseNum(a, b, c, d);
+    Progress(100, 8);
+    Advance(kBaseNumber);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnMyId(RxMessage& r) {
+    const uint16_t id = r.m.u16(r.payload);
+    if (!r.m.ok())
+        return false;
+    const QByteArray text = r.m.tail(r.payload + 2);
+    if (!text.isEmpty())
+        m_strAdminPassword = sysreply::ByteText(text).trimmed();
+    Progress(100, 0);
+    if (m_dwPending & kMyId)
+        host_.SetMyId(id);
+    Advance(kMyId);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnMpbVersionLong(RxMessage& r) {
+    if (!r.m.has(r.payload, 1))
+        return false;
+    m_strVersion = sysreply::ByteText(r.m.tail(r.payload + 1, true));
+    DecodeSystemModel();
+    Progress(100, 2);
+    Advance(kMpbVersion);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnCoNameNum(RxMessage& r) {
+    const uint16_t count = r.m.u16(r.payload + 1);
+    if (!r.m.ok())
+        return false;
+    if (ICOLineDownload* co = host_.COLineDownload())
+        co->SetCONameCount(count);
+    Progress(60, 6);
+    Advance(kCoNameCount);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnIntPageNum(RxMessage& r) {
+    if (!r.m.has(r.payload, 3))
+        return false;
+    Progress(30, 6);
+    Advance(kIntPage);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnSpeedRange(RxMessage& r) {
+    if (!r.m.has(r.payload, 5))
+        return false;
+    Progress(100, 5);
+    Advance(kSpeedRange);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnCustomMsg(RxMessage& r) {
+    const uint8_t index = r.m.u8(r.payload + 1);
+    if (!r.m.ok())
+        return false;
+    // Only the short-id layout carries the text: its printable bytes from offset 15.
+    QString text;
+    if (!r.longId)
+        for (char ch : r.m.tail(15))
+            if (uint8_t(ch) >= 0x20 && uint8_t(ch) <= 0x7E)
+                text += QChar::fromLatin1(ch);
+    // The session keeps slots 0 to 20: an index outside 1 to 21 names none.
+    if (index >= 1 && index <= 21)
+        StoreCustomMessage(index - 1, text);
+    Progress(2 * index + 58, 6);
+    if (!(m_dwPending & kCustomMessages))
+        return true;
+    // Another index (a repeated or late answer) asks for nothing: the request in flight is
+    // still answered, or sent again by its timer.
+    if (TakeReply(kCustomMessages, index == m_wCustomMsgIndex))
+        OnCustomMsgProgress();
+    return true;
+}
+
+bool CSysInfoManagerClass::OnPreselectMsg(RxMessage& r) {
+    const uint16_t result = r.m.u16(r.payload + 2);
+    if (!r.m.ok())
+        return false;
+    if (result == 0)
+        host_.ShowMessageBox("#:title_inform", "#:inform_presel_msg_success");
+    else
+        host_.ShowMessageBox("#:title_error", "#:error_msg_presel_msg_fail");
+    return true;
+}
+
+// ---- other replies ----
+
+bool CSysInfoManagerClass::OnMpbVersion(RxMessage& r) {
+    m_strShortVersion = sysreply::ByteText(r.m.tail(r.payload + 1));
+    return true;
+}
+
+bool CSysInfoManagerClass::OnSystemSetting(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const size_t p = r.payload;
     // Items 1 to 5, each [number][length][value], expected in order; a byte that is not the
     // expected item is passed over and that item keeps its value.
     size_t at = p;
@@ -356,46 +286,51 @@ void CSysInfoManagerClass::OnSystemSetting(pbx::ByteReader& m, size_t p) {
         at += 3;
     }
     host_.OnSystemSettingReply(item1 && m_bSettingItem1 == 1);
+    return true;
 }
 
-void CSysInfoManagerClass::OnSpeedReply(uint16_t code, pbx::ByteReader& m, bool longId) {
-    using namespace sysreply;
-    const size_t d = longId ? 6 : 4;
-    const size_t p = longId ? 8 : 6;
-    switch (code) {
-    case SYS_SPDBIN_EMPTY: {
-        const uint16_t bin = m.u16(d);
-        if (m.ok())
-            host_.OnSpeedBinReply(bin, QString(), QString(), 0xFF, 0);
+// ---- the speed-dial transfer ----
+
+bool CSysInfoManagerClass::OnSpeedBinEmpty(RxMessage& r) {
+    const uint16_t bin = r.m.u16(r.payload);
+    if (!r.m.ok())
+        return false;
+    host_.OnSpeedBinReply(bin, QString(), QString(), 0xFF, 0);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnSpeedBin(RxMessage& r) {
+    const size_t p = r.payload;
+    const uint16_t bin = r.m.u16(p);
+    const uint8_t kind = r.m.u8(p + 2);
+    const uint16_t value = r.m.u16(p + 3);
+    if (!r.m.ok())
+        return false;
+    QString number, name;
+    sysreply::ReadSpeedBin(r.m, p + 5, number, name);
+    host_.OnSpeedBinReply(bin, name, number, kind, value);
+    return true;
+}
+
+bool CSysInfoManagerClass::OnSpeedUpDown(RxMessage& r) {
+    const uint8_t result = r.m.u8(r.payload);
+    if (!r.m.ok())
+        return false;
+    switch (r.Id()) {
+    case PbxMsg::RxSpdUpDownStart:
+        host_.OnSpeedUpDownStart(result);
+        break;
+    case PbxMsg::RxSpdUpDownEnd:
+        host_.OnSpeedUpDownEnd(result);
+        break;
+    default:
+        host_.OnSpeedUpDownCancel(result);
         break;
     }
-    case SYS_SPDBIN: {
-        const uint16_t bin = m.u16(p);
-        const uint8_t kind = m.u8(p + 2);
-        const uint16_t value = m.u16(p + 3);
-        if (!m.ok())
-            break;
-        QString number, name;
-        ReadSpeedBin(m, p + 5, number, name);
-        host_.OnSpeedBinReply(bin, name, number, kind, value);
-        break;
-    }
-    case SYS_SPD_UPDOWN_START:
-    case SYS_SPD_UPDOWN_END:
-    case SYS_SPD_UPDOWN_CANCEL: {
-        const uint8_t result = m.u8(d);
-        if (!m.ok())
-            break;
-        if (code == SYS_SPD_UPDOWN_START)
-            host_.OnSpeedUpDownStart(result);
-        else if (code == SYS_SPD_UPDOWN_END)
-            host_.OnSpeedUpDownEnd(result);
-        else
-            host_.OnSpeedUpDownCancel(result);
-        break;
-    }
-    case SYS_SPDBIN_ACCESS_NAK:
-        host_.OnSpeedUpDownStart(0);
-        break;
-    }
+    return true;
+}
+
+bool CSysInfoManagerClass::OnSpeedBinAccessNak(RxMessage&) {
+    host_.OnSpeedUpDownStart(0);
+    return true;
 }

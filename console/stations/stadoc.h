@@ -10,7 +10,7 @@
 #include "common/sessionfacts.h"
 #include "common/wndregistry.h"
 #include "msg/msg.h"
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/receive.h"
 #include "stations/mdnlistctrl.h"
 #include "stations/stainfo.h"
 #include "stations/stationhost.h"
@@ -26,13 +26,10 @@
 #include <unordered_set>
 #include <vector>
 
-namespace pbx {
-class ByteReader;
-}
-
 // The session owns it; the main frame keeps it as document 2 of its registry.
 class CSTADoc : public CDocument,
                 public msg::MessageTarget,
+                public IRxOwner,
                 private IStationRecordHost,
                 private CSessionFactsRelay {
 public:
@@ -157,8 +154,9 @@ public:
     const CMDNListCtrl& GetMdnTable() const { return mdnTable_; }
 
     // ---- station messages ----
-    // One station message at `offset` of a received packet: the bytes it occupies, or 0xFFFF
-    // for a code not handled or a message cut short, which ends the walk of the packet.
+    // One station message at `offset` of a received packet, through the receive step: the
+    // bytes it occupies, or 0xFFFF for a code not handled or a message cut short or too short
+    // for its fields, which ends the walk of the packet.
     // ParseStationMsg reads the long-id layouts (system types 103 and 104), ParseStationMsgOld
     // the short-id layouts of every other type.
     uint16_t ParseStationMsg(uint16_t code, PacketView packet, uint32_t offset);
@@ -169,7 +167,11 @@ public:
     uint16_t ParseStationMsgOld(uint16_t code, const QByteArray& packet, uint32_t offset) {
         return ParseStationMsgOld(code, AsPacketView(packet), offset);
     }
-    // One received-message trace line; `bytes` (may be null) are dumped after the text.
+    // One framed station message (the receive step calls it).
+    bool OnReceived(RxMessage& message) override;
+    // The station message codes and the members that act on them.
+    static std::span<const RxRoute<CSTADoc>> RxRoutes();
+    // One trace line of the document's own; `bytes` (may be null) are dumped after the text.
     void TraceIn(uint16_t category, const QString& text, const pbx::ByteReader* bytes);
 
     intptr_t onMessage(const msg::Message& m) override;
@@ -215,24 +217,27 @@ private:
                           size_t(packet.size()));
     }
     uint16_t ParseStation(uint16_t code, PacketView packet, uint32_t offset, bool longId);
-    bool IsForThisConsole(pbx::ByteReader& m, size_t at, bool longId) const;
-    bool OnStationStatus(pbx::ByteReader& m, bool longId);
-    bool OnNetStationStatus(pbx::ByteReader& m, bool longId);
-    bool OnAscReply(pbx::ByteReader& m, bool longId);
-    bool OnNumberReply(pbx::ByteReader& m, bool longId);
-    bool OnNameReply(pbx::ByteReader& m, bool longId);
-    bool OnMulti1Reply(pbx::ByteReader& m, bool longId);
-    bool OnWakeUp(pbx::ByteReader& m, bool longId);
-    bool OnTempCos(pbx::ByteReader& m, bool longId);
-    bool OnMulti2Reply(pbx::ByteReader& m, bool longId);
-    bool OnMulti3Reply(pbx::ByteReader& m, bool longId);
-    bool OnDetailReply(pbx::ByteReader& m, bool longId);
-    bool OnCheckNetNumReply(pbx::ByteReader& m, bool longId);
-    bool OnFeatureChange(pbx::ByteReader& m, bool longId);
-    bool OnMdnChangeEvent(pbx::ByteReader& m);
-    bool OnSuiteRoomReply(pbx::ByteReader& m);
-    bool OnRoomStatus(pbx::ByteReader& m, bool counted);
-    bool OnResultWord(pbx::ByteReader& m, size_t at, bool mine, int successBox);
+    bool OnStationStatus(RxMessage& r);
+    bool OnNetStationStatus(RxMessage& r);
+    bool OnAscReply(RxMessage& r);
+    bool OnNumberReply(RxMessage& r);
+    bool OnNameReply(RxMessage& r);
+    bool OnMulti1Reply(RxMessage& r);
+    bool OnWakeUp(RxMessage& r);
+    bool OnTempCos(RxMessage& r);
+    bool OnMulti2Reply(RxMessage& r);
+    bool OnMulti3Reply(RxMessage& r);
+    bool OnDetailReply(RxMessage& r);
+    bool OnCheckNetNumReply(RxMessage& r);
+    bool OnFeatureChange(RxMessage& r);
+    bool OnMdnChangeEvent(RxMessage& r);
+    bool OnSuiteRoomReply(RxMessage& r);
+    bool OnRoomStatusReply(RxMessage& r);
+    bool OnRoomStatus(RxMessage& r);
+    // Sets the room states of the entries; true when one of them is a state the download has
+    // not counted yet.
+    bool ApplyRoomStates(const pbx::ByteReader& m);
+    bool OnResultWord(pbx::ByteReader& m, size_t at, int successBox);
 
     IStationHost& host_;
     IStationRequests* requests_ = nullptr;

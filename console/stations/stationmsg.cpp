@@ -1,9 +1,9 @@
 // The PBX's station messages, decoded into the station document.
 //
-// Every field is read through one bounds-checked reader over the message's own bytes, cut at
-// its declared end and at the packet's end. A message whose fixed fields, counts or counted
-// texts do not fit is traced and ends the walk of the packet; an incomplete last entry of an
-// entry list is left out.
+// The receive step frames each message and checks that it names this console; every field is
+// read through one bounds-checked reader over the message's own bytes. A message whose fixed
+// fields, counts or counted texts do not fit ends the walk of the packet (the step traces
+// that); an incomplete last entry of an entry list is left out.
 
 #include "common/codepage.h"
 #include "common/shared.h"
@@ -18,74 +18,6 @@
 #include <iterator>
 
 namespace stationmsg_detail {
-
-constexpr uint16_t kEndOfPacket = 0xFFFF;
-
-constexpr uint16_t STN_STATUS = 0x93;
-constexpr uint16_t NET_STN_STATUS = 0x97;
-constexpr uint16_t STN_ASC_REP = 0x4301;
-constexpr uint16_t STN_UNNAMED_4302 = 0x4302;
-constexpr uint16_t STN_NUMBER_REP = 0x4303;
-constexpr uint16_t STN_NAME_REP = 0x4304;
-constexpr uint16_t STN_MULTI1_REP = 0x4305;
-constexpr uint16_t STN_WAKEUP = 0x4306;
-constexpr uint16_t STN_TEMPCOS_REP = 0x4307;
-constexpr uint16_t STN_MULTI2_REP = 0x4308;
-constexpr uint16_t STN_MULTI3_REP = 0x4309;
-constexpr uint16_t STN_DETAIL_INFO_REP = 0x430B;
-constexpr uint16_t STN_CHECK_NETNUM_REP = 0x430D;
-constexpr uint16_t EXTI_FEATURE_CHANGE = 0x430E;
-constexpr uint16_t EXTI_MDN_CHANGE = 0x430F;
-constexpr uint16_t SUITE_ROOM_REP = 0x4310;
-constexpr uint16_t EXTI_ROOM_STATUS_REP = 0x4311;
-constexpr uint16_t EXTI_ROOM_STATUS = 0x4312;
-
-constexpr uint16_t kTraceStationStatus = 0x400;
-constexpr uint16_t kTraceStation = 0x80;
-
-// The trace name of a handled code in a layout, or null when that layout does not handle it.
-const char* MessageName(uint16_t code, bool longId) {
-    switch (code) {
-    case STN_STATUS:
-        return "STN_STATUS";
-    case NET_STN_STATUS:
-        return "NET_STN_STATUS";
-    case STN_ASC_REP:
-        return "STN_ASC_REP";
-    case STN_UNNAMED_4302:
-        return longId ? nullptr : "";
-    case STN_NUMBER_REP:
-        return "STN_NUMBER_REP";
-    case STN_NAME_REP:
-        return "STN_NAME_REP";
-    case STN_MULTI1_REP:
-        return "STN_MULTI1_REP";
-    case STN_WAKEUP:
-        return "STN_WAKEUP";
-    case STN_TEMPCOS_REP:
-        return "STN_TEMPCOS_REP";
-    case STN_MULTI2_REP:
-        return "STN_MULTI2_REP";
-    case STN_MULTI3_REP:
-        return "STN_MULTI3_REP";
-    case STN_DETAIL_INFO_REP:
-        return "STN_DETAIL_INFO_REP";
-    case STN_CHECK_NETNUM_REP:
-        return "STN_CHECK_NETNUM_REP";
-    case EXTI_FEATURE_CHANGE:
-        return "EXTI_FEATURE_CHANGE_INFO_EVT";
-    case EXTI_MDN_CHANGE:
-        return longId ? "EXTI_FEATURE_CHANGE_INFO_EVT" : nullptr;
-    case SUITE_ROOM_REP:
-        return longId ? nullptr : "SUITE_ROOM_REP";
-    case EXTI_ROOM_STATUS_REP:
-        return longId ? nullptr : "EXTI_ROOM_STATUS_REP";
-    case EXTI_ROOM_STATUS:
-        return longId ? nullptr : "EXTI_ROOM_STATUS";
-    default:
-        return nullptr;
-    }
-}
 
 // PBX text bytes with the zero bytes left out.
 QString TextWithoutZeros(QByteArray bytes) {
@@ -143,96 +75,43 @@ void CSTADoc::TraceIn(uint16_t category, const QString& text, const pbx::ByteRea
 }
 
 uint16_t CSTADoc::ParseStation(uint16_t code, PacketView packet, uint32_t offset, bool longId) {
-    const char* name = stamsg::MessageName(code, longId);
-    if (!name)
-        return stamsg::kEndOfPacket;
-    const bool oneByteCode = code == stamsg::STN_STATUS || code == stamsg::NET_STN_STATUS;
-    pbx::PacketMessage message = pbx::ReadPacketMessage(packet, offset, oneByteCode ? 1 : 2);
-    const uint16_t category =
-        code == stamsg::STN_STATUS ? stamsg::kTraceStationStatus : stamsg::kTraceStation;
-    // The trace dumps this message's bytes only: other messages of the packet may carry the
-    // administrator password.
-    if (!message.whole || message.size >= stamsg::kEndOfPacket) {
-        TraceIn(category, QStringLiteral("[R:RXQVN3]->%1 (cut short, dropped)").arg(name),
-                &message.bytes);
-        return stamsg::kEndOfPacket;
-    }
-    if (code == stamsg::STN_UNNAMED_4302)
-        return uint16_t(message.size);
-    TraceIn(category, QStringLiteral("[R:RXQVN3]->") + QLatin1StringView(name), &message.bytes);
-
-    pbx::ByteReader& m = message.bytes;
-    bool ok = true;
-    switch (code) {
-    case stamsg::STN_STATUS:
-        ok = OnStationStatus(m, longId);
-        break;
-    case stamsg::NET_STN_STATUS:
-        ok = OnNetStationStatus(m, longId);
-        break;
-    case stamsg::STN_ASC_REP:
-        ok = OnAscReply(m, longId);
-        break;
-    case stamsg::STN_NUMBER_REP:
-        ok = OnNumberReply(m, longId);
-        break;
-    case stamsg::STN_NAME_REP:
-        ok = OnNameReply(m, longId);
-        break;
-    case stamsg::STN_MULTI1_REP:
-        ok = OnMulti1Reply(m, longId);
-        break;
-    case stamsg::STN_WAKEUP:
-        ok = OnWakeUp(m, longId);
-        break;
-    case stamsg::STN_TEMPCOS_REP:
-        ok = OnTempCos(m, longId);
-        break;
-    case stamsg::STN_MULTI2_REP:
-        ok = OnMulti2Reply(m, longId);
-        break;
-    case stamsg::STN_MULTI3_REP:
-        ok = OnMulti3Reply(m, longId);
-        break;
-    case stamsg::STN_DETAIL_INFO_REP:
-        ok = OnDetailReply(m, longId);
-        break;
-    case stamsg::STN_CHECK_NETNUM_REP:
-        ok = OnCheckNetNumReply(m, longId);
-        break;
-    case stamsg::EXTI_FEATURE_CHANGE:
-        ok = OnFeatureChange(m, longId);
-        break;
-    case stamsg::EXTI_MDN_CHANGE:
-        ok = OnMdnChangeEvent(m);
-        break;
-    case stamsg::SUITE_ROOM_REP:
-        ok = OnSuiteRoomReply(m);
-        break;
-    case stamsg::EXTI_ROOM_STATUS_REP:
-        ok = OnRoomStatus(m, true);
-        break;
-    case stamsg::EXTI_ROOM_STATUS:
-        ok = OnRoomStatus(m, false);
-        break;
-    }
-    if (!ok) {
-        TraceIn(category, QStringLiteral("[R:RXQVN3]->%1 (fields past its end, dropped)").arg(name),
-                nullptr);
-        return stamsg::kEndOfPacket;
-    }
-    return uint16_t(message.size);
+    const RxContext rx = RxContext::For(longId, host_.OwnNumber(), host_.EightDigitMode(),
+                                        host_.AssignedId(), host_.TraceSink());
+    return ReceiveMessage(rx, RxOwner::Station, *this, code, packet, offset);
 }
 
-bool CSTADoc::IsForThisConsole(pbx::ByteReader& m, size_t at, bool longId) const {
-    const uint32_t own = PackDialDigits(host_.OwnNumber());
-    if (longId)
-        return m.u32(at) == own;
-    const uint16_t expected = host_.EightDigitMode() ? host_.AssignedId() : uint16_t(own);
-    return m.u16(at) == expected;
+std::span<const RxRoute<CSTADoc>> CSTADoc::RxRoutes() {
+    using enum PbxMsg;
+    static constexpr RxRoute<CSTADoc> kRoutes[] = {
+        {RxStnStatus, &CSTADoc::OnStationStatus},
+        {RxNetStnStatus, &CSTADoc::OnNetStationStatus},
+        {RxStnAsc, &CSTADoc::OnAscReply},
+        {RxStnUnnamed4302}, // no effect
+        {RxStnNumber, &CSTADoc::OnNumberReply},
+        {RxStnName, &CSTADoc::OnNameReply},
+        {RxStnMulti1, &CSTADoc::OnMulti1Reply},
+        {RxStnWakeUp, &CSTADoc::OnWakeUp},
+        {RxStnTempCos, &CSTADoc::OnTempCos},
+        {RxStnMulti2, &CSTADoc::OnMulti2Reply},
+        {RxStnMulti3, &CSTADoc::OnMulti3Reply},
+        {RxStnDetailInfo, &CSTADoc::OnDetailReply},
+        {RxStnCheckNetNum, &CSTADoc::OnCheckNetNumReply},
+        {RxStnFeatureChange, &CSTADoc::OnFeatureChange},
+        {RxStnMdnChange, &CSTADoc::OnMdnChangeEvent},
+        {RxSuiteRoom, &CSTADoc::OnSuiteRoomReply},
+        {RxRoomStatusRep, &CSTADoc::OnRoomStatusReply},
+        {RxRoomStatus, &CSTADoc::OnRoomStatus},
+    };
+    return kRoutes;
 }
 
-bool CSTADoc::OnStationStatus(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnReceived(RxMessage& message) {
+    return RouteReceived(*this, RxRoutes(), message);
+}
+
+bool CSTADoc::OnStationStatus(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t entrySize = longId ? 24 : 9;
     for (size_t at = 3; m.has(at, entrySize); at += entrySize) {
         const uint16_t port = m.u16(at);
@@ -280,15 +159,13 @@ bool CSTADoc::OnStationStatus(pbx::ByteReader& m, bool longId) {
     return true;
 }
 
-bool CSTADoc::OnNetStationStatus(pbx::ByteReader& m, bool longId) {
-    const size_t idAt = 3;
+bool CSTADoc::OnNetStationStatus(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t countAt = longId ? 7 : 5;
-    const bool mine = IsForThisConsole(m, idAt, longId);
     const uint8_t count = m.u8(countAt);
     if (!m.ok())
         return false;
-    if (!mine)
-        return true;
     size_t at = countAt + 1;
     for (int i = 0; i < count && m.has(at, 1); ++i) {
         const uint8_t n = m.u8(at);
@@ -306,51 +183,50 @@ bool CSTADoc::OnNetStationStatus(pbx::ByteReader& m, bool longId) {
     return true;
 }
 
-bool CSTADoc::OnAscReply(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnAscReply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint8_t kind = m.u8(7 + d);
     const uint16_t port = m.u16(8 + d);
     const uint16_t identifier = m.u16(10 + d);
     if (!m.ok())
         return false;
-    if (mine)
-        SetAsc(port, kind, GetAscValue(identifier));
+    SetAsc(port, kind, GetAscValue(identifier));
     return true;
 }
 
-bool CSTADoc::OnNumberReply(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnNumberReply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint16_t port = m.u16(7 + d);
     const uint16_t packed = m.u16(9 + d);
     if (!m.ok())
         return false;
-    if (mine)
-        SetPackedNumber(port, packed);
+    SetPackedNumber(port, packed);
     return true;
 }
 
-bool CSTADoc::OnNameReply(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnNameReply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint16_t port = m.u16(7 + d);
     if (!m.ok())
         return false;
-    if (mine)
-        SetStationName(port, DecodeCodePage(m.tail(9 + d, true)));
+    SetStationName(port, DecodeCodePage(m.tail(9 + d, true)));
     return true;
 }
 
-bool CSTADoc::OnMulti1Reply(pbx::ByteReader& m, bool longId) {
-    const bool mine = IsForThisConsole(m, 4, longId);
+bool CSTADoc::OnMulti1Reply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const uint16_t port = longId ? m.u16(9) : m.u16(7);
     const uint32_t packed = longId ? m.u32(11) : m.u16(9);
     const QString name = DecodeCodePage(m.tail(longId ? 15 : 11, true));
     if (!m.ok())
         return false;
-    if (!mine)
-        return true;
     // The detail reply of older PBX software: it creates and completes the record as its newer
     // twin does, so the log-on download also ends on such PBXs. Only a detail not yet received
     // answers the download's request: a repeated reply moves nothing.
@@ -375,15 +251,14 @@ bool CSTADoc::OnMulti1Reply(pbx::ByteReader& m, bool longId) {
     return true;
 }
 
-bool CSTADoc::OnResultWord(pbx::ByteReader& m, size_t at, bool mine, int successBox) {
+bool CSTADoc::OnResultWord(pbx::ByteReader& m, size_t at, int successBox) {
     const uint16_t result = m.u16(at);
     if (!m.ok())
         return false;
     // A modal box inside the parser would nest a message loop in the dispatch: it is shown
     // once the packet has been handled.
-    if (mine)
-        msg::postMessage(this, msg::WM_STA_RESULT_BOX,
-                         uintptr_t(successBox + (result == 0 ? 0 : 1)), 0);
+    msg::postMessage(this, msg::WM_STA_RESULT_BOX, uintptr_t(successBox + (result == 0 ? 0 : 1)),
+                     0);
     return true;
 }
 
@@ -400,9 +275,10 @@ intptr_t CSTADoc::onMessage(const msg::Message& m) {
     return 0;
 }
 
-bool CSTADoc::OnWakeUp(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnWakeUp(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint8_t kind = m.u8(6 + d);
     if (!m.ok())
         return false;
@@ -414,16 +290,17 @@ bool CSTADoc::OnWakeUp(pbx::ByteReader& m, bool longId) {
         const uint8_t minute = m.u8(16 + d);
         if (!m.ok())
             return false;
-        if (mine && selector > 0)
+        if (selector > 0)
             SetWakeUp(port, mode, hour, minute);
         return true;
     }
-    return OnResultWord(m, 7 + d, mine, stamsg::kWakeUpSuccess);
+    return OnResultWord(m, 7 + d, stamsg::kWakeUpSuccess);
 }
 
-bool CSTADoc::OnTempCos(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnTempCos(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint8_t kind = m.u8(6 + d);
     if (!m.ok())
         return false;
@@ -432,16 +309,16 @@ bool CSTADoc::OnTempCos(pbx::ByteReader& m, bool longId) {
         const uint8_t cos = m.u8(9 + d);
         if (!m.ok())
             return false;
-        if (mine)
-            SetTempCos(port, cos);
+        SetTempCos(port, cos);
         return true;
     }
-    return kind == 0x10 ? OnResultWord(m, 7 + d, mine, stamsg::kCosSuccess) : true;
+    return kind == 0x10 ? OnResultWord(m, 7 + d, stamsg::kCosSuccess) : true;
 }
 
-bool CSTADoc::OnMulti2Reply(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnMulti2Reply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint16_t port = m.u16(7 + d);
     const uint8_t mode = m.u8(9 + d);
     const uint8_t hour = m.u8(10 + d);
@@ -449,15 +326,14 @@ bool CSTADoc::OnMulti2Reply(pbx::ByteReader& m, bool longId) {
     const uint8_t cos = m.u8(12 + d);
     if (!m.ok())
         return false;
-    if (mine) {
-        SetWakeUp(port, mode, hour, minute);
-        SetTempCos(port, cos);
-    }
+    SetWakeUp(port, mode, hour, minute);
+    SetTempCos(port, cos);
     return true;
 }
 
-bool CSTADoc::OnMulti3Reply(pbx::ByteReader& m, bool longId) {
-    const bool mine = IsForThisConsole(m, 4, longId);
+bool CSTADoc::OnMulti3Reply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     uint16_t port = 0;
     uint32_t packed = 0;
     uint8_t rawType = 0, messageFlag = 0, active = 0, status = 0;
@@ -494,8 +370,6 @@ bool CSTADoc::OnMulti3Reply(pbx::ByteReader& m, bool longId) {
     }
     if (!m.ok())
         return false;
-    if (!mine)
-        return true;
 
     // Only a detail not yet received answers the download's request: a repeated reply
     // refreshes the record and moves nothing.
@@ -516,8 +390,9 @@ bool CSTADoc::OnMulti3Reply(pbx::ByteReader& m, bool longId) {
     return true;
 }
 
-bool CSTADoc::OnDetailReply(pbx::ByteReader& m, bool longId) {
-    const bool mine = IsForThisConsole(m, 4, longId);
+bool CSTADoc::OnDetailReply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     uint16_t port = 0;
     uint8_t forwardType = 0, destKind = 255;
     uint16_t destPort = 0xFFFF;
@@ -572,8 +447,6 @@ bool CSTADoc::OnDetailReply(pbx::ByteReader& m, bool longId) {
     }
     if (!m.ok())
         return false;
-    if (!mine)
-        return true;
     // Outside the long-id layouts the detail counts only while logged on.
     if (!longId && !host_.IsLoggedOn())
         return true;
@@ -593,17 +466,16 @@ bool CSTADoc::OnDetailReply(pbx::ByteReader& m, bool longId) {
     return true;
 }
 
-bool CSTADoc::OnCheckNetNumReply(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnCheckNetNumReply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint8_t n = m.u8(6 + d);
     const QString number = DecodeCodePage(m.bytes(7 + d, n));
     const uint8_t found = m.u8(7 + d + n);
     const uint16_t port = m.u16(8 + d + n);
     if (!m.ok())
         return false;
-    if (!mine)
-        return true;
 
     // The answer to the number in flight counts once; a repeated or late one (another number)
     // neither counts nor skips the next number.
@@ -624,39 +496,37 @@ bool CSTADoc::OnCheckNetNumReply(pbx::ByteReader& m, bool longId) {
     return true;
 }
 
-bool CSTADoc::OnFeatureChange(pbx::ByteReader& m, bool longId) {
+bool CSTADoc::OnFeatureChange(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
+    const bool longId = r.longId;
     const size_t d = longId ? 2 : 0;
-    const bool mine = IsForThisConsole(m, 4, longId);
     const uint16_t port = m.u16(6 + d);
     const uint16_t feature = m.u16(8 + d);
     const uint8_t rawType = m.u8(11 + d);
     if (!m.ok())
         return false;
-    if (mine && feature == 0x101)
+    if (feature == 0x101)
         SetKindByFeature(port, rawType);
     return true;
 }
 
-bool CSTADoc::OnMdnChangeEvent(pbx::ByteReader& m) {
-    const bool mine = IsForThisConsole(m, 4, true);
+bool CSTADoc::OnMdnChangeEvent(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
     const uint16_t mdnPort = m.u16(8);
     const uint32_t packed = m.u32(10);
     const uint8_t add = m.u8(14);
     const uint16_t stationPort = m.u16(15);
     if (!m.ok())
         return false;
-    if (mine)
-        OnMdnChange(mdnPort, packed, add, stationPort);
+    OnMdnChange(mdnPort, packed, add, stationPort);
     return true;
 }
 
-bool CSTADoc::OnSuiteRoomReply(pbx::ByteReader& m) {
-    const bool mine = IsForThisConsole(m, 4, false);
+bool CSTADoc::OnSuiteRoomReply(RxMessage& r) {
+    pbx::ByteReader& m = r.m;
     const uint8_t lastPageMark = m.u8(7);
     if (!m.ok())
         return false;
-    if (!mine)
-        return true;
 
     const bool endMarker = m.size() == 11 && lastPageMark == 0xFF && m.u8(8) == 0xFF;
     if (endMarker) {
@@ -703,23 +573,30 @@ bool CSTADoc::OnSuiteRoomReply(pbx::ByteReader& m) {
     return true;
 }
 
-bool CSTADoc::OnRoomStatus(pbx::ByteReader& m, bool counted) {
-    const bool mine = IsForThisConsole(m, 4, false);
-    if (!m.ok())
-        return false;
-    if (!mine)
-        return true;
-    bool fresh = false; // a state the download has not counted yet
-    for (size_t at = 6; m.has(at, 3); at += 3) {
-        SetRoomStatus(m.u16(at), m.u8(at + 2));
-        fresh = fresh || !roomStatusSeen_.contains(m.u16(at));
-    }
+bool CSTADoc::OnRoomStatusReply(RxMessage& r) {
     // A page counts once, and only as the answer to the page in flight.
-    if (!counted || !TakeDownloadReply(IStationDownload::kStepRoomStatus, fresh))
+    const bool fresh = ApplyRoomStates(r.m);
+    if (!TakeDownloadReply(IStationDownload::kStepRoomStatus, fresh))
         return true;
+    const pbx::ByteReader& m = r.m;
     for (size_t at = 6; m.has(at, 3); at += 3)
-        if (roomStatusSeen_.insert(m.u16(at)).second)
+        if (roomStatusSeen_.insert(uint16_t(m.data()[at] << 8 | m.data()[at + 1])).second)
             ++roomStatusCount_;
     ReportProgress(&IStationDownload::OnStationStatusProgress, roomStatusCount_, stationCount_);
     return true;
+}
+
+bool CSTADoc::OnRoomStatus(RxMessage& r) {
+    ApplyRoomStates(r.m);
+    return true;
+}
+
+bool CSTADoc::ApplyRoomStates(const pbx::ByteReader& m) {
+    bool fresh = false; // a state the download has not counted yet
+    for (size_t at = 6; m.has(at, 3); at += 3) {
+        const uint16_t port = uint16_t(m.data()[at] << 8 | m.data()[at + 1]);
+        SetRoomStatus(port, m.data()[at + 2]);
+        fresh = fresh || !roomStatusSeen_.contains(port);
+    }
+    return fresh;
 }

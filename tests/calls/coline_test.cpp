@@ -272,13 +272,14 @@ TEST(COManager, UnknownCutShortAndTooShortMessages) {
     cut.chop(2);
     EXPECT_EQ(f.Parse(cut), 0xFFFF);
     EXPECT_EQ(f.manager.FindCO(1)->GetAscKind(), 0);
-    // Whole, but too short for its fields: ignored, its declared length consumed.
+    // Whole, but too short for its fields: dropped with the rest of the packet.
     const QByteArray shortAsc = ColMessage(0x4401, false, Build().u16(1).u8(1).b);
-    EXPECT_EQ(f.Parse(shortAsc), shortAsc.size());
+    EXPECT_EQ(f.Parse(shortAsc), 0xFFFF);
     EXPECT_EQ(f.manager.FindCO(1)->GetAscKind(), 0);
     EXPECT_TRUE(f.host.context.trace.lines.back().second.contains("fields past its end"));
-    // A header without its identifier.
-    EXPECT_EQ(f.Parse(Build().u16(0x4402).u16(1).u8(0).b), 5);
+    // A header without its identifier is cut short.
+    EXPECT_EQ(f.Parse(Build().u16(0x4402).u16(1).u8(0).b), 0xFFFF);
+    EXPECT_TRUE(f.host.context.trace.lines.back().second.contains("cut short"));
 }
 
 TEST(COManager, StateListAppliesWholeEntriesInBothLayouts) {

@@ -58,18 +58,14 @@ public:
 
     // IPacketHandlers
     bool IsAcknowledged() const override { return true; }
-    bool IsZQSystem() const override { return IsLongIdSystem(host.SystemType()); }
-    uint16_t OnCOLMessage(uint16_t code, PacketView packet, uint32_t offset) override {
-        return host.coLines.OnCOLMessage(code, packet, offset);
+    RxContext ReceiveContext() override {
+        return RxContext::For(IsLongIdSystem(host.SystemType()), kOwnNumber, EightDigitMode(),
+                              AssignedId(), nullptr);
     }
-    uint16_t OnCOLMessageOld(uint16_t code, PacketView packet, uint32_t offset) override {
-        return host.coLines.OnCOLMessageOld(code, packet, offset);
-    }
-    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
-        return replies.ParseReplyTypeZQ(code, packet, offset);
-    }
-    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
-        return replies.ParseReply(code, packet, offset);
+    IRxOwner* Owner(RxOwner owner) override {
+        if (owner == RxOwner::CoLine)
+            return &host.coLines;
+        return owner == RxOwner::Reply ? &replies : nullptr;
     }
 
     FakeQueueHost host;

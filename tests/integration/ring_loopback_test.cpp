@@ -23,20 +23,21 @@ using pbxsim::Bytes;
 // The dispatcher's side of a logged-on main frame, with the reply handler as the only owner.
 class LoggedOnReplies : public IPacketHandlers {
 public:
-    explicit LoggedOnReplies(CQVNReplyHandler& handler, bool longId)
-        : handler_(handler), longId_(longId) {}
+    LoggedOnReplies(CQVNReplyHandler& handler, FakeReplyContext& context, bool longId)
+        : handler_(handler), context_(context), longId_(longId) {}
     bool IsAcknowledged() const override { return true; }
     bool IsLoggedOn() const override { return true; }
-    bool IsZQSystem() const override { return longId_; }
-    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
-        return handler_.ParseReplyTypeZQ(code, packet, offset);
+    RxContext ReceiveContext() override {
+        return RxContext::For(longId_, context_.ownNumber, context_.eightDigit, context_.assignedId,
+                              &context_.trace);
     }
-    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
-        return handler_.ParseReply(code, packet, offset);
+    IRxOwner* Owner(RxOwner owner) override {
+        return owner == RxOwner::Reply ? &handler_ : nullptr;
     }
 
 private:
     CQVNReplyHandler& handler_;
+    FakeReplyContext& context_;
     bool longId_;
 };
 
@@ -47,7 +48,7 @@ protected:
         ctx.systemType = systemType;
         calls.layout.longId = longId;
         calls.layout.consoleId = longId ? Bytes{0, 0, 0x12, 0x34} : Bytes{0x12, 0x34};
-        replies = std::make_unique<LoggedOnReplies>(handler, longId);
+        replies = std::make_unique<LoggedOnReplies>(handler, ctx, longId);
         ASSERT_NO_FATAL_FAILURE(loop.Start(transport, systemType, 41));
     }
 

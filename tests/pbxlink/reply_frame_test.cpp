@@ -15,12 +15,13 @@ public:
     explicit ReplyOnlyHandlers(ReplyBench& bench) : bench_(bench) {}
     bool IsAcknowledged() const override { return true; }
     bool IsLoggedOn() const override { return true; }
-    bool IsZQSystem() const override { return IsLongIdSystem(bench_.ctx.systemType); }
-    uint16_t ParseReplyTypeZQ(uint16_t code, PacketView packet, uint32_t offset) override {
-        return bench_.handler.ParseReplyTypeZQ(code, packet, offset);
+    RxContext ReceiveContext() override {
+        FakeReplyContext& c = bench_.ctx;
+        return RxContext::For(IsLongIdSystem(c.systemType), c.ownNumber, c.eightDigit, c.assignedId,
+                              &c.trace);
     }
-    uint16_t ParseReply(uint16_t code, PacketView packet, uint32_t offset) override {
-        return bench_.handler.ParseReply(code, packet, offset);
+    IRxOwner* Owner(RxOwner owner) override {
+        return owner == RxOwner::Reply ? &bench_.handler : nullptr;
     }
 
 private:
@@ -150,9 +151,14 @@ TEST(ReplyFrame, SecretsAreMaskedInTheTrace) {
         {"authorization code, short id", kShortType, 0x4926,
          Reply(0x4926, false, Cat({{0, 1}, Word(3), Counted("987")})),
          "49  26  00  0a  12  34  00  01  00  03  03  **  **  **"},
+        // The long layout is only traced: all of its payload is hidden, wherever the code
+        // stands (two bytes after the short layout's offset, or right after the kind byte).
         {"authorization code, long id", kLongType, 0x4926,
+         Reply(0x4926, true, Cat({{0, 1}, Word(3), Counted("98")})),
+         "49  26  00  0b  00  00  12  34  **  **  **  **  **  **  **"},
+        {"authorization code, long id, code after the kind", kLongType, 0x4926,
          Reply(0x4926, true, Cat({{0}, Counted("55")})),
-         "49  26  00  08  00  00  12  34  00  02  **  **"},
+         "49  26  00  08  00  00  12  34  **  **  **  **"},
         {"room password", kLongType, 0x4913,
          Reply(0x4913, true, Cat({DWord(0x1A), {1, 0}, Counted("77")})),
          "49  13  00  0d  00  00  12  34  00  00  00  1a  01  00  02  **  **"},

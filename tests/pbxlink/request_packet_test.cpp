@@ -284,6 +284,8 @@ TEST(RequestCatalogue, OneRowPerMessageFoundByCode) {
     const PbxMessageInfo* myId = FindPbxMessage(PbxDirection::Sent, 0x4105);
     ASSERT_NE(myId, nullptr);
     EXPECT_STREQ(myId->name, "SYS_MYID_REQ");
-    EXPECT_EQ(FindPbxMessage(PbxDirection::Received, 0x4105), nullptr);
+    const PbxMessageInfo* myIdReply = FindPbxMessage(PbxDirection::Received, 0x4105);
+    ASSERT_NE(myIdReply, nullptr);
+    EXPECT_STREQ(myIdReply->name, "SYS_MYID");
     EXPECT_EQ(FindPbxMessage(PbxDirection::Sent, 0x4012)->name, nullptr);
 }

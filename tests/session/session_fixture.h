@@ -6,6 +6,7 @@
 #include "request_fixture.h"
 
 #include "common/shared.h"
+#include "pbxlink/consoleid.h"
 #include "session/logmanager.h"
 #include "session/sessionhost.h"
 #include "session/sysinfomanager.h"
@@ -223,11 +224,11 @@ struct Session {
     // The console's own identifier bytes in the current layout.
     Bytes Id() const { return IdOf(host.number); }
     Bytes IdOf(const QString& number) const {
-        const uint32_t packed = PackDialDigits(number);
+        const uint32_t id = ConsoleIdentity::Of(IsLongId(), number, host.context.eightDigit,
+                                                host.context.assignedId)
+                                .Value();
         if (IsLongId())
-            return {uint8_t(packed >> 24), uint8_t(packed >> 16), uint8_t(packed >> 8),
-                    uint8_t(packed)};
-        const uint16_t id = host.context.eightDigit ? host.context.assignedId : uint16_t(packed);
+            return {uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id)};
         return {uint8_t(id >> 8), uint8_t(id)};
     }
     uint16_t Log(const Bytes& packet) {

@@ -38,6 +38,33 @@ TEST_F(SysRepliesTest, AdministratorPasswordIsKeptButNeverTraced) {
     EXPECT_EQ(longId.sysInfo.GetAdminPassword(), "x");
 }
 
+TEST_F(SysRepliesTest, ACutSystemIdReplyShowsNoPasswordByte) {
+    // The password "Zq" is 5a 71; no other byte of these messages has either value.
+    for (bool longId : {false, true}) {
+        SCOPED_TRACE(longId ? "long id" : "short id");
+        Session session;
+        if (longId)
+            session.LongId();
+        const Bytes whole = WithLength(0x4105, session.Id(), Cat({{0, 9}, Text("Zq")}));
+        std::vector<Bytes> bad;
+        Bytes overlong = whole; // the length word larger than its bytes
+        overlong[3] = uint8_t(overlong[3] + 4);
+        bad.push_back(overlong);
+        for (size_t keep = 2; keep < whole.size(); ++keep) // from the code on
+            bad.emplace_back(whole.begin(), whole.begin() + qsizetype(keep));
+        for (const Bytes& message : bad) {
+            session.host.context.trace.lines.clear();
+            EXPECT_EQ(session.Sys(message), kEndWalk);
+            ASSERT_EQ(session.host.context.trace.lines.size(), 1u);
+            const QString line = session.host.context.trace.lines[0].second;
+            EXPECT_TRUE(line.contains("(cut short, dropped)"));
+            const QString dump = line.mid(line.indexOf("<<"));
+            EXPECT_FALSE(dump.contains("5a") || dump.contains("71")) << line.toStdString();
+        }
+        EXPECT_EQ(session.sysInfo.GetAdminPassword(), "");
+    }
+}
+
 TEST_F(SysRepliesTest, RepliesForAnotherConsoleTouchNothing) {
     s.sysInfo.StartRequests(CSysInfoManagerClass::kMyId);
     ASSERT_TRUE(s.host.TimerSet(9));
@@ -55,10 +82,11 @@ TEST_F(SysRepliesTest, CutShortAndUnknownMessagesEndTheWalk) {
     EXPECT_EQ(s.Sys(Bytes{0x41, 0x01, 0x00}), kEndWalk);
     EXPECT_EQ(s.Sys(Bytes{0x46, 0x01, 0x12, 0x34}), kEndWalk);
     EXPECT_EQ(s.Sys(WithLength(0x41FF, s.Id())), kEndWalk);
-    // Fields past a short message's end are not read: the message is consumed unchanged.
+    // Fields past a short message's end are not read: the message is dropped with the rest of
+    // the packet, nothing changed.
     s.sysInfo.StartRequests(CSysInfoManagerClass::kStations);
     const Bytes shortCount = WithLength(0x4101, s.Id(), {0});
-    EXPECT_EQ(s.Sys(shortCount), shortCount.size());
+    EXPECT_EQ(s.Sys(shortCount), kEndWalk);
     EXPECT_TRUE(s.sysInfo.GetPending() & CSysInfoManagerClass::kStations);
     // Group 'F' is traced and consumed in both layouts.
     EXPECT_EQ(s.Sys(Plain(0x4603, s.Id(), {0})), 5);
