@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 CDatabaseCheck::~CDatabaseCheck() {
@@ -58,6 +59,9 @@ void CDatabaseCheck::Run(const QString& path, const QString& scratchPath) {
     }
     db::removeScratch(scratchPath);
     outcome.elapsedMs = timer.elapsed();
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    outcome.cpuMs = int64_t(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000;
     {
         std::lock_guard guard(lock_);
         outcome_ = outcome;

@@ -22,6 +22,7 @@ public:
         db::IntegrityResult result;
         QString damagedCopy; // where the copy of a damaged file was saved (empty: none)
         int64_t elapsedMs = 0;
+        int64_t cpuMs = 0; // the check thread's own processor time
     };
     using Done = std::function<void(const Outcome&)>;
 

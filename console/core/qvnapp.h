@@ -74,8 +74,10 @@ public:
     static constexpr char kDatabaseFile[] = "QVN.mdb";
     static constexpr char kDatabaseScratchFile[] = "QVNBackFile.mdb";
     static constexpr double kCompactFreeShare = 1.0 / 8;
-    // True once the check of the start-up has finished; its time and whether the file was sound.
-    bool DatabaseCheckDone(int64_t* elapsedMs = nullptr, bool* sound = nullptr) const;
+    // True once the check of the start-up has finished; its time (and its thread's processor
+    // time) and whether the file was sound.
+    bool DatabaseCheckDone(int64_t* elapsedMs = nullptr, bool* sound = nullptr,
+                           int64_t* cpuMs = nullptr) const;
     // The call log is exported and emptied at start-up from this many rows on.
     static constexpr int kCallLogExportRows = ICallLogRows::kAutoExportRows;
 
@@ -153,6 +155,7 @@ private:
     bool checkSound_ = false;
     bool damaged_ = false; // the check found the file damaged: it is not compacted
     int64_t checkMs_ = 0;
+    int64_t checkCpuMs_ = 0;
     IColumnOrderLists* columnLists_ = nullptr;
     std::unique_ptr<appservices::Scope> services_;
     std::unique_ptr<CSingleInstance> instance_;

@@ -343,6 +343,7 @@ void CQVNApp::StartDatabaseCheck() {
 void CQVNApp::OnDatabaseChecked(const CDatabaseCheck::Outcome& o, bool atClose) {
     checkDone_ = true;
     checkMs_ = o.elapsedMs;
+    checkCpuMs_ = o.cpuMs;
     checkSound_ = o.result.verdict == db::IntegrityResult::Verdict::Sound;
     if (o.result.verdict != db::IntegrityResult::Verdict::Damaged)
         return;
@@ -350,9 +351,11 @@ void CQVNApp::OnDatabaseChecked(const CDatabaseCheck::Outcome& o, bool atClose) 
     TellDamagedDatabase(o.result.detail, o.damagedCopy, atClose);
 }
 
-bool CQVNApp::DatabaseCheckDone(int64_t* elapsedMs, bool* sound) const {
+bool CQVNApp::DatabaseCheckDone(int64_t* elapsedMs, bool* sound, int64_t* cpuMs) const {
     if (elapsedMs)
         *elapsedMs = checkMs_;
+    if (cpuMs)
+        *cpuMs = checkCpuMs_;
     if (sound)
         *sound = checkSound_;
     return checkDone_;

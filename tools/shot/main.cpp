@@ -76,13 +76,15 @@ int main(int argc, char** argv) {
             checkWait.start();
             while (!app.DatabaseCheckDone() && checkWait.elapsed() < 60000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            int64_t checkMs = 0;
+            int64_t checkMs = 0, cpuMs = 0;
             bool sound = false;
-            if (app.DatabaseCheckDone(&checkMs, &sound))
+            if (app.DatabaseCheckDone(&checkMs, &sound, &cpuMs))
                 std::printf("database check done after %lld ms\ndatabase check (its own "
-                            "thread) after %lld ms\ndatabase %s\n",
+                            "thread) after %lld ms\ndatabase check (processor time) after "
+                            "%lld ms\ndatabase %s\n",
                             static_cast<long long>(sinceMain.elapsed()),
-                            static_cast<long long>(checkMs), sound ? "sound" : "not sound");
+                            static_cast<long long>(checkMs), static_cast<long long>(cpuMs),
+                            sound ? "sound" : "not sound");
             QTimer::singleShot(waitMs, [&] {
                 if (!grabFile.isEmpty()) {
                     // What is on screen where the main frame is (a logo still up shows too).
