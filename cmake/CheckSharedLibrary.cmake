@@ -13,7 +13,11 @@ foreach(symbol IN LISTS required)
         message(FATAL_ERROR "${name} does not export ${symbol}")
     endif()
 endforeach()
-string(REGEX MATCH "${inner}" found "${symbols}")
+# A compiler may export the standard library's templates instantiated for an inner type as weak
+# symbols (clang's sanitizer builds do, for a deque's iterator operators): they are no name of
+# the library's own and are left out here.
+string(REGEX REPLACE "[^\n]* W std::[^\n]*" "" own "${symbols}")
+string(REGEX MATCH "${inner}" found "${own}")
 if(found)
     message(FATAL_ERROR "${name} exports an inner name: ${found}")
 endif()

@@ -192,6 +192,8 @@ constexpr bool KeysAreUnique() {
 static_assert(KeysAreUnique());
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// Spelled out for compilers without aggregate deduction (clang 14).
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 // atoi of a three-character field: leading blanks, an optional sign, then digits.
 int fieldValue(const QString& text, qsizetype from) {
