@@ -1,7 +1,7 @@
 #include "pbxlink/testcallevent.h"
 
 #include "common/codepage.h"
-#include "common/shared.h"
+#include "pbxlink/consoleid.h"
 #include "pbxlink/replyhandler.h"
 
 namespace testcall {
@@ -58,11 +58,13 @@ QByteArray BuildTestRingMessage(const TestCallEvent& event, const TestCallIdenti
     m.append(char(0x49));
     m.append(char(intercom ? 0x09 : 0x0A));
     PutWord(m, 0); // the length word, set below
-    const uint32_t packed = PackDialDigits(identity.consoleNumber);
+    // The console's identifier by the rule its requests and the receive step use.
+    const ConsoleIdentity console = ConsoleIdentity::Of(identity.longId, identity.consoleNumber,
+                                                        identity.eightDigit, identity.assignedId);
     if (identity.longId)
-        PutDWord(m, packed);
+        PutDWord(m, console.Value());
     else
-        PutWord(m, identity.eightDigit ? identity.assignedId : uint16_t(packed & 0xFFFF));
+        PutWord(m, uint16_t(console.Value()));
     const StateAndDirection sd = StateOf(event);
     m.append(char(sd.state));
     m.append(char(sd.direction));
