@@ -41,19 +41,6 @@ constexpr TextField kTextFields[] = {{lookup::kStation, "STATION", &ContactInfo:
                                      {lookup::kEmail, "EMAIL", &ContactInfo::email},
                                      {lookup::kFax, "FAX", &ContactInfo::fax}};
 
-const char* numberColumn(int code) {
-    switch (code) {
-    case lookup::kCompanyPhone:
-        return "COMPANYPHONE";
-    case lookup::kHomePhone:
-        return "HOUSEPHONE";
-    case lookup::kMobilePhone:
-        return "MOBILEPHONE";
-    default:
-        return nullptr;
-    }
-}
-
 // The 16 masks: a head, then `#` places up to 32 (29 for the last three) in all.
 struct Mask {
     const char* head;
@@ -142,6 +129,19 @@ int takeFromRight(QString& rest, const QString& part) {
 
 using namespace phonebooklookup_detail;
 
+const char* lookup::NumberColumn(int code) {
+    switch (code) {
+    case kCompanyPhone:
+        return "COMPANYPHONE";
+    case kHomePhone:
+        return "HOUSEPHONE";
+    case kMobilePhone:
+        return "MOBILEPHONE";
+    default:
+        return nullptr;
+    }
+}
+
 QString KeepDigits(const QString& text) {
     return db::keepDigits(text);
 }
@@ -171,7 +171,7 @@ bool CPhoneBookLookup::LookupPhoneBook(int code, const QString& text, ContactInf
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    if (numberColumn(code))
+    if (lookup::NumberColumn(code))
         return LookupPhoneNumber(code, t, info, exact, {}, {});
 
     // The condition of the code; the text keeps its own wildcards (an operator's search).
@@ -246,7 +246,7 @@ bool CPhoneBookLookup::LookupPhoneNumber(int code, const QString& number, Contac
     const QString n = number.trimmed();
     if (code == lookup::kSpeedNo)
         return LookupSpeedNumber(n, info);
-    const char* column = numberColumn(code);
+    const char* column = lookup::NumberColumn(code);
     if (!column)
         return false;
 

@@ -36,6 +36,8 @@ inline constexpr int kFax = 15;
 inline constexpr int kHomePhone = 16;
 inline constexpr int kMobilePhone = 17;
 inline constexpr int kNotFound = 20; // result of the text search only
+// The phone column of codes 12, 16 and 17; null for any other code.
+const char* NumberColumn(int code);
 } // namespace lookup
 
 // The look-ups the call queue, the station model and the other windows call (the main frame
