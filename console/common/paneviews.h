@@ -1,6 +1,9 @@
 #pragma once
 // What the application object and the main frame call on the windows of other subsystems while
-// they start, lay out and show the panes. A window that is not built yet is simply not asked.
+// they start, lay out and show the panes, and what windows of one subsystem ask of another's
+// (each found in its registry slot). A window that is not built yet is simply not asked.
+
+#include <QString>
 
 // The view of a pane, told its new size after its frame was moved (the queue sub view's
 // MoveToPane, the station view's LayoutPanes with the station flag, the call information view's
@@ -53,4 +56,19 @@ public:
     virtual void HoldCurrentCall() = 0;
     virtual void ReleaseCurrentCall() = 0;
     virtual void ParkCurrentCall() = 0;
+};
+
+// The call information window (view 1): its dial entry as the station, pick-list, phone-book
+// and SMS windows use it.
+class IInformDialEntry {
+public:
+    virtual ~IInformDialEntry() = default;
+    // The dial entry shows the text, which is then searched.
+    virtual void SetDialText(const QString& text) = 0;
+    // Resolves the dial text into the shown contact or a station before a command (1: a
+    // command asks); false when it stands for neither.
+    virtual bool SearchDialText(int fromCommand) = 0;
+    // The dial text as last read from the entry, trimmed.
+    virtual QString DialText() const = 0;
+    virtual void FocusDialEdit() = 0;
 };

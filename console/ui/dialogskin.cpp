@@ -13,6 +13,10 @@ void Paint(QPainter& p, const QRect& all, int bandHeight, const QWidget& widget)
     p.fillRect(all, gfx::fromColorRef(kFace));
     p.fillRect(QRect(all.left(), all.top(), all.width(), bandHeight),
                gfx::fromColorRef(kTitleBand));
+    PaintEdges(p, all, widget);
+}
+
+void PaintEdges(QPainter& p, const QRect& all, const QWidget& widget) {
     p.setPen(gfx::fromColorRef(kDarkEdge));
     p.drawRect(all.adjusted(0, 0, -1, -1));
     const QRect inner = all.adjusted(1, 1, -2, -2);

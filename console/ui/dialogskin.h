@@ -20,6 +20,8 @@ constexpr uint32_t kDarkEdge = 0x313032;
 
 // Fills `all` with the face, a band of `bandHeight` pixels across the top, and the edges.
 void Paint(QPainter& p, const QRect& all, int bandHeight, const QWidget& widget);
+// The edges alone: the dark outer line, and inside it the raised edge.
+void PaintEdges(QPainter& p, const QRect& all, const QWidget& widget);
 
 // A press anywhere in the client area drags the window: made with the window, it watches the
 // window's mouse events (the window's own handling still runs).

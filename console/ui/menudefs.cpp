@@ -9,8 +9,21 @@ constexpr MenuItemDef kSmsLeftItems[] = {
 };
 constexpr MenuItemDef kSmsLeft[] = {{"SMS LEFT", 0, -1, kSmsLeftItems}};
 
+// The CO line window's right-button menu: for a line in use, and for a disabled line.
+constexpr MenuItemDef kCoLineDisItems[] = {
+    {"#:coline_right_popup_disable", 32930},
+    {"#:coline_right_popup_drop", 32933},
+};
+constexpr MenuItemDef kCoLineEnItems[] = {
+    {"#:coline_right_popup_enable", 32931},
+    {"#:coline_right_popup_drop", 32933},
+};
+constexpr MenuItemDef kCoLine[] = {{"CoLineDis", 0, -1, kCoLineDisItems},
+                                   {"CoLineEn", 0, -1, kCoLineEnItems}};
+
 constexpr MenuDef kMenus[] = {
     {157, kSmsLeft},
+    {389, kCoLine},
 };
 
 // Tool-bar strips lending their images to menus (the tool bars add theirs).

@@ -76,6 +76,13 @@ constexpr ResourceEntry kPanelArt[] = {
     {399, ":/art/bitmap_399.svg"},
 };
 
+// The call information window, the dial keypad and the MDN pick list.
+constexpr ResourceEntry kDialArt[] = {
+    {225, ":/art/bitmap_225.svg"}, {226, ":/art/bitmap_226.svg"}, {288, ":/art/bitmap_288.svg"},
+    {313, ":/art/bitmap_313.svg"}, {413, ":/art/bitmap_413.svg"}, {414, ":/art/bitmap_414.svg"},
+    {415, ":/art/bitmap_415.svg"}, {416, ":/art/bitmap_416.svg"}, {417, ":/art/bitmap_417.svg"},
+};
+
 template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) {
     for (const ResourceEntry& e : table)
         if (e.id == id)
@@ -87,7 +94,7 @@ template <size_t N> const char* findIn(const ResourceEntry (&table)[N], int id) 
 
 QString resourceFile(int id) {
     for (const char* file : {findIn(kResources, id), findIn(kButtonArt, id),
-                             findIn(kCaptionArt, id), findIn(kPanelArt, id)})
+                             findIn(kCaptionArt, id), findIn(kPanelArt, id), findIn(kDialArt, id)})
         if (file)
             return QString::fromLatin1(file);
     return {};
