@@ -7,7 +7,7 @@
 
 namespace dialactions_detail {
 
-constexpr uint8_t kReleaseKey = 107;
+constexpr uint8_t kReleaseKeyCode = 107;
 constexpr uint8_t kInvalidState = 1;
 constexpr uint8_t kRingState = 18;
 constexpr uint8_t kTransferRingState = 132;
@@ -64,9 +64,9 @@ CallPlan planCall(const DialTarget& t, const CallFacts& f) {
     if (t.IsPark())
         p.Park(t.parkCommand);
     else if (t.network)
-        p.Key(kReleaseKey).Keys(f.dialText);
+        p.Key(kReleaseKeyCode).Keys(f.dialText);
     else if (isCode(t, DialTargetKind::NetCode) || isCode(t, DialTargetKind::HuntCode))
-        p.Key(kReleaseKey).Keys(t.code);
+        p.Key(kReleaseKeyCode).Keys(t.code);
     else if (isCode(t, DialTargetKind::External) &&
              (own == CallFacts::kIdle || own == CallFacts::kDnd))
         p.Keys(f.accessCode + t.keys);
@@ -89,14 +89,14 @@ CallPlan planTransfer(const DialTarget& t, const CallFacts& f, bool direct) {
     } else if (t.network || isCode(t, DialTargetKind::NetCode)) {
         p.Keys("T").Keys(t.network ? f.dialText : t.code);
         if (direct)
-            p.Wait(kDirectTransferWaitMs).Key(kReleaseKey);
+            p.Wait(kDirectTransferWaitMs).Key(kReleaseKeyCode);
     } else if (isCode(t, DialTargetKind::HuntCode)) {
-        p.Key(kReleaseKey).Keys(t.code);
+        p.Key(kReleaseKeyCode).Keys(t.code);
         if (direct)
-            p.Key(kReleaseKey);
+            p.Key(kReleaseKeyCode);
     } else if (isCode(t, DialTargetKind::External)) {
         if (direct)
-            p.Keys("T").Keys(f.accessCode + t.keys).Wait(kDirectTransferWaitMs).Key(kReleaseKey);
+            p.Keys("T").Keys(f.accessCode + t.keys).Wait(kDirectTransferWaitMs).Key(kReleaseKeyCode);
         else
             p.Keys("T").Keys(t.keys);
     } else if (t.HasPort()) {
@@ -105,7 +105,7 @@ CallPlan planTransfer(const DialTarget& t, const CallFacts& f, bool direct) {
         } else {
             p.Keys("T").DialStation(t.port, t.keys);
             if (direct)
-                p.Key(kReleaseKey);
+                p.Key(kReleaseKeyCode);
         }
     }
     return p.Take();

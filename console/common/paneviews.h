@@ -58,11 +58,15 @@ public:
     virtual void ParkCurrentCall() = 0;
 };
 
-// The call information window (view 1): its dial entry as the station, pick-list, phone-book
-// and SMS windows use it.
-class IInformDialEntry {
+// The call information window (view 1): the focus key F2 and its dial entry as the station,
+// pick-list, phone-book and SMS windows use it.
+class IInformViewFocus {
 public:
-    virtual ~IInformDialEntry() = default;
+    virtual ~IInformViewFocus() = default;
+    virtual void FocusDialEdit() = 0;
+};
+class IInformDialEntry : public IInformViewFocus {
+public:
     // The dial entry shows the text, which is then searched.
     virtual void SetDialText(const QString& text) = 0;
     // Resolves the dial text into the shown contact or a station before a command (1: a
@@ -70,5 +74,41 @@ public:
     virtual bool SearchDialText(int fromCommand) = 0;
     // The dial text as last read from the entry, trimmed.
     virtual QString DialText() const = 0;
-    virtual void FocusDialEdit() = 0;
+};
+
+// What the call information window hands to the windows around it (each found in its slot).
+struct ContactInfo;
+// The station window (view 2): a station becomes its selection.
+class IStationViewSelect {
+public:
+    virtual ~IStationViewSelect() = default;
+    virtual void SelectStationByNumber(const QString& number) = 0;
+    virtual void FindInList(const QString& station) = 0;
+};
+// The phone book's list (view 3): a station's row or a contact's row becomes its selection.
+class IPhoneBookViewSelect {
+public:
+    virtual ~IPhoneBookViewSelect() = default;
+    virtual void SelectStationInList(const QString& number) = 0;
+    virtual void SelectContactInList(const ContactInfo& contact) = 0;
+};
+// The schedule window (view 5) shows a contact's schedule memo; returns the text it keeps.
+class IScheduleText {
+public:
+    virtual ~IScheduleText() = default;
+    virtual QString ShowScheduleText(const QString& memo, const QString& lineBreak) = 0;
+};
+// The preselected-message window (view 6) shows a station's detail text in its edit.
+class IStationDetailText {
+public:
+    virtual ~IStationDetailText() = default;
+    virtual void ShowStationDetailText(const QString& text) = 0;
+};
+// The lower tool bar (view 15): the conference-pending flag (1: the next party chosen joins the
+// conference), read and cleared by the call commands.
+class IConferencePending {
+public:
+    virtual ~IConferencePending() = default;
+    virtual int GetConfMode() const = 0;
+    virtual void SetConfMode(int mode) = 0;
 };

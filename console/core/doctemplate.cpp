@@ -4,6 +4,7 @@
 #include "core/childframe.h"
 #include "core/mainframe.h"
 #include "core/pane_calls.h"
+#include "core/pane_inform.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
@@ -59,7 +60,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {134, "\nQueue Window\nQueue\n\n\nQUEUE.Document\nQUEUE Document", wnd::kFrameQueue,
      createQueuePane, wndmask::kQueue},
     {135, "\nInform Window\nInform\n\n\nINFORM.Document\nINFORM Document", wnd::kFrameInform,
-     createPlainPane, wndmask::kInform},
+     createInformPane, wndmask::kInform},
     {131, "\nStation Window\nStation\n\n\nSTA.Document\nSTA Document", wnd::kFrameStation,
      createPlainPane, wndmask::kMainArea},
     {145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document", wnd::kFramePhoneBook,

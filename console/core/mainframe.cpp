@@ -2,6 +2,7 @@
 
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
+#include "core/pane_inform.h"
 #include "core/qvnapp.h"
 #include "core/skinbuttonhost_impl.h"
 #include "core/splashwnd.h"
@@ -68,11 +69,13 @@ CMainFrame::CMainFrame(CQVNApp& app)
     smsRelay_ = std::make_unique<CSmsRelay>(*this);
     buttonHost_ = std::make_unique<CSkinButtonHost>(*this);
     buttonHostScope_ = std::make_unique<skinbutton::HostScope>(buttonHost_.get());
+    callInfo_ = std::make_unique<CCallInfoServices>(*this);
     SetDoc(wnd::kDocStation, &session_->StationDoc());
     InstallRouting();
 }
 
 CMainFrame::~CMainFrame() {
+    coLineDlg_.reset(); // a child of the frame, owned here
     buttonHostScope_.reset();
     // The child frames go before the registries they clear themselves from.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -158,20 +161,11 @@ void CMainFrame::SetCaption(const QString& consoleNumber) {
     setWindowTitle(caption);
 }
 
-void CMainFrame::ShowKeypad(int) {
-    // The dial keypad pop-up belongs to call handling; until it is built there is none to open.
-}
-
 int CMainFrame::SetNameOrder(int langMode) {
     const int order = NameOrderFor(langMode, langid::userDefaultLangId());
     const bool changed = order != settings_.nameOrder;
     settings_.nameOrder = order;
     return changed ? 1 : 0;
-}
-
-void CMainFrame::ApplyNameOrder() {
-    // The phone-book list, the station list and the call information window take the order
-    // from here once they are built.
 }
 
 void CMainFrame::PrepareExit() {

@@ -16,6 +16,7 @@
 #include "session/sessionwindows.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -41,6 +42,9 @@ class CSkinButtonHost;
 class CSTADoc;
 class CSysInfoManagerClass;
 class CTraceViewDlg;
+class CCallInfoServices;
+class CCOLineStateDlg;
+class CDialKeypadDlg;
 struct ContactInfo;
 class ICallLogRows;
 class ITraceDlgHost;
@@ -106,6 +110,18 @@ public:
     void SetCaption(const QString& consoleNumber) override;
     // Opens (0) or closes (1) the dial keypad pop-up.
     void ShowKeypad(int hide);
+    CDialKeypadDlg* KeypadDialog() const;
+    // Command 32851: the keypad shown or hidden (in the call information window or as the
+    // pop-up, by "DlgOrInform"), then the dial entry focused.
+    void OnKeypadCommand();
+    // Command 32919: the CO line window shown or hidden while logged on; refused while logged off.
+    void ToggleCOLineStateWindow();
+    CCOLineStateDlg* COLineDialog() const { return coLineDlg_.get(); }
+    // The keypad and CO line commands and the call information window's commands (Call,
+    // Search, Transfer, ...); false for any other command.
+    bool OnCallInfoCommand(int command);
+    // What the call information window, the keypad, the CO line window and the pick list use.
+    CCallInfoServices& CallInfo() { return *callInfo_; }
     // Name order from the language mode; 1 when it changed.
     int SetNameOrder(int langMode);
     void ApplyNameOrder();
@@ -188,7 +204,10 @@ public:
     bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
     msg::MessageTarget* MainWindow() override { return this; }
     msg::MessageTarget* StationView() override;
-    msg::MessageTarget* COLineWindow() override { return nullptr; }
+    msg::MessageTarget* COLineWindow() override;
+    void RemoveAllCOButtons() override;
+    void OnStationDetail(const QString& number, const QString& forwardText,
+                         const QString& detailText) override;
     IReplyForwarders& ReplyForwarders() override { return *this; }
     IReplyDialogs& ReplyDialogs() override;
     IConfRoomStatusSink* ConfRoomDialog() override;
@@ -296,6 +315,11 @@ private:
     // The skinned buttons' host, installed while the frame exists.
     std::unique_ptr<CSkinButtonHost> buttonHost_;
     std::unique_ptr<skinbutton::HostScope> buttonHostScope_;
+    // The call windows' services, the keypad pop-up (a child: it goes with the frame) and the
+    // CO line window (before the session, whose CO lines its buttons show).
+    std::unique_ptr<CCallInfoServices> callInfo_;
+    QPointer<CDialKeypadDlg> keypad_;
+    std::unique_ptr<CCOLineStateDlg> coLineDlg_;
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;

@@ -127,6 +127,8 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
     case msg::WM_KEYPAD_CLOSE:
         ShowKeypad(1);
         return true;
+    case msg::WM_COMMAND:
+        return OnCallInfoCommand(int(m.wParam));
     default:
         return false;
     }

@@ -66,12 +66,8 @@ public:
                                     const QString& time) = 0;
 };
 
-// The panes the layout keys F1 to F4 focus (the queue window's: common/paneviews.h).
-class IInformViewFocus { // view 1
-public:
-    virtual ~IInformViewFocus() = default;
-    virtual void FocusDialEdit() = 0;
-};
+// The panes the layout keys F1 to F4 focus (the queue's and the call information window's:
+// common/paneviews.h).
 class IStationViewFocus { // view 2
 public:
     virtual ~IStationViewFocus() = default;

@@ -1,5 +1,7 @@
 #include "core/skinbuttonhost_impl.h"
 
+#include "calls/coclassmanager.h"
+#include "calls/gui/colinestatedlg.h"
 #include "calls/gui/queuesubview.h"
 #include "common/wndregistry.h"
 #include "core/mainframe.h"
@@ -47,4 +49,23 @@ void CSkinButtonHost::SendDroppedNumber(const QString& station, const QString& n
                                         uint16_t co) {
     if (auto* queue = dynamic_cast<CQueueSubView*>(frame_.GetView(wnd::kViewQueueSub)))
         queue->SendDroppedNumber(station, number, co);
+}
+
+uint8_t CSkinButtonHost::COState(uint16_t co) {
+    return frame_.COManager().GetCOState(co);
+}
+
+msg::MessageTarget* CSkinButtonHost::COLineSubView() {
+    CCOLineStateDlg* dialog = frame_.COLineDialog();
+    return dialog ? dialog->View() : nullptr;
+}
+
+void CSkinButtonHost::SelectCOLine(uint16_t co, int menuVariant) {
+    CCOLineStateDlg* dialog = frame_.COLineDialog();
+    if (!dialog || !dialog->View())
+        return;
+    CCOLineStateSubView& view = *dialog->View();
+    view.LoadPopupMenu(menuVariant);
+    view.ClearSelectedCO();
+    view.AddSelectedCO(co, QString());
 }

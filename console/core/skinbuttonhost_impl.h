@@ -28,6 +28,11 @@ public:
     // ---- calls: the queue window ----
     void SendDroppedNumber(const QString& station, const QString& number, uint16_t co) override;
 
+    // ---- CO lines: the CO line window ----
+    uint8_t COState(uint16_t co) override;
+    msg::MessageTarget* COLineSubView() override;
+    void SelectCOLine(uint16_t co, int menuVariant) override;
+
 private:
     CMainFrame& frame_;
 };

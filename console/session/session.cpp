@@ -283,6 +283,11 @@ ICOLineDownload* CSession::COLineDownload() {
     return coLines_.get();
 }
 
+void CSession::OnStationDetail(const QString& number, const QString& forwardText,
+                               const QString& detailText) {
+    windows_.OnStationDetail(number, forwardText, detailText);
+}
+
 msg::MessageTarget* CSession::COLineWindow() {
     return windows_.COLineWindow();
 }

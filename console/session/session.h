@@ -201,8 +201,9 @@ public:
     QStringList NetCheckNumbers() const override { return netCheckList_; }
     uint16_t GetCOGroup(uint16_t co) override;
     bool LookupStation(const QString& number, StationContact& contact) override;
-    // The call information window is not built: a station's detail shows nothing.
-    void OnStationDetail(const QString&, const QString&, const QString&) override {}
+    // A station's detail reply: to the call information window.
+    void OnStationDetail(const QString& number, const QString& forwardText,
+                         const QString& detailText) override;
 
     // ---- messages and timers ----
     // WM_LOGON, WM_LOGOFF, WM_ID_MODE, WM_TASK_PROGRESS, WM_PBX_PACKET and the busy-lamp

@@ -217,6 +217,8 @@ void CSession::SendSpeedCancel() {
 void CSession::ResetSession() {
     sysInfo_->CloseProgress();
     DisconnectBLF();
+    // The CO line window's buttons point at the lines: they go first.
+    windows_.RemoveAllCOButtons();
     coLines_->RemoveAll();
     staDoc_->Reset();
     staDoc_->ClearMdnTable();

@@ -64,6 +64,8 @@ public:
     virtual msg::MessageTarget* MainWindow() = 0;
     virtual msg::MessageTarget* StationView() = 0;
     virtual msg::MessageTarget* COLineWindow() = 0;
+    // The CO line window forgets its buttons (the CO lines are about to go).
+    virtual void RemoveAllCOButtons() = 0;
 
     // ---- the windows of the reply handler ----
     virtual IReplyForwarders& ReplyForwarders() = 0;
@@ -74,6 +76,9 @@ public:
     // ---- the windows of the call queue and the call log ----
     // The call information window takes the focus into its dial edit.
     virtual void FocusDialEdit() = 0;
+    // The call information window shows a station's detail reply.
+    virtual void OnStationDetail(const QString& number, const QString& forwardText,
+                                 const QString& detailText) = 0;
     virtual IHuntGroupTree* HuntGroupTree() = 0;
     // The park window; null while it is not open.
     virtual IParkWindow* ParkWindow() = 0;

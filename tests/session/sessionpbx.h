@@ -68,11 +68,15 @@ public:
     msg::MessageTarget* MainWindow() override { return nullptr; }
     msg::MessageTarget* StationView() override { return stationView; }
     msg::MessageTarget* COLineWindow() override { return nullptr; }
+    void RemoveAllCOButtons() override {}
     IReplyForwarders& ReplyForwarders() override { return *this; }
     IReplyDialogs& ReplyDialogs() override { return *this; }
     IConfRoomStatusSink* ConfRoomDialog() override { return nullptr; }
     ISmsDocTarget* SmsDoc() override { return nullptr; }
     void FocusDialEdit() override {}
+    void OnStationDetail(const QString& number, const QString&, const QString& detail) override {
+        details << number + ": " + detail;
+    }
     IHuntGroupTree* HuntGroupTree() override { return nullptr; }
     IParkWindow* ParkWindow() override { return nullptr; }
     ICallLogList* LogList() override { return nullptr; }
@@ -101,6 +105,7 @@ public:
 
     QStringList boxes;
     QStringList captions;
+    QStringList details;
     std::vector<std::pair<int, uint32_t>> posts;
     int saves = 0;
     int passwordDialogs = 0;

@@ -274,7 +274,8 @@ void CInformView::SetShownContact(const ContactInfo& c, int, int) {
     const uint16_t port =
         c.station.isEmpty() ? DialTarget::kNoPort : stations.GetPortByNumber(c.station);
     const int bitmap = port == DialTarget::kNoPort ? 0 : stations.GetButtonBitmap(port);
-    panelBitmap_ = bitmap != 0 ? bitmap : kUnknownStationBitmap;
+    // A station picture the program has no artwork for shows as the contact picture too.
+    panelBitmap_ = bitmap != 0 && !resourceFile(bitmap).isEmpty() ? bitmap : kUnknownStationBitmap;
     station_ = c.station;
     company_ = c.company;
     email_ = c.email;
