@@ -1,8 +1,11 @@
 // Fuzz target: received bytes through the envelope check and the frame receiver.
 //
 // Checks: block and byte-wise feeding agree; no payload exceeds the largest frame; every
-// delivered frame, built again, is received again unchanged.
+// delivered frame, built again, is received again unchanged. The receivers run on a clock that
+// stands still: an unfinished frame is abandoned after a silence of the wire, and a busy machine
+// that paused one run for that long would otherwise read as a disagreement.
 
+#include "msg/msg.h"
 #include "pbxlink/envelope.h"
 #include "pbxlink/framereceiver.h"
 
@@ -44,8 +47,9 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static msg::ManualClock stopped;
     FrameLog block, bytewise;
-    CFrameReceiver rxBlock(&block), rxBytes(&bytewise);
+    CFrameReceiver rxBlock(&block, &stopped), rxBytes(&bytewise, &stopped);
     rxBlock.FeedBytes(data, size);
     for (size_t i = 0; i < size; ++i)
         rxBytes.OnRxByte(data[i]);
@@ -57,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!BuildFrameBytes(f.type, f.payload.data(), f.payload.size(), rebuilt))
             std::abort();
         FrameLog again;
-        CFrameReceiver rx(&again);
+        CFrameReceiver rx(&again, &stopped);
         rx.FeedBytes(rebuilt.data(), rebuilt.size());
         if (again.frames.size() != 1 || !(again.frames[0] == f))
             std::abort();
@@ -65,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same bytes as a received envelope (options or frame bytes).
     FrameLog viaEnvelope;
-    CFrameReceiver rxEnvelope(&viaEnvelope);
+    CFrameReceiver rxEnvelope(&viaEnvelope, &stopped);
     EnvelopeFeed feed(rxEnvelope);
     HandleReceivedEnvelope(data, size, feed);
     ParseOptionList(data, size);
