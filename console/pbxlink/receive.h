@@ -18,6 +18,7 @@
 #include <span>
 
 class ITraceSink;
+struct RxContext;
 
 using PacketView = std::span<const uint8_t>;
 
@@ -31,9 +32,9 @@ struct RxMessage {
     bool longId = false; // the long-id layouts of system types 103 and 104
     // Its bytes from the code byte to its declared end; the packet holds every one of them.
     pbx::ByteReader m;
-    size_t id = 0;      // offset of the console identifier: right after the header
-    size_t payload = 0; // first byte after the identifier
-    const struct RxContext* context = nullptr;
+    size_t id = 0;                      // offset of the console identifier: right after the header
+    size_t payload = 0;                 // first byte after the identifier
+    const RxContext* context = nullptr; // who this console is, for IsThisConsole
 
     PbxMsg Id() const { return info->id; }
     size_t size() const { return m.size(); }
