@@ -33,25 +33,21 @@ bool IsKnownName(const QString& name) {
 }
 
 // The values both layouts carry; the short layouts have no ports.
-CallLogEvent ShortEvent(int callKind, uint8_t state, int direction, uint8_t subType,
-                        const QString& fromName, const QString& did, const QString& didName,
-                        const QString& callerNumber, const QString& calledNumber,
-                        const QString& thirdNumber, const QString& rawCli, const QString& name,
-                        uint16_t coNumber) {
+CallLogEvent ShortEvent(const RingInfo& ring, const QString& rawCli, const QString& name) {
     CallLogEvent e;
-    e.callKind = uint16_t(callKind);
-    e.ringState = state;
-    e.direction = direction;
-    e.subType = subType;
-    e.fromName = fromName;
-    e.did = did;
-    e.didName = didName;
-    e.caller = callerNumber;
-    e.called = calledNumber;
-    e.extra = thirdNumber;
+    e.callKind = uint16_t(ring.kind);
+    e.ringState = ring.state;
+    e.direction = ring.direction;
+    e.subType = ring.subType;
+    e.fromName = ring.fromName;
+    e.did = ring.did;
+    e.didName = ring.didName;
+    e.caller = ring.callerNumber;
+    e.called = ring.calledNumber;
+    e.extra = ring.thirdNumber;
     e.outside = rawCli;
     e.name = name;
-    e.coLine = coNumber;
+    e.coLine = ring.coNumber;
     return e;
 }
 
@@ -59,28 +55,17 @@ CallLogEvent ShortEvent(int callKind, uint8_t state, int direction, uint8_t subT
 
 namespace clm = calllogmanager_detail;
 
-void CCallLogManager::AddEvent(int callKind, uint8_t state, int direction, uint8_t subType,
-                               const QString& fromName, const QString& did, const QString& didName,
-                               uint16_t callerPort, const QString& callerNumber,
-                               uint16_t calledPort, const QString& calledNumber, uint16_t thirdPort,
-                               const QString& thirdNumber, const QString& rawCli,
-                               const QString& name, uint16_t coNumber) {
-    CallLogEvent e =
-        clm::ShortEvent(callKind, state, direction, subType, fromName, did, didName, callerNumber,
-                        calledNumber, thirdNumber, rawCli, name, coNumber);
-    e.pbxCallerPort = callerPort;
-    e.pbxCalledPort = calledPort;
-    e.fourthPort = thirdPort;
+void CCallLogManager::AddEvent(const RingInfo& ring, const QString& rawCli, const QString& name) {
+    CallLogEvent e = clm::ShortEvent(ring, rawCli, name);
+    e.pbxCallerPort = ring.callerPort;
+    e.pbxCalledPort = ring.calledPort;
+    e.fourthPort = ring.thirdPort;
     AddRecord(e);
 }
 
-void CCallLogManager::AddEventOld(int callKind, uint8_t state, int direction, uint8_t subType,
-                                  const QString& fromName, const QString& did,
-                                  const QString& didName, const QString& callerNumber,
-                                  const QString& calledNumber, const QString& thirdNumber,
-                                  const QString& rawCli, const QString& name, uint16_t coNumber) {
-    AddRecord(clm::ShortEvent(callKind, state, direction, subType, fromName, did, didName,
-                              callerNumber, calledNumber, thirdNumber, rawCli, name, coNumber));
+void CCallLogManager::AddEventOld(const RingInfo& ring, const QString& rawCli,
+                                  const QString& name) {
+    AddRecord(clm::ShortEvent(ring, rawCli, name));
 }
 
 void CCallLogManager::AddRecord(const CallLogEvent& event) {

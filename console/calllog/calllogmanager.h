@@ -31,16 +31,8 @@ public:
     CCallLogManager& operator=(const CCallLogManager&) = delete;
 
     // ICallLogEvents: one ring event of system types 103 and 104, and of every other type.
-    void AddEvent(int callKind, uint8_t state, int direction, uint8_t subType,
-                  const QString& fromName, const QString& did, const QString& didName,
-                  uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
-                  const QString& calledNumber, uint16_t thirdPort, const QString& thirdNumber,
-                  const QString& rawCli, const QString& name, uint16_t coNumber) override;
-    void AddEventOld(int callKind, uint8_t state, int direction, uint8_t subType,
-                     const QString& fromName, const QString& did, const QString& didName,
-                     const QString& callerNumber, const QString& calledNumber,
-                     const QString& thirdNumber, const QString& rawCli, const QString& name,
-                     uint16_t coNumber) override;
+    void AddEvent(const RingInfo& ring, const QString& rawCli, const QString& name) override;
+    void AddEventOld(const RingInfo& ring, const QString& rawCli, const QString& name) override;
 
     // Correlates a new record of event kind 0 to 3 with the open calls.
     void Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record);

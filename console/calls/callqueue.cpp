@@ -62,14 +62,11 @@ std::unique_ptr<CQueueCall> CCallQueue::Build(const QueueCallValues& values) {
 
 // ---- ring reports ----
 
-void CCallQueue::OnRingInfo(int callKind, uint8_t state, int direction, uint8_t subType,
-                            uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
-                            const QString& calledNumber, uint16_t thirdPort,
-                            const QString& thirdNumber, const QString& fromName, const QString& did,
-                            const QString& didName, const QString& cli, uint16_t coNumber) {
-    const uint8_t queueSubType = cq::QueueSubType(callKind, subType);
+void CCallQueue::OnRingInfo(const RingInfo& ring) {
+    const uint8_t queueSubType = cq::QueueSubType(ring.kind, ring.subType);
     // An incoming intercom report without both parties names no call.
-    if (callKind == 0 && direction == 1 && (callerNumber.isEmpty() || calledNumber.isEmpty()))
+    if (ring.kind == kRingIntercom && ring.direction == kRingIncoming &&
+        (ring.callerNumber.isEmpty() || ring.calledNumber.isEmpty()))
         return;
 
     const uint16_t me = host_.MyId();
@@ -78,59 +75,48 @@ void CCallQueue::OnRingInfo(int callKind, uint8_t state, int direction, uint8_t 
         return stations && stations->HasMdnNumber(me, number);
     };
     bool concerns = false;
-    if (direction == 1) {
-        if (callKind == 1)
-            concerns = calledPort == me;
-        else if (callKind == 0)
-            concerns = calledPort == me || isMdn(callerNumber) || callerPort == me;
+    if (ring.direction == kRingIncoming) {
+        if (ring.kind == kRingOutside)
+            concerns = ring.calledPort == me;
+        else if (ring.kind == kRingIntercom)
+            concerns = ring.calledPort == me || isMdn(ring.callerNumber) || ring.callerPort == me;
     } else {
-        if (callKind == 1)
-            concerns = callerPort == me || calledPort == me;
-        else if (callKind == 0)
-            concerns = callerPort == me || isMdn(calledNumber) || calledPort == me;
+        if (ring.kind == kRingOutside)
+            concerns = ring.callerPort == me || ring.calledPort == me;
+        else if (ring.kind == kRingIntercom)
+            concerns = ring.callerPort == me || isMdn(ring.calledNumber) || ring.calledPort == me;
     }
 
-    QueueCallValues v =
-        RingValues(callKind, state, direction, queueSubType, callerNumber, calledNumber,
-                   thirdNumber, fromName, did, didName, cli, coNumber);
-    v.callerPort = callerPort;
-    v.calledPort = calledPort;
-    v.thirdPort = thirdPort;
-    HandleRing(v, concerns, direction != 1, true);
+    QueueCallValues v = RingValues(ring, queueSubType);
+    v.callerPort = ring.callerPort;
+    v.calledPort = ring.calledPort;
+    v.thirdPort = ring.thirdPort;
+    HandleRing(v, concerns, ring.direction != kRingIncoming, true);
 }
 
-void CCallQueue::OnRingInfoOld(int callKind, uint8_t state, int direction, uint8_t subType,
-                               const QString& callerNumber, const QString& calledNumber,
-                               const QString& fromName, const QString& thirdNumber,
-                               const QString& did, const QString& didName, const QString& cli,
-                               uint16_t coNumber) {
-    const uint8_t queueSubType = cq::QueueSubType(callKind, subType);
+void CCallQueue::OnRingInfoOld(const RingInfo& ring) {
+    const uint8_t queueSubType = cq::QueueSubType(ring.kind, ring.subType);
     const QString own = host_.OwnNumber();
-    const bool concerns = calledNumber == own || callerNumber == own;
+    const bool concerns = ring.calledNumber == own || ring.callerNumber == own;
 
-    HandleRing(RingValues(callKind, state, direction, queueSubType, callerNumber, calledNumber,
-                          thirdNumber, fromName, did, didName, cli, coNumber),
-               concerns, direction != 1 && callerNumber == own, false);
+    HandleRing(RingValues(ring, queueSubType), concerns,
+               ring.direction != kRingIncoming && ring.callerNumber == own, false);
 }
 
-QueueCallValues CCallQueue::RingValues(int callKind, uint8_t state, int direction, uint8_t subType,
-                                       const QString& callerNumber, const QString& calledNumber,
-                                       const QString& thirdNumber, const QString& fromName,
-                                       const QString& did, const QString& didName,
-                                       const QString& cli, uint16_t coNumber) {
-    return QueueCallValues{.state = state,
-                           .subType = subType,
-                           .callKind = callKind,
-                           .direction = direction,
-                           .callerNumber = callerNumber,
-                           .calledNumber = calledNumber,
-                           .thirdNumber = thirdNumber,
-                           .fromName = fromName,
+QueueCallValues CCallQueue::RingValues(const RingInfo& ring, uint8_t queueSubType) {
+    return QueueCallValues{.state = ring.state,
+                           .subType = queueSubType,
+                           .callKind = ring.kind,
+                           .direction = ring.direction,
+                           .callerNumber = ring.callerNumber,
+                           .calledNumber = ring.calledNumber,
+                           .thirdNumber = ring.thirdNumber,
+                           .fromName = ring.fromName,
                            .groupText = {},
-                           .did = did,
-                           .didName = didName,
-                           .cli = cli,
-                           .coNumber = coNumber};
+                           .did = ring.did,
+                           .didName = ring.didName,
+                           .cli = ring.cli,
+                           .coNumber = ring.coNumber};
 }
 
 void CCallQueue::HandleRing(const QueueCallValues& v, bool concerns, bool trackPort,
@@ -145,13 +131,25 @@ void CCallQueue::HandleRing(const QueueCallValues& v, bool concerns, bool trackP
     ICallLogEvents* log = host_.CallLog();
     if (v.state == CallState::Connected || !log)
         return;
+    const RingInfo ring{.kind = RingKind(v.callKind),
+                        .state = v.state,
+                        .direction = RingDirection(v.direction),
+                        .subType = v.subType,
+                        .callerPort = v.callerPort,
+                        .callerNumber = v.callerNumber,
+                        .calledPort = v.calledPort,
+                        .calledNumber = v.calledNumber,
+                        .thirdPort = v.thirdPort,
+                        .thirdNumber = v.thirdNumber,
+                        .fromName = v.fromName,
+                        .did = v.did,
+                        .didName = v.didName,
+                        .cli = v.cli,
+                        .coNumber = v.coNumber};
     if (withPorts)
-        log->AddEvent(v.callKind, v.state, v.direction, v.subType, v.fromName, v.did, v.didName,
-                      v.callerPort, v.callerNumber, v.calledPort, v.calledNumber, v.thirdPort,
-                      v.thirdNumber, rawCli, name, v.coNumber);
+        log->AddEvent(ring, rawCli, name);
     else
-        log->AddEventOld(v.callKind, v.state, v.direction, v.subType, v.fromName, v.did, v.didName,
-                         v.callerNumber, v.calledNumber, v.thirdNumber, rawCli, name, v.coNumber);
+        log->AddEventOld(ring, rawCli, name);
 }
 
 void CCallQueue::ApplyReport(std::unique_ptr<CQueueCall> item, bool trackPort) {

@@ -38,16 +38,9 @@ public:
 
     // ---- ring reports (from the reply parsers, while logged on) ----
     // System types 103 and 104.
-    void OnRingInfo(int callKind, uint8_t state, int direction, uint8_t subType,
-                    uint16_t callerPort, const QString& callerNumber, uint16_t calledPort,
-                    const QString& calledNumber, uint16_t thirdPort, const QString& thirdNumber,
-                    const QString& fromName, const QString& did, const QString& didName,
-                    const QString& cli, uint16_t coNumber) override;
+    void OnRingInfo(const RingInfo& ring) override;
     // Every other system type (no ports).
-    void OnRingInfoOld(int callKind, uint8_t state, int direction, uint8_t subType,
-                       const QString& callerNumber, const QString& calledNumber,
-                       const QString& fromName, const QString& thirdNumber, const QString& did,
-                       const QString& didName, const QString& cli, uint16_t coNumber) override;
+    void OnRingInfoOld(const RingInfo& ring) override;
     // ringFlag 1: ringing, anything else: ended. queueFlag 1: the call is for this console.
     void OnHuntRingInfo(const QString& group, uint16_t coNumber, uint8_t ringFlag,
                         const QString& fromName, int queueFlag, const QString& did,
@@ -129,11 +122,8 @@ public:
 private:
     bool IsZQ() const;
     std::unique_ptr<CQueueCall> Build(const QueueCallValues& values);
-    static QueueCallValues RingValues(int callKind, uint8_t state, int direction, uint8_t subType,
-                                      const QString& callerNumber, const QString& calledNumber,
-                                      const QString& thirdNumber, const QString& fromName,
-                                      const QString& did, const QString& didName,
-                                      const QString& cli, uint16_t coNumber);
+    // The queue's values of a ring report, with the report's sub-type already mapped.
+    static QueueCallValues RingValues(const RingInfo& ring, uint8_t queueSubType);
     // Builds the report's item, applies it when it concerns the console and feeds the call log
     // (with the ports for the long-id reports).
     void HandleRing(const QueueCallValues& values, bool concerns, bool trackPort, bool withPorts);

@@ -145,10 +145,12 @@ public:
                            const QString& code, const QByteArray& classes);
     int ReqCancel(QString console, uint8_t op, const QString& firstStation,
                   const QString& lastStation);
-    int ReqMakeCall(QString console, uint8_t flag, const QString& text1, uint16_t w,
-                    const QString& text2);
-    int ReqAnswerCall(QString console, uint8_t flag, const QString& text1, uint16_t w,
-                      const QString& text2);
+    // Calls (answers) the party `number` on station port `port`; `text` goes out only when
+    // `withText` is not 0.
+    int ReqMakeCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+                    const QString& number);
+    int ReqAnswerCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+                      const QString& number);
 
     // ---- speed dial (0x4A) ----
     int ReqSpdBin(QString console, uint16_t bin);
@@ -201,8 +203,8 @@ private:
     int Refuse();
     int RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode, uint16_t count,
                    std::span<const uint16_t> list, size_t tailBytes);
-    int CallControl(PbxMsg msg, const QString& console, uint8_t flag, const QString& text1,
-                    uint16_t w, const QString& text2);
+    int CallControl(PbxMsg msg, const QString& console, uint8_t withText, const QString& text,
+                    uint16_t port, const QString& number);
     void AddStnMultiEntry(const QString& console, uint8_t b, uint16_t stationIndex);
 
     IRequestContext& context_;

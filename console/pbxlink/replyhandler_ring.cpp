@@ -12,7 +12,7 @@ using replyparse::Fixed;
 
 namespace replyring {
 
-constexpr uint16_t kNoCoLine = 0xFFFF;
+constexpr uint16_t kNoCoLine = RingInfo::kNoCoLine;
 constexpr uint8_t kIcmSubType = 6;
 
 QString CountedTrimmed(const pbx::ByteReader& m, size_t& at) {
@@ -33,7 +33,7 @@ bool CQVNReplyHandler::OnIcmRing(RxMessage& r) {
     using namespace replyring;
     const size_t p = r.payload;
     const uint8_t state = r.m.u8(p);
-    const int direction = r.m.u8(p + 1) == 1 ? 1 : 0;
+    const RingDirection direction = r.m.u8(p + 1) == 1 ? kRingIncoming : kRingOutgoing;
     if (r.longId) {
         const uint16_t portA = r.m.u16(p + 2);
         if (!r.m.ok())
@@ -45,8 +45,16 @@ bool CQVNReplyHandler::OnIcmRing(RxMessage& r) {
         const uint16_t portC = NextPort(r.m, at);
         const QString numberC = CountedTrimmed(r.m, at);
         if (IQueueRingSink* queue = context_.QueueView())
-            queue->OnRingInfo(0, state, direction, kIcmSubType, portA, numberA, portB, numberB,
-                              portC, numberC, {}, {}, {}, {}, kNoCoLine);
+            queue->OnRingInfo({.kind = kRingIntercom,
+                               .state = state,
+                               .direction = direction,
+                               .subType = kIcmSubType,
+                               .callerPort = portA,
+                               .callerNumber = numberA,
+                               .calledPort = portB,
+                               .calledNumber = numberB,
+                               .thirdPort = portC,
+                               .thirdNumber = numberC});
         return true;
     }
     if (!r.m.ok())
@@ -58,12 +66,17 @@ bool CQVNReplyHandler::OnIcmRing(RxMessage& r) {
     // These layouts carry every intercom ring of the system: the queue takes the ones this
     // console is a party to.
     const QString own = context_.OwnNumber();
-    const bool takesPart = direction == 1 ? numberB == own : numberA == own;
+    const bool takesPart = direction == kRingIncoming ? numberB == own : numberA == own;
     if (!takesPart)
         return true;
     if (IQueueRingSink* queue = context_.QueueView())
-        queue->OnRingInfoOld(0, state, direction, kIcmSubType, numberA, numberB, {}, numberC, {},
-                             {}, {}, kNoCoLine);
+        queue->OnRingInfoOld({.kind = kRingIntercom,
+                              .state = state,
+                              .direction = direction,
+                              .subType = kIcmSubType,
+                              .callerNumber = numberA,
+                              .calledNumber = numberB,
+                              .thirdNumber = numberC});
     return true;
 }
 
@@ -71,7 +84,7 @@ bool CQVNReplyHandler::OnCoRing(RxMessage& r) {
     using namespace replyring;
     const size_t p = r.payload;
     const uint8_t state = r.m.u8(p);
-    const int direction = r.m.u8(p + 1) == 1 ? 1 : 0;
+    const RingDirection direction = r.m.u8(p + 1) == 1 ? kRingIncoming : kRingOutgoing;
     const uint8_t subType = r.m.u8(p + 2);
     if (r.longId) {
         const uint16_t coLine = r.m.u16(p + 3);
@@ -81,106 +94,129 @@ bool CQVNReplyHandler::OnCoRing(RxMessage& r) {
         size_t at = p + 7;
         const QString station = CountedTrimmed(r.m, at);
         const uint16_t portC = NextPort(r.m, at);
-        const QString t1 = CountedTrimmed(r.m, at);
-        const QString t2 = CountedTrimmed(r.m, at);
-        const QString t3 = CountedTrimmed(r.m, at);
-        const QString t4 = CountedTrimmed(r.m, at);
-        const QString t5 = CountedTrimmed(r.m, at);
+        const QString third = CountedTrimmed(r.m, at);
+        const QString did = CountedTrimmed(r.m, at);
+        const QString didName = CountedTrimmed(r.m, at);
+        const QString cli = CountedTrimmed(r.m, at);
+        const QString fromName = CountedTrimmed(r.m, at);
         if (coLine == 0 || coLine == kNoCoLine)
             return true;
         // The station is the called party of an incoming call, the calling one of an outgoing.
-        const bool toConsole = direction == 1;
+        const bool toConsole = direction == kRingIncoming;
         const uint16_t callingPort = toConsole ? kNoPort : port;
         const QString calling = toConsole ? QString() : station;
         const uint16_t calledPort = toConsole ? port : kNoPort;
         const QString called = toConsole ? station : QString();
         if (IQueueRingSink* queue = context_.QueueView())
-            queue->OnRingInfo(1, state, direction, subType, callingPort, calling, calledPort,
-                              called, portC, t1, t5, t2, t3, t4, coLine);
+            queue->OnRingInfo({.kind = kRingOutside,
+                               .state = state,
+                               .direction = direction,
+                               .subType = subType,
+                               .callerPort = callingPort,
+                               .callerNumber = calling,
+                               .calledPort = calledPort,
+                               .calledNumber = called,
+                               .thirdPort = portC,
+                               .thirdNumber = third,
+                               .fromName = fromName,
+                               .did = did,
+                               .didName = didName,
+                               .cli = cli,
+                               .coNumber = coLine});
         return true;
     }
     size_t at = p + 3;
     const QString station = FixedTrimmed(r.m, at, FixedWidth());
-    const QString t1 = FixedTrimmed(r.m, at, FixedWidth());
+    const QString third = FixedTrimmed(r.m, at, FixedWidth());
     const uint16_t coLine = r.m.u16(at);
     if (!r.m.ok())
         return false;
     at += 2;
-    const QString t2 = FixedTrimmed(r.m, at, FixedWidth());
-    const QString t3 = CountedTrimmed(r.m, at);
-    const QString t4 = CountedTrimmed(r.m, at);
-    const QString t5 = replyparse::Rest(r.m, at).trimmed();
+    const QString did = FixedTrimmed(r.m, at, FixedWidth());
+    const QString didName = CountedTrimmed(r.m, at);
+    const QString cli = CountedTrimmed(r.m, at);
+    const QString fromName = replyparse::Rest(r.m, at).trimmed();
     if (coLine == 0 || coLine == kNoCoLine)
         return true;
-    const bool toConsole = direction == 1;
+    const bool toConsole = direction == kRingIncoming;
     const QString calling = toConsole ? QString() : station;
     const QString called = toConsole ? station : QString();
     if (IQueueRingSink* queue = context_.QueueView())
-        queue->OnRingInfoOld(1, state, direction, subType, calling, called, t5, t1, t2, t3, t4,
-                             coLine);
+        queue->OnRingInfoOld({.kind = kRingOutside,
+                              .state = state,
+                              .direction = direction,
+                              .subType = subType,
+                              .callerNumber = calling,
+                              .calledNumber = called,
+                              .thirdNumber = third,
+                              .fromName = fromName,
+                              .did = did,
+                              .didName = didName,
+                              .cli = cli,
+                              .coNumber = coLine});
     return true;
 }
 
 bool CQVNReplyHandler::OnHuntRing(RxMessage& r) {
     using namespace replyring;
-    QString h1, h2, h3, h4;
-    uint16_t huntWord = 0;
+    QString group, did, didName, cli;
+    uint16_t coNumber = 0;
     uint8_t ring = 0;
-    int flag = 0;
+    int forConsole = 0;
     if (r.longId) {
-        huntWord = r.m.u16(8);
+        coNumber = r.m.u16(8);
         ring = r.m.u8(10);
-        flag = r.m.u8(11) == 1 ? 1 : 0;
+        forConsole = r.m.u8(11) == 1 ? 1 : 0;
         if (!r.m.ok())
             return false;
         size_t at = 12;
-        h1 = CountedTrimmed(r.m, at);
-        h2 = CountedTrimmed(r.m, at);
-        h3 = CountedTrimmed(r.m, at);
-        h4 = CountedTrimmed(r.m, at);
+        group = CountedTrimmed(r.m, at);
+        did = CountedTrimmed(r.m, at);
+        didName = CountedTrimmed(r.m, at);
+        cli = CountedTrimmed(r.m, at);
     } else {
-        huntWord = r.m.u16(10);
+        coNumber = r.m.u16(10);
         ring = r.m.u8(12);
         if (!r.m.ok())
             return false;
         size_t at = 6;
-        h1 = FixedTrimmed(r.m, at, 4); // four characters in either identifier mode
+        group = FixedTrimmed(r.m, at, 4); // four characters in either identifier mode
         at = 13;
-        h2 = FixedTrimmed(r.m, at, FixedWidth());
-        h3 = CountedTrimmed(r.m, at);
-        h4 = CountedTrimmed(r.m, at);
-        // A record that ends after its texts counts as flagged.
-        flag = !r.m.has(at, 1) || r.m.data()[at] == 1 ? 1 : 0;
+        did = FixedTrimmed(r.m, at, FixedWidth());
+        didName = CountedTrimmed(r.m, at);
+        cli = CountedTrimmed(r.m, at);
+        // A record that ends after its texts counts as for this console.
+        forConsole = !r.m.has(at, 1) || r.m.data()[at] == 1 ? 1 : 0;
     }
     if (IQueueRingSink* queue = context_.QueueView())
-        queue->OnHuntRingInfo(h1, huntWord, ring, {}, flag, h2, h3, h4);
+        queue->OnHuntRingInfo(group, coNumber, ring, {}, forConsole, did, didName, cli);
     return true;
 }
 
 bool CQVNReplyHandler::OnHuntRingIcm(RxMessage& r) {
     using namespace replyring;
-    QString j1, j2;
-    int flag1 = 0;
-    int flag2 = 0;
+    QString group, caller;
+    int ringing = 0;
+    int huntReport = 0;
     if (r.longId) {
-        flag1 = r.m.u8(8) == 1 ? 1 : 0;
-        flag2 = r.m.u8(9) == 1 ? 1 : 0;
+        ringing = r.m.u8(8) == 1 ? 1 : 0;
+        huntReport = r.m.u8(9) == 1 ? 1 : 0;
         if (!r.m.ok())
             return false;
         size_t at = 10;
-        j1 = CountedTrimmed(r.m, at);
-        j2 = CountedTrimmed(r.m, at);
+        group = CountedTrimmed(r.m, at);
+        caller = CountedTrimmed(r.m, at);
     } else {
         size_t at = 6;
-        j1 = FixedTrimmed(r.m, at, 4);
-        j2 = FixedTrimmed(r.m, at, FixedWidth());
-        flag1 = r.m.u8(at) == 1 ? 1 : 0;
-        flag2 = r.m.u8(at + 1) == 1 ? 1 : 0;
+        group = FixedTrimmed(r.m, at, 4);
+        caller = FixedTrimmed(r.m, at, FixedWidth());
+        ringing = r.m.u8(at) == 1 ? 1 : 0;
+        huntReport = r.m.u8(at + 1) == 1 ? 1 : 0;
         if (!r.m.ok())
             return false;
     }
     if (IQueueRingSink* queue = context_.QueueView())
-        queue->OnHuntRingIcmInfo(j1, flag1, flag2, j2);
+        queue->OnHuntRingIcmInfo(group, ringing, huntReport, caller);
     return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include "common/sessionfacts.h"
 
+#include "pbxlink/ringinfo.h"
 #include <QByteArray>
+
 #include <QString>
 
 #include <array>
@@ -27,26 +29,21 @@ public:
     virtual QString GetStationNumber(uint16_t port) = 0;
 };
 
-// The call queue view (view 0): the road of every ring into the queue. Ports are 16-bit with
-// 0xFFFF for none; the CO line is 0xFFFF for an intercom call; kind 0 intercom, 1 outside line.
+// The call queue view (view 0): the road of every ring into the queue.
 class IQueueRingSink {
 public:
     virtual ~IQueueRingSink() = default;
-    // Long-identifier systems (types 103 and 104).
-    virtual void OnRingInfo(int kind, uint8_t state, int direction, uint8_t subType, uint16_t portA,
-                            const QString& numberA, uint16_t portB, const QString& numberB,
-                            uint16_t portC, const QString& text1, const QString& text2,
-                            const QString& text3, const QString& text4, const QString& text5,
-                            uint16_t coLine) = 0;
+    // Long-identifier systems (types 103 and 104): the parties' ports are known.
+    virtual void OnRingInfo(const RingInfo& ring) = 0;
     // Every other system type (no ports).
-    virtual void OnRingInfoOld(int kind, uint8_t state, int direction, uint8_t subType,
-                               const QString& numberA, const QString& numberB, const QString& text1,
-                               const QString& text2, const QString& text3, const QString& text4,
-                               const QString& text5, uint16_t coLine) = 0;
-    virtual void OnHuntRingInfo(const QString& h1, uint16_t huntWord, uint8_t ring,
-                                const QString& text, int flag, const QString& h2, const QString& h3,
-                                const QString& h4) = 0;
-    virtual void OnHuntRingIcmInfo(const QString& j1, int flag1, int flag2, const QString& j2) = 0;
+    virtual void OnRingInfoOld(const RingInfo& ring) = 0;
+    // A hunt group's outside call: ringFlag 1 ringing, anything else ended; queueFlag 1 the
+    // call is for this console.
+    virtual void OnHuntRingInfo(const QString& group, uint16_t coNumber, uint8_t ringFlag,
+                                const QString& fromName, int queueFlag, const QString& did,
+                                const QString& didName, const QString& cli) = 0;
+    virtual void OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntReportFlag,
+                                   const QString& callerNumber) = 0;
     // The park number's digit codes, one byte each; empty when the call could not be parked.
     virtual void OnParkNumberReply(const QByteArray& digits, int parkKind) = 0;
 };

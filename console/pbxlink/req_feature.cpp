@@ -292,32 +292,32 @@ int CMsgPacket::ReqCancel(QString console, uint8_t op, const QString& firstStati
     return Finish(PbxMsg::Cancel);
 }
 
-int CMsgPacket::CallControl(PbxMsg msg, const QString& console, uint8_t flag, const QString& text1,
-                            uint16_t w, const QString& text2) {
+int CMsgPacket::CallControl(PbxMsg msg, const QString& console, uint8_t withText,
+                            const QString& text, uint16_t port, const QString& number) {
     AddCode(msg);
     AddWord(0); // patched
     AddLongNumber(console);
-    if (flag == 0) {
+    if (withText == 0) {
         AddByte(0);
         AddByte(0);
     } else {
         AddByte(1);
-        AddCounted(EncodeCodePage(text1));
+        AddCounted(EncodeCodePage(text));
     }
-    AddWord(w);
-    AddCounted(EncodeCodePage(text2));
+    AddWord(port);
+    AddCounted(EncodeCodePage(number));
     PatchLength();
     return Finish(msg);
 }
 
-int CMsgPacket::ReqMakeCall(QString console, uint8_t flag, const QString& text1, uint16_t w,
-                            const QString& text2) {
-    return CallControl(PbxMsg::MakeCall, console, flag, text1, w, text2);
+int CMsgPacket::ReqMakeCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+                            const QString& number) {
+    return CallControl(PbxMsg::MakeCall, console, withText, text, port, number);
 }
 
-int CMsgPacket::ReqAnswerCall(QString console, uint8_t flag, const QString& text1, uint16_t w,
-                              const QString& text2) {
-    return CallControl(PbxMsg::AnswerCall, console, flag, text1, w, text2);
+int CMsgPacket::ReqAnswerCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+                              const QString& number) {
+    return CallControl(PbxMsg::AnswerCall, console, withText, text, port, number);
 }
 
 // ---- group 0x4A: speed dial ----

@@ -32,13 +32,32 @@ struct Correlation {
     explicit Correlation(uint16_t systemType = 16) { host.SetSystemType(systemType); }
     // One event of the short layouts, as the queue hands it over.
     void Old(const CallLogEvent& e) {
-        manager.AddEventOld(e.callKind, e.ringState, e.direction, 0, QString(), e.did, e.didName,
-                            e.caller, e.called, e.extra, e.outside, e.name, e.coLine);
+        manager.AddEventOld({.kind = RingKind(e.callKind),
+                             .state = e.ringState,
+                             .direction = RingDirection(e.direction),
+                             .subType = 0,
+                             .callerNumber = e.caller,
+                             .calledNumber = e.called,
+                             .thirdNumber = e.extra,
+                             .did = e.did,
+                             .didName = e.didName,
+                             .coNumber = e.coLine},
+                            e.outside, e.name);
     }
     void Long(const CallLogEvent& e) {
-        manager.AddEvent(e.callKind, e.ringState, e.direction, 0, QString(), e.did, e.didName,
-                         e.pbxCallerPort, e.caller, e.pbxCalledPort, e.called, 0xFFFF, e.extra,
-                         e.outside, e.name, e.coLine);
+        manager.AddEvent({.kind = RingKind(e.callKind),
+                          .state = e.ringState,
+                          .direction = RingDirection(e.direction),
+                          .subType = 0,
+                          .callerPort = e.pbxCallerPort,
+                          .callerNumber = e.caller,
+                          .calledPort = e.pbxCalledPort,
+                          .calledNumber = e.called,
+                          .thirdNumber = e.extra,
+                          .did = e.did,
+                          .didName = e.didName,
+                          .coNumber = e.coLine},
+                         e.outside, e.name);
     }
     size_t Open() const { return manager.OpenCalls().size(); }
 

@@ -20,7 +20,13 @@ struct Commands {
     }
     // An outside call for the console on a CO line (short layout).
     void Co(uint8_t state, uint16_t co, const QString& cli = "0555") {
-        queue.OnRingInfoOld(1, state, 1, 1, "", "100", "", "", "", "", cli, co);
+        queue.OnRingInfoOld({.kind = kRingOutside,
+                             .state = state,
+                             .direction = kRingIncoming,
+                             .subType = 1,
+                             .calledNumber = "100",
+                             .cli = cli,
+                             .coNumber = co});
     }
     // A current outside call on CO 5, the console in it.
     CQueueCall* Current() {
@@ -159,8 +165,19 @@ TEST(CallCommands, AnswerThatSendsNothingSaysWhyInTheTrace) {
     Commands c;
     c.host.coLines.SetCOState(5, 1);
     c.Co(2, 5);
-    c.queue.OnRingInfoOld(1, 2, 1, 9, "", "100", "", "", "", "", "0666", 6);
-    c.queue.OnRingInfoOld(0, 2, 1, 6, "201", "100", "", "", "", "", "", kNoPort);
+    c.queue.OnRingInfoOld({.kind = kRingOutside,
+                           .state = 2,
+                           .direction = kRingIncoming,
+                           .subType = 9,
+                           .calledNumber = "100",
+                           .cli = "0666",
+                           .coNumber = 6});
+    c.queue.OnRingInfoOld({.kind = kRingIntercom,
+                           .state = 2,
+                           .direction = kRingIncoming,
+                           .subType = 6,
+                           .callerNumber = "201",
+                           .calledNumber = "100"});
     c.host.context.trace.lines.clear();
     EXPECT_EQ(c.queue.AnswerCo(5), 0);
     EXPECT_EQ(c.queue.AnswerCo(6), 0);

@@ -24,22 +24,51 @@ struct QueueFixture {
             int direction = 1) {
         const bool in = direction == 1;
         if (ZQ())
-            queue.OnRingInfo(1, state, direction, reportedSubType, in ? kNoPort : host.myId,
-                             in ? "" : "100", in ? host.myId : kNoPort, in ? "100" : "", kNoPort,
-                             "", "From", "DID", "DIDName", cli, co);
+            queue.OnRingInfo({.kind = kRingOutside,
+                              .state = state,
+                              .direction = RingDirection(direction),
+                              .subType = reportedSubType,
+                              .callerPort = uint16_t(in ? kNoPort : host.myId),
+                              .callerNumber = in ? "" : "100",
+                              .calledPort = uint16_t(in ? host.myId : kNoPort),
+                              .calledNumber = in ? "100" : "",
+                              .fromName = "From",
+                              .did = "DID",
+                              .didName = "DIDName",
+                              .cli = cli,
+                              .coNumber = co});
         else
-            queue.OnRingInfoOld(1, state, direction, reportedSubType, in ? "" : "100",
-                                in ? "100" : "", "From", "", "DID", "DIDName", cli, co);
+            queue.OnRingInfoOld({.kind = kRingOutside,
+                                 .state = state,
+                                 .direction = RingDirection(direction),
+                                 .subType = reportedSubType,
+                                 .callerNumber = in ? "" : "100",
+                                 .calledNumber = in ? "100" : "",
+                                 .fromName = "From",
+                                 .did = "DID",
+                                 .didName = "DIDName",
+                                 .cli = cli,
+                                 .coNumber = co});
     }
     // An intercom call between the console and a station.
     void Icm(uint8_t state, int direction, const QString& caller, const QString& called,
              uint16_t callerPort = kNoPort, uint16_t calledPort = kNoPort) {
         if (ZQ())
-            queue.OnRingInfo(0, state, direction, 6, callerPort, caller, calledPort, called,
-                             kNoPort, "", "", "", "", "", kNoPort);
+            queue.OnRingInfo({.kind = kRingIntercom,
+                              .state = state,
+                              .direction = RingDirection(direction),
+                              .subType = 6,
+                              .callerPort = callerPort,
+                              .callerNumber = caller,
+                              .calledPort = calledPort,
+                              .calledNumber = called});
         else
-            queue.OnRingInfoOld(0, state, direction, 6, caller, called, "", "", "", "", "",
-                                kNoPort);
+            queue.OnRingInfoOld({.kind = kRingIntercom,
+                                 .state = state,
+                                 .direction = RingDirection(direction),
+                                 .subType = 6,
+                                 .callerNumber = caller,
+                                 .calledNumber = called});
     }
     CQueueCall* Only() {
         EXPECT_EQ(queue.GetList().size(), 1u);
@@ -207,10 +236,22 @@ TEST_P(QueueBothLayouts, SetUpOfAnUnknownCallEndsTheCurrentCall) {
 TEST_P(QueueBothLayouts, ReportsForOtherConsolesOnlyReachTheCallLog) {
     QueueFixture f(GetParam());
     if (f.ZQ())
-        f.queue.OnRingInfo(1, 2, 1, 1, kNoPort, "", 0x0200, "300", kNoPort, "", "", "", "", "0555",
-                           5);
+        f.queue.OnRingInfo({.kind = kRingOutside,
+                            .state = 2,
+                            .direction = kRingIncoming,
+                            .subType = 1,
+                            .calledPort = 0x0200,
+                            .calledNumber = "300",
+                            .cli = "0555",
+                            .coNumber = 5});
     else
-        f.queue.OnRingInfoOld(1, 2, 1, 1, "", "300", "", "", "", "", "0555", 5);
+        f.queue.OnRingInfoOld({.kind = kRingOutside,
+                               .state = 2,
+                               .direction = kRingIncoming,
+                               .subType = 1,
+                               .calledNumber = "300",
+                               .cli = "0555",
+                               .coNumber = 5});
     EXPECT_TRUE(f.queue.GetList().empty());
     ASSERT_EQ(f.host.callLog.events.size(), 1u);
     EXPECT_EQ(f.host.callLog.events[0].rawCli, "0555");
@@ -264,8 +305,14 @@ TEST(CallQueue, LongIdIntercomConcernsTheConsoleThroughItsMdnNumbers) {
     EXPECT_EQ(f.queue.GetList().size(), 2u);
     f.Icm(2, 0, "201", "202", 0x21, 0x22); // nobody the console knows
     EXPECT_EQ(f.queue.GetList().size(), 2u);
-    f.queue.OnRingInfo(3, 2, 1, 6, f.host.myId, "1", f.host.myId, "2", kNoPort, "", "", "", "", "",
-                       kNoPort); // an unknown kind never concerns the console
+    f.queue.OnRingInfo({.kind = RingKind(3),
+                        .state = 2,
+                        .direction = kRingIncoming,
+                        .subType = 6,
+                        .callerPort = f.host.myId,
+                        .callerNumber = "1",
+                        .calledPort = f.host.myId,
+                        .calledNumber = "2"}); // an unknown kind never concerns the console
     EXPECT_EQ(f.queue.GetList().size(), 2u);
 }
 
@@ -274,8 +321,11 @@ TEST(CallQueue, EndedReportEndsTheCurrentCallOnlyWhenItIsTheSameCall) {
     f.Co(3, 1, 5);
     ASSERT_TRUE(f.queue.HasCurrentCall());
     // An unrelated intercom report with two empty numbers (and so caller = called).
-    f.queue.OnRingInfo(0, 4, 0, 6, f.host.myId, "", kNoPort, "", kNoPort, "", "", "", "", "",
-                       kNoPort);
+    f.queue.OnRingInfo({.kind = kRingIntercom,
+                        .state = 4,
+                        .direction = kRingOutgoing,
+                        .subType = 6,
+                        .callerPort = f.host.myId});
     EXPECT_TRUE(f.queue.HasCurrentCall());
     // An unrelated call whose two numbers are equal.
     f.Icm(4, 0, "100", "100", f.host.myId, f.host.myId);
@@ -469,7 +519,14 @@ TEST(CallQueue, RowAndPanelNumbersInSuiteForm) {
 TEST(CallQueue, ReachedThroughTheReplyHandlersSink) {
     QueueFixture f;
     IQueueRingSink& sink = f.queue;
-    sink.OnRingInfoOld(1, 2, 1, 1, "", "100", "From", "", "", "", "0555", 5);
+    sink.OnRingInfoOld({.kind = kRingOutside,
+                        .state = 2,
+                        .direction = kRingIncoming,
+                        .subType = 1,
+                        .calledNumber = "100",
+                        .fromName = "From",
+                        .cli = "0555",
+                        .coNumber = 5});
     sink.OnHuntRingInfo("Sales", 6, 1, "", 1, "", "", "0666");
     EXPECT_EQ(f.queue.GetList().size(), 2u);
     f.host.parkCallIsCo = true;

@@ -212,18 +212,13 @@ struct LogEvent {
 
 class RecordingCallLog : public ICallLogEvents {
 public:
-    void AddEvent(int kind, uint8_t state, int direction, uint8_t subType, const QString&,
-                  const QString&, const QString&, uint16_t, const QString& caller, uint16_t,
-                  const QString& called, uint16_t, const QString&, const QString& rawCli,
-                  const QString& name, uint16_t co) override {
-        events.push_back({kind, state, direction, subType, caller, called, rawCli, name, co, true});
+    void AddEvent(const RingInfo& r, const QString& rawCli, const QString& name) override {
+        events.push_back({r.kind, r.state, r.direction, r.subType, r.callerNumber, r.calledNumber,
+                          rawCli, name, r.coNumber, true});
     }
-    void AddEventOld(int kind, uint8_t state, int direction, uint8_t subType, const QString&,
-                     const QString&, const QString&, const QString& caller, const QString& called,
-                     const QString&, const QString& rawCli, const QString& name,
-                     uint16_t co) override {
-        events.push_back(
-            {kind, state, direction, subType, caller, called, rawCli, name, co, false});
+    void AddEventOld(const RingInfo& r, const QString& rawCli, const QString& name) override {
+        events.push_back({r.kind, r.state, r.direction, r.subType, r.callerNumber, r.calledNumber,
+                          rawCli, name, r.coNumber, false});
     }
     std::vector<LogEvent> events;
 };

@@ -192,7 +192,13 @@ TEST(ParkWindow, ParkedCallsComeFromTheParkNumberReply) {
     EXPECT_EQ(second.TipText(), "Unknown");
 
     // A park call on that line showing up in the queue takes its entry away.
-    p.queue.OnRingInfoOld(1, 2, 1, 5, "", "100", "", "", "", "", "0555", 6);
+    p.queue.OnRingInfoOld({.kind = kRingOutside,
+                           .state = 2,
+                           .direction = kRingIncoming,
+                           .subType = 5,
+                           .calledNumber = "100",
+                           .cli = "0555",
+                           .coNumber = 6});
     EXPECT_FALSE(p.park->HasParkNumber("702"));
     // The park number reply of another console's park removes the entry it names.
     p.host.parkCallIsCo = false;

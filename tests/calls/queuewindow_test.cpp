@@ -28,7 +28,13 @@ TEST(QueueWindow, RowsForTheActiveCallsWithTheirTextsAndPictures) {
     QueueWindows w;
     w.RingCo(5, "0555123");
     w.RingIcm();
-    w.queue.OnRingInfoOld(1, 1, 1, 1, "", "100", "", "", "", "", "0777", 6); // set up: no row
+    w.queue.OnRingInfoOld({.kind = kRingOutside,
+                           .state = 1,
+                           .direction = kRingIncoming,
+                           .subType = 1,
+                           .calledNumber = "100",
+                           .cli = "0777",
+                           .coNumber = 6}); // set up: no row
     ASSERT_EQ(w.Rows().size(), 2u);
     CSkinButton& co = *w.Rows()[0];
     CSkinButton& icm = *w.Rows()[1];
@@ -58,13 +64,25 @@ TEST(QueueWindow, RowsForTheActiveCallsWithTheirTextsAndPictures) {
     EXPECT_EQ(co.ElapsedText(), "01:01");
 
     // A held call shows the held picture on its row.
-    w.queue.OnRingInfoOld(1, 6, 1, 1, "", "100", "", "", "", "", "0555123", 5);
+    w.queue.OnRingInfoOld({.kind = kRingOutside,
+                           .state = 6,
+                           .direction = kRingIncoming,
+                           .subType = 1,
+                           .calledNumber = "100",
+                           .cli = "0555123",
+                           .coNumber = 5});
     ASSERT_EQ(w.Rows().size(), 2u);
     EXPECT_EQ(w.Rows()[0]->GetQueueCall()->GetIconId(), 333);
     EXPECT_EQ(w.Sub().HasHoldRow(), 1);
 
     // The caller hangs up: the row goes, the next moves up.
-    w.queue.OnRingInfoOld(1, 4, 1, 1, "", "100", "", "", "", "", "0555123", 5);
+    w.queue.OnRingInfoOld({.kind = kRingOutside,
+                           .state = 4,
+                           .direction = kRingIncoming,
+                           .subType = 1,
+                           .calledNumber = "100",
+                           .cli = "0555123",
+                           .coNumber = 5});
     w.Pump();
     ASSERT_EQ(w.Rows().size(), 1u);
     EXPECT_EQ(w.Rows()[0]->numberText, "201");
@@ -86,7 +104,13 @@ TEST(QueueWindow, TheCurrentCallFillsThePanel) {
     EXPECT_EQ(panel.Label(8)->text(), "Name :");
     EXPECT_TRUE(panel.IsTimerRunning());
     EXPECT_FALSE(panel.Part(1)->geometry().isEmpty());
-    w.queue.OnRingInfoOld(1, 4, 1, 1, "", "100", "", "", "", "", "0555", 5);
+    w.queue.OnRingInfoOld({.kind = kRingOutside,
+                           .state = 4,
+                           .direction = kRingIncoming,
+                           .subType = 1,
+                           .calledNumber = "100",
+                           .cli = "0555",
+                           .coNumber = 5});
     EXPECT_FALSE(panel.IsTimerRunning());
     EXPECT_TRUE(panel.Part(1)->geometry().isEmpty());
     EXPECT_EQ(panel.Label(3)->text(), "");
@@ -261,7 +285,12 @@ TEST(QueueWindow, PopUpHidesWhenItsCallEnds) {
     CCallPopupWindow& popup = w.Sub().Popup();
     EXPECT_EQ(popup.KindText(), "ICM - I");
     EXPECT_EQ(popup.CallerText(), "201 (Name : Alice)");
-    w.queue.OnRingInfoOld(0, 4, 1, 6, "201", "100", "", "", "", "", "", kNoPort);
+    w.queue.OnRingInfoOld({.kind = kRingIntercom,
+                           .state = 4,
+                           .direction = kRingIncoming,
+                           .subType = 6,
+                           .callerNumber = "201",
+                           .calledNumber = "100"});
     EXPECT_EQ(popup.GetState(), CCallPopupWindow::kHidden);
     EXPECT_FALSE(w.Sub().IsPopupShown());
     // A later ring raises it again.
@@ -293,14 +322,36 @@ TEST(QueueWindow, ContactPlugInForRingingOutsideCallsWhenTheSettingIsOn) {
     const auto last = reinterpret_cast<const char* (*)()>(plugin.resolve("fake_brisel_last_call"));
     const int before = count();
 
-    queue.OnRingInfoOld(0, 2, 1, 6, "201", "100", "", "", "", "", "", kNoPort); // intercom
-    queue.OnRingInfoOld(1, 2, 1, 1, "", "100", "", "", "", "", "", 4);          // no caller-id
+    queue.OnRingInfoOld({.kind = kRingIntercom,
+                         .state = 2,
+                         .direction = kRingIncoming,
+                         .subType = 6,
+                         .callerNumber = "201",
+                         .calledNumber = "100"}); // intercom
+    queue.OnRingInfoOld({.kind = kRingOutside,
+                         .state = 2,
+                         .direction = kRingIncoming,
+                         .subType = 1,
+                         .calledNumber = "100",
+                         .coNumber = 4}); // no caller-id
     EXPECT_EQ(count(), before);
-    queue.OnRingInfoOld(1, 2, 1, 1, "", "100", "", "", "", "", "0555", 5);
+    queue.OnRingInfoOld({.kind = kRingOutside,
+                         .state = 2,
+                         .direction = kRingIncoming,
+                         .subType = 1,
+                         .calledNumber = "100",
+                         .cli = "0555",
+                         .coNumber = 5});
     EXPECT_EQ(count(), before + 1);
     EXPECT_STREQ(last(), "0|0|0555|44|20||||");
     host.settings.outlookPopupUse = 0;
-    queue.OnRingInfoOld(1, 2, 1, 1, "", "100", "", "", "", "", "0666", 6);
+    queue.OnRingInfoOld({.kind = kRingOutside,
+                         .state = 2,
+                         .direction = kRingIncoming,
+                         .subType = 1,
+                         .calledNumber = "100",
+                         .cli = "0666",
+                         .coNumber = 6});
     EXPECT_EQ(count(), before + 1);
     delete view;
 }

@@ -113,18 +113,45 @@ struct QueueWindows {
     // An outside call ringing for the console on a CO line.
     void RingCo(uint16_t co, const QString& cli, uint8_t state = 2) {
         if (ZQ())
-            queue.OnRingInfo(1, state, 1, 1, kNoPort, "", host.myId, "100", kNoPort, "", "", "5000",
-                             "Sales", cli, co);
+            queue.OnRingInfo({.kind = kRingOutside,
+                              .state = state,
+                              .direction = kRingIncoming,
+                              .subType = 1,
+                              .calledPort = host.myId,
+                              .calledNumber = "100",
+                              .did = "5000",
+                              .didName = "Sales",
+                              .cli = cli,
+                              .coNumber = co});
         else
-            queue.OnRingInfoOld(1, state, 1, 1, "", "100", "", "", "5000", "Sales", cli, co);
+            queue.OnRingInfoOld({.kind = kRingOutside,
+                                 .state = state,
+                                 .direction = kRingIncoming,
+                                 .subType = 1,
+                                 .calledNumber = "100",
+                                 .did = "5000",
+                                 .didName = "Sales",
+                                 .cli = cli,
+                                 .coNumber = co});
     }
     // Station 201 calls the console.
     void RingIcm(uint8_t state = 2) {
         if (ZQ())
-            queue.OnRingInfo(0, state, 1, 6, 0x21, "201", host.myId, "100", kNoPort, "", "", "", "",
-                             "", kNoPort);
+            queue.OnRingInfo({.kind = kRingIntercom,
+                              .state = state,
+                              .direction = kRingIncoming,
+                              .subType = 6,
+                              .callerPort = 0x21,
+                              .callerNumber = "201",
+                              .calledPort = host.myId,
+                              .calledNumber = "100"});
         else
-            queue.OnRingInfoOld(0, state, 1, 6, "201", "100", "", "", "", "", "", kNoPort);
+            queue.OnRingInfoOld({.kind = kRingIntercom,
+                                 .state = state,
+                                 .direction = kRingIncoming,
+                                 .subType = 6,
+                                 .callerNumber = "201",
+                                 .calledNumber = "100"});
     }
     CQueueSubView& Sub() { return view->SubView(); }
     const std::vector<CSkinButton*>& Rows() { return Sub().Rows(); }

@@ -79,27 +79,24 @@ private:
 class RecordingQueue : public IQueueRingSink {
 public:
     explicit RecordingQueue(CallLog& log) : log_(log) {}
-    void OnRingInfo(int kind, uint8_t state, int direction, uint8_t subType, uint16_t portA,
-                    const QString& numberA, uint16_t portB, const QString& numberB, uint16_t portC,
-                    const QString& t1, const QString& t2, const QString& t3, const QString& t4,
-                    const QString& t5, uint16_t coLine) override {
-        log_.Add("OnRingInfo", kind, state, direction, subType, portA, numberA, portB, numberB,
-                 portC, t1, t2, t3, t4, t5, coLine);
+    void OnRingInfo(const RingInfo& r) override {
+        log_.Add("OnRingInfo", int(r.kind), r.state, int(r.direction), r.subType, r.callerPort,
+                 r.callerNumber, r.calledPort, r.calledNumber, r.thirdPort, r.thirdNumber,
+                 r.fromName, r.did, r.didName, r.cli, r.coNumber);
     }
-    void OnRingInfoOld(int kind, uint8_t state, int direction, uint8_t subType,
-                       const QString& numberA, const QString& numberB, const QString& t1,
-                       const QString& t2, const QString& t3, const QString& t4, const QString& t5,
-                       uint16_t coLine) override {
-        log_.Add("OnRingInfoOld", kind, state, direction, subType, numberA, numberB, t1, t2, t3, t4,
-                 t5, coLine);
+    void OnRingInfoOld(const RingInfo& r) override {
+        log_.Add("OnRingInfoOld", int(r.kind), r.state, int(r.direction), r.subType, r.callerNumber,
+                 r.calledNumber, r.fromName, r.thirdNumber, r.did, r.didName, r.cli, r.coNumber);
     }
-    void OnHuntRingInfo(const QString& h1, uint16_t huntWord, uint8_t ring, const QString& text,
-                        int flag, const QString& h2, const QString& h3,
-                        const QString& h4) override {
-        log_.Add("OnHuntRingInfo", h1, huntWord, ring, text, flag, h2, h3, h4);
+    void OnHuntRingInfo(const QString& group, uint16_t coNumber, uint8_t ringFlag,
+                        const QString& fromName, int queueFlag, const QString& did,
+                        const QString& didName, const QString& cli) override {
+        log_.Add("OnHuntRingInfo", group, coNumber, ringFlag, fromName, queueFlag, did, didName,
+                 cli);
     }
-    void OnHuntRingIcmInfo(const QString& j1, int flag1, int flag2, const QString& j2) override {
-        log_.Add("OnHuntRingIcmInfo", j1, flag1, flag2, j2);
+    void OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntReportFlag,
+                           const QString& callerNumber) override {
+        log_.Add("OnHuntRingIcmInfo", group, ringFlag, huntReportFlag, callerNumber);
     }
     void OnParkNumberReply(const QByteArray& digits, int parkKind) override {
         log_.Add("OnParkNumberReply", digits, parkKind);
