@@ -3,6 +3,8 @@
 // they start, lay out and show the panes, and what windows of one subsystem ask of another's
 // (each found in its registry slot). A window that is not built yet is simply not asked.
 
+#include "common/framesettings.h"
+
 #include <QString>
 
 // The view of a pane, told its new size after its frame was moved (the queue sub view's
@@ -112,3 +114,9 @@ public:
     virtual int GetConfMode() const = 0;
     virtual void SetConfMode(int mode) = 0;
 };
+
+// The layout the main window shows, as the windows that follow it ask for it: 1 for the phone
+// book, 2 for the call log, 0 otherwise.
+inline int GetDisplayMode(int layoutMode) {
+    return layoutMode == kLayoutPhoneBook ? 1 : layoutMode == kLayoutLogBook ? 2 : 0;
+}

@@ -50,6 +50,10 @@ inline constexpr TextKey LinkLocalAddress{kWndSetting, "Link Local Address"};
 inline constexpr IntKey TracePacketOptions{kTraceOptions, "Trace Packet Options", 0xFFFF};
 inline constexpr IntKey SaveTrace{kTraceOptions, "Save Trace", 0xFFFF};
 
+// CUSTOMIZE: the digits typed in the about box that open the trace and test dialog. Read when
+// the box opens; digits only (anything else turns the code off).
+inline constexpr TextKey ServiceCode{kCustomize, "Service Code", "418257"};
+
 // UserInfo: never written by the program.
 inline constexpr TextKey UserType{kUserInfo, "UserType"};
 

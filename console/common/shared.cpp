@@ -129,3 +129,7 @@ int CharToKeyCode(QChar ch) {
             return i + 1;
     return 0;
 }
+
+int NibbleClass(int value) {
+    return ((value & 0xF0) ? 2 : 0) | ((value & 0x0F) ? 1 : 0);
+}

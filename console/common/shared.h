@@ -33,3 +33,6 @@ inline bool IsLongIdSystem(uint16_t code) {
 // other character.
 QChar KeyCodeToChar(int code, QChar fallback);
 int CharToKeyCode(QChar ch);
+// Which nibbles of a value's low byte are set: 0 neither, 1 the low one only, 2 the high one
+// only, 3 both.
+int NibbleClass(int value);

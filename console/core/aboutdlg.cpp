@@ -1,6 +1,7 @@
 #include "core/aboutdlg.h"
 
 #include "common/langtable.h"
+#include "common/settingkeys.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "gfx/colorref.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace aboutdlg {
 
@@ -83,6 +86,9 @@ void CAboutDlg::OnInitDialog() {
     versionLabel_->setText(TranslateKey("#:dlg_about_cur_qvn_ver"));
     statusLabel_->setText(TranslateKey("#:dlg_about_cur_sys_version"));
     version_ = QString::fromLatin1(kVersion);
+    code_ = CQVNApp::GetText(keys::ServiceCode).trimmed();
+    if (!std::all_of(code_.cbegin(), code_.cend(), [](QChar c) { return c >= '0' && c <= '9'; }))
+        code_.clear();
     if (frame_ && frame_->IsLoggedOn())
         status_ = frame_->SysInfoManager().GetVersion();
     else
@@ -138,10 +144,13 @@ void CAboutDlg::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
     // The numeric pad's digits do not count.
     if (key < Qt::Key_0 || key > Qt::Key_9 || (modifiers & Qt::KeypadModifier))
         return;
-    keys_.append(QChar('0' + (key - Qt::Key_0)));
-    if (keys_.size() < 6)
+    if (code_.isEmpty())
         return;
-    if (keys_ == QLatin1String(kTraceCode))
+    keys_.append(QChar('0' + (key - Qt::Key_0)));
+    // Digits are taken in groups as long as the code: a code starting inside a group is not seen.
+    if (keys_.size() < code_.size())
+        return;
+    if (keys_ == code_)
         OpenTraceDialog();
     keys_.clear();
 }

@@ -23,7 +23,6 @@ class CAboutDlg : public QDialog, public msg::MessageTarget {
 public:
     static constexpr int IDD = 100;
     static constexpr char kVersion[] = "3.7Ag";
-    static constexpr char kTraceCode[] = "418257";
     static constexpr char kCompanyLine[] =
         "Copyright (C) NRV New Qx Kelmorant. All rights reserved.";
     static constexpr char kPartnerLine[] = "Distributed by Pelmar";
@@ -42,6 +41,8 @@ public:
     CSkinButton* OkButton() const { return ok_; }
     CSkinButton* CloseButton() const { return close_; }
 
+    // The service code in force (setting "Service Code"); empty when it is not made of digits.
+    QString ServiceCode() const { return code_; }
     // Every key press the box sees, before its own handling: digits of the main keyboard
     // collect the code.
     void PreTranslateKey(int key, Qt::KeyboardModifiers modifiers);
@@ -60,6 +61,7 @@ private:
     void CloseTraceDialog();
 
     CMainFrame* frame_;
+    QString code_;
     QString keys_;
     QString version_;
     QString status_;

@@ -4,6 +4,7 @@
 #include "core/childframe.h"
 #include "core/mainframe.h"
 #include "core/pane_calls.h"
+#include "core/pane_frame.h"
 #include "core/pane_inform.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
@@ -74,15 +75,15 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {143, "\nSMS Window\nSms\n\n\nSMS.Document\nSMS Document", wnd::kFrameSMS, createPlainPane,
      wndmask::kSMS},
     {152, "\nTitle Window\nTitle\n\n\nTITLE.Document\nTITLE Document", wnd::kFrameTitle,
-     createPlainPane, wndmask::kTitle},
+     createTitlePane, wndmask::kTitle},
     {149, "\nStation Group\nStaGroup\n\n\nSTAGROUP.Document\nSTAGROUP Document",
      wnd::kFrameStationGroup, createPlainPane, wndmask::kStationGroup},
-    {156, "\nMenu Window\nMenu\n\n\nMENU.Document\nMENU Document", wnd::kFrameMenu, createPlainPane,
+    {156, "\nMenu Window\nMenu\n\n\nMENU.Document\nMENU Document", wnd::kFrameMenu, createMenuPane,
      wndmask::kMenu},
     {153, "\nToolUp Window\nToolup\n\n\nTOOLUP.Document\nTOOLUP Document", wnd::kFrameToolup,
-     createPlainPane, wndmask::kToolUp},
+     createToolupPane, wndmask::kToolUp},
     {154, "\nToolDown Window\nTooldown\n\n\nTOOLDOWN.Document\nTOOLDOWN Document",
-     wnd::kFrameTooldown, createPlainPane, wndmask::kToolDown},
+     wnd::kFrameTooldown, createTooldownPane, wndmask::kToolDown},
     {155, "\nPark Window\nPark\n\n\nPARK.Document\nPARK Document", wnd::kFramePark, createParkPane,
      wndmask::kPark},
 };

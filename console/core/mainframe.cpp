@@ -8,6 +8,7 @@
 #include "core/splashwnd.h"
 #include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
+#include "directory/phonebookdoc.h"
 #include "gfx/colorref.h"
 #include "langid/langid.h"
 #include "msg/messages.h"
@@ -71,12 +72,17 @@ CMainFrame::CMainFrame(CQVNApp& app)
     buttonHostScope_ = std::make_unique<skinbutton::HostScope>(buttonHost_.get());
     callInfo_ = std::make_unique<CCallInfoServices>(*this);
     SetDoc(wnd::kDocStation, &session_->StationDoc());
+    // The phone-book document lives with the frame: the nation table the start-up loads.
+    phoneBook_ = std::make_unique<CPhoneBookDoc>(*directory_);
+    SetDoc(wnd::kDocPhoneBook, phoneBook_.get());
+    directory_->SetNationTable(phoneBook_.get());
     InstallRouting();
 }
 
 CMainFrame::~CMainFrame() {
     coLineDlg_.reset(); // a child of the frame, owned here
     buttonHostScope_.reset();
+    directory_->SetNationTable(nullptr);
     // The child frames go before the registries they clear themselves from.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)

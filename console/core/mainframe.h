@@ -35,12 +35,14 @@ class CLanPortManager;
 class CLogManagerClass;
 class CLogViewSets;
 class CMsgBoxDlg;
+class CPhoneBookDoc;
 class CQVNApp;
 class CQVNReplyHandler;
 class CSession;
 class CSkinButtonHost;
 class CSTADoc;
 class CSysInfoManagerClass;
+class CTooldownView;
 class CTraceViewDlg;
 class CCallInfoServices;
 class CCOLineStateDlg;
@@ -218,6 +220,23 @@ public:
     ICallLogList* LogList() override;
     ICallLogRows* LogBookRows() override;
 
+    // ---- services of the frame (mainframe_services.cpp) ----
+    // The frame's commands that the keyboard reaches (keypad, redial, clean, the call keys,
+    // answer, camp-on, call-back, intrusion, dial field, group information, CO lines, account
+    // code); false for another id.
+    bool OnFrameCommand(uint32_t command);
+    // The call queue window's command on the current call; false when the window is not open.
+    enum class QueueCommand { Answer, Park, Hold, Release };
+    bool RunQueueCommand(QueueCommand command);
+    // A new, empty phone-book database file where the operator chooses; 1 when one was
+    // written.
+    int CreateEmptyPhoneBookDatabase();
+    bool IsMinimized() const { return isMinimized(); }
+    // The lower tool bar (view 15), or null.
+    CTooldownView* Tooldown() const;
+    // Document 3, made with the frame: the nation table and the country tests.
+    CPhoneBookDoc& PhoneBookDoc() { return *phoneBook_; }
+
     // ---- protocol trace (mainframe_trace.cpp) ----
     // The frame while the trace view takes lines, else null: no line is built that nothing
     // would show or keep.
@@ -308,6 +327,7 @@ private:
     int parkEntryCount_ = 0;
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
     std::unique_ptr<CDirectoryService> directory_;
+    std::unique_ptr<CPhoneBookDoc> phoneBook_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSmsRelay> smsRelay_;
     // The session's message box while it is open.

@@ -128,7 +128,7 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
         ShowKeypad(1);
         return true;
     case msg::WM_COMMAND:
-        return OnCallInfoCommand(int(m.wParam));
+        return OnFrameCommand(uint32_t(m.wParam));
     default:
         return false;
     }

@@ -47,6 +47,16 @@ constexpr ResourceEntry kButtonArt[] = {
     {253, ":/art/bitmap_253.svg"},
     {340, ":/art/icon_340.svg"},
     {191, ":/art/bitmap_191.svg"},
+    // The upper tool bar's other pictures: e-mail, paging, print, SMS, own status, log on, log
+    // off, call recorder.
+    {186, ":/art/bitmap_186.svg"},
+    {187, ":/art/bitmap_187.svg"},
+    {188, ":/art/bitmap_188.svg"},
+    {189, ":/art/bitmap_189.svg"},
+    {190, ":/art/bitmap_190.svg"},
+    {285, ":/art/bitmap_285.svg"},
+    {304, ":/art/bitmap_304.svg"},
+    {375, ":/art/bitmap_375.svg"},
 };
 
 // The caption strips' pictures: group strip, title window tabs, dialog bands and two-tab

@@ -64,12 +64,14 @@ QString FitTextToWidth(const QString& text, const TextWidthFn& widthOf, int widt
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || widthOf(trimmed) <= width)
         return trimmed;
+    // The longest prefix (whole characters) that still fits.
+    qsizetype fits = 0;
     for (qsizetype n = 1; n < trimmed.size(); ++n) {
         if (trimmed[n - 1].isHighSurrogate())
             continue;
-        const QString prefix = trimmed.left(n);
-        if (widthOf(prefix) >= width)
-            return prefix;
+        if (widthOf(trimmed.left(n)) > width)
+            break;
+        fits = n;
     }
-    return trimmed;
+    return trimmed.left(fits);
 }

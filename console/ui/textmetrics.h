@@ -27,6 +27,6 @@ int ByteLength(const QString& text);
 QString TruncateDbcs(const QString& text, int bytes);
 
 // Trims blanks at both ends; an empty text stays empty. When the text is wider than `width`,
-// the shortest prefix (whole characters) whose width reaches or passes `width`; otherwise the
-// trimmed text. The caller appends its own continuation mark.
+// the longest prefix (whole characters) that fits in `width` (empty when not even the first
+// character does); otherwise the trimmed text. The caller appends its own continuation mark.
 QString FitTextToWidth(const QString& text, const TextWidthFn& widthOf, int width);

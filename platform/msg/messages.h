@@ -72,4 +72,6 @@ constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;    // the trace view scrolls once af
 constexpr uint32_t WM_BLF_ENDED = 0x4E3;       // a busy-lamp thread ended: wParam its identifier
 constexpr uint32_t WM_DEFERRED_NOTICE = 0x4E4; // notice boxes queued during other work
 constexpr uint32_t WM_LOGON_PASSWORD = 0x4E5;  // a refused log-on's password dialog, after the walk
+// A skinned button's menu is about to open: wParam the menu (VemoMenu*), lParam the button's.
+constexpr uint32_t WM_MENU_OPENING = 0x4F4;
 } // namespace msg

@@ -71,7 +71,7 @@ TEST_F(AboutBox, TheCodeOnTheMainKeyboardOpensTheTraceDialog) {
     CAboutDlg about(&frame);
     about.show();
     // On the numeric pad the digits do not count.
-    Type(about, CAboutDlg::kTraceCode, Qt::KeypadModifier);
+    Type(about, keys::ServiceCode.defaultValue, Qt::KeypadModifier);
     EXPECT_EQ(about.KeyBuffer(), "");
     EXPECT_EQ(about.TraceDialog(), nullptr);
     // Letters between the digits leave the group alone.
@@ -80,7 +80,7 @@ TEST_F(AboutBox, TheCodeOnTheMainKeyboardOpensTheTraceDialog) {
     EXPECT_TRUE(about.TraceDialog()->isVisible());
     EXPECT_EQ(about.KeyBuffer(), "");
     // Typed again, a new dialog replaces the open one.
-    Type(about, CAboutDlg::kTraceCode);
+    Type(about, keys::ServiceCode.defaultValue);
     EXPECT_EQ(about.findChildren<CTraceDlg*>().size(), 1);
     // The dialog's Cancel asks the box to destroy it.
     about.TraceDialog()->findChild<QPushButton*>("2")->click();
@@ -98,15 +98,36 @@ TEST_F(AboutBox, SixWrongDigitsStartANewGroup) {
     EXPECT_EQ(about.KeyBuffer(), "57");
     Type(about, "4182");
     EXPECT_EQ(about.TraceDialog(), nullptr);
-    Type(about, CAboutDlg::kTraceCode);
+    Type(about, keys::ServiceCode.defaultValue);
     EXPECT_NE(about.TraceDialog(), nullptr);
+}
+
+TEST_F(AboutBox, TheServiceCodeIsASetting) {
+    CMainFrame frame(app);
+    CQVNApp::SetText(keys::ServiceCode, "2468");
+    {
+        CAboutDlg about(&frame);
+        about.show();
+        Type(about, "418257"); // in groups of four now
+        EXPECT_EQ(about.TraceDialog(), nullptr);
+        EXPECT_EQ(about.KeyBuffer(), "57");
+        Type(about, "24");
+        Type(about, "2468");
+        EXPECT_NE(about.TraceDialog(), nullptr);
+    }
+    // A code that is not all digits opens nothing.
+    CQVNApp::SetText(keys::ServiceCode, "12a4");
+    CAboutDlg about(&frame);
+    EXPECT_EQ(about.ServiceCode(), "");
+    Type(about, "1204");
+    EXPECT_EQ(about.TraceDialog(), nullptr);
 }
 
 TEST_F(AboutBox, TheTraceDialogStoresIntoTheFramesTraceOptions) {
     CMainFrame frame(app);
     CAboutDlg about(&frame);
     about.show();
-    Type(about, CAboutDlg::kTraceCode);
+    Type(about, keys::ServiceCode.defaultValue);
     CTraceDlg* dlg = about.TraceDialog();
     ASSERT_NE(dlg, nullptr);
     // Nothing stored yet: every category.

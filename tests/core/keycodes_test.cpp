@@ -13,3 +13,11 @@ TEST(DialKeyCodes, CharactersAndCodes) {
     EXPECT_EQ(CharToKeyCode('p'), 0);
     EXPECT_EQ(CharToKeyCode('A'), 0);
 }
+
+TEST(DialKeyCodes, NibbleClassOfTheLowByte) {
+    EXPECT_EQ(NibbleClass(0x00), 0);
+    EXPECT_EQ(NibbleClass(0x01), 1);
+    EXPECT_EQ(NibbleClass(0x10), 2);
+    EXPECT_EQ(NibbleClass(0x11), 3);
+    EXPECT_EQ(NibbleClass(0x100), 0); // above the low byte: nothing
+}

@@ -169,13 +169,17 @@ TEST_F(StartupTest, MainFrameOpensWithEveryPaneInPlace) {
 
 TEST_F(StartupTest, SecondInstanceIsRefusedUntilTheFirstExits) {
     auto first = start();
-    CQVNApp second;
-    EXPECT_FALSE(second.InitInstance());
-    EXPECT_EQ(second.MainFrame(), nullptr);
-    EXPECT_EQ(messages, QStringList{"The Program is already running!!"});
-    second.ExitInstance(); // the refused start does not release the first one's lock
-    CQVNApp third;
-    EXPECT_FALSE(third.InitInstance());
+    {
+        // Gone before the first: each application's services were installed over the one
+        // before it.
+        CQVNApp second;
+        EXPECT_FALSE(second.InitInstance());
+        EXPECT_EQ(second.MainFrame(), nullptr);
+        EXPECT_EQ(messages, QStringList{"The Program is already running!!"});
+        second.ExitInstance(); // the refused start does not release the first one's lock
+        CQVNApp third;
+        EXPECT_FALSE(third.InitInstance());
+    }
 
     first.reset();
     CQVNApp fourth;

@@ -57,15 +57,16 @@ TEST(CaptionTest, TitleKeys) {
 
 TEST(CaptionTest, TitleLayout) {
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
-    // A group name that needs 100 pixels in a strip 80 wide: cut to 65 pixels and "..", then
+    // A group name that needs 100 pixels in a strip 80 wide: cut to what fits in 65 pixels and
+    // "..", then
     // set left-aligned from 6 to the width less 4.
     auto t = LayoutTitle(11, 4, "Reception1", QRect(0, 0, 80, 26), kTenPixels);
-    EXPECT_EQ(t.text, "Recepti..");
+    EXPECT_EQ(t.text, "Recept..");
     EXPECT_EQ(t.rect, QRect(6, 3, 70, 23));
     EXPECT_EQ(t.flags, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
     // In a strip of 90 or more it is centred, from 5.
     t = LayoutTitle(11, 4, "Reception1", QRect(0, 0, 90, 26), kTenPixels);
-    EXPECT_EQ(t.text, "Recepti..");
+    EXPECT_EQ(t.text, "Recept..");
     EXPECT_EQ(t.rect, QRect(5, 3, 85, 23));
     EXPECT_EQ(t.flags, centred);
     // 84 pixels are not cut; "&" shows as itself (no mnemonic flag).

@@ -100,14 +100,16 @@ TEST(SkinTextTest, FittedTextCutsOnlyWhatIsWider) {
     const QString n170(170, 'x'), n171(171, 'x');
     EXPECT_EQ(FittedText(n170, kOnePixel, 170), n170);
     EXPECT_EQ(FittedText(n171, kOnePixel, 170), n170 + " ..");
-    EXPECT_EQ(FittedText("Jane Doe", kTenPixels, 45), "Jane " + QString(" .."));
+    EXPECT_EQ(FittedText("Jane Doe", kTenPixels, 45), "Jane ..");
 }
 
 TEST(SkinTextTest, FitTextToWidthAndByteCounts) {
     EXPECT_EQ(FitTextToWidth("  abc  ", kTenPixels, 30), "abc");
     EXPECT_EQ(FitTextToWidth("   ", kTenPixels, 5), "");
-    EXPECT_EQ(FitTextToWidth("abcdef", kTenPixels, 25), "abc"); // first prefix reaching 25
+    // The longest prefix that fits, never one wider than the width.
+    EXPECT_EQ(FitTextToWidth("abcdef", kTenPixels, 25), "ab");
     EXPECT_EQ(FitTextToWidth("abcdef", kTenPixels, 30), "abc");
+    EXPECT_EQ(FitTextToWidth("abcdef", kTenPixels, 5), "");
     EXPECT_EQ(ByteLength("ab\u00e9"), 3); // the code page holds it: one byte
     EXPECT_EQ(ByteLength("a" + kWide), 3);
     EXPECT_EQ(TruncateDbcs("a" + kWide + "b", 2), "a"); // no half character

@@ -58,8 +58,9 @@ TEST_F(CallPanelTest, LongNamesAreCutWithAMark) {
     const QString cut = shown.chopped(3);
     EXPECT_TRUE(name.startsWith(cut));
     const QFontMetrics fm(panel->Label(4)->font());
-    EXPECT_GE(fm.horizontalAdvance(cut), 175);
-    EXPECT_LT(fm.horizontalAdvance(cut.chopped(1)), 175);
+    // The longest part of the name that fits the 175 pixels.
+    EXPECT_LE(fm.horizontalAdvance(cut), 175);
+    EXPECT_GT(fm.horizontalAdvance(name.left(cut.size() + 1)), 175);
     panel->SetItem(4, 0, "Jane");
     EXPECT_EQ(Text(4), "Jane");
 }

@@ -1,0 +1,69 @@
+// The main frame's services to other windows: its keyboard commands and the new phone-book file.
+
+#include "boxrecorder.h"
+#include "testenv.h"
+
+#include "common/langtable.h"
+#include "core/mainframe.h"
+#include "core/qvnapp.h"
+#include "paths/paths.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+namespace frameservicestest {
+
+class FrameServices : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::resetProfile(); }
+    msg::ManualClockScope clock;
+    CQVNApp app;
+};
+
+TEST_F(FrameServices, GroupInformationToggleAndUnknownCommands) {
+    CMainFrame frame(app);
+    frame.Settings().groupInfo = 70;
+    EXPECT_TRUE(frame.OnFrameCommand(32914));
+    EXPECT_EQ(frame.Settings().groupInfo, 71);
+    EXPECT_TRUE(frame.OnFrameCommand(32914));
+    EXPECT_EQ(frame.Settings().groupInfo, 70);
+    frame.Settings().groupInfo = 5;
+    frame.OnFrameCommand(32914);
+    EXPECT_EQ(frame.Settings().groupInfo, 5);
+    EXPECT_FALSE(frame.OnFrameCommand(32828)); // a menu command, not the frame's
+    // The keypad command reaches the call information side.
+    frame.Settings().keypad = 11;
+    EXPECT_TRUE(frame.OnFrameCommand(32851));
+    EXPECT_EQ(frame.Settings().keypad, 10);
+}
+
+TEST_F(FrameServices, ANewPhoneBookFileWhereTheOperatorChooses) {
+    CMainFrame frame(app);
+    QString chosen;
+    testenv::BoxRecorder recorder;
+    modal::AnswerScope answer([&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            files->selectFile(chosen);
+            return int(QDialog::Accepted);
+        }
+        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+            recorder.boxes << box->Message();
+        return IDOK;
+    });
+    chosen = testenv::root() + "/chosen-book.mdb";
+    QFile::remove(chosen);
+    EXPECT_EQ(frame.CreateEmptyPhoneBookDatabase(), 1);
+    EXPECT_TRUE(QFile::exists(chosen));
+    // The console's own database is refused.
+    chosen = paths::dataPath(CQVNApp::kDatabaseFile);
+    QFile live(chosen);
+    ASSERT_TRUE(live.open(QIODevice::ReadWrite));
+    live.close();
+    const qint64 size = QFileInfo(chosen).size();
+    EXPECT_EQ(frame.CreateEmptyPhoneBookDatabase(), 0);
+    EXPECT_EQ(recorder.boxes, QStringList{TranslateKey("#:error_msg_notallowed_over_main_mdb")});
+    EXPECT_EQ(QFileInfo(chosen).size(), size);
+}
+
+} // namespace frameservicestest

@@ -1,0 +1,142 @@
+// The program driven from its own menu strip: a profile that does not log on at start, File /
+// Log On logs on to the test PBX and File / Log Off logs off again (both seen at the test PBX),
+// and Help / About opens the about box. The timers run on the manual clock; the network is real.
+
+#include "testenv.h"
+#include "testpbxsession.h"
+
+#include "common/wndregistry.h"
+#include "core/aboutdlg.h"
+#include "core/commands.h"
+#include "core/mainframe.h"
+#include "core/menuwnd.h"
+#include "core/qvnapp.h"
+#include "core/tooldownwnd.h"
+#include "directory/phonebookdoc.h"
+#include "core/toolupwnd.h"
+#include "settings/profile.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+#include "ui/skinbutton.h"
+#include "ui/vemomenu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace programmenutest {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+
+class ProgramMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testenv::resetProfile();
+        const QString runtime = testenv::root() + "/runtime-menu";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+    void TearDown() override {
+        if (app) {
+            app->MainFrame()->close();
+            app->ExitInstance();
+        }
+        app.reset();
+        pbx.Stop();
+    }
+
+    // The test PBX, and the profile scripts/run writes for it but without the log-on at start.
+    void StartPbx() {
+        ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 84, pbxsim::LogonConfig{}));
+        settings::Profile& profile = settings::Profile::instance();
+        const QString file = profile.file();
+        profile.sync();
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+        ini.write(pbx.RunSettings()
+                      .replace("TarvoQVN%20Auto%20Logon=1", "TarvoQVN%20Auto%20Logon=0")
+                      .toUtf8());
+        ini.close();
+        profile.setFile(file);
+    }
+
+    // Chooses the item of a command in the menu of title button `button`, as a click does.
+    void Choose(CMainFrame& frame, int button, uint32_t command) {
+        auto* strip = dynamic_cast<CMenuView*>(frame.GetView(wnd::kViewMenu));
+        ASSERT_NE(strip, nullptr);
+        MenuItemData* item = strip->ButtonMenu(button)->FindItemByCommand(command);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->action->isEnabled());
+        item->action->trigger();
+        msg::dispatchPosted(); // WM_COMMAND to the strip
+        msg::dispatchPosted(); // what the command posted to the main window
+    }
+
+    msg::ManualClockScope clock;
+    QStringList boxes;
+    int aboutBoxes = 0;
+    modal::AnswerScope answers{[this](QDialog& d) {
+        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+            boxes << box->Message();
+        if (auto* about = qobject_cast<CAboutDlg*>(&d)) {
+            ++aboutBoxes;
+            EXPECT_EQ(about->VersionText(), CAboutDlg::kVersion);
+        }
+        return IDOK;
+    }};
+    TestPbxSession pbx;
+    std::unique_ptr<CQVNApp> app;
+};
+
+TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
+    ASSERT_NO_FATAL_FAILURE(StartPbx());
+    app = std::make_unique<CQVNApp>();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    // The phone-book document is there from the start, its nation table loaded.
+    EXPECT_EQ(frame.GetDoc(wnd::kDocPhoneBook), &frame.PhoneBookDoc());
+    EXPECT_GT(frame.PhoneBookDoc().NationCount(), 100);
+    EXPECT_TRUE(frame.PhoneBookDoc().IsNationEntry("Albania"));
+    // The frame's own windows are in their panes.
+    EXPECT_NE(dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup)), nullptr);
+    EXPECT_NE(dynamic_cast<CTooldownView*>(frame.GetView(wnd::kViewTooldown)), nullptr);
+    auto* strip = dynamic_cast<CMenuView*>(frame.GetView(wnd::kViewMenu));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->TitleButton(0)->nameText, "File");
+
+    // The start-up work runs and asks for no log-on.
+    clock.clock.advance(CMainFrame::kStartupDelayMs);
+    msg::dispatchPosted();
+    clock.clock.advance(sessiontimer::kLogOnPauseMs);
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_ON_REQ_EX), 0u);
+    EXPECT_FALSE(frame.IsLoggedOn());
+
+    // File / Log On.
+    ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
+    clock.clock.advance(sessiontimer::kLogOnPauseMs);
+    ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+    auto* toolup = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));
+    ASSERT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log Off"; }, 5s));
+
+    // File / Log Off.
+    const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
+    ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
+    ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }, 20s));
+    EXPECT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log On"; }, 5s));
+
+    // Help / About.
+    ASSERT_NO_FATAL_FAILURE(Choose(frame, 3, cmd::kAbout));
+    EXPECT_EQ(aboutBoxes, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+} // namespace programmenutest
