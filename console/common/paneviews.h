@@ -120,3 +120,18 @@ public:
 inline int GetDisplayMode(int layoutMode) {
     return layoutMode == kLayoutPhoneBook ? 1 : layoutMode == kLayoutLogBook ? 2 : 0;
 }
+
+// What the option dialog asks of the windows after it applied its settings.
+class IStationGroupSelection { // view 9, the station group window
+public:
+    virtual ~IStationGroupSelection() = default;
+    virtual void ShowSelectedStations() = 0;
+};
+
+// Frame 5, the schedule window: its automatic Outlook schedule load, restarted by the customize
+// dialog with the flag and the period (minutes) in force.
+class IScheduleAutoLoad {
+public:
+    virtual ~IScheduleAutoLoad() = default;
+    virtual void StartAutoScheduleTimer(int autoLoad, int minutes) = 0;
+};

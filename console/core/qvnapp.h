@@ -87,6 +87,7 @@ public:
     void OnAppAbout();
     CDocTemplate* Template(int frameIndex) const;
     void SetAcceleratorSetup(IAcceleratorSetup* setup) { accelerators_ = setup; }
+    IAcceleratorSetup* AcceleratorSetup() const { return accelerators_; }
 
     // ---- single values: the stored value, or the key's default when absent ----
     static int GetInt(const keys::IntKey& key);

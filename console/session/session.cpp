@@ -5,6 +5,8 @@
 
 #include "calls/coclassmanager.h"
 #include "common/langtable.h"
+#include "common/netadapters.h"
+#include "common/qvnini.h"
 #include "common/settingkeys.h"
 #include "common/shared.h"
 #include "directory/contactinfo.h"
@@ -196,6 +198,12 @@ LinkSettings CSession::LinkConfig() const {
     s.consoleNumber = sessionNumber_;
     s.eightDigitUse = settings_.eightDigit;
     s.localAddress = ReadLinkLocalAddress();
+    // The adapter the option dialog configured, read each time the link opens.
+    s.adapterDescription = qvnini::ConfiguredAdapter().trimmed();
+    if (!s.adapterDescription.isEmpty())
+        if (const NetAdapter* a =
+                netadapters::Find(netadapters::LoadAdapterTable(), s.adapterDescription))
+            s.adapterName = a->name;
     return s;
 }
 

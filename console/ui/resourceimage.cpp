@@ -57,6 +57,10 @@ constexpr ResourceEntry kButtonArt[] = {
     {285, ":/art/bitmap_285.svg"},
     {304, ":/art/bitmap_304.svg"},
     {375, ":/art/bitmap_375.svg"},
+    // The customize dialog's up, down and browse buttons.
+    {328, ":/art/icon_328.svg"},
+    {329, ":/art/icon_329.svg"},
+    {330, ":/art/icon_330.svg"},
 };
 
 // The caption strips' pictures: group strip, title window tabs, dialog bands and two-tab

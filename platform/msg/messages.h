@@ -28,6 +28,7 @@ constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;     // wParam 1: a mobile SMS arri
 constexpr uint32_t WM_LIST_DELETE = 0x42F;        // Delete pressed in a sortable list
 constexpr uint32_t WM_GROUP_MEMBER_ENTER = 0x432; // Enter in an edit of kind 27
 constexpr uint32_t WM_GROUP_NAME_ENTER = 0x433;   // Enter in an edit of kind 28
+constexpr uint32_t WM_SPEED_RELOAD = 0x434;       // the speed-dial list reloads its system's table
 constexpr uint32_t WM_TRACE_LINE = 0x436;         // wParam category, data the line (UTF-8)
 constexpr uint32_t WM_TRACEVIEW_CLOSE = 0x437;    // the trace view closed
 constexpr uint32_t WM_TRACEDLG_CLOSE = 0x438;     // the trace and test dialog closed

@@ -1,0 +1,175 @@
+// A new operator points the console at a PBX from the program itself: a fresh profile, the
+// option dialog's connection page filled through its widgets, Apply, then a log-on reaches the
+// test PBX; the settings file holds what was entered. The keyboard accelerators of the running
+// program send the answer command from their chord.
+
+#include "testenv.h"
+#include "testpbxsession.h"
+
+#include "calls/callqueue.h"
+#include "common/sessiontimers.h"
+#include "common/settingkeys.h"
+#include "common/wndregistry.h"
+#include "core/accelcommands.h"
+#include "core/accelsetup.h"
+#include "core/mainframe.h"
+#include "core/optiondlg.h"
+#include "core/optionmodel.h"
+#include "core/qvnapp.h"
+#include "core/splashwnd.h"
+#include "msg/messages.h"
+#include "settings/profile.h"
+#include "ui/captionbar.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+#include "ui/skinbutton.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QShortcut>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace optionsprogramtest {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+
+class OptionsProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testenv::resetProfile();
+        const QString runtime = testenv::root() + "/runtime-options";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+    void TearDown() override {
+        if (app) {
+            app->MainFrame()->close();
+            app->ExitInstance();
+        }
+        accelerators.reset();
+        app.reset();
+        pbx.Stop();
+    }
+
+    // The program as main() starts it, with its accelerators.
+    CMainFrame& StartProgram() {
+        app = std::make_unique<CQVNApp>();
+        accelerators = std::make_unique<CAcceleratorSetup>();
+        app->SetAcceleratorSetup(accelerators.get());
+        EXPECT_TRUE(app->InitInstance());
+        CMainFrame& frame = *app->MainFrame();
+        // The logo goes after its time (a click would only hide it).
+        clock.clock.advance(CSplashWnd::kShowMs);
+        clock.clock.advance(CMainFrame::kStartupDelayMs);
+        msg::dispatchPosted();
+        EXPECT_EQ(CSplashWnd::Current(), nullptr);
+        return frame;
+    }
+
+    msg::ManualClockScope clock;
+    QStringList boxes;
+    TestPbxSession pbx;
+    std::unique_ptr<CQVNApp> app;
+    std::unique_ptr<CAcceleratorSetup> accelerators;
+};
+
+// What the operator does in the dialog: the connection tab, the PBX's address, port, the
+// console's number and the system type typed and chosen, Apply, then OK.
+struct FillConnectionPage {
+    QString address, port, number, systemType;
+    bool applied = false;
+
+    int operator()(COptionDlg& d) {
+        d.show();
+        if (!QTest::qWaitForWindowExposed(&d))
+            return QDialog::Rejected;
+        // A click on the connection tab travels through the main frame to the dialog.
+        QTest::mouseClick(d.ConnectionTab(), Qt::LeftButton);
+        msg::dispatchPosted();
+        if (d.CurrentPage() != COptionDlg::kConnectionPage)
+            return QDialog::Rejected;
+        auto* addresses = d.Control<QComboBox>(1286);
+        addresses->lineEdit()->clear();
+        QTest::keyClicks(addresses->lineEdit(), address);
+        auto* portEdit = d.Control<QLineEdit>(1172);
+        portEdit->selectAll();
+        QTest::keyClicks(portEdit, port);
+        QTest::keyClicks(d.Control<QLineEdit>(1178), number);
+        auto* types = d.Control<QComboBox>(1079);
+        types->setCurrentIndex(types->findText(systemType));
+        emit types->activated(types->currentIndex());
+        QTest::mouseClick(d.ApplyButton(), Qt::LeftButton);
+        applied = true;
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+        return d.result();
+    }
+};
+
+TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
+    ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 71, pbxsim::LogonConfig{}));
+    CMainFrame& frame = StartProgram();
+    EXPECT_FALSE(frame.IsLoggedOn());
+    EXPECT_EQ(frame.Settings().pbxAddress, 0u);
+
+    const QString address = options::AddressText(pbx.Address());
+    FillConnectionPage fill{address, QString::number(pbx.ConsolePort()), "2000", "NRV-300 OFFICE"};
+    int result = -1;
+    {
+        modal::AnswerScope answers([&](QDialog& d) {
+            if (auto* options = dynamic_cast<COptionDlg*>(&d))
+                return result = fill(*options);
+            if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+                boxes << box->Message();
+            return IDOK;
+        });
+        RunOptionDialog(frame);
+    }
+    ASSERT_TRUE(fill.applied);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupOption), nullptr);
+    EXPECT_EQ(frame.windowTitle(), "Tarvo Attendant( 2000 )");
+
+    // The settings file holds the values.
+    settings::Profile::instance().sync();
+    QSettings file(settings::Profile::instance().file(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("WNDSETTING/IP").toUInt(), pbx.Address());
+    EXPECT_EQ(file.value("WNDSETTING/Port").toInt(), pbx.ConsolePort());
+    EXPECT_EQ(file.value("WNDSETTING/QVN Number").toString(), "2000");
+    EXPECT_EQ(file.value("WNDSETTING/System").toInt(), 16);
+    EXPECT_EQ(file.value("WNDSETTING/System IP 1").toString(), address);
+
+    // Log On (the menu's log-on item posts this) reaches the test PBX.
+    msg::postMessage(&frame, msg::WM_LOGON);
+    msg::dispatchPosted();
+    clock.clock.advance(sessiontimer::kLogOnPauseMs);
+    ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+    EXPECT_EQ(frame.SessionNumber(), "2000");
+
+    // A ringing call, and the answer command's chord on the main window: the accelerator the
+    // key map shows for the command sends it.
+    pbx.sim->SendPayloads(pbx.calls->RingCo(2, "0555123"));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.CallQueue().GetList().empty(); }, 10s));
+    int answered = 0;
+    for (QShortcut* s : frame.findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::AltModifier | Qt::Key_A))
+            QObject::connect(s, &QShortcut::activated, [&answered] { ++answered; });
+    EXPECT_EQ(accelerators->ShortcutText(accelcommands::kAnswerCall), "Alt+A");
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(answered, 1);
+}
+
+} // namespace optionsprogramtest
