@@ -4,6 +4,7 @@
 #include "calls/gui/colinestatedlg.h"
 #include "calls/gui/queuesubview.h"
 #include "common/wndregistry.h"
+#include "core/accelsetup.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "session/session.h"
@@ -39,6 +40,11 @@ int CSkinButtonHost::ListIcon() const {
 
 QString CSkinButtonHost::UserType() const {
     return CQVNApp::GetUserType();
+}
+
+QString CSkinButtonHost::ShortcutText(int command) const {
+    auto* accelerators = dynamic_cast<CAcceleratorSetup*>(frame_.App().AcceleratorSetup());
+    return accelerators ? accelerators->ShortcutText(command) : QString();
 }
 
 msg::MessageTarget* CSkinButtonHost::MainWindow() {

@@ -21,6 +21,8 @@ public:
     int KeypadMode() const override;
     int ListIcon() const override;
     QString UserType() const override;
+    // The first chord of the command in the program's keyboard accelerators.
+    QString ShortcutText(int command) const override;
 
     // ---- windows ----
     msg::MessageTarget* MainWindow() override;
