@@ -1,0 +1,342 @@
+// The call queue window of the running program against the test PBX: calls the PBX rings show
+// as rows, synthetic clicks and the call commands answer, hold, park, pick up and end them, and
+// every request arrives at the test PBX byte for byte. Short identifiers over the console's own
+// UDP link, long identifiers through the protocol library.
+
+#include "testenv.h"
+#include "testpbxsession.h"
+
+#include "calls/callqueue.h"
+#include "calls/coclassmanager.h"
+#include "calls/droppedtransfer.h"
+#include "calls/gui/parkview.h"
+#include "calls/gui/queuesubview.h"
+#include "calls/gui/queueview.h"
+#include "common/wndregistry.h"
+#include "core/mainframe.h"
+#include "core/qvnapp.h"
+#include "core/splashwnd.h"
+#include "db/database.h"
+#include "directory/directoryservice.h"
+#include "pbxlink/lanportmanager.h"
+#include "pbxlink/lanportwnd.h"
+#include "pbxlink/replyhandler.h"
+#include "session/sessionhost.h"
+#include "settings/profile.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+#include "ui/skinbutton.h"
+#include "ui/skinbuttonhost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A namespace of its own: the suite is compiled as one unity file.
+namespace queueprogramtest {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+using pbxsim::Bytes;
+
+constexpr uint16_t kLine = 2;
+constexpr uint16_t kCaller = 3; // station 103 of the test PBX
+
+void click(QWidget& w) {
+    const QPointF pos(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w.mapToGlobal(pos), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &release);
+}
+
+class QueueProgram : public ::testing::TestWithParam<pbxsim::Transport> {
+protected:
+    void SetUp() override {
+        testenv::resetProfile();
+        const QString runtime = testenv::root() + "/runtime-queue";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+    void TearDown() override {
+        if (app) {
+            app->MainFrame()->close();
+            app->ExitInstance();
+            app.reset();
+        }
+        pbx.Stop();
+    }
+
+    bool LongId() const { return GetParam() == pbxsim::Transport::Linquor; }
+    // The console "2000" as the requests carry it.
+    Bytes Id() const { return LongId() ? Bytes{0, 0, 0x2A, 0xAA} : Bytes{0x2A, 0xAA}; }
+
+    // The test PBX and a console that logs on to it at start; the console's window is up and
+    // logged on when this returns.
+    void StartLoggedOn() {
+        pbxsim::LogonConfig config;
+        config.longId = LongId();
+        if (LongId())
+            config.model = "WBQ 56M"; // a model of the long-identifier family
+        ASSERT_NO_FATAL_FAILURE(pbx.Start(GetParam(), LongId() ? 65 : 63, config));
+        settings::Profile& profile = settings::Profile::instance();
+        const QString file = profile.file();
+        profile.sync();
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+        QString text = QString("[WNDSETTING]\nIP=%1\nPort=%2\nQVN%20Number=2000\nSystem=%3\n"
+                               "TarvoQVN%20Auto%20Logon=1\n")
+                           .arg(pbx.Address())
+                           .arg(pbx.ConsolePort())
+                           .arg(LongId() ? 103 : 16);
+        if (!LongId())
+            text += QString("Link%20Local%20Address=%1\n")
+                        .arg(QString::fromStdString(pbx.sim->config().consoleAddress));
+        ini.write(text.toUtf8());
+        ini.close();
+        profile.setFile(file);
+
+        app = std::make_unique<CQVNApp>();
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->MainFrame();
+        clock.clock.advance(CMainFrame::kStartupDelayMs);
+        msg::dispatchPosted();
+        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        // The logo has gone (it would take the first key).
+        clock.clock.advance(CSplashWnd::kShowMs);
+        ASSERT_EQ(CSplashWnd::Current(), nullptr);
+        view = dynamic_cast<CQueueView*>(frame->GetView(wnd::kViewQueue));
+        park = dynamic_cast<CParkView*>(frame->GetView(wnd::kViewPark));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(park, nullptr);
+        ASSERT_EQ(frame->GetView(wnd::kViewQueueSub), &view->SubView());
+    }
+
+    void Send(const std::vector<Bytes>& payloads) {
+        for (const Bytes& p : payloads)
+            pbx.sim->SendPayload(p);
+    }
+    const std::vector<CSkinButton*>& Rows() { return view->SubView().Rows(); }
+    // The next call request the test PBX receives after the `seen` first packets, once it is
+    // there (the log-on's last system and station requests may still arrive meanwhile).
+    Bytes NextReceived() {
+        const auto isCall = [](const Bytes& p) {
+            return !p.empty() && (p[0] >= 0x90 || p[0] == 0x45 || p[0] == 0x49);
+        };
+        Bytes found;
+        PumpUntil(
+            [&] {
+                const auto packets = pbx.sim->Packets();
+                for (; seen < packets.size(); ++seen) {
+                    if (isCall(packets[seen])) {
+                        found = packets[seen++];
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10s);
+        return found;
+    }
+    void SkipReceived() { seen = pbx.sim->Packets().size(); }
+    // A request with the console's sequence word at `at`: the rolling word is 44 to 47, and the
+    // bytes are then what `expected` holds with it.
+    void ExpectWithSequence(Bytes got, Bytes expected, size_t at) {
+        ASSERT_GT(got.size(), at + 1);
+        EXPECT_EQ(got[at], 0);
+        EXPECT_GE(got[at + 1], 44);
+        EXPECT_LE(got[at + 1], 47);
+        expected.insert(expected.begin() + ptrdiff_t(at), {0, got[at + 1]});
+        EXPECT_EQ(got, expected);
+    }
+    Bytes Head(std::initializer_list<uint8_t> code, std::initializer_list<uint8_t> length) {
+        Bytes b(code);
+        b.insert(b.end(), length);
+        const Bytes id = Id();
+        b.insert(b.end(), id.begin(), id.end());
+        return b;
+    }
+
+    msg::ManualClockScope clock;
+    QStringList boxes;
+    modal::AnswerScope answers{[this](QDialog& d) {
+        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+            boxes << box->Message();
+        return IDOK;
+    }};
+    TestPbxSession pbx;
+    std::unique_ptr<CQVNApp> app;
+    CMainFrame* frame = nullptr;
+    CQueueView* view = nullptr;
+    CParkView* park = nullptr;
+    size_t seen = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Transports, QueueProgram,
+                         ::testing::Values(pbxsim::Transport::Udp, pbxsim::Transport::Linquor),
+                         [](const auto& info) {
+                             return info.param == pbxsim::Transport::Udp
+                                        ? std::string("ShortIdOverUdp")
+                                        : std::string("LongIdThroughTheProtocolLibrary");
+                         });
+
+TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    // The caller is in the phone book.
+    db::Database* book = frame->Directory().QvnDatabase();
+    ASSERT_NE(book, nullptr);
+    book->execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME, COMPANY, MOBILEPHONE) "
+                  "VALUES (?, ?, ?, ?)",
+                  {QString("Ann"), QString("Smith"), QString("Acme"), QString("0555123")});
+    CCallQueue& queue = frame->CallQueue();
+
+    // Rung: a row with the caller's number (and, where the PBX reports every caller so, the
+    // phone book's name).
+    SkipReceived();
+    Send(pbx.calls->RingCo(kLine, "0555123"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    CSkinButton& row = *Rows()[0];
+    EXPECT_EQ(row.numberText, "0555123");
+    EXPECT_EQ(row.GetCONumber(), kLine);
+    EXPECT_EQ(row.nameText, LongId() ? "Ann Smith" : "Unknown");
+    EXPECT_TRUE(row.isVisible());
+
+    // A click answers: the access request for the line.
+    click(row);
+    Bytes access = Head({0x45, 0x03}, {0, uint8_t(LongId() ? 9 : 6)});
+    access.insert(access.end(), {0, kLine});
+    if (LongId())
+        access.push_back(0);
+    ExpectWithSequence(NextReceived(), access, 4 + Id().size());
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(queue.GetCurrentCall()->GetName(), "Ann Smith");
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+
+    // Hold: the hold key; the call comes back to the rows, held.
+    view->HoldCurrentCall();
+    const Bytes id = Id();
+    Bytes hold{0x91, 0, uint8_t(LongId() ? 5 : 3)};
+    hold.insert(hold.end(), id.begin(), id.end());
+    hold.push_back(0x6C);
+    EXPECT_EQ(NextReceived(), hold);
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1 && !queue.HasCurrentCall(); }));
+    EXPECT_EQ(Rows()[0]->GetQueueCall()->GetIconId(), 333);
+
+    // Taken back with a click, then parked: the park request, and the park window shows the
+    // park number the PBX gave.
+    click(*Rows()[0]);
+    ExpectWithSequence(NextReceived(), access, 4 + Id().size());
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    view->ParkCurrentCall();
+    EXPECT_EQ(NextReceived(), Head({0x49, 0x08}, {0, uint8_t(LongId() ? 4 : 2)}));
+    ASSERT_TRUE(PumpUntil([&] { return park->Entries().size() == 1; }));
+    EXPECT_EQ(park->Entries()[0].parkNumber, "701");
+    EXPECT_EQ(park->Entries()[0].cli, "0555123");
+    EXPECT_EQ(park->Entries()[0].coNumber, kLine);
+    ASSERT_TRUE(PumpUntil([&] { return !queue.HasCurrentCall() && Rows().empty(); }));
+
+    // Picked up from the park window once the console is idle: the park number is dialled and
+    // the call is the console's again.
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    click(*park->Entries()[0].button);
+    Bytes keys{0x91, 0, uint8_t(LongId() ? 7 : 5)};
+    keys.insert(keys.end(), id.begin(), id.end());
+    keys.insert(keys.end(), {0x96, 0x99, 0x90}); // "701"
+    EXPECT_EQ(NextReceived(), keys);
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    EXPECT_TRUE(park->Entries().empty());
+    EXPECT_EQ(queue.GetCurrentCall()->GetPort(), kLine);
+
+    // End: the release key; the call leaves the queue.
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    view->ReleaseCurrentCall();
+    Bytes release{0x90};
+    const Bytes me = Id();
+    release.insert(release.end(), me.begin(), me.end());
+    release.push_back(107);
+    EXPECT_EQ(NextReceived(), release);
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_FALSE(queue.HasCurrentCall());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    CCallQueue& queue = frame->CallQueue();
+    SkipReceived();
+    Send(pbx.calls->RingIcm(kCaller, "103"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    CSkinButton& row = *Rows()[0];
+    EXPECT_EQ(row.numberText, "103");
+    EXPECT_EQ(row.GetCONumber(), 0xFFFF);
+
+    // Enter on the focused row answers: the station's DSS key, or on the long layouts the
+    // answer request naming the caller.
+    row.setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&row, &enter);
+    if (LongId()) {
+        Bytes answer = Head({0x49, 0x29}, {0, 12});
+        answer.insert(answer.end(), {0, 0, 0, kCaller, 3, '1', '0', '3'});
+        EXPECT_EQ(NextReceived(), answer);
+    } else {
+        Bytes dss = Head({0x45, 0x02}, {0, 6});
+        dss.insert(dss.end(), {0, kCaller});
+        ExpectWithSequence(NextReceived(), dss, 4 + Id().size());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    EXPECT_TRUE(Rows().empty());
+
+    view->ReleaseCurrentCall();
+    Bytes release{0x90};
+    const Bytes me = Id();
+    release.insert(release.end(), me.begin(), me.end());
+    release.push_back(107);
+    EXPECT_EQ(NextReceived(), release);
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// A call dropped on a station button reaches the queue window through the program's skinned
+// button host: answered at once, transferred to the station on the timers that follow.
+TEST_P(QueueProgram, ACallDroppedOnAStationIsAnsweredAndTransferred) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    CCallQueue& queue = frame->CallQueue();
+    SkipReceived();
+    Send(pbx.calls->RingCo(kLine, "0555123"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    skinbutton::Host().SendDroppedNumber("104", "0555123", kLine);
+    const Bytes id = Id();
+    Bytes access = Head({0x45, 0x03}, {0, uint8_t(LongId() ? 9 : 6)});
+    access.insert(access.end(), {0, kLine});
+    if (LongId())
+        access.push_back(0);
+    ExpectWithSequence(NextReceived(), access, 4 + id.size());
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+
+    clock.clock.advance(CDroppedCallTransfer::kKeysDelayMs);
+    Bytes keys{0x91, 0, uint8_t(LongId() ? 8 : 6)};
+    keys.insert(keys.end(), id.begin(), id.end());
+    keys.insert(keys.end(), {0x63, 0x90, 0x99, 0x93}); // "T104"
+    EXPECT_EQ(NextReceived(), keys);
+    clock.clock.advance(CDroppedCallTransfer::kReleaseDelayMs);
+    Bytes release{0x90};
+    release.insert(release.end(), id.begin(), id.end());
+    release.push_back(107);
+    EXPECT_EQ(NextReceived(), release);
+    // The call rings at the station now: it has left the console.
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->COManager().GetCOState(kLine) == 18; }));
+}
+
+} // namespace queueprogramtest
