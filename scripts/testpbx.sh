@@ -6,7 +6,8 @@
 # starts tools/pbxsim in the background (its pid in test_pbx_pid, its log in
 # SCRATCH_DIR/pbxsim.log) and writes SCRATCH_DIR/config/NRV New Qx Kelmorant/Tarvo Attendant.ini.
 # The test PBX listens on 127.0.0.2; the console binds the same port on 127.0.0.1.
-# TARVO_PBX_PORT moves both off port 6000.
+# TARVO_PBX_PORT moves both off port 6000; TARVO_PBX_INPUT names a file or pipe of call commands
+# (pbxsim --help) the test PBX reads.
 
 test_pbx_pid=
 
@@ -15,7 +16,7 @@ start_test_pbx() {
     local pbx_address=127.0.0.2 console_address=127.0.0.1 port=${TARVO_PBX_PORT:-6000}
     "$build/tools/pbxsim/pbxsim" --address "$pbx_address" --port "$port" \
         --console "$console_address" --stations 12 --first-station 100 --co-lines 4 \
-        >"$scratch/pbxsim.log" 2>&1 &
+        <"${TARVO_PBX_INPUT:-/dev/null}" >"$scratch/pbxsim.log" 2>&1 &
     test_pbx_pid=$!
     # Keys as the settings file writes them (a blank in a key is %20); the address is one
     # number, first octet highest. System type 16 uses the console's own UDP link.

@@ -7,6 +7,7 @@
 #include "ui/skinbutton.h"
 #include "ui/skinbuttonhost.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 // A namespace of its own: the suite is compiled as one unity file.
@@ -264,6 +265,54 @@ TEST(ParkWindow, PickUpTextsSurviveOnlyWhole) {
     cut.chop(1);
     EXPECT_TRUE(CParkView::UnpackPickUp(cut).isEmpty());
     EXPECT_TRUE(CParkView::UnpackPickUp(CParkView::PackPickUp(texts + QStringList{"x"})).isEmpty());
+}
+
+} // namespace popupparktest
+
+namespace popupparktest {
+
+// The queue window with a current call and three waiting calls, the call pop-up and the park
+// window as an operator sees them; with TARVO_DOCS_DIR set the picture is saved there as
+// queue.png (the README shows it).
+TEST(CallWindowsPicture, QueueWindowPopUpAndParkWindow) {
+    Park p;
+    p.host.phoneBook["0555123"] = {CallerContact{"Ann", "Smith", "Acme Trading", "", "", "0555123"},
+                                   CallerSource::MobilePhone};
+    p.RingCo(1, "0555123", 3);                   // the current call
+    p.RingCo(2, "0777456");                      // ringing, with a DID
+    p.RingIcm();                                 // station 201 calls
+    p.queue.OnRingInfoOld({.kind = kRingOutside, // held
+                           .state = 6,
+                           .direction = kRingIncoming,
+                           .subType = 1,
+                           .calledNumber = "100",
+                           .cli = "0666",
+                           .coNumber = 4});
+    p.clock.clock.advance(83000);
+    p.park->AddParkedCall("701", "0888", 3, "", "");
+    p.park->AddParkedCall("702", "0999", 5, "", "");
+    CCallPopupWindow popup;
+    popup.InitSkin(false);
+    popup.SetCall({1, "0777456", "Unknown", 2});
+    popup.ShowCall("Calling", 100, 1000, 100, 1);
+    QApplication::processEvents();
+    p.park->resize(700, 35);
+
+    const QPixmap queue = p.view->grab();
+    const QPixmap pop = popup.grab();
+    const QPixmap parked = p.park->grab();
+    QImage picture(queue.width() + pop.width() + 60, queue.height() + parked.height() + 50,
+                   QImage::Format_RGB32);
+    picture.fill(QColor(0xA4, 0xA8, 0xAD));
+    QPainter painter(&picture);
+    painter.drawPixmap(20, 20, queue);
+    painter.drawPixmap(queue.width() + 40, 20, pop);
+    painter.drawPixmap(20, queue.height() + 30, parked.copy(0, 0, picture.width() - 40, 35));
+    painter.end();
+    popup.Hide();
+    EXPECT_EQ(p.Rows().size(), 3u);
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+        EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/queue.png"));
 }
 
 } // namespace popupparktest

@@ -112,8 +112,12 @@ TEST(QueueWindow, TheCurrentCallFillsThePanel) {
                            .cli = "0555",
                            .coNumber = 5});
     EXPECT_FALSE(panel.IsTimerRunning());
-    EXPECT_TRUE(panel.Part(1)->geometry().isEmpty());
-    EXPECT_EQ(panel.Label(3)->text(), "");
+    for (int part : {1, 3, 4, 7, 8})
+        EXPECT_TRUE(panel.Part(part)->geometry().isEmpty()) << part;
+    // No label covers the face: its top edge shows all along.
+    const QImage face = panel.grab().toImage();
+    for (int x = 10; x < 300; x += 10)
+        EXPECT_EQ(face.pixelColor(x, 1), face.pixelColor(10, 1)) << x;
 }
 
 class QueueWindowFamilies : public ::testing::TestWithParam<uint16_t> {};

@@ -9,6 +9,7 @@
 #include "common/langtable.h"
 #include "common/wndregistry.h"
 #include "msg/messages.h"
+#include "ui/linkstatic.h"
 #include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 #include "ui/timerbitmapbutton.h"
@@ -66,11 +67,16 @@ void CQueueView::ShowCurrentCall(const CQueueCall& call, const QString& numberTe
 }
 
 void CQueueView::ClearCallPanel() {
+    // The pictures, the number, name and time go, the time stops; the caption and company
+    // labels are emptied out of the way, so no label covers the face.
+    panel_->ClearPanel();
     panel_->SetPanelBitmap(kPanelFace);
-    panel_->SetItem(1, 0, QString());
-    for (int part : {3, 6, 8, 9, 4, 7})
-        panel_->SetItem(part, 0, QString());
-    panel_->SetItem(23, 0, QStringLiteral("00:00"));
+    for (int part : {6, 7, 8, 9}) {
+        if (CLinkStatic* label = panel_->Label(part)) {
+            label->SetText(QString());
+            label->setGeometry(QRect());
+        }
+    }
 }
 
 // ---- rows ----
