@@ -10,6 +10,7 @@
 #include "contactstore/vcard.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,8 +23,8 @@
 // A namespace of its own: the suite is compiled as one unity file.
 namespace briselpopuptest {
 
-using pbxcallstest::RoundTrip;
 using callstest::FakeQueueHost;
+using pbxcallstest::RoundTrip;
 
 class BriselPopup : public ::testing::Test {
 protected:
@@ -85,6 +86,13 @@ TEST_F(BriselPopup, ARingingCallerOpensTheirCardAndAnUnknownOneANewCard) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], root + "/Mail/Contacts/jo.vcf");
 
+    // A call that rings while the plug-in is still busy with the last one is dropped: the next
+    // one comes once the first card is shown and the worker has had time to finish.
+    const QDateTime settled = QDateTime::currentDateTime().addMSecs(1000);
+    while (QDateTime::currentDateTime() < settled) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     t.Deliver(t.pbx.RingCo(3, "0777"));
     opened = Opened(2);
     ASSERT_EQ(opened.size(), 2);
