@@ -86,6 +86,7 @@ enum CommandGuard : unsigned {
 enum class CommandNeeds : uint8_t {
     Nothing,
     ContactExchange,    // the contact converter and the e-mail dialog
+    Workbooks,          // the phone book's workbook exchange
     LogBookPrinting,    // the call log's print job and the printer set-up
     FeatureDialogs,     // the PBX feature dialogs
     VoiceMailGreetings, // the greeting dialog, on the systems that have one (103, 104)

@@ -6,6 +6,7 @@
 #include "core/pane_calls.h"
 #include "core/pane_frame.h"
 #include "core/pane_inform.h"
+#include "core/pane_schedule.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
@@ -69,7 +70,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {147, "\nLogview Window\nLog\n\n\nLOG.Document\nLOG Document", wnd::kFrameLogBook,
      createPlainPane, wndmask::kMainArea},
     {137, "\nSchedule Window\nSche\n\n\nSCHE.Document\nSCHE Document", wnd::kFrameSchedule,
-     createPlainPane, wndmask::kSchedule},
+     createSchedulePane, wndmask::kSchedule},
     {140, "\nPreselected Message Window\nPre\n\n\nPRE.Document\nPRE Document", wnd::kFramePreselect,
      createPlainPane, wndmask::kPreselect},
     {143, "\nSMS Window\nSms\n\n\nSMS.Document\nSMS Document", wnd::kFrameSMS, createPlainPane,

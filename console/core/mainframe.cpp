@@ -8,6 +8,7 @@
 #include "core/splashwnd.h"
 #include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
+#include "directory/gui/converterui.h"
 #include "directory/phonebookdoc.h"
 #include "gfx/colorref.h"
 #include "langid/langid.h"
@@ -67,6 +68,8 @@ CMainFrame::CMainFrame(CQVNApp& app)
     setPalette(p);
     setAutoFillBackground(true);
     session_ = std::make_unique<CSession>(settings_, *directory_, *this);
+    exchange_ = std::make_unique<CExchangeCommands>([this] { return directory_->QvnDatabase(); },
+                                                    [this] { ReloadPhoneBookList(); }, this);
     smsRelay_ = std::make_unique<CSmsRelay>(*this);
     buttonHost_ = std::make_unique<CSkinButtonHost>(*this);
     buttonHostScope_ = std::make_unique<skinbutton::HostScope>(buttonHost_.get());
@@ -221,4 +224,9 @@ void CMainFrame::RunStartupWork() {
     if (smsRelay_->Start(settings_.smsInForce, settings_.smsMasterIpInForce) ==
         CSmsRelay::kStartFailed)
         ShowMessageBox("#:title_error", "#:error_msg_proxysms_initdll_fail");
+}
+
+void CMainFrame::ReloadPhoneBookList() {
+    // After an import the phone-book window's list is read again; until that window exists the
+    // list is read when it is first shown.
 }

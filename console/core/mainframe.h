@@ -30,6 +30,7 @@ class CCallLogManager;
 class CCallQueue;
 class CCOClassManager;
 class CDirectoryService;
+class CExchangeCommands;
 struct CallerContact;
 class CLanPortManager;
 class CLogManagerClass;
@@ -292,6 +293,9 @@ public:
     // "QVN.mdb" of the data folder, opened (its tables made) when the frame is created; the
     // phone book, the speed-dial tables and the contact look-ups.
     CDirectoryService& Directory() const { return *directory_; }
+    // The contact exchange commands and the automatic schedule import (one busy flag for both).
+    CExchangeCommands& Exchange() const { return *exchange_; }
+    void ReloadPhoneBookList();
     // The contact look-ups the other windows call (the directory's; see CPhoneBookLookup).
     bool LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact);
     bool LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode, int exact,
@@ -327,6 +331,7 @@ private:
     int parkEntryCount_ = 0;
     std::unique_ptr<FrameRouting, FrameRoutingDeleter> routing_;
     std::unique_ptr<CDirectoryService> directory_;
+    std::unique_ptr<CExchangeCommands> exchange_;
     std::unique_ptr<CPhoneBookDoc> phoneBook_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSmsRelay> smsRelay_;

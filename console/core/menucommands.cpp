@@ -3,11 +3,16 @@
 #include "common/shared.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "directory/directoryservice.h"
+#include "directory/exchange/contactconverter.h"
+#include "directory/gui/converterui.h"
+#include "directory/gui/sendmaildlg.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
 #include "pbxlink/msgpacket.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
+#include "ui/modal.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -24,12 +29,13 @@ constexpr unsigned kMenuLayoutBit = 0x100;
 bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     switch (needs) {
     case CommandNeeds::Nothing:
+    case CommandNeeds::ContactExchange:
         return true;
     case CommandNeeds::VoiceMailGreetings:
         // Only the long-identifier systems record greetings in a dialog; the others send keys.
         return !IsLongIdSystem(frame.Settings().systemType);
     default:
-        // The contact exchange, call-log printing, feature, SMS, station, dialing-code and
+        // The workbook exchange, call-log printing, feature, SMS, station, dialing-code and
         // option dialogs are not built yet.
         return false;
     }
@@ -72,6 +78,20 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kCOLineState:
         frame_.ToggleCOLineStateWindow();
         break;
+    case cmd::kImportOutlookContacts:
+    case cmd::kImportOutlookSchedule:
+    case cmd::kImportGoldMine:
+    case cmd::kImportAct:
+    case cmd::kImportDatabase:
+    case cmd::kExportOutlookContacts:
+    case cmd::kExportGoldMine:
+    case cmd::kExportAct:
+    case cmd::kExportDatabase:
+        RunExchange(command);
+        break;
+    case cmd::kSendMail:
+        OpenSendMail();
+        break;
     case cmd::kVoiceMailGreeting:
         SendGreetingKeys();
         break;
@@ -85,6 +105,41 @@ void CFrameCommandHost::Perform(uint32_t command) {
         // The commands whose windows are not built are never available, so never performed.
         break;
     }
+}
+
+void CFrameCommandHost::RunExchange(uint32_t command) {
+    struct Exchange {
+        uint32_t command;
+        int kind;
+        int direction;
+    };
+    using C = CContactConverter;
+    constexpr Exchange kExchanges[] = {
+        {cmd::kImportOutlookContacts, C::kOutlookContacts, C::kImport},
+        {cmd::kImportOutlookSchedule, C::kOutlookSchedule, C::kImport},
+        {cmd::kImportGoldMine, C::kGoldMine, C::kImport},
+        {cmd::kImportAct, C::kAct, C::kImport},
+        {cmd::kImportDatabase, C::kMdb, C::kImport},
+        {cmd::kExportOutlookContacts, C::kOutlookContacts, C::kExport},
+        {cmd::kExportGoldMine, C::kGoldMine, C::kExport},
+        {cmd::kExportAct, C::kAct, C::kExport},
+        {cmd::kExportDatabase, C::kMdb, C::kExport},
+    };
+    for (const Exchange& e : kExchanges) {
+        if (e.command != command)
+            continue;
+        frame_.Exchange().Run(e.kind, e.direction);
+        return;
+    }
+}
+
+void CFrameCommandHost::OpenSendMail() {
+    const CFrameSettings& s = frame_.Settings();
+    CSendMailDlg dialog(frame_.Directory(), frame_.Directory().QvnDatabase(), s.companyName,
+                        s.nameOrder, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    frame_.SetPopup(wnd::kPopupSendMail, &dialog);
+    modal::run(dialog);
+    frame_.SetPopup(wnd::kPopupSendMail, nullptr);
 }
 
 void CFrameCommandHost::SendGreetingKeys() {

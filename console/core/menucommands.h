@@ -23,6 +23,8 @@ public:
     void RelayoutMenuStrip() override;
 
 private:
+    void RunExchange(uint32_t command);
+    void OpenSendMail();
     void SendGreetingKeys();
     void OpenHelp();
 

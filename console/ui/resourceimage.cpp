@@ -61,6 +61,13 @@ constexpr ResourceEntry kButtonArt[] = {
     {328, ":/art/icon_328.svg"},
     {329, ":/art/icon_329.svg"},
     {330, ":/art/icon_330.svg"},
+    // The store folder dialog's folders: plain, contacts (normal, selected), calendar (normal,
+    // selected).
+    {258, ":/art/icon_258.svg"},
+    {261, ":/art/icon_261.svg"},
+    {263, ":/art/icon_263.svg"},
+    {267, ":/art/icon_267.svg"},
+    {270, ":/art/icon_270.svg"},
 };
 
 // The caption strips' pictures: group strip, title window tabs, dialog bands and two-tab

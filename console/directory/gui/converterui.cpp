@@ -1,0 +1,134 @@
+#include "directory/gui/converterui.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "contactstore/contactstore.h"
+#include "contactstore/qvnini.h"
+#include "directory/exchange/contactconverter.h"
+#include "directory/gui/storefolderdlg.h"
+#include "ui/modal.h"
+#include "ui/progresswnd.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+namespace {
+
+class ProgressWindow : public IExchangeProgress {
+public:
+    void Begin(int range, const QString& text) override {
+        window_.GoModal(QStringLiteral("Progress"));
+        window_.SetRange(0, range, 1);
+        window_.SetText(text);
+    }
+    bool Step() override {
+        window_.StepIt();
+        return window_.Cancelled(true) != 0;
+    }
+
+private:
+    CProgressWnd window_;
+};
+
+} // namespace
+
+CConverterUi::CConverterUi(std::function<db::Database*()> database, std::function<void()> reload,
+                           QWidget* parent)
+    : database_(std::move(database)), reload_(std::move(reload)), parent_(parent) {}
+
+db::Database* CConverterUi::QvnDatabase() {
+    return database_ ? database_() : nullptr;
+}
+
+QString CConverterUi::Translate(const QString& key) {
+    return TranslateKey(key);
+}
+
+std::unique_ptr<IExchangeProgress> CConverterUi::NewProgress() {
+    return std::make_unique<ProgressWindow>();
+}
+
+void CConverterUi::ShowMessage(const QString& titleKey, const QString& messageKey) {
+    ShowMsgBoxKeys(messageKey, titleKey, kMsgBoxOk);
+}
+
+void CConverterUi::ShowText(const QString& text) {
+    ShowMsgBox(text, QCoreApplication::applicationName(), kMsgBoxOk);
+}
+
+bool CConverterUi::ChooseStoreFolder(CContactConverter&, int folderKind) {
+    COutlookFolderDlg dialog(parent_);
+    dialog.SetFolderKind(folderKind);
+    return modal::run(dialog) == QDialog::Accepted;
+}
+
+QString CConverterUi::ChooseFile(int kind, int direction) {
+    QFileDialog dialog(parent_);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    switch (kind) {
+    case CContactConverter::kGoldMine:
+    case CContactConverter::kAct:
+        // The tables are changed where they are: they must exist.
+        dialog.setNameFilters(
+            {QStringLiteral("DBF FILE (*.DBF *.dbf)"), QStringLiteral("ALL FILE (*)")});
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case CContactConverter::kMdb:
+        dialog.setNameFilters({QStringLiteral("MDB Files (*.mdb)")});
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(direction == CContactConverter::kExport ? QFileDialog::AcceptSave
+                                                                     : QFileDialog::AcceptOpen);
+        break;
+    default:
+        dialog.setNameFilters({QStringLiteral("Excel Files (*.xlsx)")});
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    }
+    if (modal::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void CConverterUi::ReloadPhoneBook() {
+    if (reload_)
+        reload_();
+}
+
+CExchangeCommands::CExchangeCommands(std::function<db::Database*()> database,
+                                     std::function<void()> reload, QWidget* parent)
+    : database_(std::move(database)), reload_(std::move(reload)), parent_(parent) {}
+
+bool CExchangeCommands::Run(int kind, int direction) {
+    const bool schedule = kind == CContactConverter::kOutlookSchedule;
+    if (schedule && scheduleBusy_)
+        return false;
+    CConverterUi ui(database_, reload_, parent_);
+    CContactConverter converter(ui);
+    converter.m_nKind = kind;
+    converter.m_nDirection = direction;
+    scheduleBusy_ = scheduleBusy_ || schedule;
+    const bool ran = converter.SelectFileAndConvert();
+    if (schedule)
+        scheduleBusy_ = false;
+    return ran;
+}
+
+void CExchangeCommands::AutoImportSchedule() {
+    const QString path =
+        store::ReadQvnIni(QStringLiteral("Outlook Auto Schedule"), QStringLiteral("Path"));
+    if (path.isEmpty() || path.compare(QLatin1String(store::kRootName), Qt::CaseInsensitive) == 0) {
+        ShowMsgBoxKeys(QStringLiteral("#:warning_input_autoschedule_path"),
+                       QStringLiteral("#:title_warning"), kMsgBoxOk);
+        return;
+    }
+    if (scheduleBusy_)
+        return;
+    scheduleBusy_ = true;
+    CConverterUi ui(database_, reload_, parent_);
+    CContactConverter converter(ui);
+    converter.m_nKind = CContactConverter::kOutlookSchedule;
+    converter.m_nDirection = CContactConverter::kImport;
+    converter.SetAutoSchedule(1);
+    converter.Convert();
+    scheduleBusy_ = false;
+}
