@@ -1,13 +1,14 @@
 // The schedule window, its timers, the store folder dialog and the e-mail dialog.
+#include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "contactstore/qvnini.h"
+#include "directory/gui/converterui.h"
 #include "directory/gui/scheduleview.h"
 #include "directory/gui/sendmaildlg.h"
 #include "directory/gui/storefolderdlg.h"
 #include "directory/schedulerunner.h"
 #include "directory/sendmailmodel.h"
 #include "exchangefixture.h"
-#include "common/msgbox.h"
 #include "ui/modal.h"
 #include "ui/skinbutton.h"
 
@@ -237,6 +238,29 @@ TEST_F(SendMailTest, TheDialogSendsOneLinkAndDeletesOnlyWhatIsSelected) {
     ASSERT_EQ(dialog.List()->count(), 1);
     dialog.OnSend();
     EXPECT_EQ(opened.toString(), "mailto:ann@x.example");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderDialogTest, TheAutomaticImportsFolderIsChosenAndReadForTheCustomizeDialog) {
+    CExchangeCommands commands([] { return nullptr; }, {});
+    CExchangeCommands::WriteAutoSchedulePath("Personal Folders\\Calendar");
+    int kind = -1;
+    modal::AnswerScope answer([&](QDialog& d) {
+        auto* folders = qobject_cast<COutlookFolderDlg*>(&d);
+        if (!folders)
+            return int(QDialog::Rejected);
+        folders->Prepare();
+        kind = folders->Section() == "Outlook Auto Schedule" ? 1 : 0;
+        folders->PathEdit()->setText("Personal Folders");
+        folders->OkButton()->click();
+        return folders->result();
+    });
+    EXPECT_TRUE(commands.BrowseAutoSchedulePath());
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(CExchangeCommands::AutoSchedulePath(), "Personal Folders");
 }
 
 } // namespace

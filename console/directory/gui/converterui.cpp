@@ -113,9 +113,23 @@ bool CExchangeCommands::Run(int kind, int direction) {
     return ran;
 }
 
+QString CExchangeCommands::AutoSchedulePath() {
+    return store::ReadQvnIni(QStringLiteral("Outlook Auto Schedule"), QStringLiteral("Path"));
+}
+
+void CExchangeCommands::WriteAutoSchedulePath(const QString& path) {
+    store::WriteQvnIni(QStringLiteral("Outlook Auto Schedule"), QStringLiteral("Path"), path);
+}
+
+bool CExchangeCommands::BrowseAutoSchedulePath() {
+    COutlookFolderDlg dialog(parent_);
+    dialog.SetFolderKind(COutlookFolderDlg::kCalendarFolder);
+    dialog.SetAutoSchedule(1);
+    return modal::run(dialog) == QDialog::Accepted;
+}
+
 void CExchangeCommands::AutoImportSchedule() {
-    const QString path =
-        store::ReadQvnIni(QStringLiteral("Outlook Auto Schedule"), QStringLiteral("Path"));
+    const QString path = AutoSchedulePath();
     if (path.isEmpty() || path.compare(QLatin1String(store::kRootName), Qt::CaseInsensitive) == 0) {
         ShowMsgBoxKeys(QStringLiteral("#:warning_input_autoschedule_path"),
                        QStringLiteral("#:title_warning"), kMsgBoxOk);

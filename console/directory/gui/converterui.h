@@ -5,6 +5,8 @@
 
 #include "directory/exchange/converterhost.h"
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -40,6 +42,11 @@ public:
     // True when the exchange ran (the operator did not cancel).
     bool Run(int kind, int direction);
     void AutoImportSchedule();
+    // The automatic import's calendar folder, for the customize dialog: as stored, stored anew,
+    // and chosen in the store folder dialog (which stores it; false when cancelled).
+    static QString AutoSchedulePath();
+    static void WriteAutoSchedulePath(const QString& path);
+    bool BrowseAutoSchedulePath();
     bool IsScheduleImportBusy() const { return scheduleBusy_; }
 
 private:
