@@ -28,6 +28,7 @@
 #include "ui/skinbutton.h"
 #include "ui/skinbuttonhost.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>

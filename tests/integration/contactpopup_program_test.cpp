@@ -1,0 +1,147 @@
+// The contact pop-up plug-in in the running program: the program loads it from its plug-in
+// folder, and an outside call the test PBX rings opens the caller's card (or a new card holding
+// the number) through the card opener, here a script that records what it is given.
+
+#include "testenv.h"
+#include "testpbxsession.h"
+
+#include "calls/contactplugin.h"
+#include "calls/gui/queuesubview.h"
+#include "calls/gui/queueview.h"
+#include "common/wndregistry.h"
+#include "contactstore/qvnini.h"
+#include "contactstore/vcard.h"
+#include "core/mainframe.h"
+#include "core/qvnapp.h"
+#include "core/splashwnd.h"
+#include "session/sessionhost.h"
+#include "settings/profile.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A namespace of its own: the suite is compiled as one unity file.
+namespace contactpopupprogramtest {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+
+class ContactPopupProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testenv::resetProfile();
+        const QString runtime = testenv::root() + "/runtime-popup";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + "/store";
+        QDir().mkpath(root + "/Mail/Contacts");
+        record = dir.path() + "/opened.txt";
+        const QString opener = dir.path() + "/opener.sh";
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        store::WriteQvnIni("Contact Store", "Root", root);
+        store::WriteQvnIni("Contact Store", "Opener", opener);
+        QFile card(root + "/Mail/Contacts/jo.vcf");
+        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+        card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Jo;;;\r\nFN:Jo Smith\r\n"
+                   "TEL;TYPE=CELL:+44 0555123\r\nEND:VCARD\r\n");
+    }
+    void TearDown() override {
+        if (app) {
+            app->MainFrame()->close();
+            app->ExitInstance();
+            app.reset();
+        }
+        pbx.Stop();
+    }
+
+    void StartLoggedOn() {
+        ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 63, pbxsim::LogonConfig{}));
+        settings::Profile& profile = settings::Profile::instance();
+        const QString file = profile.file();
+        profile.sync();
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+        const QString text =
+            QString("[WNDSETTING]\nIP=%1\nPort=%2\nQVN%20Number=2000\nSystem=16\n"
+                    "TarvoQVN%20Auto%20Logon=1\nLink%20Local%20Address=%3\nCountry%20Code=44\n"
+                    "[CUSTOMIZE]\nOutlook%20Popup%20Use=1\n")
+                .arg(pbx.Address())
+                .arg(pbx.ConsolePort())
+                .arg(QString::fromStdString(pbx.sim->config().consoleAddress));
+        ini.write(text.toUtf8());
+        ini.close();
+        profile.setFile(file);
+        app = std::make_unique<CQVNApp>();
+        ASSERT_TRUE(app->InitInstance());
+        CMainFrame* frame = app->MainFrame();
+        clock.clock.advance(CMainFrame::kStartupDelayMs);
+        msg::dispatchPosted();
+        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        clock.clock.advance(CSplashWnd::kShowMs);
+        auto* view = dynamic_cast<CQueueView*>(frame->GetView(wnd::kViewQueue));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->SubView().ContactPlugin().GetState(), CContactPlugin::State::Loaded);
+    }
+    // The cards the opener was given, once there are `count`.
+    QStringList Opened(int count) {
+        QStringList lines;
+        PumpUntil(
+            [&] {
+                QFile f(record);
+                lines = f.open(QIODevice::ReadOnly)
+                            ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                            : QStringList();
+                return lines.size() >= count;
+            },
+            20s);
+        return lines;
+    }
+
+    msg::ManualClockScope clock;
+    QStringList boxes;
+    modal::AnswerScope answers{[this](QDialog& d) {
+        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+            boxes << box->Message();
+        return IDOK;
+    }};
+    QTemporaryDir dir;
+    QString root, record;
+    TestPbxSession pbx;
+    std::unique_ptr<CQVNApp> app;
+};
+
+TEST_F(ContactPopupProgram, ARingingCallerOpensTheirCardAndAnUnknownNumberANewOne) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    for (const auto& p : pbx.calls->RingCo(2, "0555123"))
+        pbx.sim->SendPayload(p);
+    QStringList opened = Opened(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], root + "/Mail/Contacts/jo.vcf");
+
+    // The next ring once the plug-in is idle again (one that rings while it works is dropped).
+    PumpUntil([] { return false; }, 1s);
+    for (const auto& p : pbx.calls->RingCo(3, "0777"))
+        pbx.sim->SendPayload(p);
+    opened = Opened(2);
+    ASSERT_EQ(opened.size(), 2);
+    const auto fresh = store::ReadCardFile(opened[1]);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->businessPhone, "+44 0777");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+} // namespace contactpopupprogramtest
