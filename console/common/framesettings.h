@@ -106,6 +106,8 @@ struct CFrameSettings {
     int32_t numSearchOption{};
     int32_t logviewDisplay{};
     int32_t traceSave{};
+    // The administrator lock of the guarded commands (1 on, 0 off; see session/adminlock.h).
+    int32_t adminLock{};
 
     // The trace dialogs' options, read again whenever the trace view or dialog opens.
     uint16_t traceMask{};

@@ -163,6 +163,8 @@ constexpr Row kRows[] = {
     {kCustomize, "Num Search Option", field<&S::numSearchOption>, 0, WriteDefault},
     {kCustomize, "Logview Display", field<&S::logviewDisplay>, 0, WriteDefault},
     {kCustomize, "Trace Save", field<&S::traceSave>, 0, WriteDefault},
+    // On in every locale; an administrator who wants the guarded commands open sets it to 0.
+    {kCustomize, "Admin Lock", field<&S::adminLock>, 1, WriteDefault},
 
     keyed(keys::TracePacketOptions, field<&S::traceMask>, UseDefault, TraceOptions),
     keyed(keys::SaveTrace, field<&S::saveTrace>, UseDefault, TraceOptions),

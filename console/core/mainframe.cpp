@@ -217,7 +217,7 @@ void CMainFrame::onTimer(int id) {
 void CMainFrame::RunStartupWork() {
     msg::MessageTarget::killTimer(kStartupTimer);
     SetCaption(settings_.consoleNumber);
-    ApplyLocaleLock();
+    ApplyAdminLock();
     if (settings_.autoLogon)
         msg::postMessage(session_.get(), msg::WM_LOGON);
     // The relay runs without the PBX; a relay that cannot start leaves the console as it is.

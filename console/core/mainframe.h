@@ -147,7 +147,7 @@ public:
     void SendSpeedCancel();
     void ResetSession();
     void OnTaskProgress(int wParam);
-    void ApplyLocaleLock();
+    void ApplyAdminLock();
     bool AdoptPbxModel();
     // The close sequence: log off, reset, save the settings, close every window.
     void PrepareExit();

@@ -63,8 +63,8 @@ void CMainFrame::ResetSession() {
 void CMainFrame::OnTaskProgress(int wParam) {
     session_->OnTaskProgress(wParam);
 }
-void CMainFrame::ApplyLocaleLock() {
-    session_->ApplyLocaleLock();
+void CMainFrame::ApplyAdminLock() {
+    session_->ApplyAdminLock();
 }
 bool CMainFrame::AdoptPbxModel() {
     return session_->AdoptPbxModel();

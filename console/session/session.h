@@ -89,7 +89,8 @@ public:
     void ResetSession();
     // WM_TASK_PROGRESS from the download's progress window: 1 done, 0 or 2 closed.
     void OnTaskProgress(int wParam);
-    void ApplyLocaleLock();
+    // The administrator lock from the setting "Admin Lock" (session/adminlock.h), at start-up.
+    void ApplyAdminLock();
     // Takes the connected PBX's model code as the system type when it names a known model.
     bool AdoptPbxModel();
     // The session's part of the close sequence: a logged-on console sends its log-off (the

@@ -14,7 +14,6 @@
 #include "directory/directoryservice.h"
 #include "directory/directorysets.h"
 #include "directory/phonebookrecordset.h"
-#include "langid/langid.h"
 #include "msg/messages.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/msgpacket.h"
@@ -32,8 +31,6 @@ namespace {
 
 // The speed-dial sub view's message: adopt the connected PBX's model, then reload (wParam 1).
 constexpr uint32_t WM_SPEED_RELOAD = 0x434;
-// The locale that turns the administrator lock on at start-up.
-constexpr int kLockedLocale = 0x1C09;
 // Parameter status values, sent in this order.
 constexpr uint8_t kParaStatus[] = {3, 1, 20};
 
@@ -260,9 +257,9 @@ void CSession::OnTaskProgress(int wParam) {
     }
 }
 
-void CSession::ApplyLocaleLock() {
-    if (langid::userDefaultLangId() == kLockedLocale)
-        sysInfo_->SetAdminLock(1); // the menu strip's buttons follow once it is built
+void CSession::ApplyAdminLock() {
+    // The menu strip's buttons follow once it is built.
+    sysInfo_->SetAdminLock(settings_.adminLock != 0 ? 1 : 0);
 }
 
 // ---- timers of the answers and the download ----

@@ -180,3 +180,8 @@ void CMDNListCtrl::SortRows() {
         return a.text[1] < b.text[1];
     });
 }
+
+bool CMDNListCtrl::HasMDNPort(uint16_t mdnPort) const {
+    const QString text = PortText(mdnPort);
+    return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.text[1] == text; });
+}

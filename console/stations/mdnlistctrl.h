@@ -23,6 +23,8 @@ public:
     QString GetNumberByMDNPort(uint16_t mdnPort) const;
     uint8_t GetStateByMDNPort(uint16_t mdnPort) const;
     uint8_t GetStateByNumber(const QString& number) const;
+    // Some row is of this MDN port.
+    bool HasMDNPort(uint16_t mdnPort) const;
 
     // Selects the rows of one station (counted) and deselects any before them; PopSelectedRow
     // then hands them out one by one.

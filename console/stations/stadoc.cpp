@@ -560,6 +560,13 @@ uint8_t CSTADoc::GetMdnState(uint16_t mdnPort) const {
     return mdnTable_.GetStateByMDNPort(mdnPort);
 }
 
+uint8_t CSTADoc::GetStationMdnState(uint16_t stationPort) const {
+    if (mdnTable_.HasMDNPort(stationPort))
+        return mdnTable_.GetStateByMDNPort(stationPort);
+    const uint8_t status = GetStationStatus(stationPort);
+    return status == 0 ? StationStatus::Invalid : status;
+}
+
 int CSTADoc::SelectMdnRows(uint16_t stationPort) {
     return mdnTable_.SelectStationRows(stationPort);
 }

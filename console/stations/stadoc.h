@@ -148,6 +148,10 @@ public:
     int CountIdleMdn(uint16_t stationPort) const;
     bool HasMdnNumber(uint16_t stationPort, const QString& number) const;
     uint8_t GetMdnState(uint16_t mdnPort) const;
+    // The state of a station's own directory number: the MDN rows of its number carry the
+    // station's own port as their MDN port; a station no set carries as an MDN has no row, and
+    // then its status counts. 1 for an unknown port.
+    uint8_t GetStationMdnState(uint16_t stationPort) const;
     int SelectMdnRows(uint16_t stationPort);
     bool PopSelectedMdnRow(uint16_t stationPort, uint16_t* mdnPort, QString* number, int* state);
     void SortMdnTable();

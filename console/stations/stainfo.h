@@ -5,10 +5,14 @@
 
 #include "stations/stationhost.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
+
+class IStationActionContext;
 
 // The PBX's station status codes, stored as received.
 namespace StationStatus {
@@ -130,6 +134,25 @@ public:
     QString GetForwardTargetText() const;
     int GetLargeBitmap() const;
     int GetSmallBitmap() const;
+
+    // ---- station actions and hint (stationactions.cpp) ----
+    // The station was activated: from its button (with the button's rectangle on the screen)
+    // or from a list (no button).
+    void DoAction(IStationActionContext& ctx, const std::optional<QRect>& button);
+    // The requests of one StationActionCode; other codes send nothing.
+    void SendStationAction(IStationActionContext& ctx, int code);
+    // Mode 0 dials the station's number as keys, mode 8 transfers to it; both show the number
+    // in the dial entry. Other modes do nothing.
+    void DialNetworkStation(IStationActionContext& ctx, int mode);
+    // The decision table of a network station.
+    void DoNetworkAction(IStationActionContext& ctx);
+    // The tool-tip text; it rebuilds the stored full name from the first and last names
+    // (`nameOrder` 2: last name first).
+    QString GetHintText(int nameOrder);
+    QString GetForwardInfoText() const;
+    // Stores a status without telling anyone (the release of a pending network station shows
+    // it idle before the PBX says so); 0 counts as 1.
+    void SetStatusSilently(uint8_t status) { status_ = status == 0 ? 1 : status; }
 
     // The longest number text any record has had in this process; only grows.
     static int GetMaxNumberLength() { return s_maxNumberLength; }

@@ -81,6 +81,7 @@ TEST_F(SettingsTest, FirstStartWritesExactlyTheDefaults) {
         {"CUSTOMIZE/Num Search Option", "0"},
         {"CUSTOMIZE/Logview Display", "0"},
         {"CUSTOMIZE/Trace Save", "0"},
+        {"CUSTOMIZE/Admin Lock", "1"},
     };
     EXPECT_EQ(fileContents(), expected);
     EXPECT_EQ(s.systemType, 0xFFFF);

@@ -13,6 +13,7 @@
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
 #include "pbxsim.h"
+#include "session/adminlock.h"
 #include "session/logmanager.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
@@ -249,6 +250,58 @@ TEST_F(SessionLogOn, Family2LongIdentifierLogOnThroughTheProtocolLibrary) {
     EXPECT_EQ(session->GetModelLetter(), 103);
     EXPECT_EQ(session->StationDoc().GetStationCount(), 8);
     EXPECT_EQ(session->StationDoc().IsDetailComplete(), 1);
+}
+
+} // namespace sessionlogontest
+
+namespace sessionlogontest {
+
+// The administrator lock against the password the test PBX sent at log-on.
+class TypedPassword : public IAdminPasswordPrompt {
+public:
+    explicit TypedPassword(QString text) : text_(std::move(text)) {}
+    bool AskAdminPassword(int, QString& password) override {
+        ++asked;
+        password = text_;
+        return true;
+    }
+    int asked = 0;
+
+private:
+    QString text_;
+};
+
+TEST_F(SessionLogOn, AdminLockChecksThePasswordThePbxSent) {
+    LogonConfig c;
+    c.adminPassword = "4711";
+    ASSERT_NO_FATAL_FAILURE(StartUdp(c));
+    session->ApplyAdminLock(); // the setting is on unless the profile says 0
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    TypedPassword right("4711"), wrong("4712");
+    EXPECT_TRUE(PassAdminLock(*session, right));
+    EXPECT_FALSE(PassAdminLock(*session, wrong));
+    EXPECT_EQ(windows.boxes.size(), 1);
+    EXPECT_EQ(windows.boxes.last(), TranslateKey("#:error_msg_mismatch_adm_password"));
+
+    settings.adminLock = 0;
+    session->ApplyAdminLock();
+    TypedPassword unasked("");
+    EXPECT_TRUE(PassAdminLock(*session, unasked));
+    EXPECT_EQ(unasked.asked, 0);
+}
+
+TEST_F(SessionLogOn, AdminLockRefusesWhenThePbxSentNoPassword) {
+    LogonConfig c;
+    c.adminPassword = "";
+    ASSERT_NO_FATAL_FAILURE(StartUdp(c));
+    session->ApplyAdminLock();
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    TypedPassword empty("");
+    EXPECT_FALSE(PassAdminLock(*session, empty));
+    EXPECT_EQ(empty.asked, 0);
+    EXPECT_EQ(windows.boxes, QStringList{TranslateKey("#:error_msg_no_adm_password")});
 }
 
 } // namespace sessionlogontest

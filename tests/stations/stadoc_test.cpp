@@ -188,6 +188,22 @@ TEST(StationDocument, MdnChangesKeepTheTableSorted) {
     EXPECT_EQ(doc.CountIdleMdn(20), 1);
 }
 
+TEST(StationDocument, StationMdnStateByItsOwnNumber) {
+    DocFixture f(true);
+    CSTADoc& doc = f.doc;
+    doc.AddStation(20, 0x3AAA, 0);
+    doc.FindStation(20)->SetStatus(16);
+    doc.AddStation(21, 0x3AA1, 0);
+    doc.FindStation(21)->SetStatus(64);
+    // Station 20's number is carried by station 7 (its MDN port is 20); station 21's by none.
+    doc.AddMdnRow(7, 20, "3000", 65);
+    doc.SortMdnTable();
+    EXPECT_EQ(doc.GetStationMdnState(20), 65);
+    EXPECT_EQ(doc.GetStationMdnState(21), 64); // no row: the station's own status
+    EXPECT_EQ(doc.GetMdnState(21), 1);         // what a look-up of the MDN port alone gives
+    EXPECT_EQ(doc.GetStationMdnState(99), 1);
+}
+
 // ---- log-on paging ----
 
 TEST(StationPaging, DetailRequestsFollowMissingRecordsThenIndexes) {
