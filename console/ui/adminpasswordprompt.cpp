@@ -3,18 +3,20 @@
 #include "common/langtable.h"
 #include "ui/modal.h"
 #include "ui/passwordform.h"
+#include "ui/skinbutton.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 bool CAdminPasswordPrompt::AskAdminPassword(int maxLength, QString& password) {
     QDialog dialog;
     dialog.setObjectName(kDialogName);
     dialog.setWindowTitle(TranslateKey("#:dlg_input_adminpass_title"));
-    const PasswordForm form = BuildPasswordForm(dialog);
+    // The title band of the administrator password dialog.
+    constexpr int kTitleSubKind = 26;
+    const PasswordForm form = BuildPasswordForm(dialog, kTitleSubKind);
     if (auto* prompt = dialog.findChild<QLabel*>("1331"))
         prompt->setText(TranslateKey("#:input_admin_passwd"));
     form.edit->setMaxLength(maxLength);
