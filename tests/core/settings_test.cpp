@@ -444,6 +444,7 @@ TEST_F(SettingsTest, AProfileWrittenBeforeTheTableReadsTheSame) {
     std::map<QString, QString> saved = rawLines(settings::Profile::instance().file());
     // Values of this program's own, which the older profile did not know: saved all the same.
     EXPECT_EQ(saved.erase("[WNDSETTING]SMS%20Relay%20Clients"), 1u);
+    EXPECT_EQ(saved.erase("[CUSTOMIZE]Admin%20Lock"), 1u);
     EXPECT_EQ(saved, expected);
 }
 
