@@ -281,6 +281,7 @@ TEST_F(SessionLogOn, AdminLockChecksThePasswordThePbxSent) {
     TypedPassword right("4711"), wrong("4712");
     EXPECT_TRUE(PassAdminLock(*session, right));
     EXPECT_FALSE(PassAdminLock(*session, wrong));
+    msg::dispatchPosted(); // the box shows after the work in hand
     EXPECT_EQ(windows.boxes.size(), 1);
     EXPECT_EQ(windows.boxes.last(), TranslateKey("#:error_msg_mismatch_adm_password"));
 
@@ -301,6 +302,7 @@ TEST_F(SessionLogOn, AdminLockRefusesWhenThePbxSentNoPassword) {
     TypedPassword empty("");
     EXPECT_FALSE(PassAdminLock(*session, empty));
     EXPECT_EQ(empty.asked, 0);
+    msg::dispatchPosted();
     EXPECT_EQ(windows.boxes, QStringList{TranslateKey("#:error_msg_no_adm_password")});
 }
 
