@@ -12,77 +12,14 @@
 
 namespace stationactions_detail {
 
-using namespace StationStatus;
-
-constexpr uint16_t kNoPort = 0xFFFF;
+constexpr uint16_t kNoStation = 0xFFFF;
 // Pauses the PBX needs between some keys.
 constexpr int kReleasePauseMs = 5;
 constexpr int kFeaturePauseMs = 100;
 constexpr int kCallbackPauseMs = 300;
-// CO_DYNBTN_GENERAL_EVENT kinds.
-constexpr uint8_t kIntrusion = 1;
-constexpr uint8_t kCampOn = 2;
-
-// Queues the requests of one action on the context's sequence. Every step copies what it
-// sends: a record may be gone by the time a paused step runs.
-class Keys {
-public:
-    Keys(IStationActionContext& ctx, const CSTAInfo& station)
-        : ctx_(ctx), port_(station.GetPort()), number_(station.GetNumber()),
-          linkNumber_(station.GetLinkNumber()), makeCall_(IsLongIdSystem(ctx.SystemType())) {}
-
-    bool MakeCallSystem() const { return makeCall_; }
-
-    // The direct-station key, or on make-call systems the make-call request.
-    Keys& Dss() { return makeCall_ ? MakeCall() : PlainDss(); }
-    Keys& PlainDss() {
-        return Send(
-            [port = port_](CMsgPacket& p, const QString& own) { p.ReqDssBtnEvent(own, port); });
-    }
-    Keys& MakeCall() {
-        return Send([port = port_, link = linkNumber_](CMsgPacket& p, const QString& own) {
-            p.ReqMakeCall(own, 0, QString(), port, link);
-        });
-    }
-    Keys& Key(const QString& keys) {
-        return Send([keys](CMsgPacket& p, const QString& own) { p.ReqMultiPktuEvent(own, keys); });
-    }
-    Keys& Feature() {
-        return Send([](CMsgPacket& p, const QString& own) { p.ReqSysFeatureEvent(own, 0, 0); });
-    }
-    Keys& Dyn(uint8_t kind) {
-        return Send(
-            [kind](CMsgPacket& p, const QString& own) { p.ReqCoDynBtnGeneralEvent(own, kind); });
-    }
-    Keys& DialText() {
-        IStationActionContext& ctx = ctx_;
-        ctx_.Sequence().Then([&ctx, number = number_] { ctx.SetDialText(number); });
-        return *this;
-    }
-    Keys& Pause(int ms) {
-        ctx_.Sequence().Wait(ms);
-        return *this;
-    }
-
-private:
-    template <typename Build> Keys& Send(Build build) {
-        IStationActionContext& ctx = ctx_;
-        ctx_.Sequence().Then([&ctx, build] {
-            CMsgPacket packet(ctx.Requests());
-            build(packet, ctx.OwnNumber());
-        });
-        return *this;
-    }
-
-    IStationActionContext& ctx_;
-    uint16_t port_;
-    QString number_;
-    QString linkNumber_;
-    bool makeCall_;
-};
 
 bool InCall(uint8_t own) {
-    return own == Icm || own == Co;
+    return own == StationStatus::Icm || own == StationStatus::Co;
 }
 
 void ShowInvalid(IStationActionContext& ctx) {
@@ -90,15 +27,15 @@ void ShowInvalid(IStationActionContext& ctx) {
 }
 
 void ClearPending(IStationActionContext& ctx) {
-    ctx.SetPendingStation(0, kNoPort);
+    ctx.SetPendingStation(0, kNoStation);
 }
 
 // The network station dialled last shows idle again and its call is released.
 void ReleasePending(IStationActionContext& ctx, const CSTAInfo& station) {
     const uint16_t pending = ctx.PendingPort();
     if (CSTAInfo* s = ctx.Stations().FindStationLocked(pending))
-        s->SetStatusSilently(Idle);
-    Keys(ctx, station).Key("M");
+        s->SetStatusSilently(StationStatus::Idle);
+    CStationKeys(ctx, station).Key("M");
     ctx.RepaintStation(pending);
     ClearPending(ctx);
 }
@@ -112,10 +49,74 @@ void OpenMenu(IStationActionContext& ctx, const CSTAInfo& station, int campOn, i
 
 } // namespace stationactions_detail
 
-using namespace stationactions_detail;
+// ---- the keys of one action ----
+
+CStationKeys::CStationKeys(IStationActionContext& ctx, uint16_t port, QString number,
+                           QString makeCallNumber)
+    : ctx_(ctx), port_(port), number_(std::move(number)),
+      makeCallNumber_(std::move(makeCallNumber)), makeCall_(IsLongIdSystem(ctx.SystemType())) {}
+
+CStationKeys::CStationKeys(IStationActionContext& ctx, const CSTAInfo& station)
+    : CStationKeys(ctx, station.GetPort(), station.GetNumber(), station.GetLinkNumber()) {}
+
+template <typename Build> CStationKeys& CStationKeys::Send(Build build) {
+    IStationActionContext& ctx = ctx_;
+    ctx_.Sequence().Then([&ctx, build] {
+        CMsgPacket packet(ctx.Requests());
+        build(packet, ctx.OwnNumber());
+    });
+    return *this;
+}
+
+CStationKeys& CStationKeys::Dss() {
+    return makeCall_ ? MakeCall() : PlainDss();
+}
+
+CStationKeys& CStationKeys::PlainDss() {
+    return Send([port = port_](CMsgPacket& p, const QString& own) { p.ReqDssBtnEvent(own, port); });
+}
+
+CStationKeys& CStationKeys::MakeCall() {
+    return Send([port = port_, number = makeCallNumber_](CMsgPacket& p, const QString& own) {
+        p.ReqMakeCall(own, 0, QString(), port, number);
+    });
+}
+
+CStationKeys& CStationKeys::Key(const QString& keys) {
+    return Send([keys](CMsgPacket& p, const QString& own) { p.ReqMultiPktuEvent(own, keys); });
+}
+
+CStationKeys& CStationKeys::Feature() {
+    return Send([](CMsgPacket& p, const QString& own) { p.ReqSysFeatureEvent(own, 0, 0); });
+}
+
+CStationKeys& CStationKeys::Dyn(uint8_t kind) {
+    return Send(
+        [kind](CMsgPacket& p, const QString& own) { p.ReqCoDynBtnGeneralEvent(own, kind); });
+}
+
+CStationKeys& CStationKeys::Cancel() {
+    // Kind 0x10: the range of one station, its number as first and last.
+    return Send([number = number_](CMsgPacket& p, const QString& own) {
+        p.ReqCancel(own, 0x10, number, number);
+    });
+}
+
+CStationKeys& CStationKeys::DialText() {
+    IStationActionContext& ctx = ctx_;
+    ctx_.Sequence().Then([&ctx, number = number_] { ctx.SetDialText(number); });
+    return *this;
+}
+
+CStationKeys& CStationKeys::Pause(int ms) {
+    ctx_.Sequence().Wait(ms);
+    return *this;
+}
 
 void CSTAInfo::SendStationAction(IStationActionContext& ctx, int code) {
-    Keys k(ctx, *this);
+    using namespace stationactions_detail;
+    using namespace StationStatus;
+    CStationKeys k(ctx, *this);
     const bool mc = k.MakeCallSystem();
     switch (code) {
     case SA_CALL:
@@ -131,12 +132,12 @@ void CSTAInfo::SendStationAction(IStationActionContext& ctx, int code) {
         break;
     case SA_CAMPON:
         if (mc)
-            k.MakeCall().Pause(kFeaturePauseMs).Dyn(kCampOn);
+            k.MakeCall().Pause(kFeaturePauseMs).Dyn(CStationKeys::kCampOn);
         else
             k.Dss().Key("*");
         break;
     case SA_INTRUSION:
-        k.Dss().Pause(kFeaturePauseMs).Dyn(kIntrusion);
+        k.Dss().Pause(kFeaturePauseMs).Dyn(CStationKeys::kIntrusion);
         break;
     case SA_TRANSFER_KEY:
         k.Key("T");
@@ -148,7 +149,7 @@ void CSTAInfo::SendStationAction(IStationActionContext& ctx, int code) {
         // The first direct-station key goes out as one on every system.
         k.Key("T").PlainDss().Key("T");
         if (mc)
-            k.MakeCall().Pause(kFeaturePauseMs).Dyn(kCampOn);
+            k.MakeCall().Pause(kFeaturePauseMs).Dyn(CStationKeys::kCampOn);
         else
             k.PlainDss().Key("*");
         break;
@@ -164,7 +165,7 @@ void CSTAInfo::SendStationAction(IStationActionContext& ctx, int code) {
 }
 
 void CSTAInfo::DialNetworkStation(IStationActionContext& ctx, int mode) {
-    Keys k(ctx, *this);
+    CStationKeys k(ctx, *this);
     if (mode == 0)
         k.Key(number_).DialText();
     else if (mode == 8)
@@ -172,6 +173,8 @@ void CSTAInfo::DialNetworkStation(IStationActionContext& ctx, int mode) {
 }
 
 void CSTAInfo::DoAction(IStationActionContext& ctx, const std::optional<QRect>& button) {
+    using namespace stationactions_detail;
+    using namespace StationStatus;
     if (networkFlag_ == 1) {
         DoNetworkAction(ctx);
         return;
@@ -201,7 +204,7 @@ void CSTAInfo::DoAction(IStationActionContext& ctx, const std::optional<QRect>& 
                 if (ctx.HasAnsweredCall()) {
                     SendStationAction(ctx, SA_TRANSFER);
                 } else {
-                    Keys(ctx, *this).Key("M");
+                    CStationKeys(ctx, *this).Key("M");
                     SendStationAction(ctx, SA_CALL);
                 }
                 ClearPending(ctx);
@@ -236,13 +239,13 @@ void CSTAInfo::DoAction(IStationActionContext& ctx, const std::optional<QRect>& 
             SendStationAction(ctx, SA_CALL);
             ctx.SetConfMode(0);
         } else if (port_ == ctx.CurrentCallPort()) {
-            Keys(ctx, *this).Key("M");
+            CStationKeys(ctx, *this).Key("M");
         } else if (st == Dnd) {
             OpenMenu(ctx, *this, 1, 1, 0);
         } else if (ctx.HasHoldCall()) {
             SendStationAction(ctx, SA_CALL);
         } else {
-            Keys(ctx, *this).Key("M").Pause(kReleasePauseMs);
+            CStationKeys(ctx, *this).Key("M").Pause(kReleasePauseMs);
             SendStationAction(ctx, SA_CALL);
         }
         return;
@@ -275,6 +278,8 @@ void CSTAInfo::DoAction(IStationActionContext& ctx, const std::optional<QRect>& 
 }
 
 void CSTAInfo::DoNetworkAction(IStationActionContext& ctx) {
+    using namespace stationactions_detail;
+    using namespace StationStatus;
     const uint8_t own = ctx.MyStatus();
     if (port_ == ctx.MyId()) {
         if (own == Ring)
@@ -283,7 +288,7 @@ void CSTAInfo::DoNetworkAction(IStationActionContext& ctx) {
     }
     const uint8_t st = status_;
     const auto release = [&] {
-        Keys(ctx, *this).Key("M");
+        CStationKeys(ctx, *this).Key("M");
         ClearPending(ctx);
     };
     const auto dial = [&](int mode) {
@@ -301,14 +306,14 @@ void CSTAInfo::DoNetworkAction(IStationActionContext& ctx) {
             } else if (ctx.HasAnsweredCall()) {
                 dial(8);
             } else {
-                Keys(ctx, *this).Key("M");
+                CStationKeys(ctx, *this).Key("M");
                 dial(0);
             }
         } else if (st == Ring) {
             if (ctx.PendingPort() == port_) {
                 release();
             } else {
-                Keys(ctx, *this).Key("M");
+                CStationKeys(ctx, *this).Key("M");
                 dial(0);
             }
         } else if (st == Busy) {
@@ -326,7 +331,7 @@ void CSTAInfo::DoNetworkAction(IStationActionContext& ctx) {
         if (ours) {
             release();
         } else {
-            Keys(ctx, *this).Key("M");
+            CStationKeys(ctx, *this).Key("M");
             dial(0);
         }
         return;
@@ -412,7 +417,7 @@ std::vector<MdnPickEntry> BuildMdnPickList(CSTADoc& doc, uint16_t port) {
         read(port,
              [&](const QString& n) { return n.compare(linkNumber, Qt::CaseInsensitive) == 0; });
         const uint16_t owner = doc.GetPortByNumber(linkNumber);
-        if (owner != kNoPort)
+        if (owner != stationactions_detail::kNoStation)
             read(owner, [](const QString&) { return true; });
     } else if (doc.SelectMdnRows(port) > 1) {
         read(port, [](const QString&) { return true; });

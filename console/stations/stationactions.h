@@ -16,6 +16,7 @@
 
 class CRequestSequence;
 class CSTADoc;
+class CSTAInfo;
 class IRequestContext;
 
 // The station action codes of CSTAInfo::SendStationAction (2 and 4 send nothing).
@@ -93,6 +94,43 @@ public:
     virtual void ShowMdnPickList(const QRect& screenRect, uint16_t port) = 0;
     // The station's button and row are drawn again from its record.
     virtual void RepaintStation(uint16_t port) = 0;
+};
+
+// Queues the requests of a station's keys on a context's sequence, each step copying what it
+// sends (a record may be gone by the time a paused step runs). The direct-station key becomes
+// the make-call request on make-call systems (types 103 and 104), which carries
+// `makeCallNumber`.
+class CStationKeys {
+public:
+    // CO_DYNBTN_GENERAL_EVENT kinds.
+    static constexpr uint8_t kIntrusion = 1;
+    static constexpr uint8_t kCampOn = 2;
+
+    CStationKeys(IStationActionContext& ctx, uint16_t port, QString number, QString makeCallNumber);
+    // A record's keys: its number, and its link number for the make-call request.
+    CStationKeys(IStationActionContext& ctx, const CSTAInfo& station);
+
+    bool MakeCallSystem() const { return makeCall_; }
+    CStationKeys& Dss();
+    CStationKeys& PlainDss();
+    CStationKeys& MakeCall();
+    CStationKeys& Key(const QString& keys);
+    CStationKeys& Feature();
+    CStationKeys& Dyn(uint8_t kind);
+    // The attendant cancel of the station's own number (make-call systems).
+    CStationKeys& Cancel();
+    // The number into the call information window's dial entry.
+    CStationKeys& DialText();
+    CStationKeys& Pause(int ms);
+
+private:
+    template <typename Build> CStationKeys& Send(Build build);
+
+    IStationActionContext& ctx_;
+    uint16_t port_;
+    QString number_;
+    QString makeCallNumber_;
+    bool makeCall_;
 };
 
 // The entries of a station's MDN pick list, in the order the list shows them: with link state 3

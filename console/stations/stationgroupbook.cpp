@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace stationgroupbook_detail {
 
 bool SameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -16,7 +16,7 @@ QString Text(const QVariant& v) {
     return v.isValid() ? v.toString() : QString();
 }
 
-} // namespace
+} // namespace stationgroupbook_detail
 
 QString GroupMemberRow::MemberText() const {
     return CStationGroupBook::MemberText(station, name);
@@ -46,9 +46,10 @@ bool CStationGroupBook::ReadEntries(std::vector<Entry>& out) {
                                           "FROM PhoneBook ORDER BY rowid")) {
             Entry e;
             e.rowId = r[0].toLongLong();
-            e.station = Text(r[1]);
-            e.department = Text(r[4]);
-            e.memberText = MemberText(e.station, DisplayName(Text(r[2]), Text(r[3])));
+            e.station = stationgroupbook_detail::Text(r[1]);
+            e.department = stationgroupbook_detail::Text(r[4]);
+            e.memberText = MemberText(e.station, DisplayName(stationgroupbook_detail::Text(r[2]),
+                                                             stationgroupbook_detail::Text(r[3])));
             out.push_back(std::move(e));
         }
     } catch (const db::Error& e) {
@@ -78,7 +79,7 @@ std::vector<StationGroup> CStationGroupBook::LoadGroups() {
         if (e.station.isEmpty() || e.department.isEmpty())
             continue;
         auto it = std::find_if(groups.begin(), groups.end(), [&](const StationGroup& g) {
-            return SameText(g.name, e.department);
+            return stationgroupbook_detail::SameText(g.name, e.department);
         });
         if (it == groups.end())
             groups.push_back({e.department, {e.memberText}});
@@ -138,7 +139,7 @@ bool CStationGroupBook::ClearGroup(const QString& name) {
         return false;
     std::vector<qint64> ids;
     for (const Entry& e : entries) {
-        if (!e.department.isEmpty() && SameText(e.department, name))
+        if (!e.department.isEmpty() && stationgroupbook_detail::SameText(e.department, name))
             ids.push_back(e.rowId);
     }
     return WriteDepartment(ids, QString());
@@ -149,7 +150,7 @@ bool CStationGroupBook::ClearMember(const QString& memberText) {
     if (!ReadEntries(entries))
         return false;
     for (const Entry& e : entries) {
-        if (SameText(e.memberText, memberText))
+        if (stationgroupbook_detail::SameText(e.memberText, memberText))
             return WriteDepartment({e.rowId}, QString());
     }
     return true; // no such entry: nothing to write

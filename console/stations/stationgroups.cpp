@@ -3,7 +3,7 @@
 #include "common/langtable.h"
 #include "stations/stainfo.h"
 
-namespace {
+namespace stationgroups_detail {
 
 constexpr char kAllKey[] = "#:group_title_allgroup";
 constexpr char kSelectedKey[] = "#:group_title_selectstn";
@@ -20,24 +20,24 @@ bool IsNetworkMarked(const QString& name) {
     return name.size() >= 2 && name.left(2).compare(QLatin1String("N_"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+} // namespace stationgroups_detail
 
 GroupTitles GroupTitles::Load() {
     GroupTitles t;
     for (int mode : {1, 2}) {
         CLangTable lang(mode);
-        t.all << lang.Translate(kAllKey);
-        t.selected << lang.Translate(kSelectedKey);
+        t.all << lang.Translate(stationgroups_detail::kAllKey);
+        t.selected << lang.Translate(stationgroups_detail::kSelectedKey);
     }
     return t;
 }
 
 bool GroupTitles::IsAll(const QString& title) const {
-    return ContainsText(all, title);
+    return stationgroups_detail::ContainsText(all, title);
 }
 
 bool GroupTitles::IsSelected(const QString& title) const {
-    return ContainsText(selected, title);
+    return stationgroups_detail::ContainsText(selected, title);
 }
 
 StationFilter::StationFilter(int viewMode, const QString& title, const GroupTitles& titles)
@@ -64,7 +64,7 @@ QStringList BuildStationGroups(const CSTADoc::StationList& stations) {
         const bool network = s->GetNetworkFlag() == 1;
         qsizetype at = 0;
         for (; at < names.size(); ++at) {
-            const bool marked = IsNetworkMarked(names[at]);
+            const bool marked = stationgroups_detail::IsNetworkMarked(names[at]);
             const bool notBefore = names[at].compare(department, Qt::CaseInsensitive) >= 0;
             if (network ? marked && notBefore : marked || notBefore)
                 break;
