@@ -87,6 +87,12 @@ public:
     virtual void SelectStationByNumber(const QString& number) = 0;
     virtual void FindInList(const QString& station) = 0;
 };
+// The station window (view 2): the focus key F3 focuses its pane.
+class IStationViewFocus {
+public:
+    virtual ~IStationViewFocus() = default;
+    virtual void FocusPane() = 0;
+};
 // The phone book's list (view 3): a station's row or a contact's row becomes its selection.
 class IPhoneBookViewSelect {
 public:

@@ -7,6 +7,7 @@
 #include "core/pane_frame.h"
 #include "core/pane_inform.h"
 #include "core/pane_schedule.h"
+#include "core/pane_stations.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
@@ -64,7 +65,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {135, "\nInform Window\nInform\n\n\nINFORM.Document\nINFORM Document", wnd::kFrameInform,
      createInformPane, wndmask::kInform},
     {131, "\nStation Window\nStation\n\n\nSTA.Document\nSTA Document", wnd::kFrameStation,
-     createPlainPane, wndmask::kMainArea},
+     createStationPane, wndmask::kMainArea},
     {145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document", wnd::kFramePhoneBook,
      createPlainPane, wndmask::kMainArea},
     {147, "\nLogview Window\nLog\n\n\nLOG.Document\nLOG Document", wnd::kFrameLogBook,
@@ -78,7 +79,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {152, "\nTitle Window\nTitle\n\n\nTITLE.Document\nTITLE Document", wnd::kFrameTitle,
      createTitlePane, wndmask::kTitle},
     {149, "\nStation Group\nStaGroup\n\n\nSTAGROUP.Document\nSTAGROUP Document",
-     wnd::kFrameStationGroup, createPlainPane, wndmask::kStationGroup},
+     wnd::kFrameStationGroup, createStationGroupPane, wndmask::kStationGroup},
     {156, "\nMenu Window\nMenu\n\n\nMENU.Document\nMENU Document", wnd::kFrameMenu, createMenuPane,
      wndmask::kMenu},
     {153, "\nToolUp Window\nToolup\n\n\nTOOLUP.Document\nTOOLUP Document", wnd::kFrameToolup,

@@ -3,6 +3,7 @@
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
 #include "core/pane_inform.h"
+#include "core/pane_stations.h"
 #include "core/qvnapp.h"
 #include "core/skinbuttonhost_impl.h"
 #include "core/splashwnd.h"
@@ -74,6 +75,7 @@ CMainFrame::CMainFrame(CQVNApp& app)
     buttonHost_ = std::make_unique<CSkinButtonHost>(*this);
     buttonHostScope_ = std::make_unique<skinbutton::HostScope>(buttonHost_.get());
     callInfo_ = std::make_unique<CCallInfoServices>(*this);
+    stationWindow_ = std::make_unique<CStationWindowServices>(*this);
     SetDoc(wnd::kDocStation, &session_->StationDoc());
     // The phone-book document lives with the frame: the nation table the start-up loads.
     phoneBook_ = std::make_unique<CPhoneBookDoc>(*directory_);

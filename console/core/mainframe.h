@@ -46,6 +46,7 @@ class CSysInfoManagerClass;
 class CTooldownView;
 class CTraceViewDlg;
 class CCallInfoServices;
+class CStationWindowServices;
 class CCOLineStateDlg;
 class CDialKeypadDlg;
 struct ContactInfo;
@@ -125,6 +126,8 @@ public:
     bool OnCallInfoCommand(int command);
     // What the call information window, the keypad, the CO line window and the pick list use.
     CCallInfoServices& CallInfo() { return *callInfo_; }
+    // What the station window uses.
+    CStationWindowServices& StationWindow() { return *stationWindow_; }
     // Name order from the language mode; 1 when it changed.
     int SetNameOrder(int langMode);
     void ApplyNameOrder();
@@ -209,6 +212,7 @@ public:
     msg::MessageTarget* StationView() override;
     msg::MessageTarget* COLineWindow() override;
     void RemoveAllCOButtons() override;
+    void ShowStationPanes(int show) override;
     void OnStationDetail(const QString& number, const QString& forwardText,
                          const QString& detailText) override;
     IReplyForwarders& ReplyForwarders() override { return *this; }
@@ -343,6 +347,7 @@ private:
     // The call windows' services, the keypad pop-up (a child: it goes with the frame) and the
     // CO line window (before the session, whose CO lines its buttons show).
     std::unique_ptr<CCallInfoServices> callInfo_;
+    std::unique_ptr<CStationWindowServices> stationWindow_;
     QPointer<CDialKeypadDlg> keypad_;
     std::unique_ptr<CCOLineStateDlg> coLineDlg_;
 

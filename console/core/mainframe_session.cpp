@@ -13,6 +13,7 @@
 #include "pbxlink/gui/hotdeskpassworddlg.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
+#include "stations/gui/staview.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/taskprogressdlg.h"
@@ -237,6 +238,15 @@ bool CMainFrame::PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lP
 
 msg::MessageTarget* CMainFrame::StationView() {
     return dynamic_cast<msg::MessageTarget*>(GetView(wnd::kViewStation));
+}
+
+void CMainFrame::ShowStationPanes(int show) {
+    auto* view = dynamic_cast<CSTAView*>(GetView(wnd::kViewStation));
+    if (!view)
+        return;
+    view->ShowPanes(show);
+    if (show == 1)
+        view->RefreshAll();
 }
 
 IConfRoomStatusSink* CMainFrame::ConfRoomDialog() {

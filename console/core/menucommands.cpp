@@ -2,6 +2,7 @@
 
 #include "common/shared.h"
 #include "core/mainframe.h"
+#include "core/pane_stations.h"
 #include "core/qvnapp.h"
 #include "directory/directoryservice.h"
 #include "directory/exchange/contactconverter.h"
@@ -30,13 +31,14 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     switch (needs) {
     case CommandNeeds::Nothing:
     case CommandNeeds::ContactExchange:
+    case CommandNeeds::StationDialogs:
         return true;
     case CommandNeeds::VoiceMailGreetings:
         // Only the long-identifier systems record greetings in a dialog; the others send keys.
         return !IsLongIdSystem(frame.Settings().systemType);
     default:
-        // The workbook exchange, call-log printing, feature, SMS, station, dialing-code and
-        // option dialogs are not built yet.
+        // The workbook exchange, call-log printing, feature, SMS, dialing-code and option
+        // dialogs are not built yet.
         return false;
     }
 }
@@ -91,6 +93,12 @@ void CFrameCommandHost::Perform(uint32_t command) {
         break;
     case cmd::kSendMail:
         OpenSendMail();
+        break;
+    case cmd::kSelectStations:
+        RunStationSelectionDialog(frame_);
+        break;
+    case cmd::kGroupSetting:
+        RunStationGroupSettingDialog(frame_);
         break;
     case cmd::kVoiceMailGreeting:
         SendGreetingKeys();

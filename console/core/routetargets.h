@@ -66,13 +66,8 @@ public:
                                     const QString& time) = 0;
 };
 
-// The panes the layout keys F1 to F4 focus (the queue's and the call information window's:
-// common/paneviews.h).
-class IStationViewFocus { // view 2
-public:
-    virtual ~IStationViewFocus() = default;
-    virtual void FocusPane() = 0;
-};
+// The panes the layout keys F1 to F4 focus (the queue's, the call information window's and the
+// station window's: common/paneviews.h).
 class IPhoneBookViewFocus { // view 3
 public:
     virtual ~IPhoneBookViewFocus() = default;

@@ -7,7 +7,12 @@
 #include "core/accelsetup.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "directory/contactinfo.h"
+#include "directory/directoryservice.h"
+#include "pbxlink/msgpacket.h"
 #include "session/session.h"
+#include "stations/gui/staview.h"
+#include "ui/skinbutton.h"
 
 QString CSkinButtonHost::OwnNumber() const {
     return frame_.Session().OwnNumber();
@@ -49,6 +54,43 @@ QString CSkinButtonHost::ShortcutText(int command) const {
 
 msg::MessageTarget* CSkinButtonHost::MainWindow() {
     return &frame_;
+}
+
+msg::MessageTarget* CSkinButtonHost::StationView() {
+    return frame_.StationView();
+}
+
+void CSkinButtonHost::StationAction(CSTAInfo& station, int, QPoint, CSkinButton& button) {
+    if (auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation)))
+        view->ActivateStation(station, &button);
+}
+
+QString CSkinButtonHost::StationHint(CSTAInfo& station) {
+    auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation));
+    return view ? view->StationHint(station) : QString();
+}
+
+void CSkinButtonHost::RequestStationDetail(uint16_t port) {
+    CSession& session = frame_.Session();
+    if (session.IsLoggedOn())
+        CMsgPacket(session).ReqStnDetailInfo(session.OwnNumber(), 0, port);
+}
+
+bool CSkinButtonHost::LookupStation(const QString& number, QString* email, QString* mobile) {
+    ContactInfo contact;
+    if (!frame_.LookupPhoneBook(0, number, &contact, 1))
+        return false;
+    *email = contact.email;
+    *mobile = contact.mobilePhone;
+    return true;
+}
+
+void CSkinButtonHost::SelectStation(const QString& station, const QString& email,
+                                    const QString& mobile) {
+    if (auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation))) {
+        view->ClearSelection();
+        view->AddSelection(station, email, mobile);
+    }
 }
 
 void CSkinButtonHost::SendDroppedNumber(const QString& station, const QString& number,

@@ -27,6 +27,15 @@ public:
     // ---- windows ----
     msg::MessageTarget* MainWindow() override;
 
+    // ---- stations: the station window ----
+    msg::MessageTarget* StationView() override;
+    void StationAction(CSTAInfo& station, int keyFlags, QPoint point, CSkinButton& button) override;
+    QString StationHint(CSTAInfo& station) override;
+    void RequestStationDetail(uint16_t port) override;
+    bool LookupStation(const QString& number, QString* email, QString* mobile) override;
+    void SelectStation(const QString& station, const QString& email,
+                       const QString& mobile) override;
+
     // ---- calls: the queue window ----
     void SendDroppedNumber(const QString& station, const QString& number, uint16_t co) override;
 

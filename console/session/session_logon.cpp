@@ -149,8 +149,8 @@ void CSession::OnLoggedOn() {
     // per hundred.
     const uint16_t wait = phoneBookCount_ <= 100 ? 4 : uint16_t(phoneBookCount_ * 200 / 20000);
     CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, wait);
-    // The phone book's station fields and the station view's panes follow here once those
-    // windows are built.
+    // The phone book's station fields follow here once that window is built.
+    windows_.ShowStationPanes(1);
     windows_.PostToView(wnd::kViewQueue, msg::WM_LOGON, 0, 0);
     windows_.PostToView(wnd::kViewStationGroup, msg::WM_LOGON, 0, 0);
     windows_.PostToView(wnd::kViewToolup, msg::WM_LOGON, 0, 0);
@@ -217,6 +217,8 @@ void CSession::ResetSession() {
     // The CO line window's buttons point at the lines: they go first.
     windows_.RemoveAllCOButtons();
     coLines_->RemoveAll();
+    // The station buttons point at the records: they go first.
+    windows_.ShowStationPanes(0);
     staDoc_->Reset();
     staDoc_->ClearMdnTable();
     CallQueue().ResetQueue();

@@ -66,6 +66,9 @@ public:
     virtual msg::MessageTarget* COLineWindow() = 0;
     // The CO line window forgets its buttons (the CO lines are about to go).
     virtual void RemoveAllCOButtons() = 0;
+    // The station window shows its panes, its buttons made from the station records (1, end of
+    // log-on), or drops them (0, before the records go).
+    virtual void ShowStationPanes(int show) { (void)show; }
 
     // ---- the windows of the reply handler ----
     virtual IReplyForwarders& ReplyForwarders() = 0;

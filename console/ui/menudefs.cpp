@@ -21,8 +21,26 @@ constexpr MenuItemDef kCoLineEnItems[] = {
 constexpr MenuItemDef kCoLine[] = {{"CoLineDis", 0, -1, kCoLineDisItems},
                                    {"CoLineEn", 0, -1, kCoLineEnItems}};
 
+// The station window's menus: LEFT for a busy station, RIGHT for the stations chosen with the
+// right button.
+constexpr MenuItemDef kStationLeftItems[] = {
+    {"#:left_pop_campon", 32896},
+    {"#:left_pop_callback", 32897},
+    {"#:left_pop_intrusion", 32898},
+};
+constexpr MenuItemDef kStationLeft[] = {{"LEFT", 0, -1, kStationLeftItems}};
+constexpr MenuItemDef kStationRightItems[] = {
+    {"#:right_pop_qvn_cancel", 32912},   {"#:right_pop_keyset_sms", 32900},
+    {"#:right_pop_mobile_sms", 32904},   {"#:right_pop_send_mail", 32901},
+    {"#:right_pop_edit_db", 32927},      {nullptr, 0},
+    {"#:right_pop_sort_by_name", 32928}, {"#:right_pop_sort_by_number", 32929},
+};
+constexpr MenuItemDef kStationRight[] = {{"RIGHT", 0, -1, kStationRightItems}};
+
 constexpr MenuDef kMenus[] = {
     {157, kSmsLeft},
+    {331, kStationLeft},
+    {332, kStationRight},
     {389, kCoLine},
 };
 

@@ -16,6 +16,7 @@ constexpr uint32_t WM_KEYPAD_CLOSE = 0x410;  // the keypad pop-up's Escape
 constexpr uint32_t WM_VIEW_REQUEST = 0x411;  // wParam the target kind (to the frame), lParam value
 constexpr uint32_t WM_LOGON = 0x412;         // start a log-on
 constexpr uint32_t WM_LOGOFF = 0x413;        // log off
+constexpr uint32_t WM_STA_REFRESH = 0x415;   // the station window shows its panes again
 constexpr uint32_t WM_SETTINGS_CHANGED = 0x41A; // settings changed: windows read their texts again
 constexpr uint32_t WM_STATION_CHANGED = 0x41D;  // a station's status changed
 constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1: became (in)valid
@@ -26,6 +27,8 @@ constexpr uint32_t WM_BLF_CONNECT_FAILED = 0x426; // the port, the connection or
 constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;     // wParam 1: a key-set SMS arrived
 constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;     // wParam 1: a mobile SMS arrived
 constexpr uint32_t WM_LIST_DELETE = 0x42F;        // Delete pressed in a sortable list
+// The station groups changed: the group strip builds its groups again.
+constexpr uint32_t WM_GROUP_SELECTION_CHANGED = 0x430;
 constexpr uint32_t WM_GROUP_MEMBER_ENTER = 0x432; // Enter in an edit of kind 27
 constexpr uint32_t WM_GROUP_NAME_ENTER = 0x433;   // Enter in an edit of kind 28
 constexpr uint32_t WM_SPEED_RELOAD = 0x434;       // the speed-dial list reloads its system's table

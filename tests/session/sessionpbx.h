@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     msg::MessageTarget* StationView() override { return stationView; }
     msg::MessageTarget* COLineWindow() override { return nullptr; }
     void RemoveAllCOButtons() override {}
+    void ShowStationPanes(int show) override {
+        if (stationPanes)
+            stationPanes(show);
+    }
     IReplyForwarders& ReplyForwarders() override { return *this; }
     IReplyDialogs& ReplyDialogs() override { return *this; }
     IConfRoomStatusSink* ConfRoomDialog() override { return nullptr; }
@@ -113,6 +118,7 @@ public:
     msg::MessageTarget* progressNotify = nullptr;
     std::vector<std::pair<int, int>> progress;
     msg::MessageTarget* stationView = nullptr;
+    std::function<void(int)> stationPanes; // the station window's panes, when one is open
 };
 
 // The session and the test PBX. Start() the PBX, then MakeSession() with the settings the

@@ -1,0 +1,43 @@
+#pragma once
+// The station window's and the station group window's panes, and what the windows need of the main
+// frame: the session, the window modes, the button order of the profile, and the windows around it
+// found in the frame's registries.
+
+#include "stations/gui/stationwindowhost.h"
+#include "ui/adminpasswordprompt.h"
+
+class CDocTemplate;
+class CMainFrame;
+class QWidget;
+
+class CStationWindowServices : public IStationWindowHost {
+public:
+    explicit CStationWindowServices(CMainFrame& frame) : frame_(frame) {}
+
+    CSession& Session() override;
+    CSTADoc& Stations() override;
+    CFrameSettings& Settings() override;
+    int OrderByName() const override;
+    void SetOrderByName(int byName) override;
+    void SetDialText(const QString& number) override;
+    int ConfMode() const override;
+    void SetConfMode(int mode) override;
+    QString GroupTitle() const override;
+    IPickListHost& PickListHost() override;
+    bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
+    void EditInPhoneBook(const QString& number) override;
+    IAdminPasswordPrompt& AdminPrompt() override { return prompt_; }
+    void OpenMailTo(const QUrl& url) override;
+
+private:
+    CMainFrame& frame_;
+    CAdminPasswordPrompt prompt_;
+};
+
+QWidget* createStationPane(CMainFrame& mainFrame, const CDocTemplate& tmpl);
+QWidget* createStationGroupPane(CMainFrame& mainFrame, const CDocTemplate& tmpl);
+
+// The station selection dialog (menu command 32925) and the station group setting dialog, run
+// modally; after the group setting the station windows follow the phone book's groups.
+void RunStationSelectionDialog(CMainFrame& frame);
+void RunStationGroupSettingDialog(CMainFrame& frame);

@@ -1,0 +1,270 @@
+#include "stations/gui/stabtnsubview.h"
+
+#include "common/framesettings.h"
+#include "common/langtable.h"
+#include "common/shared.h"
+#include "stations/gui/stationwindowhost.h"
+#include "stations/stadoc.h"
+#include "stations/stainfo.h"
+#include "stations/stationgrid.h"
+#include "stations/stationgroups.h"
+#include "ui/resourceimage.h"
+#include "ui/skinbutton.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace stabtnsubview_detail {
+
+constexpr uint32_t kTransparent = 0xFFFFFF;
+constexpr int kNameViewFull = 110;
+
+QColor FaceColor() {
+    const uint32_t c = CSTABtnSubView::kFace;
+    // The colour is written as the console's colour values: blue in the high byte.
+    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+}
+
+} // namespace stabtnsubview_detail
+
+namespace sbd = stabtnsubview_detail;
+
+CSTABtnSubView::CSTABtnSubView(IStationWindowHost& host, QWidget* parent)
+    : QScrollArea(parent), host_(host), orderByName_(host.OrderByName() == 1 ? 1 : 0) {
+    setObjectName(QString::number(kControlId));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    grid_ = new QWidget;
+    grid_->setObjectName("grid");
+    QPalette face = grid_->palette();
+    face.setColor(QPalette::Window, sbd::FaceColor());
+    grid_->setPalette(face);
+    grid_->setAutoFillBackground(true);
+    viewport()->setPalette(face);
+    viewport()->setAutoFillBackground(true);
+    setWidget(grid_);
+}
+
+CSTABtnSubView::~CSTABtnSubView() {
+    host_.SetOrderByName(orderByName_);
+}
+
+bool CSTABtnSubView::SmallButtons() const {
+    return host_.Settings().listIcon == stationgrid::kSmallButtons;
+}
+
+QImage CSTABtnSubView::Picture(int id) {
+    auto it = pictures_.find(id);
+    if (it == pictures_.end())
+        it = pictures_.emplace(id, resourceImage(id)).first;
+    return it->second;
+}
+
+void CSTABtnSubView::CreateButtons() {
+    DeleteButtons();
+    // One button for every station that shows, whatever the PBX's counters say.
+    int id = kFirstButtonId;
+    for (const auto& station : host_.Stations().GetStationList()) {
+        if (!station->IsDisplayable())
+            continue;
+        auto* button = new CSkinButton(grid_);
+        button->setObjectName(QString::number(id++));
+        button->kind = kStationKind;
+        button->SetStation(station.get());
+        button->SetColorScheme(kColorScheme);
+        button->EnableDrop();
+        button->installEventFilter(this);
+        button->hide();
+        buttons_.push_back(button);
+        byPort_.emplace(station->GetPort(), button);
+    }
+    RefreshButtons(1);
+}
+
+void CSTABtnSubView::DeleteButtons() {
+    byPort_.clear();
+    shown_.clear();
+    std::vector<CSkinButton*> gone;
+    gone.swap(buttons_);
+    for (CSkinButton* button : gone)
+        delete button;
+    grid_->resize(0, 0);
+}
+
+void CSTABtnSubView::LayoutPane(int width, int height, int refill) {
+    paneWidth_ = width;
+    paneHeight_ = height;
+    setGeometry(4, 2, std::max(0, width - 6), std::max(0, height - 7));
+    if (!buttons_.empty())
+        RefreshButtons(refill);
+    update();
+}
+
+CSkinButton* CSTABtnSubView::ButtonOfPort(uint16_t port) const {
+    const auto it = byPort_.find(port);
+    return it == byPort_.end() ? nullptr : it->second;
+}
+
+int CSTABtnSubView::ShownBitmap(const CSkinButton* button) const {
+    const auto it = shown_.find(button);
+    return it == shown_.end() ? 0 : it->second.bitmap;
+}
+
+void CSTABtnSubView::UpdateButton(CSkinButton& button) {
+    CSTAInfo* s = button.GetStation();
+    if (!s)
+        return;
+    const CFrameSettings& settings = host_.Settings();
+    button.numberText = IsLongIdSystem(settings.systemType) ? s->GetLinkNumber() : s->GetNumber();
+    button.nameText = settings.nameViewType == sbd::kNameViewFull ? s->GetFullName() : s->GetName();
+    button.groupText = s->GetDepartment();
+    button.detailText = s->GetMessageText();
+    Shown& shown = shown_[&button];
+    const int icon = s->GetMessageWaiting() != 0 ? kMessageIcon
+                     : s->GetRoomStatus() == 1   ? kRoomIcon
+                                                 : kPlainIcon;
+    if (icon != shown.icon) {
+        shown.icon = icon;
+        button.SetIcon(icon, icon);
+    }
+    // An invalid station keeps the picture it had.
+    if (s->GetStatus() != StationStatus::Invalid) {
+        const int bitmap = SmallButtons() ? s->GetSmallBitmap() : s->GetLargeBitmap();
+        if (bitmap != shown.bitmap) {
+            shown.bitmap = bitmap;
+            button.SetBitmapHandles(Picture(bitmap), sbd::kTransparent);
+        }
+    }
+}
+
+void CSTABtnSubView::UpdateButtonByPort(uint16_t port) {
+    CSkinButton* button = ButtonOfPort(port);
+    if (!button || host_.Stations().GetStationStatus(port) == StationStatus::Invalid)
+        return;
+    UpdateButton(*button);
+    button->update();
+}
+
+void CSTABtnSubView::UpdateAllButtons() {
+    for (CSkinButton* button : buttons_) {
+        UpdateButton(*button);
+        button->update();
+    }
+}
+
+void CSTABtnSubView::RefreshButtonNames() {
+    CSTADoc& doc = host_.Stations();
+    const bool full = host_.Settings().nameViewType == sbd::kNameViewFull;
+    for (CSkinButton* button : buttons_) {
+        const uint16_t port = button->GetStation()->GetPort();
+        button->nameText = full ? doc.GetFullName(port) : doc.GetStationDisplayName(port);
+        button->update();
+    }
+}
+
+void CSTABtnSubView::SetOrderByName(int byName) {
+    byName = byName == 1 ? 1 : 0;
+    if (byName == orderByName_)
+        return;
+    orderByName_ = byName;
+    host_.SetOrderByName(byName);
+    RefreshButtons(1);
+}
+
+std::vector<CSkinButton*> CSTABtnSubView::ShownButtons() const {
+    std::vector<CSkinButton*> shown;
+    for (CSkinButton* button : buttons_)
+        if (!button->isHidden())
+            shown.push_back(button);
+    std::vector<stationgrid::OrderKey> keys;
+    keys.reserve(shown.size());
+    for (const CSkinButton* button : shown)
+        keys.push_back({button->numberText, button->nameText});
+    std::vector<CSkinButton*> ordered;
+    ordered.reserve(shown.size());
+    for (int i : stationgrid::DisplayOrder(keys, orderByName_ == 1))
+        ordered.push_back(shown[size_t(i)]);
+    return ordered;
+}
+
+void CSTABtnSubView::RefreshButtons(int arrange) {
+    if (buttons_.empty())
+        return;
+    for (CSkinButton* button : buttons_)
+        UpdateButton(*button);
+    QString title = host_.GroupTitle();
+    if (title.isEmpty())
+        title = TranslateKey("#:group_title_allgroup");
+    const int viewMode = host_.Settings().groupOrSelectStn;
+    const GroupTitles titles = GroupTitles::Load();
+    const StationFilter filter(viewMode, title, titles);
+    const bool selectMode = viewMode == StationFilter::kSelectMode;
+    // In the selection mode a title that is neither "all" nor "selected" leaves every button as
+    // it is.
+    const bool keep = selectMode && !titles.IsAll(title) && !titles.IsSelected(title);
+    if (!keep)
+        for (CSkinButton* button : buttons_)
+            button->setVisible(filter.Shows(*button->GetStation()));
+    if (arrange == 1 || !selectMode)
+        Arrange();
+}
+
+void CSTABtnSubView::Arrange() {
+    const int width = stationgrid::ButtonWidth(CSTAInfo::GetMaxNumberLength());
+    const int columns = stationgrid::Columns(paneWidth_, width);
+    const bool small = SmallButtons();
+    int index = 0;
+    int bottom = 0;
+    for (CSkinButton* button : ShownButtons()) {
+        const QRect cell = stationgrid::CellRect(index++, columns, width, small);
+        button->setGeometry(cell);
+        bottom = cell.bottom() + 1;
+    }
+    const QSize area = stationgrid::ScrollSize(paneWidth_, bottom);
+    grid_->resize(area.isEmpty() ? QSize(std::max(0, paneWidth_ - 25), 0) : area);
+    grid_->update();
+}
+
+bool CSTABtnSubView::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return QScrollArea::eventFilter(watched, e);
+    auto* button = qobject_cast<CSkinButton*>(watched);
+    // The arrow keys move the focus through the grid in the order it shows.
+    const std::vector<CSkinButton*> shown = ShownButtons();
+    const auto at = std::find(shown.begin(), shown.end(), button);
+    if (!button || at == shown.end())
+        return QScrollArea::eventFilter(watched, e);
+    const int columns =
+        stationgrid::Columns(paneWidth_, stationgrid::ButtonWidth(CSTAInfo::GetMaxNumberLength()));
+    int i = int(at - shown.begin());
+    switch (static_cast<QKeyEvent*>(e)->key()) {
+    case Qt::Key_Left:
+        --i;
+        break;
+    case Qt::Key_Right:
+        ++i;
+        break;
+    case Qt::Key_Up:
+        i -= columns;
+        break;
+    case Qt::Key_Down:
+        i += columns;
+        break;
+    case Qt::Key_Home:
+        i = 0;
+        break;
+    case Qt::Key_End:
+        i = int(shown.size()) - 1;
+        break;
+    default:
+        return QScrollArea::eventFilter(watched, e);
+    }
+    i = std::clamp(i, 0, int(shown.size()) - 1);
+    shown[size_t(i)]->setFocus(Qt::OtherFocusReason);
+    ensureWidgetVisible(shown[size_t(i)], 0, 3);
+    return true;
+}

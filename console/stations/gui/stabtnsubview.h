@@ -1,0 +1,91 @@
+#pragma once
+// The button pane of the station window: one skinned station button per displayable station,
+// in a scrollable grid of small (display mode 31) or large (32) buttons. Each button shows its
+// station's number, name, status picture and message or room icon; the station group window's
+// title decides which buttons show, and they are ordered by name or by number. A click, Enter,
+// the right button, the hint and a dropped call are the station button's own behaviour.
+//
+// The pane is told of changes port by port: a status change updates and repaints the one button
+// of that port; only a refresh (group, order, layout, a station turning valid or invalid) places
+// the buttons again. GUI thread only.
+
+#include <QImage>
+#include <QScrollArea>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+class CSkinButton;
+class CSTAInfo;
+class IStationWindowHost;
+
+class CSTABtnSubView : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 120002;
+    static constexpr int kFirstButtonId = 130000;
+    static constexpr int kStationKind = 2;
+    static constexpr int kColorScheme = 1;
+    // The message-waiting, room-state and plain icons of a button.
+    static constexpr int kMessageIcon = 312;
+    static constexpr int kRoomIcon = 419;
+    static constexpr int kPlainIcon = 352;
+    static constexpr uint32_t kFace = 0xDAE1E3;
+
+    CSTABtnSubView(IStationWindowHost& host, QWidget* parent);
+    ~CSTABtnSubView() override;
+
+    // One button per displayable station of the document, in its order; then a refresh.
+    void CreateButtons();
+    void DeleteButtons();
+    // The main pane is `width` x `height`: the pane takes its place in it, and with `refill`
+    // the buttons are refreshed and placed again.
+    void LayoutPane(int width, int height, int refill);
+    // The buttons updated from their stations, the group applied and the shown ones placed.
+    void RefreshButtons(int arrange);
+    // The button of a port updated from its station and repainted; nothing for a port without a
+    // button or an invalid station.
+    void UpdateButtonByPort(uint16_t port);
+    void UpdateAllButtons();
+    // Every button's name line again (the name setting changed).
+    void RefreshButtonNames();
+    // 1 by name, 0 by number; a change places the buttons again.
+    void SetOrderByName(int byName);
+    int OrderByName() const { return orderByName_; }
+
+    const std::vector<CSkinButton*>& Buttons() const { return buttons_; }
+    CSkinButton* ButtonOfPort(uint16_t port) const;
+    // The shown buttons in their display order.
+    std::vector<CSkinButton*> ShownButtons() const;
+    QWidget* Grid() const { return grid_; }
+    // The status picture a button shows (its resource id); 0 for none yet.
+    int ShownBitmap(const CSkinButton* button) const;
+
+protected:
+    // The arrow keys, Home and End on a button.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void UpdateButton(CSkinButton& button);
+    void Arrange();
+    QImage Picture(int id);
+    bool SmallButtons() const;
+
+    IStationWindowHost& host_;
+    QWidget* grid_ = nullptr;
+    std::vector<CSkinButton*> buttons_;
+    std::unordered_map<uint16_t, CSkinButton*> byPort_;
+    // What each button shows now, so an update changes only what changed.
+    struct Shown {
+        int bitmap = 0;
+        int icon = 0;
+    };
+    std::unordered_map<const CSkinButton*, Shown> shown_;
+    std::map<int, QImage> pictures_;
+    int orderByName_ = 0;
+    int paneWidth_ = 0;
+    int paneHeight_ = 0;
+};
