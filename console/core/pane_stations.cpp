@@ -9,6 +9,7 @@
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
 #include "directory/directoryservice.h"
+#include "directory/phonebookdoc.h"
 #include "msg/messages.h"
 #include "stations/gui/selectstndlg.h"
 #include "stations/gui/stagroupsetdlg.h"
@@ -19,6 +20,25 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+
+const CPhoneBookDoc* CStationWindowServices::PhoneBookCodes::Book() const {
+    return dynamic_cast<const CPhoneBookDoc*>(frame_.GetDoc(wnd::kDocPhoneBook));
+}
+
+bool CStationWindowServices::PhoneBookCodes::IsNationEntry(const QString& text) const {
+    const CPhoneBookDoc* book = Book();
+    return book && book->IsNationEntry(text);
+}
+
+bool CStationWindowServices::PhoneBookCodes::IsCountryCode(const QString& text) const {
+    const CPhoneBookDoc* book = Book();
+    return book && book->IsCountryCode(text);
+}
+
+bool CStationWindowServices::PhoneBookCodes::IsAreaCode(const QString& text) const {
+    const CPhoneBookDoc* book = Book();
+    return book && book->IsAreaCode(text);
+}
 
 CSession& CStationWindowServices::Session() {
     return frame_.Session();

@@ -3,10 +3,12 @@
 // frame: the session, the window modes, the button order of the profile, and the windows around it
 // found in the frame's registries.
 
+#include "stations/dialcomposer.h"
 #include "stations/gui/stationwindowhost.h"
 #include "ui/adminpasswordprompt.h"
 
 class CDocTemplate;
+class CPhoneBookDoc;
 class CMainFrame;
 class QWidget;
 
@@ -27,11 +29,26 @@ public:
     bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
     void EditInPhoneBook(const QString& number) override;
     IAdminPasswordPrompt& AdminPrompt() override { return prompt_; }
+    const IDialCodes& DialCodes() override { return dialCodes_; }
     void OpenMailTo(const QUrl& url) override;
 
 private:
+    // The phone book document's codes; none while it has no document.
+    class PhoneBookCodes : public IDialCodes {
+    public:
+        explicit PhoneBookCodes(CMainFrame& frame) : frame_(frame) {}
+        bool IsNationEntry(const QString& text) const override;
+        bool IsCountryCode(const QString& text) const override;
+        bool IsAreaCode(const QString& text) const override;
+
+    private:
+        const CPhoneBookDoc* Book() const;
+        CMainFrame& frame_;
+    };
+
     CMainFrame& frame_;
     CAdminPasswordPrompt prompt_;
+    PhoneBookCodes dialCodes_{frame_};
 };
 
 QWidget* createStationPane(CMainFrame& mainFrame, const CDocTemplate& tmpl);

@@ -11,9 +11,11 @@
 #include "pbxlink/replyhandler.h"
 #include "request_fixture.h"
 #include "session/adminlock.h"
+#include "stations/dialcomposer.h"
 #include "stations/gui/selectstndlg.h"
 #include "stations/gui/stabtnsubview.h"
 #include "stations/gui/stagroupview.h"
+#include "stations/gui/stalistsubview.h"
 #include "stations/gui/stationwindowhost.h"
 #include "stations/gui/staview.h"
 #include "stations/stadoc.h"
@@ -23,9 +25,11 @@
 #include "ui/reportlistctrl.h"
 #include "ui/skinbutton.h"
 #include "ui/skinbuttonhost.h"
+#include "ui/sortlistctrl.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -66,6 +70,7 @@ public:
     }
     void EditInPhoneBook(const QString&) override {}
     IAdminPasswordPrompt& AdminPrompt() override { return *this; }
+    const IDialCodes& DialCodes() override { return codes; }
     void OpenMailTo(const QUrl&) override {}
 
     // IPickListHost
@@ -86,6 +91,12 @@ public:
             view->ActivateStation(station, &button);
     }
 
+    // No nation table; country 82, area 31 are the console's own.
+    struct Codes : IDialCodes {
+        bool IsNationEntry(const QString&) const override { return false; }
+        bool IsCountryCode(const QString& t) const override { return t == "82"; }
+        bool IsAreaCode(const QString& t) const override { return t == "31"; }
+    } codes;
     CSTAView* view = nullptr;
     CSTAGroupView* groups = nullptr;
     int orderByName = 0;
@@ -112,7 +123,7 @@ protected:
     // The session logged on to the test PBX over UDP, the window and the group strip on top of
     // it, large buttons; the phone book gives stations their departments.
     void LogOnOver(const std::vector<std::pair<QString, QString>>& departments = {},
-                   uint16_t stations = 8) {
+                   uint16_t stations = 8, int listIcon = 32) {
         pbxsim::LogonConfig config;
         config.stations = stations;
         ASSERT_NO_FATAL_FAILURE(Start(pbxsim::Transport::Udp, 47, config, 16));
@@ -120,7 +131,10 @@ protected:
         for (const auto& [station, department] : departments)
             directory.QvnDatabase()->execute(
                 "INSERT INTO PhoneBook (STATION, DEPARTMENT) VALUES (?, ?)", {station, department});
-        settings.listIcon = 32;
+        for (const QString& sql : phoneBookRows)
+            directory.QvnDatabase()->execute(sql);
+        settings.listIcon = listIcon;
+        settings.coAccessCode = "9";
         settings.groupOrSelectStn = 100;
         settings.nameViewType = 111; // the PBX's station names
         host = std::make_unique<SessionStationHost>(*session, settings);
@@ -158,6 +172,8 @@ protected:
         QApplication::sendEvent(w, &release);
     }
 
+    // Statements that fill the phone book before the log-on.
+    QStringList phoneBookRows;
     CWndRegistry registry;
     std::unique_ptr<SessionStationHost> host;
     std::unique_ptr<CSTAView> view;
@@ -412,6 +428,77 @@ TEST_F(StationWindowPbx, TheSelectionDialogChangesTheSelectionOnlyWhenSaved) {
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("<selectedno=2>\r\n101\t1\r\n106\t6\r\n"));
+}
+
+TEST_F(StationWindowPbx, TheListFollowsStatusAndDialsByCell) {
+    phoneBookRows << "INSERT INTO PhoneBook (STATION, FIRSTNAME, LASTNAME, COMPANYPHONE) "
+                     "VALUES ('102', 'Ann', 'Lee', '+82 (31) 12-34')";
+    ASSERT_NO_FATAL_FAILURE(LogOnOver({}, 8, 30));
+    CSTAListSubView* pane = view->ListPane();
+    CSortListCtrl* list = pane->List();
+    ASSERT_FALSE(pane->isHidden());
+    EXPECT_TRUE(view->ButtonPane()->isHidden());
+    ASSERT_EQ(list->GetItemCount(), 8);
+    const auto cell = [list](int row, int column) {
+        return list->Row(row)->text(column);
+    };
+    // Sorted by number; the phone book's names (name view 111: the PBX name and full name).
+    EXPECT_EQ(cell(0, CSTAListSubView::kNumber), "100");
+    EXPECT_EQ(cell(2, CSTAListSubView::kFirst), "STN 102");
+    EXPECT_EQ(cell(2, CSTAListSubView::kBusiness), "+82 (31) 12-34");
+    EXPECT_EQ(cell(2, CSTAListSubView::kKey), "00002");
+    EXPECT_EQ(list->GetItemImage(3), 0); // a key telephone, idle
+
+    // Station 103 goes busy: its row's picture, nothing else.
+    pbxsim::StatusEntry busy;
+    busy.port = 3;
+    busy.status = 16;
+    pbx.sim->SendPayload(pbx.pbx.Stations().StnStatus({busy}));
+    CSTADoc& doc = session->StationDoc();
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(3) == 16; }, 20s));
+    msg::dispatchPosted();
+    EXPECT_EQ(list->GetItemImage(3), 4); // a key telephone in use
+    EXPECT_EQ(list->GetItemImage(4), 0);
+
+    const auto keysSince = [this](size_t from) {
+        std::vector<Bytes> out;
+        const auto all = pbx.sim->Packets();
+        for (size_t i = from; i < all.size(); ++i)
+            if (pbxsim::CodeOf(all[i]) == 0x91 || pbxsim::CodeOf(all[i]) == 0x4502)
+                out.push_back(all[i]);
+        return out;
+    };
+    // A double click on the business number dials it with the access code, the console's own
+    // country and area left out: 9 1 2 3 4.
+    size_t mark = pbx.sim->Packets().size();
+    pane->OnDoubleClick(2, CSTAListSubView::kBusiness);
+    ASSERT_TRUE(PumpUntil([&] { return !keysSince(mark).empty(); }));
+    EXPECT_EQ(keysSince(mark)[0], reqtest::Hex("91 00 07 2A AA 98 90 91 92 93"))
+        << reqtest::ToHex(keysSince(mark)[0]);
+    // On the number: the station's key.
+    mark = pbx.sim->Packets().size();
+    pane->OnDoubleClick(4, CSTAListSubView::kNumber);
+    ASSERT_TRUE(PumpUntil([&] { return !keysSince(mark).empty(); }));
+    EXPECT_TRUE(reqtest::MatchesHex(keysSince(mark)[0], "45 02 00 06 2A AA ss ss 00 04"));
+    // A name cell follows the search order; with "Search First" -1 nothing happens, and the
+    // forward column and empty space never dial.
+    settings.searchOrder = {-1, 17, 12, 16};
+    mark = pbx.sim->Packets().size();
+    pane->OnDoubleClick(2, CSTAListSubView::kLast);
+    pane->OnDoubleClick(2, CSTAListSubView::kForward);
+    pane->OnDoubleClick(-1, CSTAListSubView::kNumber);
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_TRUE(keysSince(mark).empty());
+
+    // A heading dragged elsewhere is kept; a stored order of another length is not applied.
+    list->header()->moveSection(list->header()->visualIndex(CSTAListSubView::kLast), 2);
+    EXPECT_EQ(settings.columnOrders[kStationList],
+              (std::vector<int32_t>{0, 1, 3, 2, 4, 5, 6, 7, 8, 9}));
+    CSTAListSubView again(*host, *view, nullptr);
+    EXPECT_EQ(again.List()->header()->visualIndex(CSTAListSubView::kLast), 2);
+    settings.columnOrders[kStationList] = {1, 0, 2};
+    CSTAListSubView natural(*host, *view, nullptr);
+    EXPECT_EQ(natural.List()->header()->visualIndex(CSTAListSubView::kNumber), 1);
 }
 
 } // namespace stationwindowpbxtest

@@ -12,6 +12,7 @@
 class CSession;
 class CSTADoc;
 class IAdminPasswordPrompt;
+class IDialCodes;
 class IPickListHost;
 class QUrl;
 struct CFrameSettings;
@@ -37,6 +38,8 @@ public:
     // The lower tool bar's conference-pending flag (1: the next party joins the conference).
     virtual int ConfMode() const = 0;
     virtual void SetConfMode(int mode) = 0;
+    // The phone book's dialing codes (nation table, own country and area) for dialled numbers.
+    virtual const IDialCodes& DialCodes() = 0;
     // The title of the group the station group window shows; empty while it has none (all
     // groups then).
     virtual QString GroupTitle() const = 0;

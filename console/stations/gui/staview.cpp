@@ -11,6 +11,7 @@
 #include "session/adminlock.h"
 #include "session/session.h"
 #include "stations/gui/stabtnsubview.h"
+#include "stations/gui/stalistsubview.h"
 #include "stations/gui/stationwindowhost.h"
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
@@ -56,6 +57,8 @@ CSTAView::CSTAView(IStationWindowHost& host, CWndRegistry& registry, QWidget* pa
     registry_.SetView(wnd::kViewStation, this);
     buttons_ = new CSTABtnSubView(host_, this);
     buttons_->hide();
+    list_ = new CSTAListSubView(host_, *this, this);
+    list_->hide();
     const auto loggedOn = [this] {
         return IsLoggedOn();
     };
@@ -82,12 +85,15 @@ bool CSTAView::ButtonMode() const {
 
 void CSTAView::ShowPanes(int show) {
     if (show == 1) {
+        list_->Refresh();
         buttons_->CreateButtons();
         ShowPaneByMode();
         return;
     }
     buttons_->DeleteButtons();
     buttons_->hide();
+    list_->Fill();
+    list_->hide();
     ClearPopupContext();
     ClearSelection();
     sequence_.Clear();
@@ -95,14 +101,28 @@ void CSTAView::ShowPanes(int show) {
 }
 
 void CSTAView::ShowPaneByMode() {
-    // The station list is the list pane's; until it is built the list mode shows no pane.
-    buttons_->setVisible(IsLoggedOn() && ButtonMode());
+    const int mode = host_.Settings().listIcon;
+    if (!IsLoggedOn()) {
+        buttons_->hide();
+        list_->hide();
+    } else if (mode == stationgrid::kListMode) {
+        buttons_->hide();
+        if (list_->isHidden()) {
+            list_->Refresh();
+            list_->show();
+        }
+    } else if (ButtonMode()) {
+        buttons_->show();
+        list_->hide();
+    }
 }
 
 void CSTAView::LayoutPanes(int refill) {
     ShowPaneByMode();
     if (ButtonMode())
         buttons_->LayoutPane(width(), height(), refill);
+    else if (host_.Settings().listIcon == stationgrid::kListMode)
+        list_->ResizeToPane(width(), height(), refill);
 }
 
 void CSTAView::LayoutPane(int width, int height, int stationFlag) {
@@ -116,28 +136,39 @@ void CSTAView::RefreshAll() {
     Stations().RefreshAllNames();
     Stations().SortMdnTable();
     buttons_->UpdateAllButtons();
+    list_->Refresh();
 }
 
 void CSTAView::SelectPort(uint16_t port) {
-    if (IsLoggedOn())
-        buttons_->UpdateButtonByPort(port);
+    if (!IsLoggedOn())
+        return;
+    buttons_->UpdateButtonByPort(port);
+    if (!list_->isHidden())
+        list_->UpdateStationRow(port);
 }
 
-void CSTAView::SelectStationByNumber(const QString&) {
-    if (IsLoggedOn() && ButtonMode())
+void CSTAView::SelectStationByNumber(const QString& number) {
+    if (!IsLoggedOn())
+        return;
+    if (ButtonMode())
         buttons_->setFocus(Qt::OtherFocusReason);
+    else
+        list_->SelectByNumber(number);
 }
 
-void CSTAView::FindInList(const QString&) {
-    if (IsLoggedOn() && ButtonMode())
-        buttons_->setFocus(Qt::OtherFocusReason);
+void CSTAView::FindInList(const QString& station) {
+    SelectStationByNumber(station);
 }
 
 void CSTAView::FocusPane() {
     if (QWidget* frame = parentWidget())
         frame->activateWindow();
-    if (!IsLoggedOn() || !ButtonMode())
+    if (!IsLoggedOn())
         return;
+    if (!ButtonMode()) {
+        list_->List()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // The first shown button takes the focus, so the arrow keys and Enter work at once.
     const std::vector<CSkinButton*> shown = buttons_->ShownButtons();
     if (!shown.empty())
@@ -151,14 +182,24 @@ void CSTAView::FocusPane() {
 void CSTAView::OnStaStatus(uint16_t port, int rebuild) {
     if (!IsLoggedOn())
         return;
-    buttons_->UpdateButtonByPort(port);
+    // The list's rows follow while it shows; it fills again when it comes back.
+    if (ButtonMode()) {
+        buttons_->UpdateButtonByPort(port);
+    } else {
+        list_->UpdateStationRow(port);
+        buttons_->UpdateButtonByPort(port);
+    }
     if (rebuild == 1)
         OnStaRefresh();
 }
 
 void CSTAView::OnStaRefresh() {
-    if (IsLoggedOn() && ButtonMode())
+    if (!IsLoggedOn())
+        return;
+    if (ButtonMode())
         buttons_->RefreshButtons(1);
+    else if (host_.Settings().listIcon == stationgrid::kListMode)
+        list_->Refresh();
 }
 
 intptr_t CSTAView::onMessage(const msg::Message& m) {
@@ -170,8 +211,11 @@ intptr_t CSTAView::onMessage(const msg::Message& m) {
         // One pass over the changed ports; the panes are placed again once at most.
         bool rebuild = false;
         for (const StationNotice& n : UnpackStationNotices(m.data)) {
-            if (IsLoggedOn())
+            if (IsLoggedOn()) {
                 buttons_->UpdateButtonByPort(n.port);
+                if (!list_->isHidden())
+                    list_->UpdateStationRow(n.port);
+            }
             rebuild = rebuild || n.rebuild == 1;
         }
         if (rebuild)
@@ -189,6 +233,7 @@ intptr_t CSTAView::onMessage(const msg::Message& m) {
         break;
     case msg::WM_SETTINGS_CHANGED:
         buttons_->RefreshButtonNames();
+        list_->RetitleColumns();
         break;
     default:
         break;

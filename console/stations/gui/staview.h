@@ -26,6 +26,7 @@
 #include <vector>
 
 class CSTABtnSubView;
+class CSTAListSubView;
 class CSTAInfo;
 class CWndRegistry;
 class IStationWindowHost;
@@ -77,7 +78,8 @@ public:
     // 1: the buttons made and the pane of the display mode shown (end of log-on); otherwise
     // the buttons deleted, the pop-up context and the selection cleared (session reset).
     void ShowPanes(int show);
-    // When logged on, the button pane shows in the button modes (31, 32); otherwise it hides.
+    // When logged on, the list pane shows in the list mode (30), the button pane in the button
+    // modes (31, 32); logged off, neither.
     void ShowPaneByMode();
     void LayoutPanes(int refill);
     // When logged on: every station's names again from the phone book, every button updated.
@@ -85,6 +87,7 @@ public:
     // When logged on, the button of the port is drawn again from its record.
     void SelectPort(uint16_t port);
     CSTABtnSubView* ButtonPane() const { return buttons_; }
+    CSTAListSubView* ListPane() const { return list_; }
 
     // ---- IPaneView, IStationViewSelect, IStationViewFocus ----
     void LayoutPane(int width, int height, int stationFlag) override;
@@ -166,6 +169,7 @@ private:
     IStationWindowHost& host_;
     CWndRegistry& registry_;
     CSTABtnSubView* buttons_ = nullptr;
+    CSTAListSubView* list_ = nullptr;
     StationPopupContext popup_;
     int menuTracking_ = 0;
     std::vector<StationSelection> selection_;
