@@ -6,6 +6,7 @@
 #include "common/framesettings.h"
 
 #include <QString>
+#include <QStringList>
 
 // The view of a pane, told its new size after its frame was moved (the queue sub view's
 // MoveToPane, the station view's LayoutPanes with the station flag, the call information view's
@@ -92,6 +93,14 @@ class IStationViewFocus {
 public:
     virtual ~IStationViewFocus() = default;
     virtual void FocusPane() = 0;
+};
+// The station window (view 2): the SMS window takes the stations chosen with the right button as
+// recipients (their numbers, or their mobile numbers); the choice is cleared.
+class IStationSmsRecipients {
+public:
+    virtual ~IStationSmsRecipients() = default;
+    virtual QStringList TakeKeysetSmsRecipients() = 0;
+    virtual QStringList TakeMobileSmsRecipients() = 0;
 };
 // The phone book's list (view 3): a station's row or a contact's row becomes its selection.
 class IPhoneBookViewSelect {

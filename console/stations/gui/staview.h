@@ -44,6 +44,7 @@ class CSTAView : public QWidget,
                  public IPaneView,
                  public IStationViewSelect,
                  public IStationViewFocus,
+                 public IStationSmsRecipients,
                  public IStationActionContext {
     Q_OBJECT
 public:
@@ -104,8 +105,8 @@ public:
     void AddSelection(const QString& number, const QString& email, const QString& mobile);
     const std::vector<StationSelection>& Selection() const { return selection_; }
     // The SMS window takes the selection as recipients; the selection is cleared.
-    QStringList TakeKeysetSmsRecipients();
-    QStringList TakeMobileSmsRecipients();
+    QStringList TakeKeysetSmsRecipients() override;
+    QStringList TakeMobileSmsRecipients() override;
 
     // ---- menus ----
     const StationPopupContext& PopupContext() const { return popup_; }
