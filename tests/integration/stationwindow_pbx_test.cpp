@@ -126,6 +126,7 @@ protected:
                    uint16_t stations = 8, int listIcon = 32) {
         pbxsim::LogonConfig config;
         config.stations = stations;
+        config.networkStations = networkStations;
         ASSERT_NO_FATAL_FAILURE(Start(pbxsim::Transport::Udp, 47, config, 16));
         ASSERT_NO_FATAL_FAILURE(OpenPhoneBook("stations.mdb"));
         for (const auto& [station, department] : departments)
@@ -174,6 +175,7 @@ protected:
 
     // Statements that fill the phone book before the log-on.
     QStringList phoneBookRows;
+    uint16_t networkStations = 0;
     CWndRegistry registry;
     std::unique_ptr<SessionStationHost> host;
     std::unique_ptr<CSTAView> view;
@@ -428,6 +430,34 @@ TEST_F(StationWindowPbx, TheSelectionDialogChangesTheSelectionOnlyWhenSaved) {
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("<selectedno=2>\r\n101\t1\r\n106\t6\r\n"));
+}
+
+TEST_F(StationWindowPbx, ANetworkStationsCampOnFollowsItsNumberThreeSecondsLater) {
+    // A station of another node, known as such from its phone-book department.
+    networkStations = 1;
+    phoneBookRows << "INSERT INTO PhoneBook (STATION, DEPARTMENT) VALUES ('8000', 'N_BRANCH')";
+    ASSERT_NO_FATAL_FAILURE(LogOnOver());
+    ASSERT_TRUE(session->StationDoc().IsNetworkNumber("8000"));
+    const auto keysSince = [this](size_t from) {
+        std::vector<Bytes> out;
+        const auto all = pbx.sim->Packets();
+        for (size_t i = from; i < all.size(); ++i)
+            if (pbxsim::CodeOf(all[i]) == 0x91)
+                out.push_back(all[i]);
+        return out;
+    };
+    const size_t mark = pbx.sim->Packets().size();
+    view->SetPopupContext({1, 1, 0, 0, 1, "8000"});
+    view->OnCommand(CSTAView::kCmdCampOn);
+    EXPECT_EQ(view->PopupContext(), StationPopupContext{});
+    ASSERT_TRUE(PumpUntil([&] { return keysSince(mark).size() == 1; }));
+    EXPECT_EQ(keysSince(mark)[0], reqtest::Hex("91 00 06 2A AA 97 99 99 99"));
+    Advance(CSTAView::kNetCampOnMs - 1);
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(keysSince(mark).size(), 1u);
+    Advance(1);
+    ASSERT_TRUE(PumpUntil([&] { return keysSince(mark).size() == 2; }));
+    EXPECT_EQ(keysSince(mark)[1], reqtest::Hex("91 00 03 2A AA 9A"));
 }
 
 TEST_F(StationWindowPbx, TheListFollowsStatusAndDialsByCell) {
