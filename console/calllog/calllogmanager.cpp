@@ -2,6 +2,8 @@
 
 #include "calllog/callloghost.h"
 
+#include <algorithm>
+
 namespace calllogmanager_detail {
 
 // Event kinds of the correlation.
@@ -80,10 +82,34 @@ bool CCallLogManager::IsLongId() const {
     return type == 103 || type == 104;
 }
 
+CCallLogManager::RecordList::iterator CCallLogManager::FindCall(const CCallLogRecord& added) {
+    auto exact = std::find_if(open_.begin(), open_.end(),
+                              [&](const auto& open) { return IsSameCallExactly(added, *open); });
+    if (exact != open_.end())
+        return exact;
+    // A report that ties to a call only by its other numbers closes a call only when it ties to
+    // that one alone: an end report closes only its own call.
+    auto loose = open_.end();
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (!IsSameCallLoosely(added, **it))
+            continue;
+        if (loose != open_.end())
+            return open_.end();
+        loose = it;
+    }
+    return loose;
+}
+
+void CCallLogManager::AgeOut() {
+    const int64_t now = host_.CurrentTime().toSecsSinceEpoch();
+    std::erase_if(open_, [now](const std::unique_ptr<CCallLogRecord>& open) {
+        return now - open->LastEvent() > kOpenCallAgeLimitSeconds;
+    });
+}
+
 void CCallLogManager::Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record) {
-    auto match = open_.begin();
-    while (match != open_.end() && !IsSameCall(*record, **match))
-        ++match;
+    AgeOut();
+    auto match = FindCall(*record);
     if (match == open_.end()) {
         // An end without a known call writes nothing.
         if (kind != clm::kEnded) {
@@ -106,47 +132,77 @@ void CCallLogManager::Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record)
 }
 
 int CCallLogManager::IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const {
+    return IsSameCallExactly(added, open) || IsSameCallLoosely(added, open);
+}
+
+bool CCallLogManager::IsSameCallExactly(const CCallLogRecord& added,
+                                        const CCallLogRecord& open) const {
     const bool bothCo = added.GetCallKind() == 1 && open.GetCallKind() == 1;
     const bool sameDirection = added.GetDirection() == open.GetDirection();
     const bool incoming = sameDirection && added.GetDirection() == 1;
     const bool outgoing = sameDirection && added.GetDirection() != 1;
-    const bool sameKeys =
-        added.GetCallerKey() == open.GetCallerKey() && added.GetCalledKey() == open.GetCalledKey();
+    // An empty key (no number, or "Unknown") or an unknown port says nothing about a call: it
+    // never makes two calls the same.
+    const bool sameKeys = SameKey(added.GetCallerKey(), open.GetCallerKey()) &&
+                          SameKey(added.GetCalledKey(), open.GetCalledKey());
 
     if (IsLongId()) {
         if (!bothCo) {
             if (sameDirection)
                 return sameKeys;
-            return open.GetCalledKey() == added.GetCallerKey() &&
-                   open.GetCallerKey() == added.GetCalledKey();
+            return SameKey(open.GetCalledKey(), added.GetCallerKey()) &&
+                   SameKey(open.GetCallerKey(), added.GetCalledKey());
         }
-        if (!sameDirection || added.GetCOLine() != open.GetCOLine() || !sameKeys)
-            return 0;
-        return incoming ? added.GetCalledPort() == open.GetCalledPort()
-                        : added.GetCallerPort() == open.GetCallerPort();
+        // An outside call is told by its line and the console side's port; its numbers only
+        // have to agree (an anonymous caller has none on either report).
+        if (!sameDirection || added.GetCOLine() != open.GetCOLine() ||
+            added.GetCallerKey() != open.GetCallerKey() ||
+            added.GetCalledKey() != open.GetCalledKey())
+            return false;
+        return incoming ? SamePort(added.GetCalledPort(), open.GetCalledPort())
+                        : SamePort(added.GetCallerPort(), open.GetCallerPort());
     }
 
     if (!bothCo) {
         if (sameDirection)
             return sameKeys;
-        return added.GetCallerPort() == open.GetCalledPort() &&
-               added.GetCalledPort() == open.GetCallerPort();
+        return SamePort(added.GetCallerPort(), open.GetCalledPort()) &&
+               SamePort(added.GetCalledPort(), open.GetCallerPort());
     }
     if (added.GetCOLine() != open.GetCOLine())
-        return 0;
+        return false;
     if (incoming)
-        return added.GetCalledKey() == open.GetCalledKey();
-    // The end of a call that rang elsewhere may name its parties differently: the third number
-    // or the outside number ties them.
-    if (added.GetRingState() == 4 && (open.GetRingState() == 1 || open.GetRingState() == 2)) {
-        const QString extra = added.GetExtraNumber();
-        return open.GetCallerKey() == extra || open.GetCalledKey() == extra ||
-               open.GetOutsideNumber() == added.GetOutsideNumber() ||
-               IsContained(open.GetOutsideNumber(), added.GetOutsideNumber());
-    }
+        return SameKey(added.GetCalledKey(), open.GetCalledKey());
     if (outgoing)
-        return added.GetCallerPort() == open.GetCallerPort();
-    return 0;
+        return SamePort(added.GetCallerPort(), open.GetCallerPort());
+    return false;
+}
+
+bool CCallLogManager::IsSameCallLoosely(const CCallLogRecord& added,
+                                        const CCallLogRecord& open) const {
+    // The end of an outside call that rang elsewhere may name its parties differently: the
+    // third number or the outside number ties them (systems other than 103 and 104).
+    if (IsLongId() || added.GetCallKind() != 1 || open.GetCallKind() != 1 ||
+        added.GetCOLine() != open.GetCOLine())
+        return false;
+    if (added.GetDirection() == 1 && open.GetDirection() == 1)
+        return false;
+    if (added.GetRingState() != 4 || (open.GetRingState() != 1 && open.GetRingState() != 2))
+        return false;
+    const QString extra = added.GetExtraNumber();
+    const QString outside = added.GetOutsideNumber();
+    const QString openOutside = open.GetOutsideNumber();
+    return SameKey(open.GetCallerKey(), extra) || SameKey(open.GetCalledKey(), extra) ||
+           (!outside.isEmpty() && !openOutside.isEmpty() &&
+            (openOutside == outside || IsContained(openOutside, outside)));
+}
+
+bool CCallLogManager::SameKey(const QString& a, const QString& b) {
+    return !a.isEmpty() && a == b;
+}
+
+bool CCallLogManager::SamePort(uint16_t a, uint16_t b) {
+    return a != CCallLogRecord::kNoPort && a == b;
 }
 
 void CCallLogManager::MergeCall(CCallLogRecord& open, const CCallLogRecord& added) {

@@ -24,6 +24,10 @@ public:
 class CCallLogManager : public ICallLogEvents {
 public:
     using RecordList = std::vector<std::unique_ptr<CCallLogRecord>>;
+    // An open call without any event for this long is forgotten without a row (its end report
+    // was lost or never matched); a call talking for days keeps reporting nothing, so the bound
+    // is generous.
+    static constexpr int64_t kOpenCallAgeLimitSeconds = 48 * 3600;
 
     CCallLogManager(ICallLogHost& host, ICallLogRowWriter& writer) : host_(host), writer_(writer) {}
     ~CCallLogManager() override = default;
@@ -36,8 +40,11 @@ public:
 
     // Correlates a new record of event kind 0 to 3 with the open calls.
     void Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record);
-    // 1 when both records belong to the same call.
+    // 1 when both records belong to the same call: by their numbers, ports and lines, or (the
+    // end of an outside call that rang elsewhere) loosely by its other numbers.
     int IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const;
+    bool IsSameCallExactly(const CCallLogRecord& added, const CCallLogRecord& open) const;
+    bool IsSameCallLoosely(const CCallLogRecord& added, const CCallLogRecord& open) const;
     // What the new event adds to the open call: on systems 103 and 104, and on the others.
     void MergeCall(CCallLogRecord& open, const CCallLogRecord& added);
     void MergeCallOld(CCallLogRecord& open, const CCallLogRecord& added);
@@ -50,6 +57,13 @@ public:
 
 private:
     void AddRecord(const CallLogEvent& event);
+    // The open call a report belongs to: the first that matches exactly, else the only one that
+    // matches loosely; end() for none.
+    RecordList::iterator FindCall(const CCallLogRecord& added);
+    // Forgets the open calls older than the age limit.
+    void AgeOut();
+    static bool SameKey(const QString& a, const QString& b);
+    static bool SamePort(uint16_t a, uint16_t b);
     bool IsLongId() const;
 
     ICallLogHost& host_;

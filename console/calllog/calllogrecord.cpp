@@ -61,7 +61,7 @@ CCallLogRecord::CCallLogRecord(ICallLogHost& host, const CallLogEvent& e)
       coLine_(e.coLine), pbxCallerPort_(e.pbxCallerPort), pbxCalledPort_(e.pbxCalledPort),
       outside_(e.outside), caller_(e.caller), called_(e.called), extra_(e.extra), did_(e.did),
       didName_(e.didName) {
-    start_ = Now();
+    start_ = lastEvent_ = Now();
     if (callKind_ == 1)
         status_ = direction_ == 1 ? "CO-IN" : "CO-OUT";
     else
@@ -149,7 +149,7 @@ bool CCallLogRecord::IsIncomingToConsole() const {
         return false;
     if (IsLongId())
         return IsMyPort(pbxCalledPort_) || IsMyMdn(clr::PlainNumber(called_));
-    return called_.contains(host_.OwnNumber());
+    return IsOwnNumber(called_);
 }
 
 bool CCallLogRecord::IsOutgoingFromConsole() const {
@@ -157,7 +157,14 @@ bool CCallLogRecord::IsOutgoingFromConsole() const {
         return false;
     if (IsLongId())
         return IsMyPort(pbxCallerPort_) || IsMyMdn(clr::PlainNumber(caller_));
-    return caller_.contains(host_.OwnNumber());
+    return IsOwnNumber(caller_);
+}
+
+bool CCallLogRecord::IsOwnNumber(const QString& number) const {
+    // The whole number, never a part of it (10 is not the console 100); without an own number
+    // no call is the console's.
+    const QString own = host_.OwnNumber().trimmed();
+    return !own.isEmpty() && clr::PlainNumber(number) == own;
 }
 
 QString CCallLogRecord::NumberKey(const QString& number) {
@@ -203,7 +210,8 @@ QString CCallLogRecord::GetCalled() {
 }
 
 QString CCallLogRecord::GetDate() {
-    const QDate d = host_.CurrentTime().date();
+    // The day the call started: a call over midnight keeps the date of its time.
+    const QDate d = QDateTime::fromSecsSinceEpoch(start_).date();
     date_ = QString::asprintf("%4d-%02d-%02d", d.year(), d.month(), d.day());
     return date_;
 }
@@ -221,6 +229,8 @@ int64_t CCallLogRecord::Now() const {
 
 void CCallLogRecord::SetKind(uint8_t kind) {
     const int64_t now = Now();
+    if (kind <= 3)
+        lastEvent_ = now;
     switch (kind) {
     case 0:
         start_ = now;
@@ -249,15 +259,17 @@ void CCallLogRecord::SetKind(uint8_t kind) {
         talkStart_ = now;
         break;
     case 3:
-        if (talking_) {
-            answer_ = QStringLiteral("Ans");
-            talking_ = false;
-        }
         if (queued_) {
             queued_ = false;
             AddQueueTime();
         }
-        ComputeDuration();
+        // A call that went back to wait and ended there keeps the length of its connection:
+        // the wait is not talk time.
+        if (talking_) {
+            answer_ = QStringLiteral("Ans");
+            talking_ = false;
+            ComputeDuration();
+        }
         break;
     default:
         break;
@@ -268,24 +280,25 @@ void CCallLogRecord::AddQueueTime() {
     const int colon = queueTime_.indexOf(u':');
     if (colon < 0)
         return;
-    // A clock set back counts as no wait. Whole hours of one wait are not counted.
+    // A clock set back counts as no wait. The minutes keep the hours of a long wait (62:03).
     const int64_t span = std::max<int64_t>(0, Now() - queueStart_);
-    int minutes = queueTime_.left(colon).toInt() + int(span / 60 % 60);
-    int seconds = queueTime_.mid(colon + 1).toInt() + int(span % 60);
+    int64_t minutes = queueTime_.left(colon).toLongLong() + span / 60;
+    int64_t seconds = queueTime_.mid(colon + 1).toLongLong() + span % 60;
     if (seconds >= 60) {
         seconds -= 60;
         ++minutes;
     }
-    queueTime_ = QString::asprintf("%02d:%02d", minutes, seconds);
+    queueTime_ = QString::asprintf("%02lld:%02lld", static_cast<long long>(minutes),
+                                   static_cast<long long>(seconds));
 }
 
 void CCallLogRecord::ComputeDuration() {
     if (!answered_)
         return;
-    // The length of the last connection, within one day.
+    // The length of the last connection; a call of more than a day shows all its hours.
     const int64_t span = std::max<int64_t>(0, Now() - talkStart_);
-    duration_ = QString::asprintf("%02d:%02d:%02d", int(span / 3600 % 24), int(span / 60 % 60),
-                                  int(span % 60));
+    duration_ = QString::asprintf("%02lld:%02d:%02d", static_cast<long long>(span / 3600),
+                                  int(span / 60 % 60), int(span % 60));
 }
 
 // ---- the other party's number at the end of an outside call ----

@@ -46,6 +46,8 @@ public:
     void SetKind(uint8_t kind);
     // Outside calls, at their end: the other party's number in the phone book's spelling.
     void ResolveOutsideNumber();
+    // Other systems than 103 and 104 compare the number with the console's own station number
+    // as a whole.
     bool IsIncomingToConsole() const;
     bool IsOutgoingFromConsole() const;
     // Comparison keys: "N" + digits as stored, else the digits alone ("Unknown" gives "").
@@ -80,12 +82,14 @@ public:
     bool IsQueued() const { return queued_; }
     bool IsAnswered() const { return answered_; }
     bool IsTalking() const { return talking_; }
+    // The moment of the record's last event (seconds since the epoch).
+    int64_t LastEvent() const { return lastEvent_; }
     // An empty number becomes "Unknown" in the record first.
     QString GetCaller();
     QString GetCalled();
     QString GetInOut() const { return direction_ == 1 ? "I" : "O"; }
     QString GetExtInt() const { return callKind_ == 1 ? "CO" : "ICM"; }
-    // The current local date, "yyyy-MM-dd", kept in the record.
+    // The local date of the start, "yyyy-MM-dd", kept in the record.
     QString GetDate();
     // The start in local time, "HH:mm:ss", kept in the record.
     QString GetTime();
@@ -97,6 +101,7 @@ private:
     // The console's identifier, never matched by an unknown port.
     bool IsMyPort(uint16_t port) const;
     bool IsMyMdn(const QString& number) const;
+    bool IsOwnNumber(const QString& number) const;
     // The port's name by the name-view setting: full name or display name.
     QString NameOfPort(uint16_t port) const;
     uint16_t PortOfNumber(const QString& number) const;
@@ -133,6 +138,7 @@ private:
     int64_t start_ = 0;
     int64_t queueStart_ = 0;
     int64_t talkStart_ = 0;
+    int64_t lastEvent_ = 0;
     QString did_;
     QString didName_;
 };

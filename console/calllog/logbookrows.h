@@ -70,10 +70,11 @@ public:
     int RecordCount() override;
     void SaveLogToExcel() override;
 
-    // Writes every LogView row to a new workbook at `path` and, when every row is in it,
-    // deletes those rows (rows added meanwhile stay) and refreshes the log book list.
-    // kExportFailed, with the table as it was, when the workbook cannot be written, a file of
-    // that name exists, the table cannot be read, or `progress` cancels.
+    // Writes every LogView row to the workbook at `path` (a new one, or appended to the
+    // call-log workbook there) and, when every row is in it, deletes those rows (rows added
+    // meanwhile stay) and refreshes the log book list. kExportFailed, with the table and the
+    // file as they were, when the workbook cannot be written, the file there is not a call-log
+    // workbook, the table cannot be read, or `progress` cancels.
     int ExportLogToExcel(const QString& path, const Progress& progress = {});
 
     // The row a finished call is written as (the numbers with their "Unknown" fill and, when

@@ -25,6 +25,13 @@ std::array<QString, 16> LogViewRow::Values() const {
     return values;
 }
 
+LogViewRow LogViewRow::FromValues(const std::array<QString, 16>& values) {
+    LogViewRow row;
+    for (size_t i = 0; i < kMembers.size(); ++i)
+        row.*kMembers[i] = values[i];
+    return row;
+}
+
 void CLogViewRecordSet::OpenDefault(const QString& filter, const db::Params& params,
                                     const QString& sort) {
     open(qvn::kLogView, filter, params, sort);

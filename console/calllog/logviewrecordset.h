@@ -32,8 +32,9 @@ struct LogViewRow {
     QString callerPort; // CALLER_PORT, "%05d", empty when unknown
     QString calledPort; // CALLED_PORT
 
-    // The sixteen texts in column order.
+    // The sixteen texts in column order, and a row of them.
     std::array<QString, 16> Values() const;
+    static LogViewRow FromValues(const std::array<QString, 16>& values);
     bool operator==(const LogViewRow&) const = default;
 };
 

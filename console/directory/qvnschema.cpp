@@ -161,16 +161,34 @@ void EnsurePhoneBook(db::Database& db) {
 void EnsureLogView(db::Database& db) {
     if (!db.tableExists(kLogView)) {
         db.execute(createTextTable(kLogView, kLogViewColumns));
+    } else {
+        // A table of an older layout lacks one or both port columns: each missing one is
+        // appended, so every row the call log writes fits.
+        const QStringList columns = db.columnNames(kLogView);
+        for (const char* c : {"CALLER_PORT", "CALLED_PORT"}) {
+            if (!columns.contains(QString::fromLatin1(c), Qt::CaseInsensitive))
+                db.execute(QString("ALTER TABLE %1 ADD COLUMN %2")
+                               .arg(db::quoteIdentifier(kLogView),
+                                    textColumn(c, kTextColumnLimit, "DEFAULT ''")));
+        }
+    }
+    // The log book lists the log by date and time a page at a time, however long it is. When
+    // the index is made, rows a program without column defaults left without a date or a time
+    // get empty texts (as they read anyway), so the index orders every row.
+    const bool indexed =
+        db.scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?",
+                  {QString(kLogViewDateTimeIndex)})
+            .toInt() > 0;
+    // A file that can only be read is listed without it (slower, never refused).
+    if (indexed || db.isReadOnly())
         return;
-    }
-    // A table of the older layout has no port columns: they are appended, so every row the
-    // call log writes fits.
-    if (db.columnNames(kLogView).size() < 15) {
-        for (const char* c : {"CALLER_PORT", "CALLED_PORT"})
-            db.execute(QString("ALTER TABLE %1 ADD COLUMN %2")
-                           .arg(db::quoteIdentifier(kLogView),
-                                textColumn(c, kTextColumnLimit, "DEFAULT ''")));
-    }
+    db::Transaction t(db);
+    for (const char* c : {"DATE", "TIME"})
+        db.execute(QString("UPDATE %1 SET %2 = '' WHERE %2 IS NULL")
+                       .arg(db::quoteIdentifier(kLogView), c));
+    db.execute(QString("CREATE INDEX %1 ON %2 (DATE, TIME)")
+                   .arg(db::quoteIdentifier(kLogViewDateTimeIndex), db::quoteIdentifier(kLogView)));
+    t.commit();
 }
 
 void EnsurePSTNSMS(db::Database& db) {

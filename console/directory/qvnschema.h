@@ -21,6 +21,8 @@ namespace qvn {
 
 inline constexpr char kPhoneBook[] = "PhoneBook";
 inline constexpr char kLogView[] = "LogView";
+// LogView's index on DATE and TIME, the log book's order.
+inline constexpr char kLogViewDateTimeIndex[] = "LogView_DATE_TIME";
 inline constexpr char kPSTNSMS[] = "PSTNSMS";
 // The digits of the phone book's three phone columns, indexed for the number look-up; kept in
 // step with PhoneBook by triggers.
@@ -68,7 +70,8 @@ std::optional<SpeedRange> SpeedTableRange(uint16_t systemType);
 void EnsureTables(db::Database& db, uint16_t systemType);
 // The parts of EnsureTables, for callers that need one table.
 void EnsurePhoneBook(db::Database& db);
-// LogView: made when missing; an older table without the two port columns gets them appended.
+// LogView: made when missing; an older table without one or both port columns gets them
+// appended; its index on DATE and TIME is made when missing.
 void EnsureLogView(db::Database& db);
 void EnsurePSTNSMS(db::Database& db);
 // True when it created (and filled) the table.

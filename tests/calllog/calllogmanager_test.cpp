@@ -212,6 +212,99 @@ TEST(CallLogCorrelation, LongLayoutsMergePortsAndNames) {
     EXPECT_EQ(icm.manager.OpenCalls()[0]->GetCallerName(), "Alice Smith");
 }
 
+TEST(CallLogCorrelation, EmptyKeysAndUnknownPortsNeverMakeTwoCallsTheSame) {
+    struct Case {
+        const char* why;
+        uint16_t systemType;
+        CallLogEvent first, second;
+    } cases[] = {
+        // Two calls without numbers at stations nobody knows.
+        {"intercom, same direction, no numbers", 16, IcmEvent(2, 1, "", ""),
+         IcmEvent(2, 1, "", "")},
+        {"intercom, other direction, unknown ports", 16, IcmEvent(2, 1, "555", "556"),
+         IcmEvent(2, 0, "557", "558")},
+        {"outside calls on one line to no number", 16, CoEvent(2, 1, 1, "0555", "", "0555"),
+         CoEvent(2, 1, 1, "0666", "", "0666")},
+        {"outgoing on one line from unknown stations", 16, CoEvent(2, 0, 1, "555", "", "0777"),
+         CoEvent(2, 0, 1, "556", "", "0888")},
+        {"long layouts, intercom without numbers", 103, IcmEvent(2, 0, "", ""),
+         IcmEvent(2, 0, "", "")},
+        {"long layouts, crossed intercom without numbers", 103, IcmEvent(2, 0, "201", ""),
+         IcmEvent(2, 1, "", "202")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        Correlation c(k.systemType);
+        if (k.systemType == 103) {
+            c.Long(k.first);
+            c.Long(k.second);
+        } else {
+            c.Old(k.first);
+            c.Old(k.second);
+        }
+        EXPECT_EQ(c.Open(), 2u);
+    }
+
+    // An end report with no numbers at all closes nothing on a line that rang elsewhere.
+    Correlation c;
+    c.Old(CoEvent(2, 0, 4, "201", "", "0777"));
+    c.Old(CoEvent(4, 0, 4, "", "", ""));
+    EXPECT_EQ(c.Open(), 1u);
+    EXPECT_TRUE(c.writer.calls.empty());
+
+    // An anonymous outside call on the long layouts is still one call: its line and port tie it.
+    Correlation anonymous(103);
+    CallLogEvent ring = CoEvent(2, 1, 5, "", "100", "", "Unknown");
+    ring.pbxCalledPort = 0x100;
+    anonymous.Long(ring);
+    CallLogEvent end = ring;
+    end.ringState = 4;
+    anonymous.Long(end);
+    EXPECT_EQ(anonymous.Open(), 0u);
+    ASSERT_EQ(anonymous.writer.calls.size(), 1u);
+    EXPECT_EQ(anonymous.writer.calls[0].caller, "Unknown");
+}
+
+TEST(CallLogCorrelation, AnEndReportClosesOnlyItsOwnCall) {
+    Correlation c;
+    // An outside call rings elsewhere on line 4, then 201 is on line 4 too (as the PBX reports
+    // a call that moved): the end of 201's call ties to the ringing call by its number only.
+    c.Old(CoEvent(1, 1, 4, "0777123", "202", "0777123"));
+    c.Old(CoEvent(2, 0, 4, "201", "", "0777"));
+    ASSERT_EQ(c.Open(), 2u);
+    c.Old(CoEvent(4, 0, 4, "201", "", "0777"));
+    ASSERT_EQ(c.writer.calls.size(), 1u);
+    EXPECT_EQ(c.writer.calls[0].status, "CO-OUT");
+    EXPECT_EQ(c.writer.calls[0].caller, "201");
+    ASSERT_EQ(c.Open(), 1u);
+    EXPECT_EQ(c.manager.OpenCalls()[0]->GetStatus(), "CO-IN");
+
+    // A report that ties loosely to two calls closes neither.
+    Correlation two;
+    two.Old(CoEvent(1, 1, 4, "0777123", "202", "0777123"));
+    two.Old(CoEvent(1, 1, 4, "0777456", "203", "0777456"));
+    two.Old(CoEvent(4, 0, 4, "", "", "0777"));
+    EXPECT_EQ(two.Open(), 2u);
+    EXPECT_TRUE(two.writer.calls.empty());
+}
+
+TEST(CallLogCorrelation, OpenCallsThatNeverEndAgeOut) {
+    Correlation c;
+    c.Old(CoEvent(2, 1, 1, "0555", "100", "0555")); // its end report never comes
+    c.Old(CoEvent(3, 1, 2, "0666", "100", "0666")); // talks on for two days, without reports
+    ASSERT_EQ(c.Open(), 2u);
+    c.host.Advance(int(CCallLogManager::kOpenCallAgeLimitSeconds) - 60);
+    c.Old(CoEvent(2, 1, 1, "0555", "100", "0555")); // the first call is still reported
+    EXPECT_EQ(c.Open(), 2u);
+    c.host.Advance(120);
+    c.Old(IcmEvent(2, 1, "201", "100")); // any event: the silent call is gone, without a row
+    ASSERT_EQ(c.Open(), 2u);
+    EXPECT_EQ(c.manager.OpenCalls()[0]->GetCOLine(), 1);
+    EXPECT_EQ(c.manager.OpenCalls()[1]->GetStatus(), "ICM-IN");
+    c.Old(CoEvent(4, 1, 2, "0666", "100", "0666"));
+    EXPECT_TRUE(c.writer.calls.empty());
+}
+
 TEST(CallLogCorrelation, LogOffForgetsTheOpenCalls) {
     Correlation c;
     c.Old(CoEvent(2, 1, 2, "0555", "100", "0555"));

@@ -121,9 +121,16 @@ TEST(CallRecord, ConsoleTestsOfTheShortLayouts) {
     EXPECT_FALSE(CCallLogRecord(host, IcmEvent(2, 1, "201", "202")).IsIncomingToConsole());
     EXPECT_FALSE(CCallLogRecord(host, IcmEvent(2, 0, "201", "100")).IsIncomingToConsole());
     EXPECT_TRUE(CCallLogRecord(host, CoEvent(6, 0, 1, "100", "", "0777")).IsOutgoingFromConsole());
-    // Without an own station number every incoming call counts as the console's.
+    // The number is the console's as a whole, never as a part: 10 and 1000 are other stations.
+    EXPECT_FALSE(CCallLogRecord(host, IcmEvent(2, 1, "201", "10")).IsIncomingToConsole());
+    EXPECT_FALSE(CCallLogRecord(host, IcmEvent(2, 1, "201", "1000")).IsIncomingToConsole());
+    EXPECT_FALSE(
+        CCallLogRecord(host, CoEvent(6, 0, 1, "1001", "", "0777")).IsOutgoingFromConsole());
+    EXPECT_TRUE(CCallLogRecord(host, CoEvent(2, 1, 1, "", " 100 ", "0555")).IsIncomingToConsole());
+    // Without an own station number no call is the console's.
     host.ownNumber.clear();
-    EXPECT_TRUE(CCallLogRecord(host, IcmEvent(2, 1, "201", "202")).IsIncomingToConsole());
+    EXPECT_FALSE(CCallLogRecord(host, IcmEvent(2, 1, "201", "202")).IsIncomingToConsole());
+    EXPECT_FALSE(CCallLogRecord(host, IcmEvent(2, 1, "201", "")).IsIncomingToConsole());
 }
 
 TEST(CallRecord, NumberKeys) {
@@ -160,26 +167,69 @@ TEST(CallRecord, WaitsAndConnectionsAreTimed) {
     host.Advance(75);
     r.SetKind(3); // ends while waiting: 50 s + 75 s of waiting
     EXPECT_EQ(r.GetQueueTime(), "02:05");
-    // The end measures from the last connection on, the wait after it included.
-    EXPECT_EQ(r.GetDuration(), "00:01:45");
+    // The wait after the connection is not talk time: the duration stays the connection's.
+    EXPECT_EQ(r.GetDuration(), "00:00:30");
     EXPECT_FALSE(r.IsQueued());
+}
 
-    // A single wait of 1 h 2 min 3 s adds only its minutes and seconds.
-    CCallLogRecord longWait(host, CoEvent(2, 1, 1, "", "100", "0555"));
-    longWait.SetKind(1);
-    host.Advance(3723);
-    longWait.SetKind(3);
-    EXPECT_EQ(longWait.GetQueueTime(), "02:03");
-    EXPECT_EQ(longWait.GetDuration(), "00:00:00"); // never answered
-    EXPECT_EQ(longWait.GetAnswer(), "Noans");
-
-    // A connection of 25 hours shows one hour.
-    CCallLogRecord talk(host, CoEvent(3, 1, 1, "", "100", "0555"));
-    talk.SetKind(2);
-    host.Advance(25 * 3600);
-    talk.SetKind(3);
-    EXPECT_EQ(talk.GetDuration(), "01:00:00");
-    EXPECT_EQ(talk.GetAnswer(), "Ans");
+TEST(CallRecord, LongCallsAndCallsOverMidnight) {
+    struct Case {
+        const char* why;
+        QTime start;
+        int wait, talk; // seconds waiting at the console, then talking (-1: never answered)
+        QString date, time, queueTime, duration;
+    } cases[] = {
+        {"a wait of 1 h 2 min 3 s keeps its hour",
+         {9, 7},
+         3723,
+         -1,
+         "2024-03-05",
+         "09:07:00",
+         "62:03",
+         "00:00:00"},
+        {"a connection of 25 hours",
+         {9, 7},
+         10,
+         25 * 3600,
+         "2024-03-05",
+         "09:07:00",
+         "00:10",
+         "25:00:00"},
+        {"over midnight the call is dated by its start",
+         {23, 59, 30},
+         20,
+         600,
+         "2024-03-05",
+         "23:59:30",
+         "00:20",
+         "00:10:00"},
+        {"a connection of 100 hours",
+         {8, 0},
+         0,
+         100 * 3600,
+         "2024-03-05",
+         "08:00:00",
+         "00:00",
+         "100:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeCallLogHost host;
+        host.now = QDateTime(QDate(2024, 3, 5), c.start);
+        CCallLogRecord r(host, CoEvent(2, 1, 1, "", "100", "0555"));
+        r.SetKind(1);
+        host.Advance(c.wait);
+        if (c.talk >= 0) {
+            r.SetKind(2);
+            host.Advance(c.talk);
+        }
+        r.SetKind(3);
+        EXPECT_EQ(r.GetDate(), c.date);
+        EXPECT_EQ(r.GetTime(), c.time);
+        EXPECT_EQ(r.GetQueueTime(), c.queueTime);
+        EXPECT_EQ(r.GetDuration(), c.duration);
+        EXPECT_EQ(r.GetAnswer(), c.talk >= 0 ? "Ans" : "Noans");
+    }
 }
 
 TEST(CallRecord, AnswerTextFollowsTheLastEvents) {

@@ -217,19 +217,32 @@ TEST(LogBookWaitingRows, DamagedFileGetsNoMoreCallRows) {
     }
 }
 
-TEST(LogBookRowWriter, OlderTableGetsItsPortColumns) {
-    LogBook b;
-    db::Database& d = b.host.directory.db;
-    d.execute("DROP TABLE LogView");
-    d.execute("CREATE TABLE LogView (STATUS TEXT, CALLER TEXT, CALLERNAME TEXT, CALLED TEXT, "
-              "CALLEDNAME TEXT, DID TEXT, DIDNAME TEXT, DATE TEXT, TIME TEXT, DURATION TEXT, "
-              "QUEUETIME TEXT, INOUT TEXT, EXTINT TEXT, ANS TEXT)");
-    d.execute("INSERT INTO LogView (STATUS) VALUES ('CO-IN')");
-    qvn::EnsureLogView(d);
-    EXPECT_EQ(d.columnNames("LogView").size(), 16);
-    b.Finish(IcmEvent(4, 1, "201", "202"));
-    ASSERT_EQ(b.host.directory.Count(), 2);
-    EXPECT_EQ(b.host.directory.Rows()[1].calledPort, "00034");
+TEST(LogBookRowWriter, OlderTablesGetTheirPortColumns) {
+    const QString fourteen = "STATUS TEXT, CALLER TEXT, CALLERNAME TEXT, CALLED TEXT, CALLEDNAME "
+                             "TEXT, DID TEXT, DIDNAME TEXT, DATE TEXT, TIME TEXT, DURATION TEXT, "
+                             "QUEUETIME TEXT, INOUT TEXT, EXTINT TEXT, ANS TEXT";
+    // With 14 fields both port columns are added; with 15 the missing CALLED_PORT (every row
+    // write failed on such a table).
+    for (const QString& columns : {fourteen, fourteen + ", CALLER_PORT TEXT"}) {
+        SCOPED_TRACE(columns.right(20).toStdString());
+        LogBook b;
+        db::Database& d = b.host.directory.db;
+        d.execute("DROP TABLE LogView");
+        d.execute("CREATE TABLE LogView (" + columns + ")");
+        d.execute("INSERT INTO LogView (STATUS) VALUES ('CO-IN')");
+        qvn::EnsureLogView(d);
+        EXPECT_EQ(d.columnNames("LogView"),
+                  (QStringList{"STATUS", "CALLER", "CALLERNAME", "CALLED", "CALLEDNAME", "DID",
+                               "DIDNAME", "DATE", "TIME", "DURATION", "QUEUETIME", "INOUT",
+                               "EXTINT", "ANS", "CALLER_PORT", "CALLED_PORT"}));
+        // The old row's missing date and time read as empty texts and are stored so.
+        EXPECT_EQ(d.scalar("SELECT count(*) FROM LogView WHERE DATE = '' AND TIME = ''").toInt(),
+                  1);
+        b.Finish(IcmEvent(4, 1, "201", "202"));
+        ASSERT_EQ(b.host.directory.Count(), 2);
+        EXPECT_EQ(b.host.directory.Rows()[1].calledPort, "00034");
+        EXPECT_EQ(b.rows.WaitingRows(), 0);
+    }
 }
 
 // ---- export ----
@@ -335,14 +348,27 @@ TEST(LogBookExport, AutomaticExportToTheSaveLogFolder) {
     EXPECT_EQ(b.rows.RecordCount(), 0);
     EXPECT_TRUE(b.host.boxes.isEmpty());
 
-    // A second export within the same second finds its file taken: the log is kept and the
-    // operator told.
+    // A second export within the same second appends to the workbook the first one wrote.
+    b.Fill(1);
+    b.rows.SaveLogToExcel();
+    EXPECT_EQ(b.rows.RecordCount(), 0);
+    EXPECT_TRUE(b.host.boxes.isEmpty());
+    const std::vector<QStringList> sheet = SheetRows(file);
+    ASSERT_EQ(sheet.size(), 2002u);
+    EXPECT_EQ(sheet[2001].value(1), "0000");
+
+    // A file there that is not a call-log workbook: the log is kept and the operator told.
+    QFile::remove(file);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
     b.Fill(1);
     b.rows.SaveLogToExcel();
     EXPECT_EQ(b.rows.RecordCount(), 1);
     EXPECT_EQ(b.host.boxes,
               QStringList{"#:title_file_creation_fail #:error_msg_create_excel_file"});
-    EXPECT_EQ(SheetRows(file).size(), 2001u);
 }
 
 } // namespace logbookrowstest
