@@ -34,6 +34,12 @@ QString CLogBookRows::AutoExportName(const QDateTime& when) {
            QStringLiteral(".xlsx");
 }
 
+QString CLogBookRows::SaveLogFolder() {
+    const QString folder = paths::dataPath(kSaveLogFolder);
+    QDir().mkpath(folder);
+    return folder;
+}
+
 LogViewRow CLogBookRows::MakeRow(CCallLogRecord& record) {
     LogViewRow row;
     row.status = record.GetStatus();
@@ -161,8 +167,7 @@ bool CLogBookRows::SaveWaitingRows() {
         return true;
     QString name = AutoExportName(host_.CurrentTime());
     name.insert(name.lastIndexOf('.'), QStringLiteral("-unstored"));
-    const QString folder = paths::dataPath(kSaveLogFolder);
-    QDir().mkpath(folder);
+    const QString folder = SaveLogFolder();
     CCallLogWorkbook workbook;
     bool written = workbook.Open(folder + '/' + name);
     for (auto it = waiting_.begin(); written && it != waiting_.end(); ++it)
@@ -189,9 +194,7 @@ int CLogBookRows::RecordCount() {
 
 void CLogBookRows::SaveLogToExcel() {
     const QString name = AutoExportName(host_.CurrentTime());
-    const QString folder = paths::dataPath(kSaveLogFolder);
-    QDir().mkpath(folder); // a failure shows in the export
-    if (ExportLogToExcel(folder + '/' + name) != kExportDone)
+    if (ExportLogToExcel(SaveLogFolder() + '/' + name) != kExportDone)
         host_.ShowMessageBox("#:title_file_creation_fail", "#:error_msg_create_excel_file");
 }
 

@@ -84,6 +84,8 @@ public:
     static QString PortText(uint16_t port);
     // The file name of the automatic export at a moment.
     static QString AutoExportName(const QDateTime& when);
+    // The folder of the automatic exports, made when missing (a failure shows in the export).
+    static QString SaveLogFolder();
 
 private:
     void StoreRow(const LogViewRow& row);

@@ -85,7 +85,7 @@ constexpr Row kRows[] = {
     {kWndSetting, "Speed Column Order", item<&S::columnOrders, kSpeedList>, "005000001002003004",
      WriteDefault, ColumnOrders},
     {kWndSetting, "Logview Column Order", item<&S::columnOrders, kCallLogList>,
-     "010000001002003004005006007008009", WriteDefault, ColumnOrders},
+     "016000001002003004005006007008009010011012013014015", WriteDefault, ColumnOrders},
 
     // The PBX. Address 0 is none configured (log-on is refused).
     {kWndSetting, "IP", field<&S::pbxAddress>, 0, WriteDefault},

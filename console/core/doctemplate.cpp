@@ -8,6 +8,7 @@
 #include "core/pane_inform.h"
 #include "core/pane_schedule.h"
 #include "core/pane_stations.h"
+#include "core/pane_logbook.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
@@ -69,7 +70,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document", wnd::kFramePhoneBook,
      createPlainPane, wndmask::kMainArea},
     {147, "\nLogview Window\nLog\n\n\nLOG.Document\nLOG Document", wnd::kFrameLogBook,
-     createPlainPane, wndmask::kMainArea},
+     createLogBookPane, wndmask::kMainArea},
     {137, "\nSchedule Window\nSche\n\n\nSCHE.Document\nSCHE Document", wnd::kFrameSchedule,
      createSchedulePane, wndmask::kSchedule},
     {140, "\nPreselected Message Window\nPre\n\n\nPRE.Document\nPRE Document", wnd::kFramePreselect,

@@ -1,8 +1,10 @@
 #include "core/menucommands.h"
 
 #include "common/shared.h"
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/pane_stations.h"
+#include "core/pane_logbook.h"
 #include "core/qvnapp.h"
 #include "directory/directoryservice.h"
 #include "directory/exchange/contactconverter.h"
@@ -33,12 +35,14 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::ContactExchange:
     case CommandNeeds::StationDialogs:
         return true;
+    case CommandNeeds::LogBookPrinting:
+        return frame.GetView(wnd::kViewLogBookSub) != nullptr;
     case CommandNeeds::VoiceMailGreetings:
         // Only the long-identifier systems record greetings in a dialog; the others send keys.
         return !IsLongIdSystem(frame.Settings().systemType);
     default:
-        // The workbook exchange, call-log printing, feature, SMS, dialing-code and option
-        // dialogs are not built yet.
+        // The workbook exchange, feature, SMS, dialing-code and option dialogs are not built
+        // yet.
         return false;
     }
 }
@@ -99,6 +103,10 @@ void CFrameCommandHost::Perform(uint32_t command) {
         break;
     case cmd::kGroupSetting:
         RunStationGroupSettingDialog(frame_);
+        break;
+    case cmd::kPageSetup:
+    case cmd::kPrint:
+        RunLogBookCommand(frame_, int(command));
         break;
     case cmd::kVoiceMailGreeting:
         SendGreetingKeys();

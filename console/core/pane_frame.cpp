@@ -6,6 +6,7 @@
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/menucommands.h"
+#include "core/pane_logbook.h"
 #include "core/qvnapp.h"
 #include "core/recorderhandoff.h"
 #include "core/titlewnd.h"
@@ -68,6 +69,7 @@ public:
     const CQueueCall* CurrentCall() const override { return frame_.CallQueue().GetCurrentCall(); }
     uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
     CRecorderHandoff& Recorder() override { return recorder_; }
+    void PrintCallLog() override { RunLogBookCommand(frame_, CToolupView::kPrint); }
 
 private:
     CMainFrame& frame_;

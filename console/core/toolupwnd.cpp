@@ -210,10 +210,13 @@ bool CToolupView::OnCommand(uint32_t command) {
     case kSystemPaging:
         SendFeatureEvent(8);
         return true;
+    case kPrint:
+        if (host_.Has(toolup::N::LogBookPrinting))
+            host_.PrintCallLog();
+        return true;
     case kWakeUp:
     case kPaging:
     case kSms:
-    case kPrint:
         // Their windows come with other parts of the program; the buttons stay disabled.
         return true;
     default:

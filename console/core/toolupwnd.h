@@ -42,6 +42,8 @@ public:
     virtual const CQueueCall* CurrentCall() const = 0;
     virtual uint8_t MyStatus() const = 0;
     virtual CRecorderHandoff& Recorder() = 0;
+    // Prints the call log (the log book's print job).
+    virtual void PrintCallLog() {}
 };
 
 class CToolupView : public QWidget, public msg::MessageTarget, public IPaneView {

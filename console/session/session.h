@@ -36,6 +36,7 @@ class CCOLineDownload;
 class CDirectoryService;
 class CLanPortManager;
 class CLogManagerClass;
+class CLogBookRows;
 class CLogViewSets;
 class CQVNReplyHandler;
 class CSTADoc;
@@ -124,6 +125,8 @@ public:
     CLogViewSets& LogViewSets();
     // The call log's rows: the log book window's when it exists, else the session's own.
     ICallLogRows& CallLogRows();
+    // The session's row writer of the call log (its stored rows, count and export).
+    CLogBookRows& CallLogRowWriter();
     CDirectoryService& Directory() const { return directory_; }
     const CFrameSettings& Settings() const { return settings_; }
     ISessionWindows& Windows() { return windows_; }

@@ -137,6 +137,10 @@ CLogViewSets& CSession::LogViewSets() {
     return callLog_->sets;
 }
 
+CLogBookRows& CSession::CallLogRowWriter() {
+    return callLog_->rows;
+}
+
 ICallLogRows& CSession::CallLogRows() {
     // The log book window answers with its own noted count once it exists.
     if (ICallLogRows* view = windows_.LogBookRows())

@@ -8,6 +8,7 @@
 #include "calllog/callloghost.h"
 #include "calllog/calllogrecord.h"
 #include "calllog/logviewrecordset.h"
+#include "calllog/workbookreader.h"
 #include "common/framesettings.h"
 #include "db/database.h"
 #include "directory/directoryhost.h"
@@ -244,6 +245,25 @@ inline std::vector<QStringList> SheetRows(const QString& path) {
             row[column] = xml.readElementText();
         }
     }
+    return rows;
+}
+
+// A sheet's rows as texts, by the workbook reader.
+inline std::vector<QStringList> ReadRows(const QString& path,
+                                         const QString& sheet = "QVNLogSheet") {
+    std::vector<QStringList> rows;
+    CWorkbookReader reader;
+    EXPECT_TRUE(reader.Open(path)) << reader.Error().toStdString();
+    EXPECT_TRUE(reader.ReadSheet(sheet, [&](const CWorkbookReader::Row& row) {
+        QStringList texts;
+        for (const CWorkbookReader::Cell& c : row.cells) {
+            while (texts.size() < c.column)
+                texts << QString();
+            texts << c.text;
+        }
+        rows.push_back(texts);
+        return true;
+    })) << reader.Error().toStdString();
     return rows;
 }
 

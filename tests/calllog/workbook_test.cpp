@@ -48,24 +48,6 @@ QStringList Headings() {
     return h;
 }
 
-// A sheet's rows as texts, by the reader.
-std::vector<QStringList> ReadRows(const QString& path, const QString& sheet = "QVNLogSheet") {
-    std::vector<QStringList> rows;
-    CWorkbookReader reader;
-    EXPECT_TRUE(reader.Open(path)) << reader.Error().toStdString();
-    EXPECT_TRUE(reader.ReadSheet(sheet, [&](const CWorkbookReader::Row& row) {
-        QStringList texts;
-        for (const CWorkbookReader::Cell& c : row.cells) {
-            while (texts.size() < c.column)
-                texts << QString();
-            texts << c.text;
-        }
-        rows.push_back(texts);
-        return true;
-    })) << reader.Error().toStdString();
-    return rows;
-}
-
 QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, FirstStartWritesExactlyTheDefaults) {
         {"WNDSETTING/Station Column Order", "009000001002003004005006007008"},
         {"WNDSETTING/Phonebook Column Order", "015000001002003004005006007008009010011012013014"},
         {"WNDSETTING/Speed Column Order", "005000001002003004"},
-        {"WNDSETTING/Logview Column Order", "010000001002003004005006007008009"},
+        {"WNDSETTING/Logview Column Order", "016000001002003004005006007008009010011012013014015"},
         {"WNDSETTING/IP", "0"},
         {"WNDSETTING/Port", "6000"},
         {"WNDSETTING/SMS Master", "1"},
@@ -301,10 +301,9 @@ TEST_F(SettingsTest, AbsentValuesGiveEveryCopyItsDefault) {
     loadAll(app, s);
     const CFrameSettings defaults;
     CFrameSettings expected = defaults;
-    // The station and call-log default orders count 9 and 10 columns for lists of 10 and 16:
-    // they do not fit, so those lists keep the order they have.
+    // The station default order counts 9 columns for a list of 10: it does not fit, so that
+    // list keeps the order it has. The call log's lists all 16 columns.
     expected.columnOrders[kStationList] = before.columnOrders[kStationList];
-    expected.columnOrders[kCallLogList] = before.columnOrders[kCallLogList];
     for (const Row& row : settingstable::Rows())
         EXPECT_EQ(copyText(row, s), copyText(row, expected)) << row.key;
 

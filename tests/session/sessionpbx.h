@@ -84,8 +84,8 @@ public:
     }
     IHuntGroupTree* HuntGroupTree() override { return nullptr; }
     IParkWindow* ParkWindow() override { return nullptr; }
-    ICallLogList* LogList() override { return nullptr; }
-    ICallLogRows* LogBookRows() override { return nullptr; }
+    ICallLogList* LogList() override { return logList; }
+    ICallLogRows* LogBookRows() override { return logRows; }
 
     // IReplyForwarders, IReplyDialogs: nothing is open.
     void OnFlexBtnReply(int, int, int, const QString&) override {}
@@ -119,6 +119,9 @@ public:
     std::vector<std::pair<int, int>> progress;
     msg::MessageTarget* stationView = nullptr;
     std::function<void(int)> stationPanes; // the station window's panes, when one is open
+    // The log book window, when a test opens one.
+    ICallLogList* logList = nullptr;
+    ICallLogRows* logRows = nullptr;
 };
 
 // The session and the test PBX. Start() the PBX, then MakeSession() with the settings the

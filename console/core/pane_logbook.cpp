@@ -1,0 +1,102 @@
+#include "core/pane_logbook.h"
+
+#include "calllog/gui/logbookhost.h"
+#include "calllog/gui/logbooksubview.h"
+#include "calllog/gui/logbookview.h"
+#include "common/framesettings.h"
+#include "common/paneviews.h"
+#include "common/wndregistry.h"
+#include "core/childframe.h"
+#include "core/doctemplate.h"
+#include "core/mainframe.h"
+#include "core/menucommands.h"
+#include "core/toolupwnd.h"
+#include "directory/phonebookdoc.h"
+
+#include <QDesktopServices>
+#include <QPrinter>
+#include <QUrl>
+
+#include <memory>
+
+namespace pane_logbook_detail {
+
+// What the log book window needs of the main frame.
+class LogBookHost : public ILogBookHost {
+public:
+    explicit LogBookHost(CMainFrame& frame) : frame_(frame) {}
+
+    CSession& Session() override { return frame_.Session(); }
+    // The station window is not built yet: a station's own action has no one to run it.
+    void RunStationAction(uint16_t) override {}
+    bool ConfMode() const override {
+        const auto* bar =
+            dynamic_cast<const IConferencePending*>(frame_.GetView(wnd::kViewTooldown));
+        return bar && bar->GetConfMode() != 0;
+    }
+    void SetConfMode(bool on) override {
+        if (auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown)))
+            bar->SetConfMode(on ? 1 : 0);
+    }
+    const CPhoneBookDoc* PhoneBookDoc() const override {
+        return dynamic_cast<const CPhoneBookDoc*>(frame_.GetDoc(wnd::kDocPhoneBook));
+    }
+    // The SMS window is not built yet: the log book's text messages stay disabled.
+    ILogSmsWindow* SmsWindow() override { return nullptr; }
+    bool OpenMailLink(const QUrl& link) override {
+        return link.scheme() == QLatin1String("mailto") && QDesktopServices::openUrl(link);
+    }
+    QPrinter& Printer() override {
+        // Made on first use: asking the print service for its printers takes a while.
+        if (!printer_)
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *printer_;
+    }
+    std::vector<int32_t>& LogColumnOrder() override {
+        return frame_.Settings().columnOrders[kCallLogList];
+    }
+    QWidget* MainWindow() override { return &frame_; }
+
+private:
+    CMainFrame& frame_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The log book's child frame: it keeps the document and the host for as long as the view
+// lives.
+class LogBookPaneFrame : public CChildFrame {
+public:
+    LogBookPaneFrame(CMainFrame& mainFrame, int frameIndex)
+        : CChildFrame(mainFrame, frameIndex), host(mainFrame), doc(mainFrame.Registry()) {}
+    ~LogBookPaneFrame() override { delete View(); }
+
+    LogBookHost host;
+    CLogBookDoc doc;
+};
+
+} // namespace pane_logbook_detail
+
+namespace plb = pane_logbook_detail;
+
+QWidget* createLogBookPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
+    auto* frame = new plb::LogBookPaneFrame(mainFrame, tmpl.FrameIndex());
+    frame->SetView(new CLogBookView(frame->host, mainFrame.Registry(), frame));
+    return frame;
+}
+
+bool RunLogBookCommand(CMainFrame& mainFrame, int command) {
+    auto* log = dynamic_cast<CLogBookSubView*>(mainFrame.GetView(wnd::kViewLogBookSub));
+    switch (command) {
+    case CToolupView::kPrint:
+    case cmd::kPrint:
+        if (log)
+            log->PrintLog();
+        return true;
+    case cmd::kPageSetup:
+        if (log)
+            log->PageSetup();
+        return true;
+    default:
+        return false;
+    }
+}
