@@ -115,6 +115,8 @@ public:
     // Opens (0) or closes (1) the dial keypad pop-up.
     void ShowKeypad(int hide);
     CDialKeypadDlg* KeypadDialog() const;
+    // Repaints the keypad pop-up at once when it is open (after its look changed).
+    void RedrawKeypad();
     // Command 32851: the keypad shown or hidden (in the call information window or as the
     // pop-up, by "DlgOrInform"), then the dial entry focused.
     void OnKeypadCommand();

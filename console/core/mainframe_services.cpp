@@ -1,6 +1,7 @@
 // The main frame's services to the other windows: its commands of the keyboard, the queue
 // window's commands on the current call, and the new phone-book file.
 
+#include "calls/gui/dialkeypaddlg.h"
 #include "common/msgbox.h"
 #include "common/paneviews.h"
 #include "core/mainframe.h"
@@ -40,6 +41,11 @@ constexpr int kGroupInfoA = 70;
 constexpr int kGroupInfoB = 71;
 
 } // namespace framecommands
+
+void CMainFrame::RedrawKeypad() {
+    if (CDialKeypadDlg* keypad = KeypadDialog())
+        keypad->repaint();
+}
 
 CTooldownView* CMainFrame::Tooldown() const {
     return dynamic_cast<CTooldownView*>(GetView(wnd::kViewTooldown));
