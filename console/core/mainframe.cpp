@@ -226,6 +226,8 @@ void CMainFrame::RunStartupWork() {
     if (smsRelay_->Start(settings_.smsInForce, settings_.smsMasterIpInForce) ==
         CSmsRelay::kStartFailed)
         ShowMessageBox("#:title_error", "#:error_msg_proxysms_initdll_fail");
+    // The Help menu follows the administrator lock set above.
+    RebuildMenuStrip(1);
 }
 
 void CMainFrame::ReloadPhoneBookList() {

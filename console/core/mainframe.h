@@ -239,6 +239,9 @@ public:
     // written.
     int CreateEmptyPhoneBookDatabase();
     bool IsMinimized() const { return isMinimized(); }
+    // The menu strip's title buttons made again (the Help menu by the administrator lock); with
+    // `onlyIfLocked` 1 only while the lock is on.
+    void RebuildMenuStrip(int onlyIfLocked);
     // The lower tool bar (view 15), or null.
     CTooldownView* Tooldown() const;
     // Document 3, made with the frame: the nation table and the country tests.

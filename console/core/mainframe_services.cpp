@@ -5,6 +5,7 @@
 #include "common/msgbox.h"
 #include "common/paneviews.h"
 #include "core/mainframe.h"
+#include "core/menuwnd.h"
 #include "core/qvnapp.h"
 #include "core/tooldownwnd.h"
 #include "directory/newphonebook.h"
@@ -45,6 +46,11 @@ constexpr int kGroupInfoB = 71;
 void CMainFrame::RedrawKeypad() {
     if (CDialKeypadDlg* keypad = KeypadDialog())
         keypad->repaint();
+}
+
+void CMainFrame::RebuildMenuStrip(int onlyIfLocked) {
+    if (auto* strip = dynamic_cast<CMenuView*>(GetView(wnd::kViewMenu)))
+        strip->RebuildMenuButtons(onlyIfLocked);
 }
 
 CTooldownView* CMainFrame::Tooldown() const {

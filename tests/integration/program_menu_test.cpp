@@ -12,8 +12,9 @@
 #include "core/menuwnd.h"
 #include "core/qvnapp.h"
 #include "core/tooldownwnd.h"
-#include "directory/phonebookdoc.h"
 #include "core/toolupwnd.h"
+#include "directory/phonebookdoc.h"
+#include "session/sysinfomanager.h"
 #include "settings/profile.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -110,9 +111,11 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->TitleButton(0)->nameText, "File");
 
-    // The start-up work runs and asks for no log-on.
+    // The start-up work runs and asks for no log-on; the Help menu follows the lock.
+    frame.SysInfoManager().SetAdminLock(1);
     clock.clock.advance(CMainFrame::kStartupDelayMs);
     msg::dispatchPosted();
+    EXPECT_NE(strip->ButtonMenu(3)->FindItemByCommand(cmd::kHelp), nullptr);
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_ON_REQ_EX), 0u);
