@@ -2,9 +2,9 @@
 
 #include "common/langtable.h"
 #include "common/settingkeys.h"
+#include "core/dlgparts.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
-#include "gfx/colorref.h"
 #include "msg/messages.h"
 #include "pbxlink/gui/tracedlg.h"
 #include "session/sysinfomanager.h"
@@ -20,42 +20,21 @@
 
 #include <algorithm>
 
-namespace aboutdlg {
-
-// Buttons and static texts: black on the box's face.
-void PaintLikeBox(QWidget* w) {
-    QPalette p = w->palette();
-    for (auto role : {QPalette::Window, QPalette::Button})
-        p.setColor(role, gfx::fromColorRef(dialogskin::kFace));
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
-        p.setColor(role, Qt::black);
-    w->setPalette(p);
-}
-
-QLabel* MakeLabel(QWidget* parent, int id) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::number(id));
-    PaintLikeBox(label);
-    return label;
-}
-
-} // namespace aboutdlg
-
 CAboutDlg::CAboutDlg(CMainFrame* frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), frame_(frame) {
-    using namespace aboutdlg;
-    PaintLikeBox(this);
+    using dlgparts::Label;
+    dlgparts::PaintLikeDialog(this);
     caption_ = new CCaptionBar(this);
     caption_->setObjectName(QStringLiteral("1204"));
-    icon_ = MakeLabel(this, 1216);
-    versionLabel_ = MakeLabel(this, 1205);
-    statusLabel_ = MakeLabel(this, 1207);
-    versionValue_ = MakeLabel(this, 1209);
-    statusValue_ = MakeLabel(this, 1210);
+    icon_ = Label(this, 1216);
+    versionLabel_ = Label(this, 1205);
+    statusLabel_ = Label(this, 1207);
+    versionValue_ = Label(this, 1209);
+    statusValue_ = Label(this, 1210);
     statusValue_->setWordWrap(true);
     statusValue_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    partnerValue_ = MakeLabel(this, 1218);
-    companyValue_ = MakeLabel(this, 1219);
+    partnerValue_ = Label(this, 1218);
+    companyValue_ = Label(this, 1219);
     ok_ = NewDialogButton(this, 1044);
     ok_->setDefault(true);
     close_ = NewCloseButton(this, 1102);

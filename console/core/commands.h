@@ -93,7 +93,8 @@ enum class CommandNeeds : uint8_t {
     SmsWindows,         // the SMS window and its dialogs
     StationDialogs,     // the station group setting and station selection dialogs
     DialingCodes,       // the dialing-code setting dialog
-    OptionDialogs,      // the option, customize and key map dialogs
+    OptionDialogs,      // the option and key map dialogs
+    CustomizeDialog,    // the customize dialog
 };
 
 struct CommandDef {

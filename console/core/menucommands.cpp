@@ -2,9 +2,11 @@
 
 #include "common/shared.h"
 #include "common/wndregistry.h"
+#include "core/accelsetup.h"
 #include "core/mainframe.h"
-#include "core/pane_stations.h"
+#include "core/optiondlg.h"
 #include "core/pane_logbook.h"
+#include "core/pane_stations.h"
 #include "core/qvnapp.h"
 #include "directory/directoryservice.h"
 #include "directory/exchange/contactconverter.h"
@@ -40,9 +42,10 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::VoiceMailGreetings:
         // Only the long-identifier systems record greetings in a dialog; the others send keys.
         return !IsLongIdSystem(frame.Settings().systemType);
+    case CommandNeeds::OptionDialogs:
+        return true;
     default:
-        // The workbook exchange, feature, SMS, dialing-code and option dialogs are not built
-        // yet.
+        // The workbook exchange, feature, SMS and dialing-code dialogs are not built yet.
         return false;
     }
 }
@@ -116,6 +119,12 @@ void CFrameCommandHost::Perform(uint32_t command) {
         break;
     case cmd::kAbout:
         frame_.App().OnAppAbout();
+        break;
+    case cmd::kOptions:
+        RunOptionDialog(frame_);
+        break;
+    case cmd::kKeyMap:
+        RunKeyMapCommand(frame_);
         break;
     default:
         // The commands whose windows are not built are never available, so never performed.

@@ -48,11 +48,7 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::resetProfile();
-        const QString runtime = testenv::root() + "/runtime-start";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-start");
     }
 
     std::unique_ptr<CQVNApp> start() {

@@ -1,25 +1,33 @@
 // A new operator points the console at a PBX from the program itself: a fresh profile, the
-// option dialog's connection page filled through its widgets, Apply, then a log-on reaches the
-// test PBX; the settings file holds what was entered. The keyboard accelerators of the running
-// program send the answer command from their chord.
+// option dialog (from the Setting menu) with its connection page filled through its widgets,
+// Apply, then a log-on reaches the test PBX; the settings file holds what was entered. A chord
+// the operator gives the answer command in the key map answers a ringing call, and is kept in
+// the profile when the program ends.
 
 #include "testenv.h"
 #include "testpbxsession.h"
 
 #include "calls/callqueue.h"
+#include "calls/dialactions.h"
+#include "common/langtable.h"
+#include "common/registry.h"
 #include "common/sessiontimers.h"
 #include "common/settingkeys.h"
 #include "common/wndregistry.h"
-#include "core/accelcommands.h"
 #include "core/accelsetup.h"
+#include "core/commands.h"
+#include "core/keymapdlg.h"
 #include "core/mainframe.h"
 #include "core/optiondlg.h"
 #include "core/optionmodel.h"
 #include "core/qvnapp.h"
 #include "core/splashwnd.h"
 #include "msg/messages.h"
+#include "pbxlink/replyhandler.h"
+#include "session/session.h"
 #include "settings/profile.h"
 #include "ui/captionbar.h"
+#include "ui/hotkeyedit.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/skinbutton.h"
@@ -28,13 +36,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
-#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace optionsprogramtest {
 
@@ -45,11 +55,7 @@ class OptionsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::resetProfile();
-        const QString runtime = testenv::root() + "/runtime-options";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-options");
     }
     void TearDown() override {
         if (app) {
@@ -123,6 +129,8 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
 
     const QString address = options::AddressText(pbx.Address());
     FillConnectionPage fill{address, QString::number(pbx.ConsolePort()), "2000", "NRV-300 OFFICE"};
+    auto* menu = dynamic_cast<msg::MessageTarget*>(frame.GetView(wnd::kViewMenu));
+    ASSERT_NE(menu, nullptr);
     int result = -1;
     {
         modal::AnswerScope answers([&](QDialog& d) {
@@ -132,7 +140,8 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
                 boxes << box->Message();
             return IDOK;
         });
-        RunOptionDialog(frame);
+        // The Setting menu's Options.
+        msg::sendMessage(menu, msg::WM_COMMAND, cmd::kOptions);
     }
     ASSERT_TRUE(fill.applied);
     EXPECT_EQ(result, QDialog::Accepted);
@@ -157,19 +166,49 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
     EXPECT_EQ(frame.SessionNumber(), "2000");
 
-    // A ringing call, and the answer command's chord on the main window: the accelerator the
-    // key map shows for the command sends it.
+    // The operator gives the answer command a chord of their own in the key map (the Setting
+    // menu's Key Map), OK keeps it; a ringing call is then answered by that chord.
+    bool assigned = false;
+    {
+        modal::AnswerScope answers([&](QDialog& d) {
+            auto* keymap = dynamic_cast<CKeyMapDlg*>(&d);
+            if (!keymap)
+                return IDOK;
+            keymap->show();
+            const auto items = keymap->CommandList()->findItems(
+                TranslateKey("#:dlg_keymap_answercall"), Qt::MatchExactly);
+            if (items.size() != 1)
+                return int(QDialog::Rejected);
+            keymap->CommandList()->setCurrentItem(items[0]);
+            keymap->NewKeyEdit()->setFocus();
+            QTest::keyClick(keymap->NewKeyEdit(), Qt::Key_F6);
+            QTest::mouseClick(keymap->AssignButton(), Qt::LeftButton);
+            assigned = keymap->CurrentKeys()->count() == 2;
+            return int(QDialog::Accepted);
+        });
+        msg::sendMessage(menu, msg::WM_COMMAND, cmd::kKeyMap);
+    }
+    ASSERT_TRUE(assigned);
+
     pbx.sim->SendPayloads(pbx.calls->RingCo(2, "0555123"));
     ASSERT_TRUE(PumpUntil([&] { return !frame.CallQueue().GetList().empty(); }, 10s));
-    int answered = 0;
-    for (QShortcut* s : frame.findChildren<QShortcut*>())
-        if (s->key() == QKeySequence(Qt::AltModifier | Qt::Key_A))
-            QObject::connect(s, &QShortcut::activated, [&answered] { ++answered; });
-    EXPECT_EQ(accelerators->ShortcutText(accelcommands::kAnswerCall), "Alt+A");
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);
-    EXPECT_EQ(answered, 1);
+    QTest::keyClick(&frame, Qt::Key_F6);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return frame.Session().ReplyHandler().GetMyStatus() == CallFacts::kCoCall; }, 10s));
+
+    // The new chord is written to the profile as the program ends: unlocked, F6 (0x75) with
+    // the virtual-key flag.
+    frame.close();
+    app->ExitInstance();
+    app.reset();
+    accelerators.reset();
+    CRegistry registry;
+    std::vector<uint32_t> words;
+    ASSERT_TRUE(registry.Open(RegRoot::CurrentUser, CAcceleratorSetup::RegistryKey()));
+    ASSERT_TRUE(registry.ReadWordArray(keys::kKeyboardValue, words));
+    EXPECT_NE(std::find(words.begin(), words.end(), 2u << 24 | 0x01u << 16 | 0x75u), words.end());
 }
 
 } // namespace optionsprogramtest

@@ -39,11 +39,7 @@ protected:
     void SetUp() override {
         testenv::resetProfile();
         // A runtime folder of this test process: the single-instance lock is ours alone.
-        const QString runtime = testenv::root() + "/runtime-program";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-program");
     }
     void TearDown() override {
         app.reset();

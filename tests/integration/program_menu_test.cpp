@@ -37,11 +37,7 @@ class ProgramMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::resetProfile();
-        const QString runtime = testenv::root() + "/runtime-menu";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-menu");
     }
     void TearDown() override {
         if (app) {

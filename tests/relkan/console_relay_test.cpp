@@ -56,11 +56,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(out.isValid() && in.isValid());
         testenv::resetProfile();
-        const QString runtime = testenv::root() + "/runtime-relay";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-relay");
         relkan::CSMSCSLayer::SetClock(&relayClock);
         relayClock.StartAuto();
     }

@@ -27,6 +27,14 @@ void resetProfile() {
     settings::Profile::instance().setFile(file);
 }
 
+void useRuntimeFolder(const QString& name) {
+    const QString runtime = root() + "/" + name;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+}
+
 void damageTable(const QString& databaseFile, const QString& table) {
     qint64 rootPage = 0, pageSize = 0;
     {

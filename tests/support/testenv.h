@@ -10,6 +10,9 @@ namespace testenv {
 QString root();
 // Makes the settings profile a new, empty file (call at the start of a test that reads it).
 void resetProfile();
+// Makes XDG_RUNTIME_DIR a folder `name` of this test process, for the user alone (so the
+// single-instance lock of a program started in the test is ours alone).
+void useRuntimeFolder(const QString& name);
 // Damages the database file as a bad sector or a torn write does: the cell count of the
 // table's (or index's) root page is changed, so SQLite reports the page damaged when a query
 // reads it. The file must not be open for writing meanwhile.

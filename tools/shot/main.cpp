@@ -1,30 +1,41 @@
 // tarvo-shot [--grab FILE] [--wait MS] [--command ID]... [--dial TEXT]
-//            [--grab-widget NAME FILE]...
+//            [--grab-widget NAME FILE]... [--grab-dialogs FILE]
 //
 // Runs the console's start-up exactly as the program does, prints the time from the start of
 // main() to the main frame's first exposure and, once the database check that follows the
 // start is done (at most 60 s later), the time to that too; then (after --wait milliseconds,
-// default 0) gives the main frame the commands asked for (as its menus do), puts TEXT into the
-// call information window's dial entry (which searches it), saves the screen where the main
-// frame is to FILE and each window or pane of that object name to its own file when asked,
-// prints the main frame's caption and closes the console as the operator would.
+// default 0) gives the commands asked for (a menu's to the menu strip, others to the main frame),
+// puts TEXT into the call information window's dial entry (which searches it), saves the screen
+// where the main frame is to FILE and each window or pane of that object name to its own file when
+// asked, prints the main frame's caption and closes the console as the operator would. With
+// --grab-dialogs every modal dialog the commands open is pictured as it shows (the option dialog
+// on both its pages) and closed unchanged; the pictures, two to a row, go to FILE.
 #include "common/paneviews.h"
 #include "common/wndregistry.h"
+#include "core/accelsetup.h"
+#include "core/commands.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
+#include "ui/modal.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -50,6 +61,39 @@ private:
     std::function<void()> exposed_;
 };
 
+void Settle(int ms) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The pictures two to a row, on the console's background colour.
+QImage Arrange(const QList<QPixmap>& shots) {
+    constexpr int kGap = 12;
+    int width = 0, height = 0;
+    for (int i = 0; i < shots.size(); i += 2) {
+        const QPixmap& left = shots[i];
+        const QSize right = i + 1 < shots.size() ? shots[i + 1].size() : QSize();
+        width = std::max(width, kGap + left.width() + kGap + right.width() + kGap);
+        height += kGap + std::max(left.height(), right.height());
+    }
+    QImage sheet(width, height + kGap, QImage::Format_RGB32);
+    sheet.fill(QColor(0xE3, 0xE1, 0xDA));
+    QPainter p(&sheet);
+    int y = kGap;
+    for (int i = 0; i < shots.size(); i += 2) {
+        p.drawPixmap(kGap, y, shots[i]);
+        int rowHeight = shots[i].height();
+        if (i + 1 < shots.size()) {
+            p.drawPixmap(kGap + shots[i].width() + kGap, y, shots[i + 1]);
+            rowHeight = std::max(rowHeight, shots[i + 1].height());
+        }
+        y += rowHeight + kGap;
+    }
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +107,7 @@ int main(int argc, char** argv) {
     QList<int> commands;
     QString dialText;
     QList<std::pair<QString, QString>> widgetGrabs;
+    QString dialogsFile;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--grab")
@@ -71,6 +116,8 @@ int main(int argc, char** argv) {
             waitMs = args[++i].toInt();
         else if (args[i] == "--command")
             commands << args[++i].toInt();
+        else if (args[i] == "--grab-dialogs")
+            dialogsFile = args[++i];
         else if (args[i] == "--dial")
             dialText = args[++i];
         else if (args[i] == "--grab-widget" && i + 2 < args.size()) {
@@ -80,6 +127,8 @@ int main(int argc, char** argv) {
     }
 
     CQVNApp app;
+    CAcceleratorSetup accelerators;
+    app.SetAcceleratorSetup(&accelerators);
     if (!app.InitInstance()) {
         std::fprintf(stderr, "start-up refused\n");
         return 1;
@@ -105,16 +154,38 @@ int main(int argc, char** argv) {
                             static_cast<long long>(checkMs), static_cast<long long>(cpuMs),
                             sound ? "sound" : "not sound");
             QTimer::singleShot(waitMs, [&] {
+                QList<QPixmap> dialogShots;
+                std::optional<modal::AnswerScope> dialogAnswers;
+                if (!dialogsFile.isEmpty())
+                    dialogAnswers.emplace([&](QDialog& d) {
+                        d.show();
+                        Settle(300);
+                        dialogShots << d.grab();
+                        // The option dialog's second page, as a click on its tab shows it.
+                        if (d.objectName() == "354")
+                            if (auto* pages = dynamic_cast<msg::MessageTarget*>(&d)) {
+                                msg::sendMessage(pages, msg::WM_OPTION_PAGE, 1);
+                                Settle(300);
+                                dialogShots << d.grab();
+                            }
+                        return int(QDialog::Rejected);
+                    });
+                // The menus' commands go to the menu strip, which runs them; the others (the
+                // keyboard's) to the main frame.
+                auto* menu = dynamic_cast<msg::MessageTarget*>(frame->GetView(wnd::kViewMenu));
                 for (int command : commands)
-                    msg::sendMessage(frame, msg::WM_COMMAND, uintptr_t(command));
+                    msg::sendMessage(FindCommand(uint32_t(command)) && menu ? menu : frame,
+                                     msg::WM_COMMAND, uintptr_t(command));
+                dialogAnswers.reset();
+                if (!dialogsFile.isEmpty() &&
+                    (dialogShots.isEmpty() || !Arrange(dialogShots).save(dialogsFile, "PNG")))
+                    std::fprintf(stderr, "cannot save the dialogs to %s\n",
+                                 qPrintable(dialogsFile));
                 if (!dialText.isEmpty())
                     if (auto* inform =
                             dynamic_cast<IInformDialEntry*>(frame->GetView(wnd::kViewInform)))
                         inform->SetDialText(dialText);
-                QElapsedTimer settle;
-                settle.start();
-                while (settle.elapsed() < 300)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                Settle(300);
                 for (const auto& [name, file] : widgetGrabs) {
                     QWidget* found = nullptr;
                     for (QWidget* w : QApplication::allWidgets())
