@@ -114,9 +114,10 @@ constexpr ResourceEntry kPanelArt[] = {
     {272, ":/art/bitmap_272.svg"},
     {277, ":/art/bitmap_277.svg"},
     {279, ":/art/bitmap_279.svg"},
-    // The call pop-up, and the partner brand's.
+    // The call pop-up, the partner brand's, and the pop-up's icon.
     {316, ":/art/bitmap_316.svg"},
     {399, ":/art/bitmap_399.svg"},
+    {196, ":/art/icon_196.svg"},
 };
 
 // The call information window, the dial keypad and the MDN pick list.

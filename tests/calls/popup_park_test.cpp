@@ -7,6 +7,7 @@
 #include "ui/skinbutton.h"
 #include "ui/skinbuttonhost.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ TEST(CallPopup, SlidesInNextToTheTaskBar) {
         SCOPED_TRACE(c.taskBar);
         Popup p;
         ASSERT_EQ(p.popup.size(), QSize(280, 200));
+        EXPECT_FALSE(p.popup.windowIcon().isNull());
         p.Show(c.work);
         EXPECT_EQ(p.popup.GetDirection(), c.direction);
         EXPECT_EQ(p.popup.StartPosition(), c.start);

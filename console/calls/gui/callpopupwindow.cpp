@@ -6,8 +6,10 @@
 #include "ui/resourceimage.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -50,6 +52,8 @@ CCallPopupWindow::CCallPopupWindow()
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     resize(kDefaultWidth, kDefaultHeight);
+    if (const QImage icon = resourceImage(kIcon); !icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 CCallPopupWindow::~CCallPopupWindow() = default;

@@ -46,6 +46,7 @@ public:
     static constexpr int kBottomExtraMs = 1000;
     static constexpr int kSkin = 316;
     static constexpr int kPartnerSkin = 399;
+    static constexpr int kIcon = 196;
     // The size without a skin picture.
     static constexpr int kDefaultWidth = 280;
     static constexpr int kDefaultHeight = 200;
