@@ -1,5 +1,7 @@
 #include "core/mainframe.h"
 
+#include "messaging/pstnsmsstore.h"
+
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
 #include "core/pane_inform.h"
@@ -13,6 +15,7 @@
 #include "directory/phonebookdoc.h"
 #include "gfx/colorref.h"
 #include "langid/langid.h"
+#include "messaging/pstnsmsstore.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
 #include "pbxlink/gui/traceviewdlg.h"
@@ -116,8 +119,12 @@ void CMainFrame::OnCreate() {
     // empty phone book.
     directory_->Open(paths::dataPath(CQVNApp::kDatabaseFile));
     CreateTraceView();
-    // The received-PSTN-SMS store and the adapter table are created here by the messaging and
-    // connection work.
+    // The received PSTN messages, in the same database; without it they are refused (the SMS
+    // window and the SMS-to-PSTN dialog say so).
+    pstnStore_ = std::make_unique<CPSTNSMSStore>(directory_->QvnDatabase());
+    if (!pstnStore_->Open())
+        pstnStore_.reset();
+    // The adapter table is created here by the connection work.
 }
 
 bool CMainFrame::LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact) {

@@ -44,6 +44,7 @@ class CSkinButtonHost;
 class CSTADoc;
 class CSysInfoManagerClass;
 class CTooldownView;
+class CPSTNSMSStore;
 class CTraceViewDlg;
 class CCallInfoServices;
 class CStationWindowServices;
@@ -305,6 +306,8 @@ public:
     // The contact exchange commands and the automatic schedule import (one busy flag for both).
     CExchangeCommands& Exchange() const { return *exchange_; }
     void ReloadPhoneBookList();
+    // The received PSTN messages' store; null when the database could not take it.
+    CPSTNSMSStore* GetPSTNSMSStore() const { return pstnStore_.get(); }
     // The contact look-ups the other windows call (the directory's; see CPhoneBookLookup).
     bool LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact);
     bool LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode, int exact,
@@ -342,6 +345,7 @@ private:
     std::unique_ptr<CDirectoryService> directory_;
     std::unique_ptr<CExchangeCommands> exchange_;
     std::unique_ptr<CPhoneBookDoc> phoneBook_;
+    std::unique_ptr<CPSTNSMSStore> pstnStore_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSmsRelay> smsRelay_;
     // The session's message box while it is open.

@@ -29,7 +29,8 @@ void CSmsRelay::Configure(const SmsSettings& sms, const QString& serverAddress) 
     if (sms.sendType != 0 && sms.sendType != 1)
         return;
     protocol_->SetServerOrClient(sms.master, serverAddress, port_, unsigned(sms.sendType));
-    protocol_->SetAllowedClients(sms.relayClients);
+    relayClients_ = sms.relayClients;
+    protocol_->SetAllowedClients(relayClients_);
     if (sms.sendType == 0) {
         protocol_->SetComPortConfigurate(sms.comPort, unsigned(sms.baudRate));
     } else {
@@ -38,6 +39,7 @@ void CSmsRelay::Configure(const SmsSettings& sms, const QString& serverAddress) 
 }
 
 CSmsRelay::StartResult CSmsRelay::Start(const SmsSettings& sms, const QString& serverAddress) {
+    relayClients_ = sms.relayClients;
     protocol_->Create(QCoreApplication::instance(), host_.get());
     if (sms.sendType == 2)
         return kNotStarted;
@@ -47,4 +49,32 @@ CSmsRelay::StartResult CSmsRelay::Start(const SmsSettings& sms, const QString& s
 
 void CSmsRelay::Close() {
     protocol_->Close();
+}
+
+int CSmsRelay::IsRunning() {
+    return protocol_->IsRunning();
+}
+
+void CSmsRelay::SetServerOrClient(int isServer, const QString& address, unsigned port,
+                                  unsigned long outlet) {
+    protocol_->SetServerOrClient(isServer, address, port, outlet);
+    protocol_->SetAllowedClients(relayClients_);
+}
+
+void CSmsRelay::SetComPortConfigurate(int port, unsigned long baud) {
+    protocol_->SetComPortConfigurate(port, baud);
+}
+
+void CSmsRelay::SetFileSharePathConfig(const QString& out, const QString& in,
+                                       const QString& protocol, const QString& givenId) {
+    protocol_->SetFileSharePathConfig(out, in, protocol, givenId);
+}
+
+int CSmsRelay::InitializeDll() {
+    return protocol_->InitializeDll();
+}
+
+int CSmsRelay::SendSMSMessage(const QStringList& numbers, const QString& text,
+                              const QString& callback) {
+    return protocol_->SendSMSMessage(numbers, text, callback);
 }

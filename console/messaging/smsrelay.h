@@ -4,8 +4,10 @@
 // closed at exit. Messages the relay receives reach the intake on the console's thread.
 
 #include "common/framesettings.h"
+#include "messaging/mobileroad.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,7 +22,7 @@ protected:
     ~IMobileSmsIntake() = default;
 };
 
-class CSmsRelay {
+class CSmsRelay : public IMobileRelay {
 public:
     // The relay's TCP port between consoles.
     static constexpr unsigned int kRelayPort = 3620;
@@ -41,6 +43,18 @@ public:
     void Close();
     CProtocol& Protocol() { return *protocol_; }
 
+    // ---- IMobileRelay: the mobile road's calls (a server keeps the clients it was given) ----
+    int IsRunning() override;
+    void SetServerOrClient(int isServer, const QString& address, unsigned port,
+                           unsigned long outlet) override;
+    void SetComPortConfigurate(int port, unsigned long baud) override;
+    void SetFileSharePathConfig(const QString& out, const QString& in, const QString& protocol,
+                                const QString& givenId) override;
+    int InitializeDll() override;
+    int SendSMSMessage(const QStringList& numbers, const QString& text,
+                       const QString& callback) override;
+    unsigned int Port() const { return port_; }
+
     // Test tooling: the port (another than kRelayPort lets tests run beside a real console).
     void SetPort(unsigned int port) { port_ = port; }
 
@@ -49,4 +63,5 @@ private:
     std::unique_ptr<Host> host_;
     std::unique_ptr<CProtocol> protocol_;
     unsigned int port_ = kRelayPort;
+    QString relayClients_;
 };

@@ -223,6 +223,9 @@ void CSession::ResetSession() {
     staDoc_->ClearMdnTable();
     CallQueue().ResetQueue();
     sysInfo_->ResetCustomMessages();
+    // The PBX's key-set messages are asked for again at the next log-on; mobile ones stay.
+    if (ISmsDocTarget* sms = windows_.SmsDoc())
+        sms->ClearKeysetSMS();
     if (loggedOn_) {
         if (ICallLogRows& log = CallLogRows(); log.RecordCount() >= ICallLogRows::kAutoExportRows)
             log.SaveLogToExcel();
