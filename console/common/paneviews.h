@@ -150,3 +150,33 @@ public:
     virtual ~IScheduleAutoLoad() = default;
     virtual void StartAutoScheduleTimer(int autoLoad, int minutes) = 0;
 };
+
+// View 7, the SMS window: the received PSTN messages the main frame hands it.
+class ISMSViewInbox {
+public:
+    virtual ~ISMSViewInbox() = default;
+    virtual void AddReceivedPSTNSMS(const QString& message, const QString& phone,
+                                    const QString& time) = 0;
+};
+
+// An SMS dialog's recipient list, as the windows that hold the operator's selection fill it:
+// the key-set dialog takes station numbers, the mobile dialog mobile numbers.
+class ISmsRecipients {
+public:
+    virtual ~ISmsRecipients() = default;
+    // Adds the number unless it is listed.
+    virtual void AddRecipient(const QString& number) = 0;
+    // The list becomes the number alone, and the message text the text.
+    virtual void SetRecipient(const QString& number, const QString& text) = 0;
+};
+
+// A window whose selection can be sent a text message (the station window, the phone book's
+// list, the log book's list). The SMS window calls it on WM_SMS_KEYSET_FILL and
+// WM_SMS_MOBILE_FILL (wParam 0 station window, 1 phone book, 2 log book) with the dialog it
+// opened just before; the window hands over its selection and clears it.
+class ISmsRecipientSource {
+public:
+    virtual ~ISmsRecipientSource() = default;
+    virtual void SendSelectionToKeysetSms(ISmsRecipients& dialog) = 0;
+    virtual void SendSelectionToMobileSms(ISmsRecipients& dialog) = 0;
+};

@@ -6,9 +6,10 @@
 #include "core/pane_calls.h"
 #include "core/pane_frame.h"
 #include "core/pane_inform.h"
-#include "core/pane_schedule.h"
-#include "core/pane_stations.h"
 #include "core/pane_logbook.h"
+#include "core/pane_schedule.h"
+#include "core/pane_sms.h"
+#include "core/pane_stations.h"
 
 CDocTemplate::CDocTemplate(int stringId, QString docString, int frameIndex, FrameFactory factory)
     : stringId_(stringId), docString_(std::move(docString)), frameIndex_(frameIndex),
@@ -75,7 +76,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
      createSchedulePane, wndmask::kSchedule},
     {140, "\nPreselected Message Window\nPre\n\n\nPRE.Document\nPRE Document", wnd::kFramePreselect,
      createPlainPane, wndmask::kPreselect},
-    {143, "\nSMS Window\nSms\n\n\nSMS.Document\nSMS Document", wnd::kFrameSMS, createPlainPane,
+    {143, "\nSMS Window\nSms\n\n\nSMS.Document\nSMS Document", wnd::kFrameSMS, createSMSPane,
      wndmask::kSMS},
     {152, "\nTitle Window\nTitle\n\n\nTITLE.Document\nTITLE Document", wnd::kFrameTitle,
      createTitlePane, wndmask::kTitle},

@@ -223,7 +223,7 @@ public:
     IConfRoomStatusSink* ConfRoomDialog() override;
     ISmsDocTarget* SmsDoc() override;
     void FocusDialEdit() override;
-    IHuntGroupTree* HuntGroupTree() override { return nullptr; } // no SMS window yet
+    IHuntGroupTree* HuntGroupTree() override;
     IParkWindow* ParkWindow() override;
     ICallLogList* LogList() override;
     ICallLogRows* LogBookRows() override;

@@ -122,7 +122,13 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
         delete GetPopup(wnd::kPopupAlarmMessage);
         return true;
     case msg::WM_PSTN_SMS_RESULT:
-        PostToView(wnd::kViewSMS, msg::WM_PSTN_SMS_RESULT, m.wParam, m.lParam);
+    // The SMS window's dialogs, asked for by the menus, tool bars and other windows.
+    case msg::WM_SMS_KEYSET_DLG:
+    case msg::WM_SMS_KEYSET_FILL:
+    case msg::WM_SMS_MOBILE_DLG:
+    case msg::WM_SMS_MOBILE_FILL:
+    case msg::WM_SMS_PSTN_DLG:
+        PostToView(wnd::kViewSMS, m.id, m.wParam, m.lParam);
         return true;
     case msg::WM_KEYPAD_CLOSE:
         ShowKeypad(1);

@@ -9,6 +9,7 @@
 #include "core/qvnapp.h"
 #include "core/tooldownwnd.h"
 #include "directory/newphonebook.h"
+#include "messaging/gui/smsview.h"
 #include "paths/paths.h"
 #include "session/session.h"
 #include "ui/modal.h"
@@ -119,7 +120,10 @@ bool CMainFrame::OnFrameCommand(uint32_t command) {
             settings_.groupInfo = framecommands::kGroupInfoB;
         else if (settings_.groupInfo == framecommands::kGroupInfoB)
             settings_.groupInfo = framecommands::kGroupInfoA;
-        // The SMS window shows the new setting once it is built.
+        else
+            return true;
+        if (auto* sms = dynamic_cast<CSMSView*>(GetView(wnd::kViewSMS)))
+            sms->ApplyDisplayMode();
         return true;
     case framecommands::kAccountCode:
         // The account-code dialog comes with the feature dialogs.

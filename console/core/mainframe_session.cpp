@@ -253,6 +253,10 @@ IConfRoomStatusSink* CMainFrame::ConfRoomDialog() {
     return dynamic_cast<IConfRoomStatusSink*>(GetPopup(wnd::kPopupConfRoomStatus));
 }
 
+IHuntGroupTree* CMainFrame::HuntGroupTree() {
+    return dynamic_cast<IHuntGroupTree*>(GetView(wnd::kViewSMS));
+}
+
 ISmsDocTarget* CMainFrame::SmsDoc() {
     return dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS));
 }

@@ -36,6 +36,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::Nothing:
     case CommandNeeds::ContactExchange:
     case CommandNeeds::StationDialogs:
+    case CommandNeeds::SmsWindows:
         return true;
     case CommandNeeds::LogBookPrinting:
         return frame.GetView(wnd::kViewLogBookSub) != nullptr;
@@ -45,7 +46,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::OptionDialogs:
         return true;
     default:
-        // The workbook exchange, feature, SMS and dialing-code dialogs are not built yet.
+        // The workbook exchange, feature and dialing-code dialogs are not built yet.
         return false;
     }
 }
@@ -83,6 +84,15 @@ void CFrameCommandHost::Perform(uint32_t command) {
         // After the command: the strip itself goes with the windows the close sequence closes.
         QMetaObject::invokeMethod(
             &frame_, [frame = &frame_] { frame->close(); }, Qt::QueuedConnection);
+        break;
+    case cmd::kKeysetSms:
+        msg::postMessage(&frame_, msg::WM_SMS_KEYSET_DLG);
+        break;
+    case cmd::kMobileSms:
+        msg::postMessage(&frame_, msg::WM_SMS_MOBILE_DLG);
+        break;
+    case cmd::kPstnSms:
+        msg::postMessage(&frame_, msg::WM_SMS_PSTN_DLG);
         break;
     case cmd::kCOLineState:
         frame_.ToggleCOLineStateWindow();

@@ -58,14 +58,6 @@ public:
     virtual void FormatAlarmText(int code, uintptr_t wParam, const QString& text) = 0;
 };
 
-// View 7: the SMS window's store of received PSTN messages.
-class ISMSViewInbox {
-public:
-    virtual ~ISMSViewInbox() = default;
-    virtual void AddReceivedPSTNSMS(const QString& message, const QString& phone,
-                                    const QString& time) = 0;
-};
-
 // The panes the layout keys F1 to F4 focus (the queue's, the call information window's and the
 // station window's: common/paneviews.h).
 class IPhoneBookViewFocus { // view 3

@@ -214,9 +214,14 @@ bool CToolupView::OnCommand(uint32_t command) {
         if (host_.Has(toolup::N::LogBookPrinting))
             host_.PrintCallLog();
         return true;
+    case kSms:
+        // The console's own user type sends to key sets, every other to mobiles.
+        host_.PostToMainWindow(host_.UserType() == QLatin1String("Pelmar")
+                                   ? msg::WM_SMS_KEYSET_DLG
+                                   : msg::WM_SMS_MOBILE_DLG);
+        return true;
     case kWakeUp:
     case kPaging:
-    case kSms:
         // Their windows come with other parts of the program; the buttons stay disabled.
         return true;
     default:

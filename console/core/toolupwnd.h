@@ -34,7 +34,7 @@ public:
     virtual int WakeupOrRecorder() const = 0;
     virtual int NameOrder() const = 0;
     virtual QString UserType() const = 0;
-    // WM_LOGON or WM_LOGOFF to the main window.
+    // WM_LOGON, WM_LOGOFF or an SMS dialog's message (wParam 0) to the main window.
     virtual void PostToMainWindow(uint32_t message) = 0;
     virtual void ShowBox(const QString& titleKey, const QString& textKey) = 0;
     virtual void OpenUrl(const QUrl& url) = 0;

@@ -24,8 +24,16 @@ constexpr uint32_t WM_STA_STATUS = WM_STATION_CHANGED; // wParam port, lParam 1:
 constexpr uint32_t WM_BLF_UDP_DATA = 0x41F;       // lamp states wait in the thread's UDP ring
 constexpr uint32_t WM_BLF_CONNECTED = 0x425;      // the connection was started
 constexpr uint32_t WM_BLF_CONNECT_FAILED = 0x426; // the port, the connection or the greeting failed
-constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;     // wParam 1: a key-set SMS arrived
-constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;     // wParam 1: a mobile SMS arrived
+// The SMS window (view 7). Before a FILL, its DLG (wParam 0) opens the dialog the window's
+// selection goes to. A DLG's wParam is the page: 0 send, 1 received (newest message shown).
+constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;       // key-set SMS dialog (wParam 1: one arrived)
+constexpr uint32_t WM_SMS_KEYSET_DLG = WM_SMS_KEYSET_NEW;
+constexpr uint32_t WM_SMS_KEYSET_DLG_CLOSE = 0x42A; // the key-set SMS dialog asks to close
+constexpr uint32_t WM_SMS_KEYSET_FILL = 0x42B;      // wParam the source of the recipients
+constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;       // mobile SMS dialog (wParam 1: one arrived)
+constexpr uint32_t WM_SMS_MOBILE_DLG = WM_SMS_MOBILE_NEW;
+constexpr uint32_t WM_SMS_MOBILE_DLG_CLOSE = 0x42D; // the mobile SMS dialog asks to close
+constexpr uint32_t WM_SMS_MOBILE_FILL = 0x42E;      // wParam the source of the recipients
 constexpr uint32_t WM_LIST_DELETE = 0x42F;        // Delete pressed in a sortable list
 // The station groups changed: the group strip builds its groups again.
 constexpr uint32_t WM_GROUP_SELECTION_CHANGED = 0x430;
@@ -39,7 +47,10 @@ constexpr uint32_t WM_PBX_ALARM = 0x43C;          // wParam code << 16 | slot, d
 constexpr uint32_t WM_ALARM_CLOSED = 0x43D;       // the alarm dialog closed
 constexpr uint32_t WM_CO_STATE_CHANGED = 0x43E;   // a CO line's state changed: wParam CO number
 constexpr uint32_t WM_CONFROOM_OPEN = 0x441;      // open the conference room dialog
+constexpr uint32_t WM_SMS_PSTN_DLG = 0x443;       // SMS-to-PSTN dialog: wParam 0 send, 1 received
+constexpr uint32_t WM_SMS_PSTN_DLG_CLOSE = 0x444; // the SMS-to-PSTN dialog asks to close
 constexpr uint32_t WM_PSTN_SMS_RESULT = 0x446;    // wParam 1 sent; 0 failed, lParam error
+constexpr uint32_t WM_PSTN_REMOVE_PHONES = 0x4C8; // the SMS-to-PSTN dialog's Delete key
 constexpr uint32_t WM_PBX_PACKET = 0x464;         // a received PBX packet (owned byte array)
 constexpr uint32_t WM_TASK_STEP = 0x46D; // to the task progress window: wParam percent, lParam task
 constexpr uint32_t WM_TASK_PROGRESS = 0x477; // the log-on progress window: 1 done, 2 closed

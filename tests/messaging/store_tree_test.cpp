@@ -7,6 +7,7 @@
 #include "messaging/pstnseries.h"
 #include "messaging/pstnsmsstore.h"
 #include "messaging/recipients.h"
+#include "smsfakes.h"
 
 #include <QTemporaryDir>
 
@@ -223,38 +224,6 @@ TEST(PstnSeries, ResultsTimeOutAndRefusal) {
     EXPECT_EQ(series.OnResult(true), CPstnSmsSeries::kDone);
 }
 
-namespace {
-
-class FakeRelay : public IMobileRelay {
-public:
-    int IsRunning() override { return running; }
-    void SetServerOrClient(int server, const QString& address, unsigned port,
-                           unsigned long outlet) override {
-        calls << QString("server %1 %2 %3 %4").arg(server).arg(address).arg(port).arg(outlet);
-    }
-    void SetComPortConfigurate(int port, unsigned long baud) override {
-        calls << QString("com %1 %2").arg(port).arg(baud);
-    }
-    void SetFileSharePathConfig(const QString& out, const QString& in, const QString& protocol,
-                                const QString& id) override {
-        calls << QString("folder %1 %2 %3 %4").arg(out, in, protocol, id);
-    }
-    int InitializeDll() override {
-        calls << "start";
-        return starts;
-    }
-    int SendSMSMessage(const QStringList& numbers, const QString& text,
-                       const QString& callback) override {
-        calls << QString("send %1 %2 %3").arg(numbers.join(','), text, callback);
-        return 1;
-    }
-    int running = 0;
-    int starts = 1;
-    QStringList calls;
-};
-
-} // namespace
-
 TEST(MobileRoad, RunningConfiguredFailedAndRefused) {
     using namespace mobileroad;
     Settings s;
@@ -264,29 +233,29 @@ TEST(MobileRoad, RunningConfiguredFailedAndRefused) {
     s.inForce.baudRate = 9600;
     s.savedBaudRate = 19200; // the option dialog changed it: the road uses it
     s.serverAddress = "10.0.0.1";
-    FakeRelay relay;
+    smstest::FakeRelay relay;
     relay.running = 1;
     EXPECT_EQ(Send(relay, s, kWindow, {"+44"}, "hi", ""), kHandedOver);
     EXPECT_EQ(relay.calls, QStringList{"send +44 hi "});
 
-    relay = FakeRelay{};
+    relay = smstest::FakeRelay{};
     EXPECT_EQ(Send(relay, s, kDialog, {"+44", "+45"}, "hi", "0401"), kHandedOver);
     EXPECT_EQ(relay.calls, (QStringList{"server 1 10.0.0.1 3620 0", "com 2 19200", "start",
                                         "send +44,+45 hi 0401"}));
 
-    relay = FakeRelay{};
+    relay = smstest::FakeRelay{};
     relay.starts = 0;
     EXPECT_EQ(Send(relay, s, kWindow, {"+44"}, "hi", ""), kStartFailed);
     EXPECT_FALSE(relay.calls.last().startsWith("send"));
 
     s.inForce.sendType = 1; // folder outlet without an identification code
-    relay = FakeRelay{};
+    relay = smstest::FakeRelay{};
     EXPECT_EQ(Send(relay, s, kDialog, {"+44"}, "hi", ""), kNeedId);
     EXPECT_TRUE(relay.calls.isEmpty());
     EXPECT_EQ(Send(relay, s, kWindow, {"+44"}, "hi", ""), kHandedOver);
 
     s.inForce.sendType = 2;
-    relay = FakeRelay{};
+    relay = smstest::FakeRelay{};
     EXPECT_EQ(Send(relay, s, kDialog, {"+44"}, "hi", ""), kNoOutlet);
     EXPECT_TRUE(relay.calls.isEmpty());
     EXPECT_EQ(Send(relay, s, kWindow, {"+44"}, "hi", ""), kHandedOver);

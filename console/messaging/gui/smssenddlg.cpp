@@ -1,0 +1,389 @@
+#include "messaging/gui/smssenddlg.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "common/wndregistry.h"
+#include "directory/phonebooklookup.h"
+#include "messaging/gui/smswidgets.h"
+#include "messaging/gui/smswindowshost.h"
+#include "messaging/mobileroad.h"
+#include "messaging/smsdoc.h"
+#include "messaging/smsrules.h"
+#include "msg/messages.h"
+#include "msg/msg.h"
+#include "ui/skinbutton.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace senddlg_detail {
+
+constexpr int kWidth = 406;
+constexpr int kSendHeight = 495;
+constexpr int kSendHeightNoReturn = 444;
+constexpr int kReceivedHeight = 300;
+const QString kTitleWarning = QStringLiteral("#:title_warning");
+const QString kNumberChars = QStringLiteral("1234567890#-+() ");
+
+} // namespace senddlg_detail
+
+namespace snd = senddlg_detail;
+
+CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
+                         msg::MessageTarget& smsWindow, QWidget* parent)
+    : QDialog(parent), host_(host), registry_(registry), smsWindow_(smsWindow) {
+    using namespace smswidgets;
+    setObjectName("SMSSendDlg");
+    registry_.SetPopup(wnd::kPopupSMSSend, this);
+    connect(BuildDialogFrame(*this, 19, snd::kWidth), &CSkinButton::clicked, this,
+            &CSMSSendDlg::reject);
+    sendRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_send_win"), this);
+    sendRadio_->setGeometry(20, 36, 170, 20);
+    receivedRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_rec_win"), this);
+    receivedRadio_->setGeometry(210, 36, 170, 20);
+    connect(sendRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowSendPage);
+    connect(receivedRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowReceivedPage);
+
+    sendPage_ = new QWidget(this);
+    sendPage_->setGeometry(10, 62, 386, 400);
+    Label(sendPage_, "#:dlg_smstm_category", {8, 0, 150, 16});
+    Label(sendPage_, "#:dlg_smstm_select", {178, 0, 200, 16});
+    tree_ = new CDepartmentTree(sendPage_);
+    tree_->setObjectName("1113");
+    tree_->setGeometry(8, 18, 160, 180);
+    connect(tree_, &CDepartmentTree::itemChosen, this, &CSMSSendDlg::AddTreeItem);
+    list_ = new QTreeWidget(sendPage_);
+    list_->setObjectName("1114");
+    list_->setRootIsDecorated(false);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setHeaderLabels({TranslateKey("#:dlg_smstm_name"), TranslateKey("#:dlg_smstm_mobile")});
+    list_->setColumnWidth(0, 96);
+    list_->setGeometry(178, 18, 200, 180);
+    list_->header()->setSectionsClickable(true);
+    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        ascending_ = column == sortColumn_ ? !ascending_ : true;
+        sortColumn_ = column;
+        std::vector<CMobileRecipients::Row> rows = recipients_.Rows();
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            const QString& x = column == 0 ? a.first : a.second;
+            const QString& y = column == 0 ? b.first : b.second;
+            return ascending_ ? QString::localeAwareCompare(x, y) < 0
+                              : QString::localeAwareCompare(x, y) > 0;
+        });
+        recipients_.SetRows(std::move(rows));
+        ShowRecipients();
+    });
+    search_ = new QLineEdit(sendPage_);
+    search_->setObjectName("1005");
+    search_->setGeometry(8, 204, 160, 22);
+    connect(search_, &QLineEdit::returnPressed, this, &CSMSSendDlg::Search);
+    connect(TextButton(sendPage_, 1107, "#:dlg_smstm_btn_Insert", {178, 204, 100, 22}),
+            &CSkinButton::clicked, this, [this] {
+                // By where the focus was last: the search box searches, else the tree adds.
+                if (search_->hasFocus() || !tree_->currentItem())
+                    Search();
+                else
+                    AddTreeItem(tree_->SelectedText());
+            });
+    Label(sendPage_, "#:dlg_smstm_message", {8, 232, 300, 16});
+    text_ = new QPlainTextEdit(sendPage_);
+    text_->setObjectName("1115");
+    text_->setGeometry(8, 250, 370, 90);
+    connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+        if (text_->toPlainText().size() > smsrules::kMobileTextLimit) {
+            text_->setPlainText(text_->toPlainText().left(smsrules::kMobileTextLimit));
+            text_->moveCursor(QTextCursor::End);
+        }
+    });
+    returnLabel_ = Label(sendPage_, "#:dlg_smstm_return_num", {8, 350, 160, 18});
+    returnNumber_ = new QLineEdit(sendPage_);
+    returnNumber_->setObjectName("1315");
+    returnNumber_->setGeometry(178, 348, 200, 22);
+    showReturn_ = host_.RelaySettings().inForce.sendType == 0;
+    returnLabel_->setVisible(showReturn_);
+    returnNumber_->setVisible(showReturn_);
+    auto* send = TextButton(sendPage_, 1112, "#:dlg_smstm_btn_send",
+                            {278, showReturn_ ? 378 : 348, 100, 22});
+    connect(send, &CSkinButton::clicked, this, &CSMSSendDlg::Send);
+
+    received_ = new CReceivedPage(this);
+    received_->move(18, 66);
+    connect(received_, &CReceivedPage::first, this, [this] {
+        pager_.First();
+        ShowMessage();
+    });
+    connect(received_, &CReceivedPage::previous, this, [this] {
+        pager_.Previous();
+        ShowMessage();
+    });
+    connect(received_, &CReceivedPage::next, this, [this] {
+        if (CSMSDoc* doc = host_.SmsDoc())
+            pager_.Next(doc->GetMobileSMSCount());
+        ShowMessage();
+    });
+    connect(received_, &CReceivedPage::last, this, &CSMSSendDlg::ShowLastMessage);
+    connect(received_, &CReceivedPage::deleteShown, this, [this] {
+        CSMSDoc* doc = host_.SmsDoc();
+        const int shown = doc ? pager_.Shown(doc->GetMobileSMSCount()) : -1;
+        if (shown < 0)
+            return;
+        doc->RemoveMobileSMSAt(shown);
+        pager_.AfterDelete(doc->GetMobileSMSCount());
+        ShowMessage();
+    });
+    auto* toKeyset = new CSkinButton(received_);
+    toKeyset->setObjectName("1314");
+    toKeyset->kind = 35;
+    toKeyset->SetIcon(358);
+    toKeyset->setToolTip(TranslateKey("#:dlg_alarm_send_keyset"));
+    toKeyset->setGeometry(0, 160, 24, 24);
+    connect(toKeyset, &CSkinButton::clicked, this, &CSMSSendDlg::PassOnToKeyset);
+    auto* toMobile = new CSkinButton(received_);
+    toMobile->setObjectName("1004");
+    toMobile->kind = 35;
+    toMobile->SetIcon(359);
+    toMobile->setToolTip(TranslateKey("#:dlg_alarm_send_mobile"));
+    toMobile->setGeometry(30, 160, 24, 24);
+    connect(toMobile, &CSkinButton::clicked, this, &CSMSSendDlg::PassOnToMobile);
+
+    closeButton_ = TextButton(this, 2, "#:dlg_close", {296, 0, 100, 22});
+    connect(closeButton_, &CSkinButton::clicked, this, &CSMSSendDlg::reject);
+
+    const QString company = host_.Settings().companyName.isEmpty() ? QStringLiteral("Company")
+                                                                   : host_.Settings().companyName;
+    tree_->SetGroups(
+        CDepartmentGroups::ForMobiles(host_.DirectoryRows(), host_.Settings().nameOrder), company);
+    ShowSendPage();
+    ShowLastMessage();
+}
+
+CSMSSendDlg::~CSMSSendDlg() {
+    if (registry_.GetPopup(wnd::kPopupSMSSend) == this)
+        registry_.SetPopup(wnd::kPopupSMSSend, nullptr);
+}
+
+void CSMSSendDlg::Layout() {
+    const bool send = page_ == 0;
+    sendRadio_->setChecked(send);
+    receivedRadio_->setChecked(!send);
+    sendPage_->setVisible(send);
+    received_->setVisible(!send);
+    const int height = !send         ? snd::kReceivedHeight
+                       : showReturn_ ? snd::kSendHeight
+                                     : snd::kSendHeightNoReturn;
+    closeButton_->move(296, height - 32);
+    setFixedSize(snd::kWidth, height);
+    update();
+}
+
+void CSMSSendDlg::ShowSendPage() {
+    if (page_ != 0) {
+        page_ = 0;
+        Layout();
+    }
+}
+
+void CSMSSendDlg::ShowReceivedPage() {
+    if (page_ != 1) {
+        page_ = 1;
+        Layout();
+    }
+}
+
+void CSMSSendDlg::ShowLastMessage() {
+    CSMSDoc* doc = host_.SmsDoc();
+    pager_.Last(doc ? doc->GetMobileSMSCount() : 0);
+    ShowMessage();
+}
+
+void CSMSSendDlg::ShowMessage() {
+    CSMSDoc* doc = host_.SmsDoc();
+    const int count = doc ? doc->GetMobileSMSCount() : 0;
+    CMobileSMSItem item;
+    if (!doc || !doc->GetMobileSMSAt(pager_.Shown(count), item)) {
+        received_->Show({}, {}, {});
+        return;
+    }
+    const QString header = QStringLiteral("%1  ( %2:%3 )")
+                               .arg(item.label)
+                               .arg(item.time.time().hour(), 2, 10, QChar('0'))
+                               .arg(item.time.time().minute(), 2, 10, QChar('0'));
+    received_->Show(pager_.Label(count), header, item.text);
+}
+
+void CSMSSendDlg::Warn(const QString& key) {
+    ShowMsgBoxKeys(key, snd::kTitleWarning, kMsgBoxOk);
+}
+
+QString CSMSSendDlg::NameOf(const ContactInfo& c) const {
+    return JoinContactName(c.firstName, c.lastName, host_.Settings().nameOrder);
+}
+
+void CSMSSendDlg::ShowRecipients() {
+    list_->clear();
+    for (const auto& [name, number] : recipients_.Rows())
+        list_->addTopLevelItem(new QTreeWidgetItem(QStringList{name, number}));
+}
+
+void CSMSSendDlg::AddTreeItem(const QString& text) {
+    if (text.isEmpty()) {
+        Warn("#:warning_not_exist_select_matchitem");
+        return;
+    }
+    for (const QString& entry : tree_->Groups().Expand(text, tree_->RootText()))
+        recipients_.AddTreeText(entry);
+    ShowRecipients();
+}
+
+void CSMSSendDlg::AddRecipient(const QString& number) {
+    ContactInfo c;
+    const QString name =
+        host_.LookupPhoneBook(lookup::kMobilePhone, number, &c, 0) ? NameOf(c) : QString();
+    recipients_.AddNumber(number, name);
+    ShowRecipients();
+}
+
+void CSMSSendDlg::SetRecipient(const QString& number, const QString& text) {
+    recipients_.Clear();
+    AddRecipient(number);
+    SetMessageText(text);
+}
+
+void CSMSSendDlg::SetMessageText(const QString& text) {
+    text_->setPlainText(text);
+}
+
+QString CSMSSendDlg::MessageText() const {
+    return text_->toPlainText();
+}
+
+void CSMSSendDlg::Search() {
+    const QString text = search_->text().trimmed();
+    if (text.isEmpty()) {
+        search_->setFocus();
+        search_->selectAll();
+        return;
+    }
+    if (text.compare(tree_->RootText(), Qt::CaseInsensitive) == 0) {
+        AddTreeItem(text);
+        return;
+    }
+    ContactInfo c;
+    if (host_.LookupPhoneBook(lookup::kMobilePhone, text, &c, 0) && !c.mobilePhone.isEmpty()) {
+        AddRecipient(c.mobilePhone);
+        return;
+    }
+    for (int code : {lookup::kFirstName, lookup::kLastName, lookup::kName}) {
+        if (host_.LookupPhoneBook(code, text, &c, 0)) {
+            if (c.mobilePhone.isEmpty())
+                Warn("#:warning_not_exist_nameor_mobile");
+            else
+                AddTreeItem(NameOf(c) + " /" + c.mobilePhone);
+            return;
+        }
+    }
+    if (host_.LookupPhoneBook(lookup::kDepartment, text, &c, 0)) {
+        if (c.mobilePhone.isEmpty())
+            Warn("#:warning_dep_exist_no_mobile");
+        else
+            AddTreeItem(text);
+        return;
+    }
+    // A number nobody has is added as typed; a text that is no number is never added.
+    if (smsrules::ConsistsOf(text, snd::kNumberChars))
+        AddRecipient(text);
+    else
+        Warn("#:warning_not_match_item");
+}
+
+void CSMSSendDlg::RemoveSelectedRecipients() {
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : list_->selectedItems())
+        rows.push_back(list_->indexOfTopLevelItem(item));
+    if (rows.empty())
+        return;
+    if (ShowMsgBoxKeys("#:confirm_msg_delete_item", "#:title_confirm") != IDOK)
+        return;
+    recipients_.RemoveAt(rows);
+    ShowRecipients();
+}
+
+void CSMSSendDlg::Send() {
+    if (host_.Settings().sms.sendType == 2) {
+        ShowMsgBoxKeys("#:error_msg_sms_current_notuse_state", "#:title_error", kMsgBoxOk);
+        return;
+    }
+    if (recipients_.Rows().empty()) {
+        Warn("#:warning_select_member");
+        return;
+    }
+    const QString message = MessageText();
+    if (message.isEmpty()) {
+        Warn("#:warning_input_sms_message");
+        text_->setFocus();
+        return;
+    }
+    const mobileroad::Settings relay = host_.RelaySettings();
+    const QString country = host_.Settings().countryCode;
+    QStringList numbers;
+    for (const auto& row : recipients_.Rows()) {
+        if (row.second.trimmed().isEmpty())
+            continue;
+        numbers << smsrules::ComposeMobileNumber(
+            row.second, country, [this](const QString& w) { return host_.NationCode(w); });
+    }
+    if (numbers.isEmpty())
+        return;
+    const QString callback =
+        relay.inForce.sendType == 0 ? returnNumber_->text().trimmed() : QString();
+    switch (mobileroad::Send(host_.MobileRelay(), relay, mobileroad::kDialog, numbers, message,
+                             callback)) {
+    case mobileroad::kNeedId:
+        Warn("#:warning_need_id_code");
+        break;
+    case mobileroad::kStartFailed:
+        ShowMsgBoxKeys("#:error_msg_proxysms_initdll_fail", "#:title_error", kMsgBoxOk);
+        break;
+    case mobileroad::kHandedOver:
+    case mobileroad::kNoOutlet:
+        break;
+    }
+}
+
+void CSMSSendDlg::PassOnToKeyset() {
+    if (!host_.IsLoggedOn()) {
+        Warn("#:warning_not_logon");
+        return;
+    }
+    const QString body = received_->Body();
+    if (openKeyset_)
+        openKeyset_(body);
+}
+
+void CSMSSendDlg::PassOnToMobile() {
+    SetMessageText(received_->Body());
+    ShowSendPage();
+    search_->setFocus();
+    search_->selectAll();
+}
+
+void CSMSSendDlg::reject() {
+    msg::postMessage(&smsWindow_, msg::WM_SMS_MOBILE_DLG_CLOSE);
+}
+
+void CSMSSendDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && page_ == 0 && list_->hasFocus()) {
+        RemoveSelectedRecipients();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
