@@ -8,6 +8,7 @@
 #include "core/mainframe.h"
 #include "core/optionhost.h"
 #include "core/qvnapp.h"
+#include "messaging/gui/smssettingsdlg.h"
 #include "msg/messages.h"
 #include "ui/captionbar.h"
 #include "ui/modal.h"
@@ -400,7 +401,9 @@ void COptionDlg::paintEvent(QPaintEvent*) {
 
 void RunOptionDialog(CMainFrame& frame) {
     COptionHost host(frame);
+    CSmsSettingsDialogs smsDialogs(&frame);
     COptionDlg::Context context;
+    context.smsDialogs = &smsDialogs;
     context.settings = &frame.Settings();
     context.host = &host;
     context.adapters = netadapters::LoadAdapterTable();

@@ -212,3 +212,15 @@ void CSmsFolderDlg::accept() {
     }
     QDialog::accept();
 }
+
+void CSmsSettingsDialogs::RunComPortDialog(CSmsComPortConfig& block) {
+    CComPortSetDlg dialog(parent_);
+    dialog.SetPortSettings(&block);
+    dialog.DoModal();
+}
+
+void CSmsSettingsDialogs::RunFolderDialog(CSmsFolderConfig& block) {
+    CSmsFolderDlg dialog(parent_);
+    dialog.SetFolderConfig(&block);
+    dialog.DoModal();
+}

@@ -4,6 +4,8 @@
 // caller's record back only when the operator confirms (and, for the folders, when the checks
 // pass).
 
+#include "messaging/smsconfig.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,16 +14,6 @@
 
 class QComboBox;
 class QLineEdit;
-
-struct CSmsComPortConfig {
-    int32_t port = 1;
-    int32_t baudRate = 19200;
-    int32_t parity = 0;    // 0 none, 1 even, 2 odd, 3 mark, 4 space
-    int32_t dataBits = 8;  // 5 to 8
-    int32_t stopBits = 10; // 10, 15, 20 for 1, 1.5, 2
-    int32_t flow = 0;      // 0 none, 1 DTR/DSR, 2 RTS/CTS, 3 XON/XOFF
-    bool operator==(const CSmsComPortConfig&) const = default;
-};
 
 class CComPortSetDlg : public QDialog {
     Q_OBJECT
@@ -40,14 +32,6 @@ public:
 private:
     CSmsComPortConfig* config_ = nullptr;
     QComboBox* combos_[6] = {};
-};
-
-struct CSmsFolderConfig {
-    QString inPath;
-    QString outPath;
-    QString protocolPath;
-    QString givenId;
-    bool operator==(const CSmsFolderConfig&) const = default;
 };
 
 class CSmsFolderDlg : public QDialog {
@@ -81,4 +65,15 @@ private:
     QLineEdit* in_;
     QLineEdit* id_;
     FolderBrowser browse_;
+};
+
+// The option dialog's road to the two dialogs: each runs modally over `parent`.
+class CSmsSettingsDialogs : public ISmsSettingsDialogs {
+public:
+    explicit CSmsSettingsDialogs(QWidget* parent) : parent_(parent) {}
+    void RunComPortDialog(CSmsComPortConfig& block) override;
+    void RunFolderDialog(CSmsFolderConfig& block) override;
+
+private:
+    QWidget* parent_;
 };
