@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -372,4 +373,42 @@ TEST(SmsSettingsDialogs, FoldersAreCheckedAndNothingChangesOnRefusal) {
     dlg.InEdit()->setText(in);
     dlg.accept();
     EXPECT_EQ(config, (CSmsFolderConfig{in, out, "proto", "XY9"}));
+}
+
+// The SMS pane, the key-set dialog's send page and the PSTN dialog's received page as an
+// operator sees them; with TARVO_DOCS_DIR set the picture is saved there as sms.png (the README
+// shows it).
+TEST_F(SmsWindowsTest, Picture) {
+    view->resize(host.PaneSize());
+    view->ApplyDisplayMode();
+    view->MessageBox()->setPlainText("Your visitor is waiting at the front desk.");
+    Post(msg::WM_SMS_KEYSET_DLG, 0);
+    CKeysetSMSDlg* keyset = view->KeysetDialog();
+    keyset->AddTreeItem("Sales");
+    keyset->Tree()->topLevelItem(0)->setExpanded(true);
+    keyset->Tree()->topLevelItem(0)->child(0)->setExpanded(true);
+    keyset->SetMessageText("Meeting moved to 3 pm, room 2.");
+    view->AddReceivedPSTNSMS("Please call me back about the delivery.", "0401234567", "06151432");
+    view->AddReceivedPSTNSMS("Running late, there in 20 minutes.", "0555123", "06151447");
+    msg::dispatchPosted();
+    CSMSToPSTNDlg* pstn = view->PstnDialog();
+    pstn->ReceivedList()->topLevelItem(0)->setSelected(true);
+    pstn->ReceivedText()->setPlainText("Please call me back about the delivery.");
+    QCoreApplication::processEvents();
+
+    const QPixmap pane = view->grab();
+    const QPixmap dialog = keyset->grab();
+    const QPixmap received = pstn->grab();
+    QImage picture(pane.width() + dialog.width() + received.width() + 80,
+                   std::max({pane.height(), dialog.height(), received.height()}) + 40,
+                   QImage::Format_RGB32);
+    picture.fill(QColor(0xA4, 0xA8, 0xAD));
+    QPainter painter(&picture);
+    painter.drawPixmap(20, 20, pane);
+    painter.drawPixmap(pane.width() + 40, 20, dialog);
+    painter.drawPixmap(pane.width() + dialog.width() + 60, 20, received);
+    painter.end();
+    EXPECT_EQ(keyset->Recipients().size(), 2);
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+        EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/sms.png"));
 }

@@ -118,7 +118,7 @@ CSMSToPSTNDlg::CSMSToPSTNDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     receivedList_ = psd::newList(receivedPage_, "1366",
                                  {"#:dlg_sms_to_pstn_phoneno", "#:dlg_sms_to_pstn_name",
                                   "#:dlg_sms_to_pstn_rcved_time", "#:dlg_sms_to_pstn_rcved_msg"},
-                                 {90, 90, 90, 100});
+                                 {90, 80, 105, 100});
     receivedList_->setGeometry(8, 18, 370, 140);
     connect(receivedList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const int row = receivedList_->indexOfTopLevelItem(item);

@@ -24,10 +24,13 @@ CSkinButton* BuildDialogFrame(QDialog& dialog, int subKind, int width) {
     caption->captionKind = 17;
     caption->subKind = subKind;
     const QImage band = resourceImage(res::kDialogTitle);
-    caption->setGeometry(QRect(QPoint(0, 0), band.isNull() ? QSize(184, 26) : band.size()));
+    // The band reaches the close button, so a long title is not cut at the picture's end.
+    const QSize picture = band.isNull() ? QSize(184, 26) : band.size();
+    caption->setGeometry(0, 0, std::max(picture.width(), width - 26), picture.height());
     dialog.setWindowTitle(TranslateKey(caption::TitleKey(17, subKind, 0)));
     CSkinButton* close = NewCloseButton(&dialog, 1102);
     close->setGeometry(width - 22, 3, 19, 21);
+    close->setFocusPolicy(Qt::NoFocus);
     return close;
 }
 
