@@ -265,6 +265,15 @@ TEST_F(SmsWindowsTest, KeysetDialogSearchTreeSendAndPages) {
     emit dlg->ReceivedPage()->deleteShown();
     EXPECT_EQ(dlg->ReceivedPage()->Body(), "first");
     EXPECT_EQ(host.doc.GetKeysetSMSCount(), 1);
+    // The texts are read again when the settings change (the language among them).
+    for (QLabel* label : dlg->findChildren<QLabel*>())
+        if (label->text() == "Departments")
+            label->setText("stale");
+    Post(msg::WM_SETTINGS_CHANGED);
+    bool stale = false;
+    for (QLabel* label : dlg->findChildren<QLabel*>())
+        stale |= label->text() == "stale";
+    EXPECT_FALSE(stale);
     Post(msg::WM_SMS_KEYSET_DLG_CLOSE);
     EXPECT_EQ(view->KeysetDialog(), nullptr);
 }

@@ -41,10 +41,8 @@ CKeysetSMSDlg::CKeysetSMSDlg(ISmsWindowsHost& host, msg::MessageTarget& smsWindo
     close_ = BuildDialogFrame(*this, 3, ksd::kWidth);
     connect(close_, &CSkinButton::clicked, this, &CKeysetSMSDlg::reject);
 
-    sendRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_send_win"), this);
-    sendRadio_->setGeometry(20, 36, 170, 20);
-    receivedRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_rec_win"), this);
-    receivedRadio_->setGeometry(210, 36, 170, 20);
+    sendRadio_ = Radio(this, "#:dlg_sms_send_win", {20, 36, 170, 20});
+    receivedRadio_ = Radio(this, "#:dlg_sms_rec_win", {210, 36, 170, 20});
     connect(sendRadio_, &QRadioButton::clicked, this, &CKeysetSMSDlg::ShowSendPage);
     connect(receivedRadio_, &QRadioButton::clicked, this, &CKeysetSMSDlg::ShowReceivedPage);
 
@@ -197,6 +195,10 @@ void CKeysetSMSDlg::ShowMessage() {
                                .arg(item.time.time().hour(), 2, 10, QChar('0'))
                                .arg(item.time.time().minute(), 2, 10, QChar('0'));
     received_->Show(pager_.Label(count), header, item.text);
+}
+
+void CKeysetSMSDlg::RetranslateTexts() {
+    smswidgets::Retranslate(this);
 }
 
 void CKeysetSMSDlg::Warn(const QString& key) {

@@ -55,6 +55,8 @@ public:
     CDepartmentTree* Tree() const { return tree_; }
     CReceivedPage* ReceivedPage() const { return received_; }
     void ShowMessage();
+    // WM_SETTINGS_CHANGED: the texts in the language now in force.
+    void RetranslateTexts();
 
 protected:
     void reject() override;

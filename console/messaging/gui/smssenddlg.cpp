@@ -44,10 +44,8 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     registry_.SetPopup(wnd::kPopupSMSSend, this);
     connect(BuildDialogFrame(*this, 19, snd::kWidth), &CSkinButton::clicked, this,
             &CSMSSendDlg::reject);
-    sendRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_send_win"), this);
-    sendRadio_->setGeometry(20, 36, 170, 20);
-    receivedRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_rec_win"), this);
-    receivedRadio_->setGeometry(210, 36, 170, 20);
+    sendRadio_ = Radio(this, "#:dlg_sms_send_win", {20, 36, 170, 20});
+    receivedRadio_ = Radio(this, "#:dlg_sms_rec_win", {210, 36, 170, 20});
     connect(sendRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowSendPage);
     connect(receivedRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowReceivedPage);
 
@@ -63,7 +61,6 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     list_->setObjectName("1114");
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setHeaderLabels({TranslateKey("#:dlg_smstm_name"), TranslateKey("#:dlg_smstm_mobile")});
     list_->setColumnWidth(0, 96);
     list_->setGeometry(178, 18, 200, 180);
     list_->header()->setSectionsClickable(true);
@@ -138,18 +135,16 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
         pager_.AfterDelete(doc->GetMobileSMSCount());
         ShowMessage();
     });
-    auto* toKeyset = new CSkinButton(received_);
+    auto* toKeyset = toKeyset_ = new CSkinButton(received_);
     toKeyset->setObjectName("1314");
     toKeyset->kind = 35;
     toKeyset->SetIcon(358);
-    toKeyset->setToolTip(TranslateKey("#:dlg_alarm_send_keyset"));
     toKeyset->setGeometry(0, 160, 24, 24);
     connect(toKeyset, &CSkinButton::clicked, this, &CSMSSendDlg::PassOnToKeyset);
-    auto* toMobile = new CSkinButton(received_);
+    auto* toMobile = toMobile_ = new CSkinButton(received_);
     toMobile->setObjectName("1004");
     toMobile->kind = 35;
     toMobile->SetIcon(359);
-    toMobile->setToolTip(TranslateKey("#:dlg_alarm_send_mobile"));
     toMobile->setGeometry(30, 160, 24, 24);
     connect(toMobile, &CSkinButton::clicked, this, &CSMSSendDlg::PassOnToMobile);
 
@@ -160,6 +155,7 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
                                                                    : host_.Settings().companyName;
     tree_->SetGroups(
         CDepartmentGroups::ForMobiles(host_.DirectoryRows(), host_.Settings().nameOrder), company);
+    RetranslateTexts();
     ShowSendPage();
     ShowLastMessage();
 }
@@ -216,6 +212,13 @@ void CSMSSendDlg::ShowMessage() {
                                .arg(item.time.time().hour(), 2, 10, QChar('0'))
                                .arg(item.time.time().minute(), 2, 10, QChar('0'));
     received_->Show(pager_.Label(count), header, item.text);
+}
+
+void CSMSSendDlg::RetranslateTexts() {
+    list_->setHeaderLabels({TranslateKey("#:dlg_smstm_name"), TranslateKey("#:dlg_smstm_mobile")});
+    toKeyset_->setToolTip(TranslateKey("#:dlg_alarm_send_keyset"));
+    toMobile_->setToolTip(TranslateKey("#:dlg_alarm_send_mobile"));
+    smswidgets::Retranslate(this);
 }
 
 void CSMSSendDlg::Warn(const QString& key) {

@@ -65,6 +65,8 @@ public:
     CDepartmentTree* Tree() const { return tree_; }
     CReceivedPage* ReceivedPage() const { return received_; }
     void ShowMessage();
+    // WM_SETTINGS_CHANGED: the texts in the language now in force.
+    void RetranslateTexts();
 
 protected:
     void reject() override;
@@ -96,5 +98,7 @@ private:
     QLabel* returnLabel_;
     QLineEdit* returnNumber_;
     CReceivedPage* received_;
+    CSkinButton* toKeyset_;
+    CSkinButton* toMobile_;
     CSkinButton* closeButton_;
 };

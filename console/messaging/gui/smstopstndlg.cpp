@@ -66,10 +66,8 @@ CSMSToPSTNDlg::CSMSToPSTNDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     registry_.SetPopup(wnd::kPopupSMSToPSTN, this);
     connect(BuildDialogFrame(*this, 33, psd::kWidth), &CSkinButton::clicked, this,
             &CSMSToPSTNDlg::reject);
-    sendRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_to_pstn_send_win"), this);
-    sendRadio_->setGeometry(20, 36, 170, 20);
-    receivedRadio_ = new QRadioButton(TranslateKey("#:dlg_sms_to_pstn_rcv_win"), this);
-    receivedRadio_->setGeometry(210, 36, 170, 20);
+    sendRadio_ = Radio(this, "#:dlg_sms_to_pstn_send_win", {20, 36, 170, 20});
+    receivedRadio_ = Radio(this, "#:dlg_sms_to_pstn_rcv_win", {210, 36, 170, 20});
     connect(sendRadio_, &QRadioButton::clicked, this, &CSMSToPSTNDlg::ShowSendPage);
     connect(receivedRadio_, &QRadioButton::clicked, this, &CSMSToPSTNDlg::ShowReceivedPage);
 

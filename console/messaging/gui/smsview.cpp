@@ -508,6 +508,12 @@ intptr_t CSMSView::onMessage(const msg::Message& m) {
     case msg::WM_SETTINGS_CHANGED:
         if (QTreeWidgetItem* root = tree_->topLevelItem(0))
             root->setText(0, svd::rootText());
+        sendButton_->setText(TranslateKey("#:sms_btn_send"));
+        clearButton_->setText(TranslateKey("#:sms_btn_cancel"));
+        if (keysetDlg_)
+            keysetDlg_->RetranslateTexts();
+        if (mobileDlg_)
+            mobileDlg_->RetranslateTexts();
         return 1;
     default:
         return 0;

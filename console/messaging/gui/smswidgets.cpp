@@ -6,10 +6,12 @@
 #include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -34,16 +36,46 @@ CSkinButton* BuildDialogFrame(QDialog& dialog, int subKind, int width) {
     return close;
 }
 
+namespace {
+
+constexpr char kKeyProperty[] = "langKey";
+
+template <typename W> W* keyed(W* widget, const QString& key, const QRect& place) {
+    widget->setProperty(kKeyProperty, key);
+    widget->setGeometry(place);
+    return widget;
+}
+
+} // namespace
+
 CSkinButton* TextButton(QWidget* parent, int id, const QString& key, const QRect& place) {
-    CSkinButton* b = NewDialogButton(parent, id, key.startsWith("#:") ? TranslateKey(key) : key);
-    b->setGeometry(place);
-    return b;
+    if (!key.startsWith("#:")) {
+        CSkinButton* b = NewDialogButton(parent, id, key);
+        b->setGeometry(place);
+        return b;
+    }
+    return keyed(NewDialogButton(parent, id, TranslateKey(key)), key, place);
 }
 
 QLabel* Label(QWidget* parent, const QString& key, const QRect& place) {
-    auto* label = new QLabel(TranslateKey(key), parent);
-    label->setGeometry(place);
-    return label;
+    return keyed(new QLabel(TranslateKey(key), parent), key, place);
+}
+
+QRadioButton* Radio(QWidget* parent, const QString& key, const QRect& place) {
+    return keyed(new QRadioButton(TranslateKey(key), parent), key, place);
+}
+
+void Retranslate(QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QString key = w->property(kKeyProperty).toString();
+        if (key.isEmpty())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(TranslateKey(key));
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(TranslateKey(key));
+    }
+    root->update();
 }
 
 } // namespace smswidgets

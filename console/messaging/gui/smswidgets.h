@@ -13,6 +13,7 @@ class CSkinButton;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QTextEdit;
 
 namespace smswidgets {
@@ -24,6 +25,9 @@ CSkinButton* BuildDialogFrame(QDialog& dialog, int subKind, int width);
 CSkinButton* TextButton(QWidget* parent, int id, const QString& key, const QRect& place);
 // A label with a translated text.
 QLabel* Label(QWidget* parent, const QString& key, const QRect& place);
+QRadioButton* Radio(QWidget* parent, const QString& key, const QRect& place);
+// The texts of the labels and buttons made above, read again in the current language.
+void Retranslate(QWidget* root);
 
 } // namespace smswidgets
 
