@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // The view of a pane, told its new size after its frame was moved (the queue sub view's
 // MoveToPane, the station view's LayoutPanes with the station flag, the call information view's
 // ArrangeControls, and so on: each view runs its own step).
@@ -59,6 +61,37 @@ public:
     virtual void HoldCurrentCall() = 0;
     virtual void ReleaseCurrentCall() = 0;
     virtual void ParkCurrentCall() = 0;
+};
+
+// The phone book form (view 11) hands the entries picked for its SMS actions to the SMS window,
+// which takes them once (the picks are then forgotten).
+class IPhoneBookPicks {
+public:
+    virtual ~IPhoneBookPicks() = default;
+    // The stations (key-set SMS) or the mobile numbers (mobile SMS) of the picked entries that
+    // have one, in pick order.
+    virtual QStringList TakePickedStations() = 0;
+    virtual QStringList TakePickedMobiles() = 0;
+};
+
+// The phone book window's container (view 3): the layout key F4 and the station window's
+// edit-database command focus its list; the call information window selects rows in it.
+class IPhoneBookViewFocus {
+public:
+    virtual ~IPhoneBookViewFocus() = default;
+    virtual void SetFocusToList() = 0;
+};
+
+// The station window (view 2), as the phone book dials and edits stations.
+class IStationActivation {
+public:
+    virtual ~IStationActivation() = default;
+    // The station's own action, as a press on its button.
+    virtual void ActivateStation(uint16_t port) = 0;
+    // The station's MDN pick list at a rectangle of the screen (left, top, width, height).
+    virtual void ShowMdnPickList(int left, int top, int width, int height, uint16_t port) = 0;
+    // Selects the station in the button pane and the list.
+    virtual void SelectPort(uint16_t port) = 0;
 };
 
 // The call information window (view 1): the focus key F2 and its dial entry as the station,

@@ -7,6 +7,7 @@
 #include "core/pane_frame.h"
 #include "core/pane_inform.h"
 #include "core/pane_logbook.h"
+#include "core/pane_phonebook.h"
 #include "core/pane_schedule.h"
 #include "core/pane_sms.h"
 #include "core/pane_stations.h"
@@ -69,7 +70,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {131, "\nStation Window\nStation\n\n\nSTA.Document\nSTA Document", wnd::kFrameStation,
      createStationPane, wndmask::kMainArea},
     {145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document", wnd::kFramePhoneBook,
-     createPlainPane, wndmask::kMainArea},
+     createPhoneBookPane, wndmask::kMainArea},
     {147, "\nLogview Window\nLog\n\n\nLOG.Document\nLOG Document", wnd::kFrameLogBook,
      createLogBookPane, wndmask::kMainArea},
     {137, "\nSchedule Window\nSche\n\n\nSCHE.Document\nSCHE Document", wnd::kFrameSchedule,

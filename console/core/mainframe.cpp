@@ -13,6 +13,7 @@
 #include "directory/directoryservice.h"
 #include "directory/gui/converterui.h"
 #include "directory/phonebookdoc.h"
+#include "directory/phonebookpane.h"
 #include "gfx/colorref.h"
 #include "langid/langid.h"
 #include "messaging/pstnsmsstore.h"
@@ -186,8 +187,14 @@ int CMainFrame::SetNameOrder(int langMode) {
     return changed ? 1 : 0;
 }
 
+void CMainFrame::TakeColumnOrders() {
+    if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
+        book->SaveColumnOrders();
+}
+
 void CMainFrame::PrepareExit() {
     session_->Close();
+    TakeColumnOrders();
     app_.SaveSettings(settings_);
     app_.CloseTemplates(wndmask::kAll);
 }

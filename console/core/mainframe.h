@@ -227,6 +227,7 @@ public:
     IParkWindow* ParkWindow() override;
     ICallLogList* LogList() override;
     ICallLogRows* LogBookRows() override;
+    ISpeedTransferView* SpeedTransferView() override;
 
     // ---- services of the frame (mainframe_services.cpp) ----
     // The frame's commands that the keyboard reaches (keypad, redial, clean, the call keys,
@@ -327,6 +328,8 @@ protected:
 private:
     void OnCreate();
     void RunStartupWork();
+    // The lists' column orders into the settings before they are saved.
+    void TakeColumnOrders();
     void InstallRouting();
     // The frame's share of the message map; false for a message it does not route.
     bool RouteMessage(const msg::Message& m, intptr_t& result);

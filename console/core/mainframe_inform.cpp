@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "core/mainframe.h"
 #include "core/pane_inform.h"
+#include "directory/phonebookpane.h"
 #include "session/session.h"
 
 namespace mainframe_inform_detail {
@@ -91,6 +92,8 @@ void CMainFrame::OnStationDetail(const QString& number, const QString& forwardTe
 void CMainFrame::ApplyNameOrder() {
     if (auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform)))
         inform->ApplyNameOrder(settings_.nameOrder);
+    if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
+        book->SetNameColumnOrder(settings_.nameOrder);
 }
 
 bool CMainFrame::OnCallInfoCommand(int command) {

@@ -178,9 +178,14 @@ void CMainFrame::OnSpeedUpDownCancel(int result) {
     session_->OnSpeedUpDownCancel(result);
 }
 
+ISpeedTransferView* CMainFrame::SpeedTransferView() {
+    return dynamic_cast<ISpeedTransferView*>(GetView(wnd::kViewSpeedSub));
+}
+
 // ---- what the session needs of the windows ----
 
 void CMainFrame::SaveSettings() {
+    TakeColumnOrders();
     app_.SaveSettings(settings_);
 }
 
@@ -188,10 +193,19 @@ void CMainFrame::ShowMessageBox(const QString& titleKey, const QString& textKey)
     ShowMessageText(titleKey, TranslateKey(textKey));
 }
 
+namespace mainframe_session_detail {
+
+// A title key, or a fixed title that is not translated ("Speed Data").
+QString TitleText(const QString& title) {
+    return title.startsWith("#:") ? TranslateKey(title) : title;
+}
+
+} // namespace mainframe_session_detail
+
 void CMainFrame::ShowMessageText(const QString& titleKey, const QString& text) {
     // The session runs one box at a time; while it is open the session may change its text.
     CMsgBoxDlg box;
-    box.SetMessageEx(text, TranslateKey(titleKey), kMsgBoxOk);
+    box.SetMessageEx(text, mainframe_session_detail::TitleText(titleKey), kMsgBoxOk);
     CMsgBoxDlg* const outer = std::exchange(openBox_, &box);
     box.DoModal();
     openBox_ = outer;
@@ -199,7 +213,7 @@ void CMainFrame::ShowMessageText(const QString& titleKey, const QString& text) {
 
 void CMainFrame::UpdateMessageText(const QString& titleKey, const QString& text) {
     if (openBox_) {
-        openBox_->SetMessageEx(text, TranslateKey(titleKey), kMsgBoxOk);
+        openBox_->SetMessageEx(text, mainframe_session_detail::TitleText(titleKey), kMsgBoxOk);
         openBox_->update();
     }
 }

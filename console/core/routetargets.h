@@ -58,10 +58,5 @@ public:
     virtual void FormatAlarmText(int code, uintptr_t wParam, const QString& text) = 0;
 };
 
-// The panes the layout keys F1 to F4 focus (the queue's, the call information window's and the
-// station window's: common/paneviews.h).
-class IPhoneBookViewFocus { // view 3
-public:
-    virtual ~IPhoneBookViewFocus() = default;
-    virtual void SetFocusToList() = 0;
-};
+// The panes the layout keys F1 to F4 focus (the queue's, the call information window's, the
+// station window's and the phone book's) are in common/paneviews.h.

@@ -12,7 +12,9 @@ CDirectoryService::CDirectoryService(const CFrameSettings& settings,
     db_.setDamageHandler([this](const QString& reason) { TellDamaged(reason); });
 }
 
-CDirectoryService::~CDirectoryService() = default;
+CDirectoryService::~CDirectoryService() {
+    provisioning_.Stop();
+}
 
 bool CDirectoryService::Open(const QString& path) {
     path_ = path;
@@ -29,7 +31,17 @@ bool CDirectoryService::Open(const QString& path) {
 }
 
 void CDirectoryService::Close() {
+    provisioning_.Stop();
     db_.close();
+}
+
+bool CDirectoryService::StartSpeedProvisioning(CSpeedProvisioning::Done done) {
+    if (!db_.isOpen() || db_.isReadOnly() || db_.isDamaged() || path_.isEmpty())
+        return false;
+    return provisioning_.Start(db_,
+                               std::vector<uint16_t>(qvn::kProvisionedSpeedTypes.begin(),
+                                                     qvn::kProvisionedSpeedTypes.end()),
+                               std::move(done));
 }
 
 db::Database* CDirectoryService::QvnDatabase() {

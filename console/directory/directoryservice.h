@@ -11,6 +11,7 @@
 #include "directory/directoryhost.h"
 #include "directory/directorysets.h"
 #include "directory/phonebooklookup.h"
+#include "directory/speedprovisioning.h"
 
 #include <functional>
 
@@ -42,6 +43,12 @@ public:
         return lookup_.LookupNumberSources(number, info, foundCode, exact, country, area);
     }
 
+    // Makes or completes the speed-dial tables of the provisioned PBX models in slices on this
+    // thread's timer (the speed-dial window asks when it is made); `done` is told at the end.
+    // False when no database that can be written is open or a run is still going.
+    bool StartSpeedProvisioning(CSpeedProvisioning::Done done);
+    CSpeedProvisioning& SpeedProvisioning() { return provisioning_; }
+
     CPhoneBookLookup& Lookup() { return lookup_; }
     CDirectorySets& Sets() { return sets_; }
 
@@ -55,4 +62,6 @@ private:
     db::Database db_;
     CDirectorySets sets_{*this};
     CPhoneBookLookup lookup_{*this, nullptr};
+    // Stopped before the database closes.
+    CSpeedProvisioning provisioning_;
 };

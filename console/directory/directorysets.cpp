@@ -4,14 +4,14 @@
 #include "directory/directoryhost.h"
 #include "directory/qvnschema.h"
 
-namespace directorysets_detail {
-
-db::Database& requireDatabase(IDirectoryHost& host) {
+db::Database& RequireQvnDatabase(IDirectoryHost& host) {
     db::Database* db = host.QvnDatabase();
     if (!db || !db->isOpen())
         throw db::Error(-1, "The database QVN.mdb is not available");
     return *db;
 }
+
+namespace directorysets_detail {
 
 // Deletes an open recordset and counts it out; an empty pointer is left alone.
 template <typename Set> int closeSet(std::unique_ptr<Set>& set, int& openCount) {
@@ -25,12 +25,11 @@ template <typename Set> int closeSet(std::unique_ptr<Set>& set, int& openCount) 
 } // namespace directorysets_detail
 
 using directorysets_detail::closeSet;
-using directorysets_detail::requireDatabase;
 
 int CDirectorySets::OpenPhoneBookSet(std::unique_ptr<CPhonebookRecordset>& set) {
     if (set)
         return 0;
-    auto rs = std::make_unique<CPhonebookRecordset>(requireDatabase(host_));
+    auto rs = std::make_unique<CPhonebookRecordset>(RequireQvnDatabase(host_));
     rs->OpenDefault();
     // The full count, also beyond 65535 rows.
     phoneBookCount_ = rs->recordCount();
@@ -46,7 +45,7 @@ int CDirectorySets::ClosePhoneBookSet(std::unique_ptr<CPhonebookRecordset>& set)
 int CDirectorySets::OpenSpeedSet(std::unique_ptr<CSpeedRecordSet>& set) {
     if (set)
         return 0;
-    db::Database& db = requireDatabase(host_);
+    db::Database& db = RequireQvnDatabase(host_);
     const uint16_t type = host_.FrameSettings().systemType;
     qvn::EnsureSpeedTable(db, type);
     auto rs = std::make_unique<CSpeedRecordSet>(db);

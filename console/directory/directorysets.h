@@ -9,6 +9,13 @@
 
 class IDirectoryHost;
 
+namespace db {
+class Database;
+}
+
+// The open "QVN.mdb" of the host; throws db::Error when there is none.
+db::Database& RequireQvnDatabase(IDirectoryHost& host);
+
 class CDirectorySets {
 public:
     explicit CDirectorySets(IDirectoryHost& host) : host_(host) {}

@@ -1,8 +1,11 @@
 #include "directory/qvnschema.h"
 
+#include "common/shared.h"
 #include "db/jetsql.h"
 
 #include <QLoggingCategory>
+
+#include <set>
 
 namespace qvn {
 
@@ -203,14 +206,16 @@ void EnsurePSTNSMS(db::Database& db) {
     db.execute(QString("CREATE TABLE %1 (%2)").arg(db::quoteIdentifier(kPSTNSMS), defs.join(", ")));
 }
 
+void CreateSpeedTable(db::Database& db, uint16_t systemType) {
+    db.execute(createTextTable(SpeedTableName(systemType), kSpeedColumns));
+}
+
 bool EnsureSpeedTable(db::Database& db, uint16_t systemType) {
     const QString name = SpeedTableName(systemType);
     if (db.tableExists(name))
         return false;
     db::Transaction t(db);
-    db.execute(createTextTable(name, kSpeedColumns));
-    db.execute(QString("CREATE INDEX %1 ON %2 (PHONENO)")
-                   .arg(db::quoteIdentifier(name + "_PHONENO"), db::quoteIdentifier(name)));
+    CreateSpeedTable(db, systemType);
     if (const auto range = SpeedTableRange(systemType)) {
         db::Statement insert(db, QString("INSERT INTO %1 (SPEEDNO, COTYPE, CONO) VALUES (?, ?, ?)")
                                      .arg(db::quoteIdentifier(name)));
@@ -221,6 +226,36 @@ bool EnsureSpeedTable(db::Database& db, uint16_t systemType) {
     }
     t.commit();
     return true;
+}
+
+std::vector<int32_t> MissingSpeedNumbers(db::Database& db, uint16_t systemType) {
+    const auto range = SpeedTableRange(systemType);
+    const QString name = SpeedTableName(systemType);
+    if (!range || !db.tableExists(name))
+        return {};
+    std::set<int32_t> present;
+    for (const db::Row& r :
+         db.rows(QString("SELECT SPEEDNO FROM %1").arg(db::quoteIdentifier(name))))
+        present.insert(StringToInt(r[0].toString()));
+    std::vector<int32_t> missing;
+    for (int32_t n = range->first; n <= range->last; ++n)
+        if (!present.count(n))
+            missing.push_back(n);
+    return missing;
+}
+
+void AddSpeedRows(db::Database& db, uint16_t systemType, std::span<const int32_t> numbers) {
+    const auto range = SpeedTableRange(systemType);
+    if (!range)
+        return;
+    db::Transaction t(db);
+    db::Statement insert(db, QString("INSERT INTO %1 (SPEEDNO, COTYPE, CONO) VALUES (?, ?, ?)")
+                                 .arg(db::quoteIdentifier(SpeedTableName(systemType))));
+    for (int32_t n : numbers) {
+        insert.bind({QString::number(n), QString(range->coType), QString(range->coNo)});
+        insert.step();
+    }
+    t.commit();
 }
 
 void EnsureTables(db::Database& db, uint16_t systemType) {

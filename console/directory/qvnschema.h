@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace qvn {
 
@@ -64,6 +66,10 @@ struct SpeedRange {
 };
 std::optional<SpeedRange> SpeedTableRange(uint16_t systemType);
 
+// The system types whose speed-dial tables the speed-dial window provisions, in its order.
+inline constexpr std::array<uint16_t, 19> kProvisionedSpeedTypes{
+    80, 83, 82, 81, 65, 64, 84, 85, 86, 96, 97, 105, 98, 99, 100, 101, 102, 103, 104};
+
 // Creates every missing table: PhoneBook (with its number index), LogView, PSTNSMS and the
 // speed-dial table of the configured system type (filled with its speed numbers when it gets
 // a range). Throws db::Error.
@@ -74,8 +80,17 @@ void EnsurePhoneBook(db::Database& db);
 // appended; its index on DATE and TIME is made when missing.
 void EnsureLogView(db::Database& db);
 void EnsurePSTNSMS(db::Database& db);
-// True when it created (and filled) the table.
+// The type's speed-dial table, empty (no index). Throws db::Error (also when it exists).
+void CreateSpeedTable(db::Database& db, uint16_t systemType);
+// True when it created (and filled) the table. Creating and filling are one transaction.
 bool EnsureSpeedTable(db::Database& db, uint16_t systemType);
+// The speed numbers of the type that its existing table lacks (a table filled only in part,
+// or left empty), ascending; none for a type without a range or without a table. Throws
+// db::Error.
+std::vector<int32_t> MissingSpeedNumbers(db::Database& db, uint16_t systemType);
+// Adds rows for the speed numbers (COTYPE and CONO of the type's range) in one transaction.
+// Throws db::Error.
+void AddSpeedRows(db::Database& db, uint16_t systemType, std::span<const int32_t> numbers);
 
 // Opens (creating when missing) the database file at `path` and makes sure its tables exist.
 // False, with the database closed and the reason in `error`, when that fails.

@@ -21,6 +21,7 @@
 #include "session/logmanager.h"
 #include "session/resultboxes.h"
 #include "session/sessionwindows.h"
+#include "session/speedtransfer.h"
 #include "session/sysinfomanager.h"
 #include "settings/profile.h"
 #include "stations/stadoc.h"
@@ -88,6 +89,8 @@ CSession::CSession(CFrameSettings& settings, CDirectoryService& directory, ISess
     stationRequests_ = std::make_unique<CStationRequests>(*this);
     staDoc_ = std::make_unique<CSTADoc>(*this, stationRequests_.get(), sysInfo_.get());
     link_ = std::make_unique<CLanPortManager>(*this);
+    speedTransfer_ = std::make_unique<CSpeedTransfer>(*this, directory_);
+    speedTransfer_->setClock(&clock());
     InitCustomMessages();
 }
 
@@ -337,4 +340,27 @@ QString CSession::GetSessionIPText() const {
     const uint32_t a = sessionPbxAddress_;
     return QString::asprintf("%d.%d.%d.%d", int(a >> 24 & 0xFF), int(a >> 16 & 0xFF),
                              int(a >> 8 & 0xFF), int(a & 0xFF));
+}
+
+// ---- the speed-bin transfer ----
+
+void CSession::OnSpeedBinReply(uint16_t bin, const QString& name, const QString& number,
+                               uint8_t kind, uint16_t value) {
+    speedTransfer_->OnSpeedBinReply(bin, name, number, kind, value);
+}
+
+void CSession::OnSpeedUpDownStart(int result) {
+    speedTransfer_->OnSpeedUpDownStart(result);
+}
+
+void CSession::OnSpeedUpDownEnd(int result) {
+    speedTransfer_->OnSpeedUpDownEnd(result);
+}
+
+void CSession::OnSpeedUpDownCancel(int result) {
+    speedTransfer_->OnSpeedUpDownCancel(result);
+}
+
+ISpeedTransferView* CSession::SpeedTransferView() {
+    return windows_.SpeedTransferView();
 }

@@ -15,6 +15,7 @@
 #include "pbxlink/linkhost.h"
 #include "session/logonstage.h"
 #include "session/sessionhost.h"
+#include "session/speedtransfer.h"
 #include "stations/stationhost.h"
 
 #include <QByteArray>
@@ -50,6 +51,7 @@ class CSession : public msg::MessageTarget,
                  public IRequestContext,
                  public ILinkHost,
                  public ISessionHost,
+                 public ISpeedTransferHost,
                  public IStationHost,
                  public ICOLineHost {
 public:
@@ -83,6 +85,9 @@ public:
     void AdvanceLogOn(LogOnStage stage);
     void CompleteLogOn() override;
     void OnLoggedOn();
+    // The phone book's STATION and PHYSICALSTATION brought in line with the PBX's stations;
+    // the number of entries changed.
+    int SyncPhoneBookStations();
     // WM_LOGOFF: sends the log-off; the session ends with its answer or its timer.
     void OnLogOff();
     void SendLogOff(int, const QString& number);
@@ -128,6 +133,8 @@ public:
     // The session's row writer of the call log (its stored rows, count and export).
     CLogBookRows& CallLogRowWriter();
     CDirectoryService& Directory() const { return directory_; }
+    // The speed-bin transfer with the PBX (the speed-dial window drives it).
+    CSpeedTransfer& SpeedTransfer() { return *speedTransfer_; }
     const CFrameSettings& Settings() const { return settings_; }
     ISessionWindows& Windows() { return windows_; }
 
@@ -189,11 +196,14 @@ public:
     CSTADoc* StationDocument() override { return staDoc_.get(); }
     ICOLineDownload* COLineDownload() override;
     std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks) override;
-    // The speed-dial transfer's windows are not built: their replies show nothing.
-    void OnSpeedBinReply(uint16_t, const QString&, const QString&, uint8_t, uint16_t) override {}
-    void OnSpeedUpDownStart(int) override {}
-    void OnSpeedUpDownEnd(int) override {}
-    void OnSpeedUpDownCancel(int) override {}
+    // The speed-dial transfer's answers go to the transfer.
+    void OnSpeedBinReply(uint16_t bin, const QString& name, const QString& number, uint8_t kind,
+                         uint16_t value) override;
+    void OnSpeedUpDownStart(int result) override;
+    void OnSpeedUpDownEnd(int result) override;
+    void OnSpeedUpDownCancel(int result) override;
+    // ---- ISpeedTransferHost ----
+    ISpeedTransferView* SpeedTransferView() override;
     // ---- ICOLineHost ----
     msg::MessageTarget* COLineWindow() override;
     QString GetStationNumber(uint16_t port) override;
@@ -277,6 +287,7 @@ private:
     std::unique_ptr<CallLog, CallLogDeleter> callLog_;
     std::unique_ptr<Calls, CallsDeleter> calls_;
     std::unique_ptr<CStationRequests> stationRequests_;
+    std::unique_ptr<CSpeedTransfer> speedTransfer_;
     std::unique_ptr<CSTADoc> staDoc_;
     std::unique_ptr<CLanPortManager> link_;
     // Every box the session shows, one at a time after the work in hand.

@@ -13,6 +13,7 @@
 #include "db/database.h"
 #include "directory/directoryservice.h"
 #include "directory/directorysets.h"
+#include "directory/phonebookeditor.h"
 #include "directory/phonebookrecordset.h"
 #include "msg/messages.h"
 #include "pbxlink/lanportmanager.h"
@@ -20,6 +21,7 @@
 #include "session/colinedownload.h"
 #include "session/logmanager.h"
 #include "session/sessionwindows.h"
+#include "session/speedtransfer.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
 
@@ -29,8 +31,6 @@
 
 namespace {
 
-// The speed-dial sub view's message: adopt the connected PBX's model, then reload (wParam 1).
-constexpr uint32_t WM_SPEED_RELOAD = 0x434;
 // Parameter status values, sent in this order.
 constexpr uint8_t kParaStatus[] = {3, 1, 20};
 
@@ -143,18 +143,46 @@ void CSession::CompleteLogOn() {
     AdvanceLogOn(LogOnStage::Completed);
 }
 
+namespace session_logon_detail {
+
+// The station document as the phone book's writer asks it.
+class StationDocStations : public IPhoneBookStations {
+public:
+    StationDocStations(CSTADoc& doc, const ISessionFacts& facts) : doc_(doc), facts_(facts) {}
+    bool IsLoggedOn() const override { return facts_.IsLoggedOn(); }
+    uint16_t PortOfStation(const QString& number) const override {
+        return number.isEmpty() ? kNoPort : doc_.GetPortByNumber(number);
+    }
+    QString StationNumberOf(uint16_t port) const override { return doc_.GetStationNumber(port); }
+
+private:
+    CSTADoc& doc_;
+    const ISessionFacts& facts_;
+};
+
+} // namespace session_logon_detail
+
+int CSession::SyncPhoneBookStations() {
+    session_logon_detail::StationDocStations stations(*staDoc_, *this);
+    return CPhoneBookEditor(directory_, stations).SyncStations();
+}
+
 void CSession::OnLoggedOn() {
     loggedOn_ = 1;
     // The PBX waits this long for the console's database work: 4 up to 100 entries, else one
     // per hundred.
     const uint16_t wait = phoneBookCount_ <= 100 ? 4 : uint16_t(phoneBookCount_ * 200 / 20000);
     CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, wait);
-    // The phone book's station fields follow here once that window is built.
+    // The phone book's entries follow the PBX's numbering of their stations; its list is read
+    // again.
+    SyncPhoneBookStations();
+    windows_.PostToView(wnd::kViewPhoneBookSub, msg::WM_LOGON, 0, 0);
     windows_.ShowStationPanes(1);
     windows_.PostToView(wnd::kViewQueue, msg::WM_LOGON, 0, 0);
     windows_.PostToView(wnd::kViewStationGroup, msg::WM_LOGON, 0, 0);
     windows_.PostToView(wnd::kViewToolup, msg::WM_LOGON, 0, 0);
-    if (!windows_.PostToView(wnd::kViewSpeedSub, WM_SPEED_RELOAD, 1, 0))
+    speedTransfer_->ResetSpeedTransfer();
+    if (!windows_.PostToView(wnd::kViewSpeedSub, msg::WM_SPEED_RELOAD, 1, 0))
         AdoptPbxModel(); // no speed-dial view to do it
     windows_.PostToView(wnd::kViewPark, msg::WM_LOGON, 0, 0);
     windows_.PostToView(wnd::kViewSMS, msg::WM_LOGON, 0, 0);
@@ -213,6 +241,7 @@ void CSession::SendSpeedCancel() {
 
 void CSession::ResetSession() {
     sysInfo_->CloseProgress();
+    speedTransfer_->ResetSpeedTransfer();
     DisconnectBLF();
     // The CO line window's buttons point at the lines: they go first.
     windows_.RemoveAllCOButtons();

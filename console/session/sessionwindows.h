@@ -10,6 +10,7 @@
 #include "pbxlink/linkcontext.h"
 #include "pbxlink/replytargets.h"
 #include "session/sessionhost.h"
+#include "session/speedtransfer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -88,4 +89,6 @@ public:
     // The log book list, and the log book window's own row count and export.
     virtual ICallLogList* LogList() = 0;
     virtual ICallLogRows* LogBookRows() = 0;
+    // The speed-dial window the speed-bin transfer drives; null while there is none.
+    virtual ISpeedTransferView* SpeedTransferView() { return nullptr; }
 };

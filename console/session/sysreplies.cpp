@@ -295,7 +295,8 @@ bool CSysInfoManagerClass::OnSpeedBinEmpty(RxMessage& r) {
     const uint16_t bin = r.m.u16(r.payload);
     if (!r.m.ok())
         return false;
-    host_.OnSpeedBinReply(bin, QString(), QString(), 0xFF, 0);
+    // An empty bin: no CO line (types 103 and 104: no toll-free flag, no tenancy).
+    host_.OnSpeedBinReply(bin, QString(), QString(), r.longId ? 0xFF : 0, r.longId ? 0 : 1);
     return true;
 }
 

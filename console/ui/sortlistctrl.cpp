@@ -1,5 +1,6 @@
 #include "ui/sortlistctrl.h"
 
+#include "common/textorder.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 
@@ -12,56 +13,8 @@
 
 namespace {
 
-// A whole number as its sign (-1, 0, 1) and its digits without leading zeros.
-struct WholeNumber {
-    int sign = 0;
-    QStringView digits;
-};
-
-bool parseWholeNumber(const QString& text, WholeNumber& n) {
-    QStringView v(text);
-    bool negative = false;
-    if (!v.isEmpty() && (v[0] == u'+' || v[0] == u'-')) {
-        negative = v[0] == u'-';
-        v = v.mid(1);
-    }
-    for (QChar c : v)
-        if (c < u'0' || c > u'9')
-            return false;
-    while (!v.isEmpty() && v[0] == u'0')
-        v = v.mid(1);
-    n.digits = v;
-    n.sign = v.isEmpty() ? 0 : (negative ? -1 : 1);
-    return true;
-}
-
-int sign(int v) {
-    return (v > 0) - (v < 0);
-}
-
-int compareNumbers(const WholeNumber& a, const WholeNumber& b) {
-    if (a.sign != b.sign)
-        return a.sign < b.sign ? -1 : 1;
-    int magnitude = 0;
-    if (a.digits.size() != b.digits.size())
-        magnitude = a.digits.size() < b.digits.size() ? -1 : 1;
-    else
-        magnitude = sign(a.digits.compare(b.digits)); // equal lengths: digit by digit
-    return a.sign < 0 ? -magnitude : magnitude;
-}
-
-QCollator textCollator() {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    return collator;
-}
-
 int compareTexts(const QCollator& collator, const QString& a, const QString& b, bool ascending) {
-    WholeNumber na;
-    WholeNumber nb;
-    const int result = parseWholeNumber(a, na) && parseWholeNumber(b, nb)
-                           ? compareNumbers(na, nb)
-                           : sign(collator.compare(a, b));
+    const int result = textorder::CompareListTexts(collator, a, b);
     return ascending ? result : -result;
 }
 
@@ -77,7 +30,7 @@ CSortListCtrl::CSortListCtrl(QWidget* parent) : CListCtrl(parent) {
 }
 
 int CSortListCtrl::CompareTexts(const QString& a, const QString& b, bool ascending) {
-    return compareTexts(textCollator(), a, b, ascending);
+    return compareTexts(textorder::ListCollator(), a, b, ascending);
 }
 
 void CSortListCtrl::Sort() {
@@ -94,7 +47,7 @@ void CSortListCtrl::Sort() {
         rows.push_back(item);
     const int column = sortColumn_;
     const bool ascending = ascending_;
-    const QCollator collator = textCollator();
+    const QCollator collator = textorder::ListCollator();
     // Equal rows keep their order.
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* x, QTreeWidgetItem* y) {
         return compareTexts(collator, x->text(column), y->text(column), ascending) < 0;

@@ -69,10 +69,13 @@ TEST_F(SessionLogOn, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     EXPECT_TRUE(session->isTimerSet(sessiontimer::kAlive));
     // The views that follow the session are told, in this order (the speed-dial view is asked
     // to take the PBX's model; without it the session takes it).
-    const std::vector<std::pair<int, uint32_t>> told{
-        {wnd::kViewQueue, msg::WM_LOGON},  {wnd::kViewStationGroup, msg::WM_LOGON},
-        {wnd::kViewToolup, msg::WM_LOGON}, {wnd::kViewSpeedSub, 0x434},
-        {wnd::kViewPark, msg::WM_LOGON},   {wnd::kViewSMS, msg::WM_LOGON}};
+    const std::vector<std::pair<int, uint32_t>> told{{wnd::kViewPhoneBookSub, msg::WM_LOGON},
+                                                     {wnd::kViewQueue, msg::WM_LOGON},
+                                                     {wnd::kViewStationGroup, msg::WM_LOGON},
+                                                     {wnd::kViewToolup, msg::WM_LOGON},
+                                                     {wnd::kViewSpeedSub, 0x434},
+                                                     {wnd::kViewPark, msg::WM_LOGON},
+                                                     {wnd::kViewSMS, msg::WM_LOGON}};
     EXPECT_EQ(windows.posts, told);
 
     // The download in its order, then the completion requests.

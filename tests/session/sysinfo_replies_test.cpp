@@ -164,7 +164,9 @@ TEST_F(SysRepliesTest, SpeedBinReplies) {
     }
     EXPECT_EQ(s.Sys(Plain(0x4A03, s.Id(), {0, 7})), 6);
     ASSERT_EQ(s.host.speedBins.size(), 1u);
-    EXPECT_EQ(s.host.speedBins[0].kind, 0xFF);
+    // An empty bin of the short layouts: no CO line (code 0, number 1).
+    EXPECT_EQ(s.host.speedBins[0].kind, 0);
+    EXPECT_EQ(s.host.speedBins[0].value, 1);
     s.Sys(Plain(0x4A05, s.Id(), {1}));
     s.Sys(Plain(0x4A07, s.Id(), {2}));
     s.Sys(Plain(0x4A08, s.Id(), {0, 0}));

@@ -1,0 +1,175 @@
+#include "core/pane_phonebook.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "common/paneviews.h"
+#include "common/shared.h"
+#include "core/childframe.h"
+#include "core/doctemplate.h"
+#include "core/mainframe.h"
+#include "directory/directoryservice.h"
+#include "directory/gui/phonebookhost.h"
+#include "directory/gui/phonebookview.h"
+#include "directory/phonebookdoc.h"
+#include "pbxlink/msgpacket.h"
+#include "pbxlink/replyhandler.h"
+#include "session/session.h"
+#include "session/sysinfomanager.h"
+#include "stations/stadoc.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
+#include "ui/passwordform.h"
+#include "ui/skinbutton.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLoggingCategory>
+
+#include <memory>
+
+namespace pane_phonebook_detail {
+
+Q_LOGGING_CATEGORY(lcPhoneBookPane, "tarvo.core.phonebook")
+
+// The administrator password dialog's title band.
+constexpr int kAdminPasswordTitle = 26;
+
+// What the phone book window needs of the main frame and the session.
+class PhoneBookHost : public IPhoneBookWindowHost {
+public:
+    PhoneBookHost(CMainFrame& frame, CPhoneBookDoc& doc) : frame_(frame), doc_(doc) {}
+
+    // ---- IPhoneBookDialContext ----
+    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
+    uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
+    uint16_t MyId() const override { return frame_.ReplyHandler().GetMyId(); }
+    uint16_t SystemType() const override { return frame_.Settings().systemType; }
+    bool ConfPending() const override {
+        const auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown));
+        return bar && bar->GetConfMode() == 1;
+    }
+    void ClearConfPending() override {
+        if (auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown)))
+            bar->SetConfMode(0);
+    }
+    QString CoAccessCode() const override { return frame_.Settings().coAccessCode; }
+    QString InternationalCode() const override { return frame_.Settings().internationalCode; }
+    std::array<int, 4> SearchOrder() const override {
+        const auto& o = frame_.Settings().searchOrder;
+        return {o[0], o[1], o[2], o[3]};
+    }
+    const CPhoneBookDoc& Nations() const override { return doc_; }
+    uint16_t PortOfStation(const QString& number) const override {
+        return number.isEmpty() ? IPhoneBookStations::kNoPort
+                                : frame_.StationDoc().GetPortByNumber(number);
+    }
+    bool IsNetworkStation(const QString& number) const override {
+        return frame_.StationDoc().IsNetworkNumber(number);
+    }
+    bool HasStationRecord(uint16_t port) const override {
+        return frame_.StationDoc().FindStation(port) != nullptr;
+    }
+    // The MDN entries are counted by the station window's model once it offers them.
+    int IdleMdnCount(uint16_t) const override { return 0; }
+    void SendKeys(const QString& keys) override {
+        CMsgPacket(frame_.Session()).ReqMultiPktuEvent(frame_.SessionNumber(), keys);
+    }
+    void RunStationAction(uint16_t port) override {
+        if (auto* stations = StationWindow())
+            stations->ActivateStation(port);
+        else
+            qCInfo(lcPhoneBookPane) << "no station window to act on port" << port;
+    }
+    void ShowMdnPickList(uint16_t port) override {
+        if (auto* stations = StationWindow())
+            stations->ShowMdnPickList(anchor_.left(), anchor_.top(), anchor_.width(),
+                                      anchor_.height(), port);
+    }
+
+    // ---- IPhoneBookStations ----
+    QString StationNumberOf(uint16_t port) const override {
+        return frame_.StationDoc().GetStationNumber(port);
+    }
+
+    // ---- IPhoneBookWindowHost ----
+    CDirectoryService& Directory() override { return frame_.Directory(); }
+    CPhoneBookDoc& PhoneBookDoc() override { return doc_; }
+    CFrameSettings& Settings() override { return frame_.Settings(); }
+    void SaveSettings() override { frame_.SaveSettings(); }
+    uint8_t ModelLetter() const override { return frame_.GetModelLetter(); }
+    bool AdoptPbxModel() override { return frame_.AdoptPbxModel(); }
+    msg::MessageTarget* MainWindow() override { return &frame_; }
+    bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override {
+        return frame_.PostToView(view, id, wParam, lParam);
+    }
+    bool HasView(int view) const override { return frame_.GetView(view) != nullptr; }
+    void StationNamesChanged(uint16_t port) override {
+        frame_.StationDoc().LoadNamesFromPhoneBook(port);
+        if (auto* stations = StationWindow())
+            stations->SelectPort(port);
+    }
+    void SetPickListAnchor(const QRect& screenRect) override { anchor_ = screenRect; }
+    uint8_t StationStatus(uint16_t port) const override {
+        return frame_.StationDoc().GetStationStatus(port);
+    }
+    bool PassAdminCheck() override;
+    void StartSpeedProvisioning(std::function<void(const std::vector<uint16_t>&)> done) override {
+        frame_.Directory().StartSpeedProvisioning(std::move(done));
+    }
+    CSpeedTransfer& SpeedTransfer() override { return frame_.Session().SpeedTransfer(); }
+    void OpenUrl(const QUrl& url) override {
+        // Only the links the window builds: mailto, checked and percent-encoded.
+        if (url.scheme() == QLatin1String("mailto"))
+            QDesktopServices::openUrl(url);
+    }
+
+private:
+    IStationActivation* StationWindow() const {
+        return dynamic_cast<IStationActivation*>(frame_.GetView(wnd::kViewStation));
+    }
+
+    CMainFrame& frame_;
+    CPhoneBookDoc& doc_;
+    QRect anchor_;
+};
+
+bool PhoneBookHost::PassAdminCheck() {
+    CSysInfoManagerClass& sysInfo = frame_.SysInfoManager();
+    if (!sysInfo.GetAdminLock())
+        return true;
+    QDialog dialog;
+    const PasswordForm form = BuildPasswordForm(dialog, kAdminPasswordTitle);
+    const int family = SystemFamilyOf(frame_.Settings().systemType);
+    form.edit->setMaxLength(family == 1 || family == 2 ? 12 : 4);
+    QObject::connect(form.ok, &CSkinButton::clicked, &dialog, &QDialog::accept);
+    if (modal::run(dialog) != QDialog::Accepted)
+        return false;
+    const QString entered = form.edit->text();
+    const QString password = sysInfo.GetAdminPassword();
+    if ((!entered.isEmpty() || !password.isEmpty()) && entered != password) {
+        RunMsgBox(TranslateKey("#:error_msg_mismatch_adm_password"), TranslateKey("#:title_error"),
+                  kMsgBoxOk);
+        return false;
+    }
+    return true;
+}
+
+// The phone book window's child frame (frame 3): it keeps the host of its view for as long as
+// the view lives. The phone-book document (document 3) is the main frame's.
+class PhoneBookFrame : public CChildFrame {
+public:
+    PhoneBookFrame(CMainFrame& mainFrame, int frameIndex)
+        : CChildFrame(mainFrame, frameIndex), host(mainFrame, mainFrame.PhoneBookDoc()) {}
+    ~PhoneBookFrame() override { delete View(); }
+
+    PhoneBookHost host;
+};
+
+} // namespace pane_phonebook_detail
+
+QWidget* createPhoneBookPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
+    auto* frame = new pane_phonebook_detail::PhoneBookFrame(mainFrame, tmpl.FrameIndex());
+    frame->SetView(new CPhoneBookView(frame->host, mainFrame.Registry(), frame));
+    return frame;
+}
