@@ -10,6 +10,7 @@
 #include "core/qvnapp.h"
 #include "directory/directoryservice.h"
 #include "directory/exchange/contactconverter.h"
+#include "directory/gui/codesettingdlg.h"
 #include "directory/gui/converterui.h"
 #include "directory/gui/sendmaildlg.h"
 #include "msg/messages.h"
@@ -37,6 +38,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::ContactExchange:
     case CommandNeeds::StationDialogs:
     case CommandNeeds::SmsWindows:
+    case CommandNeeds::DialingCodes:
         return true;
     case CommandNeeds::LogBookPrinting:
         return frame.GetView(wnd::kViewLogBookSub) != nullptr;
@@ -46,7 +48,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::OptionDialogs:
         return true;
     default:
-        // The workbook exchange, feature and dialing-code dialogs are not built yet.
+        // The workbook exchange and feature dialogs are not built yet.
         return false;
     }
 }
@@ -135,6 +137,10 @@ void CFrameCommandHost::Perform(uint32_t command) {
         break;
     case cmd::kKeyMap:
         RunKeyMapCommand(frame_);
+        break;
+    case cmd::kDialingCodes:
+        RunCodeSettingDialog(
+            frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);
         break;
     default:
         // The commands whose windows are not built are never available, so never performed.

@@ -8,8 +8,10 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
+#include "core/commands.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
+#include "core/menucommands.h"
 #include "core/pane_phonebook.h"
 #include "core/qvnapp.h"
 #include "db/database.h"
@@ -114,7 +116,9 @@ protected:
     TestPbxSession pbx;
     pbxsim::SpeedBinPbx bins;
     QStringList boxes;
+    QStringList dialogs;
     modal::AnswerScope answers{[this](QDialog& d) {
+        dialogs << d.metaObject()->className();
         if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
             boxes << box->Message();
         return IDOK;
@@ -189,6 +193,16 @@ TEST_F(PhoneBookPbx, DoubleClickingARowDialsIt) {
         expected.push_back(uint8_t(c == '0' ? 0x99 : 0x90 + (c - '1')));
     ASSERT_GE(keys.size(), expected.size());
     EXPECT_EQ(pbxsim::Bytes(keys.end() - long(expected.size()), keys.end()), expected);
+}
+
+TEST_F(PhoneBookPbx, TheSettingMenuOpensTheDialingCodeDialog) {
+    CFrameCommandHost commands(*frame);
+    ASSERT_TRUE(IsCommandAvailable(commands, cmd::kDialingCodes));
+    EXPECT_TRUE(RunCommand(commands, cmd::kDialingCodes));
+    EXPECT_EQ(dialogs, QStringList{"CCodeSettingDlg"});
+    // OK applied the codes as they were shown.
+    EXPECT_EQ(frame->Settings().coAccessCode, "9");
+    EXPECT_EQ(frame->Settings().countryCode, "82");
 }
 
 } // namespace phonebookpbxtest
