@@ -19,6 +19,7 @@
 #include "stations/stationnotice.h"
 #include "ui/modal.h"
 #include "ui/skinbutton.h"
+#include "ui/sortlistctrl.h"
 #include "ui/vemomenu.h"
 
 #include <QCursor>
