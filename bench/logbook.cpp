@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+// TARVO_BENCH_ROWS sets another size.
+const int kRows = qEnvironmentVariableIntValue("TARVO_BENCH_ROWS") > 0
+                      ? qEnvironmentVariableIntValue("TARVO_BENCH_ROWS")
+                      : 1000000;
 // The rows of a screen of the list.
 constexpr int kScreenRows = 40;
 
@@ -71,6 +74,7 @@ struct CallLog {
             insert.step();
         }
         t.commit();
+        std::fprintf(stderr, "%d rows stored\n", kRows);
     }
 };
 
@@ -119,8 +123,11 @@ void BM_ScrollToEnd(benchmark::State& state) {
     state.SetLabel(sortColumn < 0 ? "date order" : "by caller");
 }
 
-BENCHMARK(BM_OpenFirstPage)->Arg(-1)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ScrollToEnd)->Arg(-1)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A sort by another column orders a million ids first: a couple of runs are enough.
+BENCHMARK(BM_OpenFirstPage)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScrollToEnd)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenFirstPage)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScrollToEnd)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
