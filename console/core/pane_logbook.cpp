@@ -12,6 +12,7 @@
 #include "core/menucommands.h"
 #include "core/toolupwnd.h"
 #include "directory/phonebookdoc.h"
+#include "msg/msg.h"
 
 #include <QDesktopServices>
 #include <QPrinter>
@@ -41,8 +42,9 @@ public:
     const CPhoneBookDoc* PhoneBookDoc() const override {
         return dynamic_cast<const CPhoneBookDoc*>(frame_.GetDoc(wnd::kDocPhoneBook));
     }
-    // The SMS window is not built yet: the log book's text messages stay disabled.
-    ILogSmsWindow* SmsWindow() override { return nullptr; }
+    msg::MessageTarget* SmsWindow() override {
+        return dynamic_cast<msg::MessageTarget*>(frame_.GetView(wnd::kViewSMS));
+    }
     bool OpenMailLink(const QUrl& link) override {
         return link.scheme() == QLatin1String("mailto") && QDesktopServices::openUrl(link);
     }

@@ -15,8 +15,11 @@
 #include "calllog/logbooklist.h"
 #include "calllog/logviewpager.h"
 #include "calllog/logviewrecordset.h"
+#include "common/paneviews.h"
 #include "common/wndregistry.h"
 #include "db/database.h"
+#include "msg/messages.h"
+#include "msg/msg.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -27,25 +30,28 @@
 
 namespace logbookwindowtest {
 
-class FakeSmsWindow : public ILogSmsWindow {
+// The SMS window as the log book reaches it: it notes what it is asked and, asked to fill a
+// dialog from the log book, has the log book fill its own recording one.
+class FakeSmsWindow : public msg::MessageTarget, public ISmsRecipients {
 public:
-    bool OpenKeysetDialog() override {
-        opened << "keyset";
-        return true;
+    intptr_t onMessage(const msg::Message& m) override {
+        posts << QString("%1/%2").arg(m.id, 0, 16).arg(m.wParam);
+        if (source && m.id == msg::WM_SMS_KEYSET_FILL && m.wParam == 2) {
+            kind = "keyset";
+            source->SendSelectionToKeysetSms(*this);
+        } else if (source && m.id == msg::WM_SMS_MOBILE_FILL && m.wParam == 2) {
+            kind = "mobile";
+            source->SendSelectionToMobileSms(*this);
+        }
+        return 0;
     }
-    bool OpenMobileDialog() override {
-        opened << "mobile";
-        return true;
+    void AddRecipient(const QString& number) override { filled << kind + " + " + number; }
+    void SetRecipient(const QString& number, const QString& text) override {
+        filled << kind + " " + number + ": " + text;
     }
-    bool SetKeysetRecipient(const QString& station, const QString& text) override {
-        filled << "keyset " + station + ": " + text;
-        return true;
-    }
-    bool SetMobileRecipient(const QString& number, const QString& text) override {
-        filled << "mobile " + number + ": " + text;
-        return true;
-    }
-    QStringList opened;
+    ISmsRecipientSource* source = nullptr;
+    QString kind;
+    QStringList posts;
     QStringList filled;
 };
 
@@ -57,7 +63,7 @@ public:
     bool ConfMode() const override { return confMode; }
     void SetConfMode(bool on) override { confMode = on; }
     const CPhoneBookDoc* PhoneBookDoc() const override { return nullptr; }
-    ILogSmsWindow* SmsWindow() override { return sms; }
+    msg::MessageTarget* SmsWindow() override { return sms; }
     bool OpenMailLink(const QUrl& link) override {
         links.push_back(link);
         return true;
@@ -68,7 +74,7 @@ public:
 
     std::vector<uint16_t> actions;
     bool confMode = false;
-    ILogSmsWindow* sms = nullptr;
+    msg::MessageTarget* sms = nullptr;
     std::vector<QUrl> links;
     QPrinter printer{QPrinter::HighResolution};
     std::vector<int32_t> columnOrder;

@@ -289,20 +289,34 @@ TEST_F(LogBookWindow, RightClickFollowsUpAMissedCall) {
               missedText + "\r\n5550\r\n" + TranslateKey("#:log_default_msg_time") + "09:00:00");
     EXPECT_TRUE(Sub().SelectedRows().empty());
 
-    // With an SMS window the mobile text goes to the called person's mobile phone.
+    // With an SMS window the mobile text goes to the called person's mobile phone: the window
+    // opens its dialog, then has the log book fill it.
     FakeSmsWindow sms;
+    sms.source = &Sub();
     host->sms = &sms;
     choice = CLogBookSubView::kMobileSmsCommand;
     rightClick(0);
+    msg::dispatchPosted();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[1][CLogBookSubView::kMobileSmsCommand]);
+    EXPECT_EQ(sms.posts, (QStringList{"42c/0", "42e/2"}));
     EXPECT_EQ(sms.filled, QStringList{"mobile 0712: " + missedText + "\n5550\n" +
                                       TranslateKey("#:log_default_msg_time") + "09:00:00"});
+    // The rows went with the fill: a second fill without a new right click fills nothing.
+    Sub().SendSelectionToMobileSms(sms);
+    EXPECT_EQ(sms.filled.size(), 1);
     // The key-set action logged off: the warning, nothing sent.
+    choice = 0;
+    rightClick(0);
     testenv::BoxRecorder boxes;
     Sub().OnKeysetSMS();
+    msg::dispatchPosted();
     EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:warning_not_logon")});
-    EXPECT_EQ(sms.opened, QStringList{"mobile"});
+    EXPECT_EQ(sms.posts.size(), 2);
+    // The key-set text of the row for its called station.
+    sms.kind = "keyset";
+    Sub().SendSelectionToKeysetSms(sms);
+    EXPECT_EQ(sms.filled.last(), "keyset 201: Missed Call from 5550 at 09:00:00");
 }
 
 TEST_F(LogBookWindow, ColumnOrderAndLayout) {

@@ -15,18 +15,9 @@ class QPrinter;
 class QUrl;
 class QWidget;
 
-// The SMS window's two send dialogs as the log book fills them.
-class ILogSmsWindow {
-public:
-    virtual ~ILogSmsWindow() = default;
-    // Opens (or shows) the dialog; false when it cannot.
-    virtual bool OpenKeysetDialog() = 0;
-    virtual bool OpenMobileDialog() = 0;
-    // Replaces the dialog's recipients with one and sets its text; false when the dialog does
-    // not exist.
-    virtual bool SetKeysetRecipient(const QString& station, const QString& text) = 0;
-    virtual bool SetMobileRecipient(const QString& number, const QString& text) = 0;
-};
+namespace msg {
+class MessageTarget;
+}
 
 class ILogBookHost {
 public:
@@ -39,8 +30,10 @@ public:
     virtual void SetConfMode(bool on) = 0;
     // The phone-book document with the nation table; null while there is none.
     virtual const CPhoneBookDoc* PhoneBookDoc() const = 0;
-    // The SMS window; null while there is none (its actions are then disabled).
-    virtual ILogSmsWindow* SmsWindow() = 0;
+    // The SMS window, which opens its dialogs on WM_SMS_KEYSET_DLG and WM_SMS_MOBILE_DLG and
+    // asks the log book to fill them on WM_SMS_KEYSET_FILL and WM_SMS_MOBILE_FILL; null while
+    // there is none (the text-message actions are then disabled).
+    virtual msg::MessageTarget* SmsWindow() = 0;
     // Opens a checked mailto link with the desktop's mail program; false when it cannot.
     virtual bool OpenMailLink(const QUrl& link) = 0;
     // The printer settings the program keeps (the page set-up command shares them).

@@ -104,6 +104,8 @@ constexpr MenuItemDef kMenu[] = {{"LOGVIEW RIGHT", 0, -1, kMenuItems}};
 constexpr int kProgressPumpMs = 30;
 
 constexpr uint16_t kNoPort = 0xFFFF;
+// The log book as the source of an SMS dialog's recipients.
+constexpr uintptr_t kSmsSourceLogBook = 2;
 
 void Place(QWidget* w, int x, int y, int width, int height) {
     if (w)
@@ -668,16 +670,21 @@ void CLogBookSubView::OnKeysetSMS() {
         ShowMsgBoxKeys("#:warning_not_logon", "#:title_warning", kMsgBoxOk);
         return;
     }
-    if (ILogSmsWindow* sms = host_.SmsWindow(); sms && sms->OpenKeysetDialog())
-        ComposeKeysetSMSText();
+    // The SMS window opens its dialog, then asks this list to fill it.
+    if (msg::MessageTarget* sms = host_.SmsWindow()) {
+        msg::postMessage(sms, msg::WM_SMS_KEYSET_DLG, 0, 0);
+        msg::postMessage(sms, msg::WM_SMS_KEYSET_FILL, lbs::kSmsSourceLogBook, 0);
+    }
 }
 
 void CLogBookSubView::OnMobileSMS() {
-    if (ILogSmsWindow* sms = host_.SmsWindow(); sms && sms->OpenMobileDialog())
-        ComposeMobileSMSText();
+    if (msg::MessageTarget* sms = host_.SmsWindow()) {
+        msg::postMessage(sms, msg::WM_SMS_MOBILE_DLG, 0, 0);
+        msg::postMessage(sms, msg::WM_SMS_MOBILE_FILL, lbs::kSmsSourceLogBook, 0);
+    }
 }
 
-void CLogBookSubView::ComposeKeysetSMSText() {
+void CLogBookSubView::SendSelectionToKeysetSms(ISmsRecipients& dialog) {
     if (!selected_.empty()) {
         const LogRowInfo& info = selected_.front();
         QString station = info.called;
@@ -688,14 +695,13 @@ void CLogBookSubView::ComposeKeysetSMSText() {
                           ? host_.Session().StationDoc().GetStationNumber(uint16_t(port))
                           : QString();
         }
-        ILogSmsWindow* sms = host_.SmsWindow();
-        if (!station.isEmpty() && sms)
-            sms->SetKeysetRecipient(station, KeysetSmsText(info));
+        if (!station.isEmpty())
+            dialog.SetRecipient(station, KeysetSmsText(info));
     }
     selected_.clear();
 }
 
-void CLogBookSubView::ComposeMobileSMSText() {
+void CLogBookSubView::SendSelectionToMobileSms(ISmsRecipients& dialog) {
     if (!selected_.empty()) {
         const LogRowInfo& info = selected_.front();
         CLogContactLookup contacts(host_.Session().Directory(), host_.Session().Directory());
@@ -703,9 +709,8 @@ void CLogBookSubView::ComposeMobileSMSText() {
         const QString text =
             MissedCallText(info, Translate("#:log_default_msg_missed"),
                            Translate("#:log_default_msg_time"), QStringLiteral("\n"));
-        ILogSmsWindow* sms = host_.SmsWindow();
-        if (!mobile.isEmpty() && sms)
-            sms->SetMobileRecipient(mobile, text);
+        if (!mobile.isEmpty())
+            dialog.SetRecipient(mobile, text);
     }
     selected_.clear();
 }

@@ -46,7 +46,8 @@ struct LogDateTime {
 class CLogBookSubView : public QWidget,
                         public msg::MessageTarget,
                         public ICallLogList,
-                        public ICallLogRows {
+                        public ICallLogRows,
+                        public ISmsRecipientSource {
     Q_OBJECT
 public:
     // The controls, by the ids they are known by (their object names).
@@ -152,9 +153,10 @@ public:
     void OnKeysetSMS();
     void OnMobileSMS();
     void OnSendMail();
-    // The SMS window fills its dialogs from the first selected row.
-    void ComposeKeysetSMSText();
-    void ComposeMobileSMSText();
+    // The SMS window fills the dialog it opened from the first selected row (then the rows
+    // are let go: a second fill without a new right click fills nothing).
+    void SendSelectionToKeysetSms(ISmsRecipients& dialog) override;
+    void SendSelectionToMobileSms(ISmsRecipients& dialog) override;
     const std::vector<LogRowInfo>& SelectedRows() const { return selected_; }
     // How the menu is shown and a command chosen (tests answer in place of the operator).
     using MenuTracker = std::function<uint32_t(VemoMenu& menu, const QPoint& pos)>;
