@@ -9,6 +9,8 @@
 #include "directory/exchange/phonebookrows.h"
 #include "directory/qvnschema.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace {
