@@ -131,8 +131,9 @@ public:
     void SetPickListAnchor(const QRect&) override {}
     uint8_t StationStatus(uint16_t port) const override { return port == 5 ? 0x40 : 0; }
     bool PassAdminCheck() override { return true; }
-    void StartSpeedProvisioning(std::function<void(const std::vector<uint16_t>&)>) override {
+    void StartSpeedProvisioning(std::function<void(const std::vector<uint16_t>&)> done) override {
         ++provisionings;
+        provisioned = std::move(done);
     }
     CSpeedTransfer& SpeedTransfer() override { return transfer; }
     void OpenUrl(const QUrl& url) override { urls << url.toString(); }
@@ -151,6 +152,7 @@ public:
     std::vector<uint16_t> renamed;
     int saves = 0;
     int provisionings = 0;
+    std::function<void(const std::vector<uint16_t>&)> provisioned;
 };
 
 class WindowTest : public ::testing::Test {
@@ -422,6 +424,18 @@ TEST_F(WindowTest, SpeedDialFormEditsAndEmptiesByNumber) {
     EXPECT_EQ(speed().Model().Text(5, 1), "");
     EXPECT_EQ(speed().Model().Text(5, 4), "None");
     EXPECT_EQ(speed().Model().RowCount(), 500);
+}
+
+TEST_F(WindowTest, ProvisioningThatEndsAfterTheWindowClosedTellsNoOne) {
+    ASSERT_TRUE(host.provisioned);
+    // The run ends while the window is open: the table of the configured type is listed anew.
+    db->execute("DELETE FROM Speed20Office WHERE SPEEDNO = '2000'");
+    host.provisioned({80});
+    EXPECT_EQ(speed().Model().Text(0, 0), "2001");
+    // The run outlives the window (closed, or made again while the run went on).
+    host.transferHost.view = nullptr;
+    view.reset();
+    host.provisioned({80});
 }
 
 TEST_F(WindowTest, SpeedDialTransferDrivesTheProgressLine) {

@@ -24,6 +24,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -134,11 +135,14 @@ CSpeedSubView::CSpeedSubView(IPhoneBookWindowHost& host, CWndRegistry& registry,
     ApplyTexts();
     const std::vector<int32_t>& order = host_.Settings().columnOrders[kSpeedList];
     RestoreColumnOrder(QList<int>(order.begin(), order.end()), int(order.size()));
-    // The speed-dial tables of the PBX models, made or completed in the background.
-    host_.StartSpeedProvisioning([this](const std::vector<uint16_t>& changed) {
-        if (std::find(changed.begin(), changed.end(), host_.Settings().systemType) != changed.end())
-            RefreshList();
-    });
+    // The speed-dial tables of the PBX models, made or completed in the background; the run
+    // can outlive this window (closed and made again meanwhile).
+    host_.StartSpeedProvisioning(
+        [view = QPointer<CSpeedSubView>(this)](const std::vector<uint16_t>& changed) {
+            if (view && std::find(changed.begin(), changed.end(),
+                                  view->host_.Settings().systemType) != changed.end())
+                view->RefreshList();
+        });
 }
 
 CSpeedSubView::~CSpeedSubView() {
