@@ -1,0 +1,199 @@
+// The phone book window on a phone book of 100,000 entries: the time from opening the window
+// until its list's first page is painted, and the time a header filter takes from the keystroke
+// until the filtered list is painted (less the pause the filter bar waits after a keystroke).
+//
+//   bench_phonebook [--entries N] [--runs N]
+//
+// Each run opens the window anew in the main frame, as the program does, lays it out in a main
+// pane of 1000 x 700 and shows it (offscreen unless a display is set); then types a filter one
+// key at a time into the first-name filter ("J", "Ja", "Jan") and clears it again. The medians
+// over the runs are printed.
+
+#include "common/wndregistry.h"
+#include "consolehome.h"
+#include "core/doctemplate.h"
+#include "core/mainframe.h"
+#include "core/pane_phonebook.h"
+#include "core/qvnapp.h"
+#include "db/database.h"
+#include "directory/directoryservice.h"
+#include "directory/gui/phonebooksubview.h"
+#include "directory/gui/phonebookview.h"
+#include "directory/gui/recordlistview.h"
+#include "directory/phonebookcolumns.h"
+#include "settings/profile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Notes when a widget has been painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+    bool painted = false;
+};
+
+// The processor time of this thread, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Times {
+    double wallMs;
+    double cpuMs;
+};
+
+// Runs the event loop until the watched widget was painted; the milliseconds since `clock`
+// started, and the processor time this thread spent since `cpuStart`.
+Times untilPainted(PaintWatch& watch, const QElapsedTimer& clock, double cpuStart) {
+    while (!watch.painted && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
+}
+
+void fill(db::Database& db, int entries) {
+    static const char* first[] = {"Jan", "Anna", "Bo", "Carl", "Dana", "Eli", "Fay", "Gus"};
+    static const char* last[] = {"Lee", "Moss", "Nash", "Ortiz", "Park", "Quinn", "Reed"};
+    db::Transaction t(db);
+    db::Statement insert(db, "INSERT INTO PhoneBook (STATION, FIRSTNAME, LASTNAME, COMPANY, "
+                             "HOUSEPHONE, MOBILEPHONE, EMAIL, DEPARTMENT) VALUES (?, ?, ?, ?, "
+                             "?, ?, ?, ?)");
+    for (int i = 0; i < entries; ++i) {
+        const QString n = QString::number(i);
+        insert.bind({i % 10 == 0 ? QString::number(1000 + i / 10) : QString(),
+                     QString("%1%2").arg(first[i % 8]).arg(i / 8), last[i % 7],
+                     QString("Company %1").arg(i % 500), "+44 (20) 7" + n.rightJustified(7, '0'),
+                     "+44 7700 " + n.rightJustified(6, '0'), QString("p%1@example.org").arg(i),
+                     QString("Dept %1").arg(i % 40)});
+        insert.step();
+    }
+    t.commit();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// "wall ms (processor ms)" of the medians.
+void print(const char* what, const std::vector<Times>& runs) {
+    std::vector<double> wall, cpu;
+    for (const Times& t : runs) {
+        wall.push_back(t.wallMs);
+        cpu.push_back(t.cpuMs);
+    }
+    std::printf("%s: median %.1f ms (processor %.1f ms)\n", what, median(wall), median(cpu));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ConsoleHome home;
+    qputenv("TARVO_HOME", home.data().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.config().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home.runtime().toUtf8());
+    QApplication qtApp(argc, argv);
+    int entries = 100000, runs = 11;
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--entries")
+            entries = args[i + 1].toInt();
+        else if (args[i] == "--runs")
+            runs = args[i + 1].toInt();
+    }
+    settings::Profile::instance().setFile(home.config() + "/profile.ini");
+
+    CQVNApp app;
+    CMainFrame frame(app);
+    frame.Settings().systemType = 80;
+    const QString book = home.data() + "/QVN.mdb";
+    if (!frame.Directory().Open(book)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(book));
+        return 1;
+    }
+    fill(*frame.Directory().QvnDatabase(), entries);
+    std::printf("phone book of %d entries\n", entries);
+
+    frame.resize(1280, 960);
+    frame.show();
+    QCoreApplication::processEvents();
+
+    CDocTemplate tmpl{145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document",
+                      wnd::kFramePhoneBook, createPhoneBookPane};
+    std::vector<Times> opens;
+    std::vector<std::vector<Times>> keys(4);
+    const QStringList typed{"J", "Ja", "Jan"};
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuStart = threadCpuMs();
+        QWidget* pane = tmpl.OpenDocumentFile(frame, true);
+        auto* view = dynamic_cast<CPhoneBookView*>(frame.GetView(wnd::kViewPhoneBook));
+        if (!pane || !view) {
+            std::fprintf(stderr, "the phone book window did not open\n");
+            return 1;
+        }
+        CRecordListView* list = view->PhoneBook().List();
+        PaintWatch watch(list->viewport());
+        pane->resize(1000, 700);
+        view->resize(1000, 700);
+        view->LayoutPane(1000, 700, 1);
+        pane->show();
+        opens.push_back(untilPainted(watch, clock, cpuStart));
+        if (!watch.painted) {
+            std::fprintf(stderr, "the list was not painted\n");
+            return 1;
+        }
+
+        // Typed into the first-name filter one key at a time.
+        // The pause the filter bar waits is left out of the wall time; the event loop does not
+        // run this thread during it.
+        const auto typeInto = [&](int column, const QString& text, std::vector<Times>& out) {
+            QLineEdit* edit = list->FilterHeader()->FilterEdit(column);
+            watch.painted = false;
+            QElapsedTimer keyClock;
+            keyClock.start();
+            const double cpu = threadCpuMs();
+            edit->setText(text); // what the edit does with the keystroke
+            Times t = untilPainted(watch, keyClock, cpu);
+            t.wallMs -= CFilterHeader::kFilterDelayMs;
+            out.push_back(t);
+        };
+        for (int i = 0; i < typed.size(); ++i)
+            typeInto(phonebook::kColFirstName, typed[i], keys[size_t(i)]);
+        typeInto(phonebook::kColFirstName, "", keys[3]);
+        if (r == 0)
+            std::printf("rows listed: %d\n", view->PhoneBook().Model().RowCount());
+        tmpl.CloseAllDocuments();
+        QCoreApplication::processEvents();
+    }
+    std::printf("%d runs\n", runs);
+    print("open until the first page is painted", opens);
+    for (int i = 0; i < typed.size(); ++i)
+        print(qPrintable(QString("filter \"%1\" after the filter bar's pause").arg(typed[i])),
+              keys[size_t(i)]);
+    print("filter cleared, after the pause", keys[3]);
+    frame.Directory().Close();
+    return 0;
+}
