@@ -39,6 +39,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::StationDialogs:
     case CommandNeeds::SmsWindows:
     case CommandNeeds::DialingCodes:
+    case CommandNeeds::Workbooks:
         return true;
     case CommandNeeds::LogBookPrinting:
         return frame.GetView(wnd::kViewLogBookSub) != nullptr;
@@ -48,7 +49,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::OptionDialogs:
         return true;
     default:
-        // The workbook exchange and feature dialogs are not built yet.
+        // The feature dialogs are not built yet.
         return false;
     }
 }
@@ -108,7 +109,12 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kExportGoldMine:
     case cmd::kExportAct:
     case cmd::kExportDatabase:
+    case cmd::kImportExcel:
+    case cmd::kExportExcel:
         RunExchange(command);
+        break;
+    case cmd::kNewSheet:
+        frame_.Exchange().NewWorkbook();
         break;
     case cmd::kSendMail:
         OpenSendMail();
@@ -161,6 +167,8 @@ void CFrameCommandHost::RunExchange(uint32_t command) {
         {cmd::kImportGoldMine, C::kGoldMine, C::kImport},
         {cmd::kImportAct, C::kAct, C::kImport},
         {cmd::kImportDatabase, C::kMdb, C::kImport},
+        {cmd::kImportExcel, C::kExcel, C::kImport},
+        {cmd::kExportExcel, C::kExcel, C::kExport},
         {cmd::kExportOutlookContacts, C::kOutlookContacts, C::kExport},
         {cmd::kExportGoldMine, C::kGoldMine, C::kExport},
         {cmd::kExportAct, C::kAct, C::kExport},

@@ -70,15 +70,15 @@ TEST_F(ContactExchangeFrame, TheMenuCommandsOpenTheFolderFileAndEmailDialogs) {
             opened << "other";
         return int(QDialog::Rejected);
     });
-    for (uint32_t command : {cmd::kImportOutlookContacts, cmd::kExportOutlookContacts,
-                             cmd::kImportOutlookSchedule, cmd::kImportGoldMine, cmd::kExportAct,
-                             cmd::kImportDatabase, cmd::kSendMail}) {
+    for (uint32_t command :
+         {cmd::kImportOutlookContacts, cmd::kExportOutlookContacts, cmd::kImportOutlookSchedule,
+          cmd::kImportGoldMine, cmd::kExportAct, cmd::kImportDatabase, cmd::kImportExcel,
+          cmd::kNewSheet, cmd::kSendMail}) {
         EXPECT_TRUE(IsCommandAvailable(host, command)) << command;
         EXPECT_TRUE(RunCommand(host, command)) << command;
     }
-    EXPECT_EQ(opened, (QStringList{"folder", "folder", "folder", "file", "file", "file", "mail"}));
-    // The workbook commands wait for the workbook exchange.
-    EXPECT_FALSE(IsCommandAvailable(host, cmd::kImportExcel));
+    EXPECT_EQ(opened, (QStringList{"folder", "folder", "folder", "file", "file", "file", "file",
+                                   "file", "mail"}));
     EXPECT_EQ(frame.GetPopup(wnd::kPopupSendMail), nullptr);
 }
 

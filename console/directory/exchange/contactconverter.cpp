@@ -132,6 +132,17 @@ void CContactConverter::Convert() {
             host_.ReloadPhoneBook();
         }
         break;
+    case kExcel:
+        if (m_strExcelFile.isEmpty()) {
+            host_.ShowMessage(QStringLiteral("#:title_warning"),
+                              QStringLiteral("#:warning_not_selected_excel"));
+        } else if (m_nDirection == kExport) {
+            ExportExcel();
+        } else if (m_nDirection == kImport) {
+            ImportExcel();
+            host_.ReloadPhoneBook();
+        }
+        break;
     default:
         break;
     }

@@ -101,6 +101,13 @@ public:
     void ImportAct();
     void ExportMdb();
     void ImportMdb();
+    // The phone-book sheet of the workbook m_strExcelFile.
+    void ExportExcel();
+    void ImportExcel();
+    // A new workbook (".xlsx" added when missing) holding an empty phone-book sheet; false,
+    // without a word, when a file of that name exists, and with a message when it cannot be
+    // written.
+    bool CreateExcelFile(const QString& path);
 
     // ---- helpers of the exchanges ----
     static QString EscapeQuotes(const QString& text);

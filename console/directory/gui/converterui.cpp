@@ -82,6 +82,8 @@ QString CConverterUi::ChooseFile(int kind, int direction) {
     default:
         dialog.setNameFilters({QStringLiteral("Excel Files (*.xlsx)")});
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(direction == CContactConverter::kExport ? QFileDialog::AcceptSave
+                                                                     : QFileDialog::AcceptOpen);
         break;
     }
     if (modal::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -111,6 +113,15 @@ bool CExchangeCommands::Run(int kind, int direction) {
     if (schedule)
         scheduleBusy_ = false;
     return ran;
+}
+
+bool CExchangeCommands::NewWorkbook() {
+    CConverterUi ui(database_, reload_, parent_);
+    const QString chosen = ui.ChooseFile(CContactConverter::kExcel, CContactConverter::kExport);
+    if (chosen.isEmpty())
+        return false;
+    CContactConverter converter(ui);
+    return converter.CreateExcelFile(chosen);
 }
 
 QString CExchangeCommands::AutoSchedulePath() {

@@ -42,6 +42,8 @@ public:
     // True when the exchange ran (the operator did not cancel).
     bool Run(int kind, int direction);
     void AutoImportSchedule();
+    // A new workbook with an empty phone-book sheet where the operator chooses.
+    bool NewWorkbook();
     // The automatic import's calendar folder, for the customize dialog: as stored, stored anew,
     // and chosen in the store folder dialog (which stores it; false when cancelled).
     static QString AutoSchedulePath();
