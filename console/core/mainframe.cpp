@@ -245,6 +245,7 @@ void CMainFrame::RunStartupWork() {
 }
 
 void CMainFrame::ReloadPhoneBookList() {
-    // After an import the phone-book window's list is read again; until that window exists the
-    // list is read when it is first shown.
+    // After an import the phone-book window's list is read again.
+    if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
+        book->ReloadList();
 }
