@@ -21,6 +21,8 @@
 
 #include <QDebug>
 
+#include <functional>
+
 namespace pane_sms_detail {
 
 class SmsHost : public ISmsWindowsHost, public ISmsDocHost {
@@ -124,7 +126,29 @@ public:
         const int views[] = {wnd::kViewStation, wnd::kViewPhoneBookSub, wnd::kViewLogBookSub};
         if (source < 0 || source > 2)
             return nullptr;
-        return dynamic_cast<ISmsRecipientSource*>(frame_.GetView(views[source]));
+        QWidget* view = frame_.GetView(views[source]);
+        if (auto* own = dynamic_cast<ISmsRecipientSource*>(view))
+            return own;
+        // The station window and the phone book hand over the numbers their selection holds.
+        if (auto* stations = dynamic_cast<IStationSmsRecipients*>(view)) {
+            picks_.keyset = [stations] {
+                return stations->TakeKeysetSmsRecipients();
+            };
+            picks_.mobile = [stations] {
+                return stations->TakeMobileSmsRecipients();
+            };
+            return &picks_;
+        }
+        if (auto* book = dynamic_cast<IPhoneBookPicks*>(view)) {
+            picks_.keyset = [book] {
+                return book->TakePickedStations();
+            };
+            picks_.mobile = [book] {
+                return book->TakePickedMobiles();
+            };
+            return &picks_;
+        }
+        return nullptr;
     }
     QSize PaneSize() const override {
         const WndRect r = CWndLayout(frame_).GetSMSRect();
@@ -132,7 +156,22 @@ public:
     }
 
 private:
+    // A window's selection as numbers, handed to the dialog one by one.
+    struct NumberPicks : ISmsRecipientSource {
+        std::function<QStringList()> keyset;
+        std::function<QStringList()> mobile;
+        void SendSelectionToKeysetSms(ISmsRecipients& dialog) override {
+            for (const QString& number : keyset())
+                dialog.AddRecipient(number);
+        }
+        void SendSelectionToMobileSms(ISmsRecipients& dialog) override {
+            for (const QString& number : mobile())
+                dialog.AddRecipient(number);
+        }
+    };
+
     CMainFrame& frame_;
+    NumberPicks picks_;
 };
 
 // The SMS pane's frame keeps the host, the document and the view for as long as it lives.

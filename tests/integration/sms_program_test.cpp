@@ -19,6 +19,7 @@
 #include "messaging/gui/smswidgets.h"
 #include "settings/profile.h"
 #include "sms.h"
+#include "stations/gui/staview.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/vemomenu.h"
@@ -137,6 +138,16 @@ TEST_F(SmsProgram, KeysetAndPstnMessagesBothWays) {
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(boxes.contains("[ 101 ] The message was handed to the PBX."))
         << boxes.join("|").toStdString();
+
+    // The stations chosen in the station window become recipients.
+    auto* stations = dynamic_cast<CSTAView*>(frame.GetView(wnd::kViewStation));
+    ASSERT_NE(stations, nullptr);
+    stations->AddSelection("103", "", "");
+    msg::postMessage(view, msg::WM_SMS_KEYSET_FILL, 0, 0);
+    msg::dispatchPosted();
+    EXPECT_TRUE(keyset->Recipients().contains("103 /"))
+        << keyset->Recipients().join("|").toStdString();
+    EXPECT_TRUE(stations->Selection().empty());
 
     // A key set writes to the console: the key-set dialog shows it on its received page.
     pbx.sim->SendPayload(sms.SmsFromKeyset(2, "ring me"));

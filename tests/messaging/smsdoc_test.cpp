@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace smsdoctest {
 
 class DocHost : public ISmsDocHost {
 public:
@@ -39,7 +39,9 @@ protected:
     CSMSDoc doc{host, &registry};
 };
 
-} // namespace
+} // namespace smsdoctest
+
+using namespace smsdoctest;
 
 TEST_F(SmsDocTest, RegistersItselfAndStampsLocalTime) {
     EXPECT_EQ(registry.GetDoc(wnd::kDocSMS), &doc);

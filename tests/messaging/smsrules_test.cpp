@@ -6,7 +6,7 @@
 
 using namespace smsrules;
 
-namespace {
+namespace smsrulestest {
 
 struct LimitCase {
     uint8_t model;
@@ -16,7 +16,9 @@ struct LimitCase {
     const char* sent; // what "hi" is sent as
 };
 
-} // namespace
+} // namespace smsrulestest
+
+using namespace smsrulestest;
 
 TEST(SmsRules, KeysetLimitsOfTheSmsWindow) {
     const LimitCase cases[] = {
@@ -32,8 +34,9 @@ TEST(SmsRules, KeysetLimitsOfTheSmsWindow) {
         const KeysetLimit limit = KeysetTextLimit(c.model, c.item5, c.console);
         EXPECT_EQ(limit.enforced, c.limit);
         EXPECT_EQ(limit.shown, c.limit);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(KeysetTextToSend(c.model, c.console, "hi"), c.sent);
+        }
     }
     // The widest text the limit lets through fits the PBX's field with its prefix.
     const QString text(43, 'x');

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace storetreetest {
 
 class StoreTest : public testing::Test {
 protected:
@@ -40,7 +40,9 @@ protected:
     CPSTNSMSRecordSet* set = nullptr;
 };
 
-} // namespace
+} // namespace storetreetest
+
+using namespace storetreetest;
 
 TEST_F(StoreTest, AddListDeleteById) {
     EXPECT_EQ(store.AddRecord(set, Rec("0401", "12/31 23:59:07")), CPSTNSMSStore::kAdded);

@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace windowstest {
 
 class SmsWindowsTest : public testing::Test {
 protected:
@@ -54,7 +54,9 @@ protected:
     std::unique_ptr<CSMSView> view = std::make_unique<CSMSView>(host, host.registry, nullptr);
 };
 
-} // namespace
+} // namespace windowstest
+
+using namespace windowstest;
 
 TEST_F(SmsWindowsTest, ViewModesHuntTreeAndAnswers) {
     EXPECT_EQ(host.registry.GetView(wnd::kViewSMS), view.get());
@@ -418,6 +420,7 @@ TEST_F(SmsWindowsTest, Picture) {
     painter.drawPixmap(pane.width() + dialog.width() + 60, 20, received);
     painter.end();
     EXPECT_EQ(keyset->Recipients().size(), 2);
-    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/sms.png"));
+    }
 }

@@ -76,6 +76,11 @@ public:
     // Opens (or finds) the key-set dialog on its send page with the text, its search box
     // focused: the road of a message passed on from the mobile dialog or an alarm.
     CKeysetSMSDlg* OpenKeysetWithText(const QString& text);
+    // WM_SMS_KEYSET_DLG, WM_SMS_MOBILE_DLG and WM_SMS_PSTN_DLG: the dialog made when it does not
+    // exist, shown, on page 0 (send) or 1 (received; any other page keeps the page).
+    void OpenKeyset(int page);
+    void OpenMobile(int page);
+    void OpenPstn(int page);
 
     QTextEdit* MessageBox() const { return edit_; }
     QTreeWidget* Tree() const { return tree_; }
@@ -96,9 +101,6 @@ private:
     void RebuildTree();
     void ResetTree();
     void ShowMenu();
-    void OpenKeyset(int page);
-    void OpenMobile(int page);
-    void OpenPstn(int page);
     void Fill(int source, bool keyset);
     void Warn(const QString& key);
     void FocusMessageBox();
