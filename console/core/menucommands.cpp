@@ -16,8 +16,10 @@
 #include "msg/messages.h"
 #include "paths/paths.h"
 #include "pbxlink/msgpacket.h"
+#include "session/adminlock.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
+#include "ui/adminpasswordprompt.h"
 #include "ui/modal.h"
 
 #include <QDesktopServices>
@@ -62,9 +64,9 @@ void CFrameCommandHost::ShowBox(const QString& titleKey, const QString& textKey)
     frame_.ShowMessageBox(titleKey, textKey);
 }
 
-bool CFrameCommandHost::PassAdminGate(bool) {
-    // Every guarded command is a feature dialog, none of which is built: none gets here.
-    return false;
+bool CFrameCommandHost::PassAdminGate(bool always) {
+    CAdminPasswordPrompt prompt;
+    return PassAdminLock(frame_.Session(), prompt, always);
 }
 
 bool CFrameCommandHost::AdminLockOn() const {

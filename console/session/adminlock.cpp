@@ -49,10 +49,10 @@ QString MessageKey(Result result) {
 
 } // namespace adminlock
 
-bool PassAdminLock(CSession& session, IAdminPasswordPrompt& prompt) {
+bool PassAdminLock(CSession& session, IAdminPasswordPrompt& prompt, bool always) {
     CSysInfoManagerClass& sysInfo = session.SysInfoManager();
     const adminlock::Result result =
-        adminlock::Check(sysInfo.GetAdminLock() != 0, sysInfo.GetAdminPassword(),
+        adminlock::Check(always || sysInfo.GetAdminLock() != 0, sysInfo.GetAdminPassword(),
                          adminlock::MaxLength(session.SystemType()), prompt);
     const QString key = adminlock::MessageKey(result);
     if (!key.isEmpty())

@@ -47,4 +47,6 @@ QString MessageKey(Result result);
 
 // The gate of a guarded command: runs Check with the session's lock, password and system type
 // and shows the refusal ("#:title_error" and the result's text); true when the command may run.
-bool PassAdminLock(CSession& session, IAdminPasswordPrompt& prompt);
+// With `always` the password is asked whether the lock is on or not (the commands reserved to
+// the administrator in every case).
+bool PassAdminLock(CSession& session, IAdminPasswordPrompt& prompt, bool always = false);

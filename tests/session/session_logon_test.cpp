@@ -293,6 +293,10 @@ TEST_F(SessionLogOn, AdminLockChecksThePasswordThePbxSent) {
     TypedPassword unasked("");
     EXPECT_TRUE(PassAdminLock(*session, unasked));
     EXPECT_EQ(unasked.asked, 0);
+    // The commands reserved to the administrator ask with the lock off too.
+    TypedPassword always("4711");
+    EXPECT_TRUE(PassAdminLock(*session, always, true));
+    EXPECT_EQ(always.asked, 1);
 }
 
 TEST_F(SessionLogOn, AdminLockRefusesWhenThePbxSentNoPassword) {
