@@ -1,5 +1,7 @@
 #include "common/netadapters.h"
 
+#include "contactstore/qvnini.h"
+
 #include <QHostAddress>
 #include <QNetworkInterface>
 
@@ -33,6 +35,16 @@ const NetAdapter* Find(const std::vector<NetAdapter>& table, const QString& desc
         if (a.description.compare(description, Qt::CaseInsensitive) == 0)
             return &a;
     return nullptr;
+}
+
+QString ConfiguredAdapter() {
+    return store::ReadQvnIni(QStringLiteral("Network Environment"),
+                             QStringLiteral("NETWORKADAPTER"));
+}
+
+void WriteConfiguredAdapter(const QString& description) {
+    store::WriteQvnIni(QStringLiteral("Network Environment"), QStringLiteral("NETWORKADAPTER"),
+                       description);
 }
 
 } // namespace netadapters

@@ -23,4 +23,9 @@ std::vector<NetAdapter> LoadAdapterTable();
 // The entry whose description equals `description` ignoring case (the first); null when none.
 const NetAdapter* Find(const std::vector<NetAdapter>& table, const QString& description);
 
+// The adapter the PBX link uses: its description as "QVN.INI" in the data folder holds it
+// (section "Network Environment", key NETWORKADAPTER); empty when none is configured.
+QString ConfiguredAdapter();
+void WriteConfiguredAdapter(const QString& description);
+
 } // namespace netadapters

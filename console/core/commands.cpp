@@ -59,7 +59,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kFlexButtons, "#:menu_setting_flex_setting", L | Pl, N::FeatureDialogs},
     {cmd::kDialingCodes, "#:menu_setting_code_setting", kGuardNone, N::DialingCodes},
     {cmd::kKeyMap, "#:menu_setting_keymap", kGuardNone, N::OptionDialogs},
-    {cmd::kCustomize, "#:menu_setting_customize", kGuardNone, N::CustomizeDialog},
+    {cmd::kCustomize, "#:menu_setting_customize", kGuardNone, N::OptionDialogs},
     {cmd::kOptions, "#:menu_setting_option", kGuardNone, N::OptionDialogs},
     // Help
     {cmd::kHelp, "#:menu_help", kGuardNone, N::Nothing},

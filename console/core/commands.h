@@ -93,8 +93,7 @@ enum class CommandNeeds : uint8_t {
     SmsWindows,         // the SMS window and its dialogs
     StationDialogs,     // the station group setting and station selection dialogs
     DialingCodes,       // the dialing-code setting dialog
-    OptionDialogs,      // the option and key map dialogs
-    CustomizeDialog,    // the customize dialog
+    OptionDialogs,      // the option, customize and key map dialogs
 };
 
 struct CommandDef {

@@ -1,5 +1,7 @@
 #include "core/customizemodel.h"
 
+#include "contactstore/contactstore.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -25,6 +27,11 @@ QString SearchSourceKey(int code) {
     default:
         return QStringLiteral("#:dlg_cust_station");
     }
+}
+
+bool IsStoreFolder(const QString& path) {
+    return !path.isEmpty() &&
+           path.compare(QLatin1String(store::kRootName), Qt::CaseInsensitive) != 0;
 }
 
 bool MoveUp(std::array<int32_t, 4>& order, int& row) {
@@ -71,12 +78,11 @@ int Apply(Values& v, CFrameSettings& s, ICustomizeHost& host) {
     s.scheduleAutoLoad = v.scheduleAutoLoad;
     if (v.intervalIndex >= 0 && v.intervalIndex < int(kIntervals.size()))
         s.scheduleAutoTime = kIntervals[size_t(v.intervalIndex)];
-    // 4, 5. The stored path is what counts (the folder dialog stores it); an Outlook folder path
-    // has its folders apart by backslashes.
+    // 4, 5. The stored path is what counts (the folder dialog stores it).
     v.rememberedPath = host.ReadSchedulePath();
     v.schedulePath = v.rememberedPath;
     if (s.scheduleAutoLoad == 1) {
-        if (!v.rememberedPath.contains(QLatin1Char('\\'))) {
+        if (!IsStoreFolder(v.rememberedPath)) {
             host.Warn(QStringLiteral("#:warning_schedule_path_to_load"));
             result = 0;
         } else {

@@ -20,6 +20,10 @@ inline constexpr std::array<int, 6> kIntervals{5, 10, 15, 30, 45, 60};
 int IntervalIndex(int minutes);
 QString IntervalText(int index);
 
+// Whether a stored schedule path names a folder of the contact store: the folder dialog stores
+// the path below the store's root, so neither the empty text nor the root itself is one.
+bool IsStoreFolder(const QString& path);
+
 // The name key of a number source: station 0, business 12, home 16, mobile 17; any other code
 // reads as a station.
 QString SearchSourceKey(int code);

@@ -3,6 +3,7 @@
 #include "common/shared.h"
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
+#include "core/customizehost.h"
 #include "core/mainframe.h"
 #include "core/optiondlg.h"
 #include "core/pane_logbook.h"
@@ -149,6 +150,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);
+        break;
+    case cmd::kCustomize:
+        RunCustomizeDialog(frame_);
         break;
     default:
         // The commands whose windows are not built are never available, so never performed.

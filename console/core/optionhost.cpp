@@ -2,8 +2,8 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
+#include "common/netadapters.h"
 #include "common/paneviews.h"
-#include "common/qvnini.h"
 #include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/menuwnd.h"
@@ -25,11 +25,11 @@ bool COptionHost::StationExists(const QString& number) const {
 }
 
 QString COptionHost::ConfiguredAdapter() const {
-    return qvnini::ConfiguredAdapter();
+    return netadapters::ConfiguredAdapter();
 }
 
 void COptionHost::WriteConfiguredAdapter(const QString& description) {
-    qvnini::Write(qvnini::kNetworkSection, qvnini::kAdapterKey, description);
+    netadapters::WriteConfiguredAdapter(description);
 }
 
 void COptionHost::SetAutoStart(bool on) {
@@ -52,7 +52,7 @@ void COptionHost::SetLangMode(int mode) {
 }
 
 void COptionHost::SaveSettings() {
-    frame_.App().SaveSettings(frame_.Settings());
+    frame_.SaveSettings();
 }
 
 void COptionHost::Warn(const QString& text) {

@@ -6,7 +6,6 @@
 #include "calls/coclassmanager.h"
 #include "common/langtable.h"
 #include "common/netadapters.h"
-#include "common/qvnini.h"
 #include "common/settingkeys.h"
 #include "common/shared.h"
 #include "directory/contactinfo.h"
@@ -202,7 +201,7 @@ LinkSettings CSession::LinkConfig() const {
     s.eightDigitUse = settings_.eightDigit;
     s.localAddress = ReadLinkLocalAddress();
     // The adapter the option dialog configured, read each time the link opens.
-    s.adapterDescription = qvnini::ConfiguredAdapter().trimmed();
+    s.adapterDescription = netadapters::ConfiguredAdapter().trimmed();
     if (!s.adapterDescription.isEmpty())
         if (const NetAdapter* a =
                 netadapters::Find(netadapters::LoadAdapterTable(), s.adapterDescription))

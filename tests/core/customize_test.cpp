@@ -107,10 +107,22 @@ TEST_F(CustomizeApply, Steps) {
              v.intervalIndex = 3;
          },
          1, QStringList{"timer 1 30", "save"}, 0},
-        {"the schedule on without a folder path is refused, the rest saved",
+        {"the schedule on with a folder right under the store's root restarts its timer",
          [](Values& v, CFrameSettings&, RecordingHost& h) {
              v.scheduleAutoLoad = 1;
              h.storedPath = "Calendar";
+         },
+         1, QStringList{"timer 1 15", "save"}, 0},
+        {"the schedule on without a folder is refused, the rest saved",
+         [](Values& v, CFrameSettings&, RecordingHost& h) {
+             v.scheduleAutoLoad = 1;
+             h.storedPath = "";
+         },
+         0, QStringList{"warn #:warning_schedule_path_to_load", "save"}, 0},
+        {"the store's root is no folder to load from",
+         [](Values& v, CFrameSettings&, RecordingHost& h) {
+             v.scheduleAutoLoad = 1;
+             h.storedPath = "my outlook";
          },
          0, QStringList{"warn #:warning_schedule_path_to_load", "save"}, 0},
         {"the call log on asks for the password",

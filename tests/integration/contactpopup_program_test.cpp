@@ -36,11 +36,7 @@ class ContactPopupProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::resetProfile();
-        const QString runtime = testenv::root() + "/runtime-popup";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-popup");
         ASSERT_TRUE(dir.isValid());
         root = dir.path() + "/store";
         QDir().mkpath(root + "/Mail/Contacts");

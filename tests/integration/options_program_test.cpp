@@ -1,6 +1,7 @@
 // A new operator points the console at a PBX from the program itself: a fresh profile, the
 // option dialog (from the Setting menu) with its connection page filled through its widgets,
-// Apply, then a log-on reaches the test PBX; the settings file holds what was entered. A chord
+// Apply, then a log-on reaches the test PBX; the settings file holds what was entered. The
+// customize dialog switches the call log on with the PBX's administrator password. A chord
 // the operator gives the answer command in the key map answers a ringing call, and is kept in
 // the profile when the program ends.
 
@@ -16,6 +17,7 @@
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
 #include "core/commands.h"
+#include "core/customizedlg.h"
 #include "core/keymapdlg.h"
 #include "core/mainframe.h"
 #include "core/optiondlg.h"
@@ -26,6 +28,7 @@
 #include "pbxlink/replyhandler.h"
 #include "session/session.h"
 #include "settings/profile.h"
+#include "ui/adminpasswordprompt.h"
 #include "ui/captionbar.h"
 #include "ui/hotkeyedit.h"
 #include "ui/modal.h"
@@ -165,6 +168,49 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
     ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
     EXPECT_EQ(frame.SessionNumber(), "2000");
+
+    // Switching the call log on in the customize dialog (the Setting menu's Customize) takes the
+    // administrator password the PBX sent: a wrong one is refused and OK keeps the dialog open;
+    // the right one switches it on, and the profile is saved.
+    QStringList passwords{"9999", "1234"};
+    bool stayedOpen = false;
+    int customizeResult = -1;
+    boxes.clear();
+    {
+        modal::AnswerScope answers([&](QDialog& d) {
+            if (auto* customize = dynamic_cast<CCustomizeDlg*>(&d)) {
+                customize->show();
+                auto* logview = customize->Control<QComboBox>(1080);
+                if (!logview->isEnabled())
+                    return int(QDialog::Rejected);
+                logview->setCurrentIndex(logview->findText("ON"));
+                QTest::mouseClick(customize->OkButton(), Qt::LeftButton);
+                stayedOpen = customize->isVisible();
+                QTest::mouseClick(customize->OkButton(), Qt::LeftButton);
+                return customizeResult = customize->result();
+            }
+            if (d.objectName() == QLatin1String(CAdminPasswordPrompt::kDialogName)) {
+                if (passwords.isEmpty())
+                    return int(QDialog::Rejected);
+                d.findChild<QLineEdit*>()->setText(passwords.takeFirst());
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
+                boxes << box->Message();
+            return IDOK;
+        });
+        msg::sendMessage(menu, msg::WM_COMMAND, cmd::kCustomize);
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(customizeResult, QDialog::Accepted);
+    EXPECT_TRUE(passwords.isEmpty());
+    EXPECT_EQ(boxes, QStringList{TranslateKey("#:error_msg_mismatch_adm_password")});
+    EXPECT_EQ(frame.Settings().logviewDisplay, 1);
+    settings::Profile::instance().sync();
+    EXPECT_EQ(QSettings(settings::Profile::instance().file(), QSettings::IniFormat)
+                  .value("CUSTOMIZE/Logview Display")
+                  .toInt(),
+              1);
 
     // The operator gives the answer command a chord of their own in the key map (the Setting
     // menu's Key Map), OK keeps it; a ringing call is then answered by that chord.

@@ -60,11 +60,7 @@ class QueueProgram : public ::testing::TestWithParam<pbxsim::Transport> {
 protected:
     void SetUp() override {
         testenv::resetProfile();
-        const QString runtime = testenv::root() + "/runtime-queue";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        testenv::useRuntimeFolder("runtime-queue");
     }
     void TearDown() override {
         if (app) {
