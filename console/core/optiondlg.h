@@ -2,9 +2,9 @@
 // The option dialog: the console's main settings on two pages, switched by the two tabs at its
 // top (the main frame hands their clicks on as WM_OPTION_PAGE, the dialog being pop-up 2 while
 // it exists). Apply and OK store the pages into the frame settings, show the change in the
-// windows and save the profile (core/optionmodel.h); a refused forward number or SMS master
-// address keeps the dialog open on OK. Cancel, Escape and the close button end it without
-// applying (what Apply or the start-with-the-session box already did stays).
+// windows and save the profile (core/optionmodel.h); a refused PBX address, port, forward
+// number or SMS master address keeps the dialog open on OK. Cancel, Escape and the close button
+// end it without applying (what Apply or the start-with-the-session box already did stays).
 
 #include "core/optionmodel.h"
 #include "msg/msg.h"

@@ -264,6 +264,7 @@ bool ApplyConnection(ConnectionValues& v, CFrameSettings& s, IOptionHost& host) 
         const uint32_t parsed = ParseIPAddress(address);
         if (parsed == kInvalidAddress) {
             host.Warn(AddressWarning(v.pbxAddressText));
+            accepted = false;
         } else {
             UpdateMru(v.pbxAddresses, address);
             v.pbxAddressText = address;
@@ -274,10 +275,12 @@ bool ApplyConnection(ConnectionValues& v, CFrameSettings& s, IOptionHost& host) 
     // 4. The port.
     bool portOk = false;
     const uint port = v.portText.trimmed().toUInt(&portOk);
-    if (portOk && port >= 1 && port <= 65535)
+    if (portOk && port >= 1 && port <= 65535) {
         s.pbxPort = int32_t(port);
-    else
+    } else {
         host.Warn(TranslateKey("#:warning_invalid_port"));
+        accepted = false;
+    }
     // 5. The console number.
     const QString number = v.consoleNumber.trimmed();
     if (!number.isEmpty())

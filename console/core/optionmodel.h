@@ -161,11 +161,12 @@ public:
     virtual void TranslateAll() = 0;
 };
 
-// The connection page's steps into the settings; false when the forward number or the SMS
-// master address was refused. The address lists are updated in `v`.
+// The connection page's steps into the settings; false when the PBX address, the port, the
+// forward number or the SMS master address was refused. The address lists are updated in `v`.
 bool ApplyConnection(ConnectionValues& v, CFrameSettings& s, IOptionHost& host);
 // The whole sequence after the controls were read: 1 when every value was accepted, 0 when the
-// forward number or the SMS master address was refused (OK then keeps the dialog open).
+// PBX address, the port, the forward number or the SMS master address was refused (OK then
+// keeps the dialog open, so what was typed is not lost).
 int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& s,
                   IOptionHost& host, IOptionDialogSide* dialog);
 

@@ -289,9 +289,9 @@ TEST_F(OptionApply, RefusedValues) {
     };
     const Case cases[] = {
         {"an invalid PBX address is reported and left",
-         [](ConnectionValues& v, RecordingHost&) { v.pbxAddressText = "10.0.0.300"; }, true,
+         [](ConnectionValues& v, RecordingHost&) { v.pbxAddressText = "10.0.0.300"; }, false,
          "warn [10.0.0.300] is not a valid address"},
-        {"an invalid port", [](ConnectionValues& v, RecordingHost&) { v.portText = "0"; }, true,
+        {"an invalid port", [](ConnectionValues& v, RecordingHost&) { v.portText = "0"; }, false,
          "warn The port must be a number"},
         {"an empty console number",
          [](ConnectionValues& v, RecordingHost&) { v.consoleNumber = "  "; }, true,
