@@ -3,6 +3,7 @@
 // the window of the registry that shows them, the SMS relay's received messages, and the layout
 // keys F1 to F4.
 
+#include "core/featurecommands.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
@@ -263,11 +264,14 @@ void CMainFrame::OnZqFlexBtnReply(int number, int type, const QString& text, int
 
 void CMainFrame::ShowAlarm(int code, const QString& text, int slot) {
     const uintptr_t wParam = uintptr_t(uint16_t(code)) << 16 | uintptr_t(slot & 0xFF);
-    msg::sendMessage(this, msg::Message{msg::WM_PBX_ALARM, wParam, 0, text.toUtf8()});
+    // Queued: the window opens once the packet that reported the alarm is handled.
+    msg::postMessage(this, msg::Message{msg::WM_PBX_ALARM, wParam, 0, text.toUtf8()});
 }
 
 void CMainFrame::OnShowAlarm(const msg::Message& m) {
     QWidget* dialog = GetPopup(wnd::kPopupAlarmMessage);
+    if (!dialog)
+        dialog = CreateAlarmDialog(*this);
     auto* alarm = dynamic_cast<IAlarmMessageDlg*>(dialog);
     if (!alarm)
         return;

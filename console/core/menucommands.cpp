@@ -4,6 +4,7 @@
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
 #include "core/customizehost.h"
+#include "core/featurecommands.h"
 #include "core/mainframe.h"
 #include "core/optiondlg.h"
 #include "core/pane_logbook.h"
@@ -50,6 +51,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
         // Only the long-identifier systems record greetings in a dialog; the others send keys.
         return !IsLongIdSystem(frame.Settings().systemType);
     case CommandNeeds::OptionDialogs:
+    case CommandNeeds::WakeUpDialog:
         return true;
     default:
         // The feature dialogs are not built yet.
@@ -147,6 +149,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kKeyMap:
         RunKeyMapCommand(frame_);
         break;
+    case cmd::kWakeUp:
+        OpenWakeUpDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);

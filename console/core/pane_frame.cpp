@@ -4,6 +4,7 @@
 #include "common/wndregistry.h"
 #include "core/childframe.h"
 #include "core/doctemplate.h"
+#include "core/featurecommands.h"
 #include "core/mainframe.h"
 #include "core/menucommands.h"
 #include "core/pane_logbook.h"
@@ -70,6 +71,7 @@ public:
     uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
     CRecorderHandoff& Recorder() override { return recorder_; }
     void PrintCallLog() override { RunLogBookCommand(frame_, CToolupView::kPrint); }
+    void OpenWakeUp() override { OpenWakeUpDialog(frame_); }
 
 private:
     CMainFrame& frame_;

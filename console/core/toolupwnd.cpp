@@ -29,7 +29,7 @@ using V = CToolupView;
 constexpr ButtonDef kMyStatusButton{
     V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus", N::FeatureDialogs};
 constexpr ButtonDef kWakeUpButton{
-    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::FeatureDialogs};
+    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::WakeUpDialog};
 constexpr ButtonDef kRecorderButton{
     V::kRecorder, {375, 375, 375}, "#:toolbar_up_recorder", N::Nothing};
 constexpr ButtonDef kSmsButton{V::kSms, {189, 189, 189}, "#:toolbar_up_sms", N::SmsWindows};
@@ -221,6 +221,12 @@ bool CToolupView::OnCommand(uint32_t command) {
                                    : msg::WM_SMS_MOBILE_DLG);
         return true;
     case kWakeUp:
+        if (!requests.IsLoggedOn()) {
+            host_.ShowBox("#:title_error", "#:warning_not_logon");
+            return true;
+        }
+        host_.OpenWakeUp();
+        return true;
     case kPaging:
         // Their windows come with other parts of the program; the buttons stay disabled.
         return true;

@@ -44,6 +44,7 @@ public:
     virtual CRecorderHandoff& Recorder() = 0;
     // Prints the call log (the log book's print job).
     virtual void PrintCallLog() {}
+    virtual void OpenWakeUp() {}
 };
 
 class CToolupView : public QWidget, public msg::MessageTarget, public IPaneView {

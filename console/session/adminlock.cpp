@@ -32,8 +32,13 @@ Result Check(bool lockOn, const QString& pbxPassword, int maxLength, IAdminPassw
     QString typed;
     if (!prompt.AskAdminPassword(maxLength, typed))
         return Result::Cancelled;
-    return ConstantTimeEquals(typed.toUtf8(), pbxPassword.toUtf8()) ? Result::Passed
-                                                                    : Result::Mismatch;
+    // Blanks around a pasted password do not count; the typed text is not kept.
+    QByteArray bytes = typed.trimmed().toUtf8();
+    typed.fill(QChar(u'0'));
+    typed.clear();
+    const bool equal = ConstantTimeEquals(bytes, pbxPassword.trimmed().toUtf8());
+    bytes.fill('\0');
+    return equal ? Result::Passed : Result::Mismatch;
 }
 
 QString MessageKey(Result result) {

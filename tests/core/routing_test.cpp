@@ -4,6 +4,7 @@
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
+#include "features/gui/alarmmessagedlg.h"
 #include "msg/messages.h"
 #include "pbxlink/replyhandler.h"
 #include "testenv.h"
@@ -306,7 +307,6 @@ TEST_F(RoutingTest, ForwardersReachOpenDialogsOnly) {
         frame.OnVmibSlotReply(2, QByteArray("\x04\x05", 2));
         frame.OnVmibGreetingReply(2, 1, 0, 1, 0);
         frame.OnPSTNSMSEvent("hi", "0311", "12241430");
-        frame.ShowAlarm(0x102, "FAN FAIL", 0x103);
     };
     forwardAll();
 
@@ -325,6 +325,10 @@ TEST_F(RoutingTest, ForwardersReachOpenDialogsOnly) {
                                         "OnAuthCodeData 2 7 4321 1 2 3", "ShowResult 2 7 0 7"}));
     EXPECT_EQ(vmib->calls, QStringList({"SetSlotList 2 0405", "SetGreetingRow 2 1 0 1 0"}));
     EXPECT_EQ(sms->calls, QStringList{"AddReceivedPSTNSMS hi 0311 12241430"});
+    // An alarm reaches its window once the packet that brought it is handled.
+    frame.ShowAlarm(0x102, "FAN FAIL", 0x103);
+    EXPECT_TRUE(alarm->calls.isEmpty());
+    msg::dispatchPosted();
     EXPECT_EQ(alarm->calls, QStringList{"FormatAlarmText 258 1020003 FAN FAIL"});
     EXPECT_TRUE(alarm->isVisible());
 
@@ -391,6 +395,29 @@ TEST_F(RoutingTest, PacketsWaitForTheLogOn) {
     msg::postMessage(&frame, msg::WM_PBX_PACKET, 0, 0, QByteArray(packet, sizeof packet - 1));
     msg::dispatchPosted();
     EXPECT_TRUE(flex->calls.isEmpty());
+}
+
+} // namespace routingtest
+
+namespace routingtest {
+
+TEST_F(RoutingTest, AlarmsShareOneAlarmWindowUntilItCloses) {
+    frame.ShowAlarm(1, "", 0);
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), nullptr) << "not inside the dispatch";
+    msg::dispatchPosted();
+    QPointer<QWidget> window = frame.GetPopup(wnd::kPopupAlarmMessage);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    frame.ShowAlarm(2, "", 0);
+    msg::dispatchPosted();
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), window.data());
+    auto* dialog = qobject_cast<CAlarmMessageDlg*>(window.data());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Code(), 2);
+    dialog->reject();
+    msg::dispatchPosted();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), nullptr);
 }
 
 } // namespace routingtest

@@ -40,6 +40,8 @@ TEST(AdminLock, DecisionTable) {
         {true, "1234", "1234", false, Result::Passed, 1},
         {true, "1234", "1243", false, Result::Mismatch, 1},
         {true, "1234", "123", false, Result::Mismatch, 1},
+        {true, "1234", "1234 ", false, Result::Passed, 1},   // a pasted blank does not count
+        {true, "1234", "01234", false, Result::Mismatch, 1}, // a leading zero does
         {true, "1234", "", false, Result::Mismatch, 1},
         {true, "1234", "1234", true, Result::Cancelled, 1},
         {true, "", "", false, Result::NoPassword, 0}, // an empty password unlocks nothing

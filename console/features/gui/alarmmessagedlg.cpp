@@ -1,0 +1,67 @@
+#include "features/gui/alarmmessagedlg.h"
+
+#include "common/appservices.h"
+#include "common/langtable.h"
+#include "common/wndregistry.h"
+#include "features/alarmtext.h"
+#include "msg/messages.h"
+#include "msg/msg.h"
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/msgpacket.h"
+#include "ui/skinbutton.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
+namespace {
+constexpr int kWidth = 327;
+constexpr int kHeight = 221;
+constexpr int kTitleSubKind = 22;
+} // namespace
+
+CAlarmMessageDlg::CAlarmMessageDlg(IRequestContext& requests, msg::MessageTarget* frame,
+                                   CWndRegistry& registry, QWidget* parent)
+    : CFeatureDlg(kTitleSubKind, kWidth, kHeight, parent), requests_(requests), frame_(frame),
+      slot_(registry, wnd::kPopupAlarmMessage, this, requests.TraceSink()) {
+    setObjectName(QStringLiteral("357"));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_alarm_title")));
+    setModal(false);
+    Group(1035, "")->setGeometry(10, 32, 307, 140);
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QString::number(kIdText));
+    text_->setReadOnly(true);
+    text_->setGeometry(20, 48, 287, 114);
+    auto* close = Button(kIdCancel, "#:dlg_close");
+    close->setGeometry(232, 184, 85, 26);
+    connect(close, &QPushButton::clicked, this, &CAlarmMessageDlg::reject);
+    slot_.SetOpen(true);
+}
+
+CAlarmMessageDlg::~CAlarmMessageDlg() = default;
+
+void CAlarmMessageDlg::ShowAlarm(int code, uintptr_t wParam, const QString& text) {
+    if (!slot_.Accepts(QStringLiteral("QVNI_ALARM_INFO")))
+        return;
+    code_ = uint16_t(code);
+    slotNumber_ = uint8_t(wParam & 0xFF);
+    text_->setPlainText(alarmtext::Format(requests_.SystemType(), code_, slotNumber_, text,
+                                          AppLangMode(), TranslateKey));
+}
+
+QString CAlarmMessageDlg::AlarmText() const {
+    return text_->toPlainText();
+}
+
+void CAlarmMessageDlg::reject() {
+    if (acknowledged_)
+        return;
+    acknowledged_ = true;
+    slot_.SetOpen(false);
+    // Only the last alarm shown is acknowledged.
+    CMsgPacket(requests_).ReqAlarmClearInfo(requests_.OwnNumber(), code_);
+    hide();
+    if (frame_)
+        msg::postMessage(frame_, msg::WM_ALARM_CLOSED);
+    else
+        deleteLater();
+}

@@ -1,0 +1,94 @@
+#include "features/gui/featuredlg.h"
+
+#include "common/langtable.h"
+#include "common/wndregistry.h"
+#include "pbxlink/linkcontext.h"
+#include "ui/captionbar.h"
+#include "ui/dialogskin.h"
+#include "ui/modal.h"
+#include "ui/resourceimage.h"
+#include "ui/skinbutton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+
+namespace {
+
+// The title band's picture size when the picture is missing.
+constexpr int kBandWidth = 184;
+constexpr int kBandHeight = 26;
+constexpr int kCloseWidth = 19;
+constexpr int kCloseHeight = 21;
+// Trace category of the console's own notes in the protocol trace.
+constexpr uint16_t kTraceCategory = 0;
+
+template <class T> T* Named(T* w, int id) {
+    w->setObjectName(QString::number(id));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    w->setPalette(pal);
+    return w;
+}
+
+} // namespace
+
+CFeatureDlg::CFeatureDlg(int titleSubKind, int width, int height, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    new dialogskin::SkinnedLook(this);
+    setFixedSize(width, height);
+    caption_ = new CCaptionBar(this);
+    caption_->setObjectName(QStringLiteral("caption"));
+    caption_->captionKind = 17;
+    caption_->subKind = titleSubKind;
+    const QImage band = resourceImage(res::kDialogTitle);
+    const QSize bandSize = band.isNull() ? QSize(kBandWidth, kBandHeight) : band.size();
+    caption_->setGeometry(QRect(QPoint(0, 0), bandSize));
+    caption_->setEnabled(false);
+    close_ = NewCloseButton(this, kIdClose);
+    close_->setGeometry(width - kCloseWidth - 3, 3, kCloseWidth, kCloseHeight);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CFeatureDlg::~CFeatureDlg() = default;
+
+int CFeatureDlg::DoModal() {
+    return modal::run(*this) == QDialog::Accepted ? 1 : 0;
+}
+
+CSkinButton* CFeatureDlg::Button(int id, const char* key) {
+    return NewDialogButton(this, id, TranslateKey(QString::fromLatin1(key)));
+}
+
+QLabel* CFeatureDlg::Label(int id, const char* key) {
+    return Named(new QLabel(TranslateKey(QString::fromLatin1(key)), this), id);
+}
+
+QGroupBox* CFeatureDlg::Group(int id, const char* key) {
+    return Named(new QGroupBox(TranslateKey(QString::fromLatin1(key)), this), id);
+}
+
+QRadioButton* CFeatureDlg::Radio(int id, const char* key) {
+    return Named(new QRadioButton(TranslateKey(QString::fromLatin1(key)), this), id);
+}
+
+CPopupSlotGuard::CPopupSlotGuard(CWndRegistry& registry, int slot, QWidget* dialog,
+                                 ITraceSink* trace)
+    : registry_(registry), slot_(slot), dialog_(dialog), trace_(trace) {
+    registry_.SetPopup(slot_, dialog_);
+}
+
+CPopupSlotGuard::~CPopupSlotGuard() {
+    if (registry_.GetPopup(slot_) == dialog_)
+        registry_.SetPopup(slot_, nullptr);
+}
+
+bool CPopupSlotGuard::Accepts(const QString& reply) const {
+    if (open_)
+        return true;
+    if (trace_)
+        trace_->Trace(kTraceCategory,
+                      QStringLiteral("%1 dropped: its dialog is not open").arg(reply));
+    return false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The frame every PBX feature dialog shares: the console's face and edges, the title band, the
+// close button (which cancels), dragging by the client area, skinned push buttons with
+// translated labels and translated texts. And the pop-up slot guard of the dialogs that receive
+// PBX replies while they are open.
+
+#include <QDialog>
+#include <QString>
+
+class CCaptionBar;
+class CSkinButton;
+class CWndRegistry;
+class ITraceSink;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+class CFeatureDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Control ids every feature dialog has.
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
+    static constexpr int kIdApply = 1048;
+    static constexpr int kIdClose = 1102;
+
+    // `titleSubKind`: the title band's title; `width` x `height`: the fixed window size.
+    CFeatureDlg(int titleSubKind, int width, int height, QWidget* parent = nullptr);
+    ~CFeatureDlg() override;
+
+    // The modal run, through the modal service: 1 (OK) or 0 (Cancel).
+    int DoModal();
+
+protected:
+    // A push button with the translation of `key` as label, its id as object name.
+    CSkinButton* Button(int id, const char* key);
+    QLabel* Label(int id, const char* key);
+    QGroupBox* Group(int id, const char* key);
+    QRadioButton* Radio(int id, const char* key);
+
+    CCaptionBar* Caption() const { return caption_; }
+    CSkinButton* CloseButton() const { return close_; }
+
+private:
+    CCaptionBar* caption_;
+    CSkinButton* close_;
+};
+
+// Holds a dialog in its pop-up slot of the window registry while the guard lives, so replies
+// find it. A reply is taken only while the dialog's widgets exist and it is open (Open between
+// building them and closing); otherwise it is dropped and a trace line says so.
+class CPopupSlotGuard {
+public:
+    CPopupSlotGuard(CWndRegistry& registry, int slot, QWidget* dialog, ITraceSink* trace);
+    ~CPopupSlotGuard();
+    CPopupSlotGuard(const CPopupSlotGuard&) = delete;
+    CPopupSlotGuard& operator=(const CPopupSlotGuard&) = delete;
+
+    void SetOpen(bool open) { open_ = open; }
+    // Whether a reply named `reply` may reach the dialog now; traces the drop when not.
+    bool Accepts(const QString& reply) const;
+
+private:
+    CWndRegistry& registry_;
+    int slot_;
+    QWidget* dialog_;
+    ITraceSink* trace_;
+    bool open_ = false;
+};

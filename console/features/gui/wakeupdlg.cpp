@@ -1,0 +1,197 @@
+#include "features/gui/wakeupdlg.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "session/session.h"
+#include "stations/stadoc.h"
+#include "stations/stainfo.h"
+#include "ui/skinbutton.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+
+namespace {
+constexpr int kWidth = 473;
+constexpr int kHeight = 426;
+constexpr uint16_t kNoPort = 0xFFFF;
+constexpr int kTitleSubKind = 5;
+
+QSpinBox* Spin(QWidget* parent, int id, int low, int high) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(QString::number(id));
+    spin->setRange(low, high);
+    spin->setWrapping(true);
+    return spin;
+}
+} // namespace
+
+CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
+    : CFeatureDlg(kTitleSubKind, kWidth, kHeight, parent), session_(session) {
+    setObjectName(QStringLiteral("255"));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_wakeup_title")));
+    Label(1148, "#:dlg_wakeup_category")->setGeometry(14, 36, 200, 18);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QString::number(kIdSearch));
+    search_->setGeometry(14, 56, 170, 22);
+    search_->installEventFilter(this);
+    auto* add = Button(kIdAdd, "#:dlg_wakeup_btn_add");
+    add->setGeometry(190, 56, 40, 22);
+    Label(1139, "#:dlg_wakeup_select")->setGeometry(244, 36, 200, 18);
+    members_ = new QListWidget(this);
+    members_->setObjectName(QString::number(kIdMembers));
+    members_->setSortingEnabled(true);
+    members_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    members_->setGeometry(244, 56, 215, 200);
+    members_->installEventFilter(this);
+    auto* del = Button(kIdDelete, "#:dlg_wakeup_btn_del");
+    del->setGeometry(384, 262, 75, 24);
+
+    Group(1151, "#:dlg_wakeup_timesetting")->setGeometry(14, 292, 220, 84);
+    Label(1146, "#:dlg_wakeup_hour")->setGeometry(24, 314, 50, 20);
+    hour_ = Spin(this, kIdHour, 1, 12);
+    hour_->setGeometry(74, 312, 50, 22);
+    Label(1147, "#:dlg_wakeup_min")->setGeometry(134, 314, 40, 20);
+    minute_ = Spin(this, kIdMinute, 0, 59);
+    minute_->setGeometry(174, 312, 50, 22);
+    am_ = Radio(kIdAm, "#:dlg_wakeup_am");
+    am_->setGeometry(24, 344, 90, 20);
+    pm_ = Radio(kIdPm, "#:dlg_wakeup_pm");
+    pm_->setGeometry(124, 344, 90, 20);
+    auto* ampm = new QButtonGroup(this);
+    ampm->addButton(am_);
+    ampm->addButton(pm_);
+    am_->setChecked(true);
+
+    Group(1152, "#:dlg_wakeup_alarmtype")->setGeometry(244, 292, 215, 84);
+    oneTime_ = Radio(kIdOneTime, "#:dlg_wakeup_onetime");
+    oneTime_->setGeometry(254, 310, 200, 20);
+    daily_ = Radio(kIdDaily, "#:dlg_wakeup_daily");
+    daily_->setGeometry(254, 330, 200, 20);
+    remove_ = Radio(kIdRemove, "#:dlg_wakeup_remove");
+    remove_->setGeometry(254, 350, 200, 20);
+    auto* types = new QButtonGroup(this);
+    types->addButton(oneTime_);
+    types->addButton(daily_);
+    types->addButton(remove_);
+
+    auto* apply = Button(kIdApply, "#:dlg_apply");
+    apply->setGeometry(224, 388, 75, 26);
+    auto* ok = Button(kIdOk, "#:dlg_ok");
+    ok->setGeometry(304, 388, 75, 26);
+    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
+    cancel->setGeometry(384, 388, 75, 26);
+
+    connect(add, &QPushButton::clicked, this, &CWakeUpDlg::Search);
+    connect(del, &QPushButton::clicked, this, &CWakeUpDlg::DeleteSelected);
+    connect(apply, &QPushButton::clicked, this, &CWakeUpDlg::Apply);
+    connect(ok, &QPushButton::clicked, this, &CWakeUpDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    search_->setFocus();
+}
+
+bool CWakeUpDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (watched == search_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Search();
+            return true;
+        }
+        if (watched == members_ && key == Qt::Key_Delete) {
+            DeleteSelected();
+            return true;
+        }
+    }
+    return CFeatureDlg::eventFilter(watched, e);
+}
+
+void CWakeUpDlg::Warn(const QString& textKey) {
+    ShowMsgBoxKeys(textKey, QStringLiteral("#:title_warning"), kMsgBoxOk);
+}
+
+void CWakeUpDlg::AddIfAbsent(const QString& number, const QString& name) {
+    for (int i = 0; i < members_->count(); ++i)
+        if (wakeup::StationOf(members_->item(i)->text()).compare(number, Qt::CaseInsensitive) == 0)
+            return;
+    members_->addItem(wakeup::EntryOf(number, name));
+}
+
+void CWakeUpDlg::Search() {
+    const QString number = search_->text().trimmed();
+    const CSTADoc& doc = session_.StationDoc();
+    const uint16_t port = doc.GetPortByNumber(number);
+    if (number.isEmpty() || port == kNoPort || doc.IsNetworkStation(port)) {
+        Warn(QStringLiteral("#:warning_not_match_item"));
+        return;
+    }
+    const CSTAInfo* station = doc.FindStation(port);
+    const QString name =
+        station ? (station->GetFirstName() + QLatin1Char(' ') + station->GetLastName()) : QString();
+    AddIfAbsent(number, name);
+    search_->selectAll();
+}
+
+void CWakeUpDlg::DeleteSelected() {
+    const QList<QListWidgetItem*> selected = members_->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (ShowMsgBoxKeys(QStringLiteral("#:confirm_msg_delete_item"),
+                       QStringLiteral("#:title_confirm")) != IDOK)
+        return;
+    qDeleteAll(selected);
+}
+
+QStringList CWakeUpDlg::Members() const {
+    QStringList entries;
+    for (int i = 0; i < members_->count(); ++i)
+        entries.append(members_->item(i)->text());
+    return entries;
+}
+
+wakeup::Input CWakeUpDlg::Read() const {
+    wakeup::Input input;
+    input.entries = Members();
+    input.amPm = am_->isChecked() ? wakeup::kAm : pm_->isChecked() ? wakeup::kPm : wakeup::kNoAmPm;
+    input.hour = hour_->value();
+    input.minute = minute_->value();
+    input.alarmType = oneTime_->isChecked()  ? wakeup::kOneTime
+                      : daily_->isChecked()  ? wakeup::kDaily
+                      : remove_->isChecked() ? wakeup::kRemove
+                                             : wakeup::kNoAlarmType;
+    return input;
+}
+
+bool CWakeUpDlg::Apply() {
+    // Logged off, the stations are unknown and nothing could be sent.
+    if (!session_.IsLoggedOn()) {
+        ShowMsgBoxKeys(QStringLiteral("#:warning_not_logon"), QStringLiteral("#:title_error"),
+                       kMsgBoxOk);
+        return false;
+    }
+    const wakeup::Input input = Read();
+    const wakeup::Plan plan = wakeup::Prepare(input, session_.StationDoc());
+    // Unknown numbers are told once the entries were read; the apply goes on without them.
+    const bool entriesRead =
+        plan.refusalKey.isEmpty() || plan.refusalKey == QLatin1String("#:warning_max_range");
+    if (!plan.invalid.isEmpty() && entriesRead)
+        ShowMsgBox(QStringLiteral("[ ") + plan.invalid.join(QStringLiteral(", ")) +
+                       QStringLiteral(" ]") +
+                       TranslateKey(QStringLiteral("#:warning_exist_invalid_stn")),
+                   TranslateKey(QStringLiteral("#:title_warning")), kMsgBoxOk);
+    if (!plan.refusalKey.isEmpty()) {
+        Warn(plan.refusalKey);
+        return false;
+    }
+    if (plan.ports.empty())
+        return false;
+    return wakeup::Send(session_.RequestContext(), plan, input) != 0;
+}
+
+void CWakeUpDlg::accept() {
+    if (Apply())
+        CFeatureDlg::accept();
+}

@@ -1,0 +1,221 @@
+// The feature dialogs' rules: station ranges, the wake-up apply and its request, the
+// administrator gate, the pop-up slot guard and the wake-up dialog on screen.
+
+#include "../stations/stationfixture.h"
+#include "boxrecorder.h"
+#include "request_fixture.h"
+
+#include "common/wndregistry.h"
+#include "features/alarmtext.h"
+#include "features/gui/alarmmessagedlg.h"
+#include "features/gui/featuredlg.h"
+#include "features/gui/wakeupdlg.h"
+#include "features/stationrange.h"
+#include "features/wakeup.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stationrange::Check;
+
+constexpr uint8_t kIdle = 64;
+
+// A document with the given (port, number) stations.
+struct Stations : stationtest::DocFixture {
+    Stations(std::initializer_list<std::pair<uint16_t, const char*>> list) {
+        for (const auto& [port, number] : list) {
+            doc.AddStation(port, 0, 0);
+            doc.SetNumberText(port, QString::fromLatin1(number));
+            doc.SetStationStatusEx(port, kIdle, 0, 0); // a station is invalid until it reports
+        }
+    }
+};
+
+TEST(StationRange, BoundsCompareAsNumbers) {
+    const struct {
+        const char* first;
+        const char* last;
+        Check check;
+    } cases[] = {
+        {"200", "1000", Check::Ok},
+        {"21", "2000", Check::Ok},
+        {"7", "7", Check::Ok},
+        {"300", "299", Check::Reversed},
+        {"1000", "999", Check::Reversed},
+        {"", "20", Check::Empty},
+        {"20", " ", Check::Empty},
+        {"2*", "30", Check::NotDigits},
+        {"20", "3#0", Check::NotDigits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ".." + c.last);
+        const Check check =
+            stationrange::Validate(QString::fromLatin1(c.first), QString::fromLatin1(c.last));
+        EXPECT_EQ(check, c.check);
+        EXPECT_EQ(stationrange::MessageKey(check).isEmpty(), c.check == Check::Ok);
+    }
+}
+
+TEST(StationRange, CollectsEveryStationWhoseNumberLiesInTheRange) {
+    Stations s{{0, "100"}, {1, "21"}, {2, "200"}, {3, "299"}, {4, "1000"}, {5, "3000"}, {6, "P1"}};
+    EXPECT_EQ(stationrange::CollectPorts(s.doc, "200", "1000"), (std::vector<uint16_t>{2, 3, 4}));
+    // A text comparison would take 200 and 299 into "21".."29".
+    EXPECT_EQ(stationrange::CollectPorts(s.doc, "21", "29"), (std::vector<uint16_t>{1}));
+    // Port 0 belongs to the range like any other.
+    EXPECT_EQ(stationrange::CollectPorts(s.doc, "100", "100"), (std::vector<uint16_t>{0}));
+    EXPECT_TRUE(stationrange::CollectPorts(s.doc, "4000", "5000").empty());
+}
+
+TEST(WakeUp, TwelveHourClockOnTwentyFour) {
+    const struct {
+        int hour, amPm, expected;
+    } cases[] = {{12, wakeup::kAm, 0},    {1, wakeup::kAm, 1},      {11, wakeup::kAm, 11},
+                 {12, wakeup::kPm, 12},   {1, wakeup::kPm, 13},     {11, wakeup::kPm, 23},
+                 {7, wakeup::kNoAmPm, 7}, {12, wakeup::kNoAmPm, 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(wakeup::To24Hour(c.hour, c.amPm), c.expected) << c.hour << " " << c.amPm;
+}
+
+wakeup::Input InputOf(QStringList entries, int amPm, int hour, int minute, int type) {
+    wakeup::Input in;
+    in.entries = std::move(entries);
+    in.amPm = amPm;
+    in.hour = hour;
+    in.minute = minute;
+    in.alarmType = type;
+    return in;
+}
+
+TEST(WakeUp, ApplyRefusesInTheOperatorsOrder) {
+    Stations s{{3, "203"}};
+    const QStringList one{"203 /Ann Lee"};
+    const struct {
+        wakeup::Input in;
+        const char* key;
+    } cases[] = {
+        {InputOf({}, wakeup::kAm, 7, 0, wakeup::kOneTime), "#:warning_select_member"},
+        {InputOf(one, wakeup::kAm, 7, 0, wakeup::kNoAlarmType), "#:warning_select_alarmtype"},
+        {InputOf(one, wakeup::kNoAmPm, 7, 0, wakeup::kDaily), "#:warning_select_ampm"},
+        {InputOf(one, wakeup::kAm, 0, 0, wakeup::kDaily), "#:warning_enter_valide_value"},
+        {InputOf(one, wakeup::kAm, 7, 60, wakeup::kDaily), "#:warning_enter_valide_value"},
+        // Removing needs no AM/PM.
+        {InputOf(one, wakeup::kNoAmPm, 7, 5, wakeup::kRemove), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wakeup::Prepare(c.in, s.doc).refusalKey, QString::fromLatin1(c.key));
+}
+
+TEST(WakeUp, EachStationOnceAndUnknownNumbersSetAside) {
+    Stations s{{3, "203"}, {4, "204"}};
+    const auto plan = wakeup::Prepare(InputOf({"203 /Ann", "203 /Ann Lee", "204 /", "999 /Nobody"},
+                                              wakeup::kPm, 6, 30, wakeup::kOneTime),
+                                      s.doc);
+    EXPECT_TRUE(plan.refusalKey.isEmpty());
+    EXPECT_EQ(plan.ports, (std::vector<uint16_t>{3, 4}));
+    EXPECT_EQ(plan.invalid, QStringList{"999"});
+    EXPECT_EQ(plan.hour24, 18);
+}
+
+TEST(WakeUp, AtMostAHundredStations) {
+    Stations s{};
+    QStringList entries;
+    for (uint16_t port = 0; port < 101; ++port) {
+        const QString number = QString::number(1000 + port);
+        s.doc.AddStation(port, 0, 0);
+        s.doc.SetNumberText(port, number);
+        s.doc.SetStationStatusEx(port, kIdle, 0, 0);
+        entries << number + " /";
+    }
+    auto in = InputOf(entries, wakeup::kAm, 7, 0, wakeup::kDaily);
+    EXPECT_EQ(wakeup::Prepare(in, s.doc).refusalKey, "#:warning_max_range");
+    in.entries.removeLast();
+    EXPECT_TRUE(wakeup::Prepare(in, s.doc).refusalKey.isEmpty());
+}
+
+TEST(WakeUp, RequestCarriesPortsTypeHourAndMinute) {
+    Stations s{{3, "203"}, {0x12, "218"}};
+    reqtest::FakeContext context;
+    const auto in = InputOf({"203 /", "218 /"}, wakeup::kAm, 12, 45, wakeup::kDaily);
+    const auto plan = wakeup::Prepare(in, s.doc);
+    ASSERT_EQ(wakeup::Send(context, plan, in), 1);
+    ASSERT_EQ(context.link.sent.size(), 1u);
+    // Write 10, mode 2, two stations (ports 3 and 0x12), then the alarm type 1 (daily), the
+    // hour 0 (12 AM) and the minute 45 as bytes.
+    EXPECT_EQ(reqtest::ToHex(context.link.sent[0]),
+              "43 06 00 0D 12 34 10 02 00 02 00 03 00 12 01 00 2D");
+    // Refused or empty plans send nothing.
+    wakeup::Plan empty;
+    EXPECT_EQ(wakeup::Send(context, empty, in), 0);
+    EXPECT_EQ(context.link.sent.size(), 1u);
+}
+
+TEST(PopupSlotGuard, HoldsTheSlotAndTakesRepliesOnlyWhileOpen) {
+    CWndRegistry registry;
+    reqtest::RecordingTrace trace;
+    QWidget dialog;
+    {
+        CPopupSlotGuard guard(registry, wnd::kPopupAlarmMessage, &dialog, &trace);
+        EXPECT_EQ(registry.GetPopup(wnd::kPopupAlarmMessage), &dialog);
+        EXPECT_FALSE(guard.Accepts("ALARM_INFO"));
+        ASSERT_EQ(trace.lines.size(), 1u);
+        EXPECT_TRUE(trace.lines[0].second.contains("ALARM_INFO"));
+        guard.SetOpen(true);
+        EXPECT_TRUE(guard.Accepts("ALARM_INFO"));
+        guard.SetOpen(false);
+        EXPECT_FALSE(guard.Accepts("ALARM_INFO"));
+    }
+    EXPECT_EQ(registry.GetPopup(wnd::kPopupAlarmMessage), nullptr);
+}
+
+TEST(AlarmText, CodesPickTheirTexts) {
+    const auto key = [](const QString& k) {
+        return "<" + k.mid(2) + ">";
+    };
+    const struct {
+        uint16_t type, code;
+        uint8_t slot;
+        int mode;
+        const char* text;
+    } cases[] = {
+        {16, 1, 0, 1, "<dlg_alarm_message_stacapa_full>"},
+        {16, 8, 3, 1, "<dlg_alarm_message_dcobfault>3"},
+        {16, 8, 3, 2, "3<dlg_alarm_message_dcobfault>"},
+        {16, 0x8001, 0, 1, "<dlg_alarm_message_bath_alarm>: room 12"},
+        {16, 3, 0, 1, "<dlg_alarm_message_unknown_error>"},
+        {16, 0x200, 0, 1, "<dlg_alarm_message_unknown_error>"},
+        {103, 0, 0, 1, "<dlg_alarm_message_zqsys_system_alarm>"},
+        {104, 13, 0, 1, "<dlg_alarm_message_zqsys_dec_base>"},
+        {103, 14, 0, 1, "<dlg_alarm_message_zqsys_unknown_error>"},
+        {103, 0x8001, 0, 1, "<dlg_alarm_message_zqsys_unknown_error>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(alarmtext::Format(c.type, c.code, c.slot, "room 12", c.mode, key),
+                  QString::fromLatin1(c.text))
+            << c.type << " " << c.code;
+}
+
+TEST(AlarmDialog, ClosingAcknowledgesTheLastAlarmOnce) {
+    CWndRegistry registry;
+    for (const bool longId : {false, true}) {
+        reqtest::FakeContext context;
+        context.systemType = longId ? reqtest::kLongIdType : reqtest::kShortIdType;
+        auto* dialog = new CAlarmMessageDlg(context, nullptr, registry);
+        EXPECT_EQ(registry.GetPopup(wnd::kPopupAlarmMessage), dialog);
+        dialog->ShowAlarm(1, 0, "");
+        dialog->ShowAlarm(2, 0, "");
+        EXPECT_FALSE(dialog->AlarmText().isEmpty());
+        dialog->reject();
+        dialog->reject();
+        ASSERT_EQ(context.link.sent.size(), 1u);
+        // The long-identifier systems name the code; the others only acknowledge.
+        EXPECT_EQ(reqtest::ToHex(context.link.sent[0]),
+                  longId ? "49 0D 00 07 00 00 12 34 10 00 02" : "49 0D 00 03 12 34 10");
+        delete dialog;
+        EXPECT_EQ(registry.GetPopup(wnd::kPopupAlarmMessage), nullptr);
+    }
+}
+
+} // namespace
