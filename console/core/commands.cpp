@@ -51,7 +51,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kAuthCode, "#:menu_tool_auth_code_set", L | P, N::FeatureDialogs},
     // Setting
     {cmd::kCustomMessage, "#:menu_setting_custom_message", L, N::FeatureDialogs},
-    {cmd::kWakeUp, "#:menu_setting_wakeup_setting", L, N::WakeUpDialog},
+    {cmd::kWakeUp, "#:menu_setting_wakeup_setting", L, N::BuiltFeatures},
     {cmd::kVoiceMailGreeting, "#:menu_setting_record_vmib", L, N::VoiceMailGreetings},
     {cmd::kSendMail, "#:menu_setting_send_mail", kGuardNone, N::ContactExchange},
     {cmd::kGroupSetting, "#:menu_setting_group_setting", kGuardNone, N::StationDialogs},

@@ -89,7 +89,7 @@ enum class CommandNeeds : uint8_t {
     Workbooks,          // the phone book's workbook exchange
     LogBookPrinting,    // the call log's print job and the printer set-up
     FeatureDialogs,     // the PBX feature dialogs
-    WakeUpDialog,       // the wake-up call dialog
+    BuiltFeatures,      // the feature dialogs built so far: wake-up, own status
     VoiceMailGreetings, // the greeting dialog, on the systems that have one (103, 104)
     SmsWindows,         // the SMS window and its dialogs
     StationDialogs,     // the station group setting and station selection dialogs

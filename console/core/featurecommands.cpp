@@ -3,8 +3,13 @@
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "features/gui/alarmmessagedlg.h"
+#include "features/gui/mystatusdlg.h"
 #include "features/gui/wakeupdlg.h"
+#include "pbxlink/replyhandler.h"
 #include "session/session.h"
+#include "ui/modal.h"
+
+#include <QPoint>
 
 void OpenWakeUpDialog(CMainFrame& frame) {
     CWakeUpDlg dialog(frame.Session(), &frame);
@@ -26,4 +31,32 @@ public:
 
 QWidget* CreateAlarmDialog(CMainFrame& frame) {
     return new CAlarmPopup(frame.Session().RequestContext(), &frame, frame.Registry(), &frame);
+}
+
+namespace {
+constexpr uint32_t kOpenMyStatus = 1;
+// The window opens just below the left end of the upper tool bar.
+constexpr QPoint kMyStatusOffset{20, 30};
+} // namespace
+
+void CReplyDialogOpener::OpenMyStatusLater() {
+    if (myStatusBusy_)
+        return;
+    myStatusBusy_ = true;
+    msg::postMessage(this, kOpenMyStatus);
+}
+
+intptr_t CReplyDialogOpener::onMessage(const msg::Message& m) {
+    if (m.id == kOpenMyStatus)
+        RunMyStatus();
+    return 0;
+}
+
+void CReplyDialogOpener::RunMyStatus() {
+    CQVNReplyHandler& replies = frame_.Session().ReplyHandler();
+    CMyStatusDlg dialog(frame_.Session(), replies.GetRingMode(), replies.GetRingModeFlag() != 0,
+                        frame_.Settings().forwardNumber, &frame_);
+    dialog.move(frame_.mapToGlobal(kMyStatusOffset));
+    modal::run(dialog);
+    myStatusBusy_ = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The PBX feature dialogs the menu strip and the tool bars open.
+// The PBX feature dialogs the menu strip, the tool bars and the PBX's reports open.
+
+#include "msg/msg.h"
 
 class CMainFrame;
 class QWidget;
@@ -8,3 +10,22 @@ class QWidget;
 void OpenWakeUpDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
+
+// Opens the dialogs a PBX report asks for once the report's packet is handled (never inside
+// the dispatch), and only one of each at a time: a report that comes while its dialog waits
+// or runs opens nothing more.
+class CReplyDialogOpener : public msg::MessageTarget {
+public:
+    explicit CReplyDialogOpener(CMainFrame& frame) : frame_(frame) {}
+
+    // The own-status window, with the ring mode and forward flag the reply handler stored.
+    void OpenMyStatusLater();
+
+    intptr_t onMessage(const msg::Message& m) override;
+
+private:
+    void RunMyStatus();
+
+    CMainFrame& frame_;
+    bool myStatusBusy_ = false;
+};

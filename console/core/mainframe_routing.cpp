@@ -21,10 +21,10 @@ class ReplyDialogs : public IReplyDialogs {
 public:
     explicit ReplyDialogs(CMainFrame& frame) : frame_(frame) {}
 
-    // The feature dialogs the reports open are not built yet: their reports show nothing.
+    // The date-and-time and music dialogs are not built yet: their reports show nothing.
     void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
     void RunMusicDialog(uint8_t) override {}
-    void RunMyStatusDialog() override {}
+    void RunMyStatusDialog() override { opener_.OpenMyStatusLater(); }
     // A result box joins the session's boxes: shown after the packet's walk, one at a time,
     // each kind counted.
     void ShowMessage(const QString& messageKey, const QString& titleKey) override {
@@ -33,6 +33,7 @@ public:
 
 private:
     CMainFrame& frame_;
+    CReplyDialogOpener opener_{frame_};
 };
 
 // The layout keys, seen before the focused window's own handling, which still follows.

@@ -51,7 +51,7 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
         // Only the long-identifier systems record greetings in a dialog; the others send keys.
         return !IsLongIdSystem(frame.Settings().systemType);
     case CommandNeeds::OptionDialogs:
-    case CommandNeeds::WakeUpDialog:
+    case CommandNeeds::BuiltFeatures:
         return true;
     default:
         // The feature dialogs are not built yet.

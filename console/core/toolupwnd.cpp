@@ -27,9 +27,9 @@ using N = CommandNeeds;
 using V = CToolupView;
 
 constexpr ButtonDef kMyStatusButton{
-    V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus", N::FeatureDialogs};
+    V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus", N::BuiltFeatures};
 constexpr ButtonDef kWakeUpButton{
-    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::WakeUpDialog};
+    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::BuiltFeatures};
 constexpr ButtonDef kRecorderButton{
     V::kRecorder, {375, 375, 375}, "#:toolbar_up_recorder", N::Nothing};
 constexpr ButtonDef kSmsButton{V::kSms, {189, 189, 189}, "#:toolbar_up_sms", N::SmsWindows};
@@ -182,7 +182,7 @@ bool CToolupView::OnCommand(uint32_t command) {
     IRequestContext& requests = host_.Requests();
     switch (command) {
     case kMyStatus:
-        if (!host_.Has(toolup::N::FeatureDialogs))
+        if (!host_.Has(toolup::N::BuiltFeatures))
             return true;
         if (!requests.IsLoggedOn()) {
             host_.ShowBox("#:title_error", "#:warning_not_logon");

@@ -1,7 +1,7 @@
 #include "features/wakeup.h"
 
-#include "pbxlink/msgpacket.h"
 #include "pbxlink/linkcontext.h"
+#include "pbxlink/msgpacket.h"
 #include "stations/stadoc.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The main frame's routing: caption clicks, view requests, the layout keys, the received mobile
 // SMS, the forwarders of parsed replies and the reply handler living in the frame.
 
+#include "core/featurecommands.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
@@ -418,6 +419,29 @@ TEST_F(RoutingTest, AlarmsShareOneAlarmWindowUntilItCloses) {
     msg::dispatchPosted();
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), nullptr);
+}
+
+} // namespace routingtest
+
+namespace routingtest {
+
+TEST_F(RoutingTest, RingModeReportsOpenTheOwnStatusWindowOnceAfterTheirPacket) {
+    int runs = 0;
+    modal::AnswerScope answers([&runs](QDialog& d) {
+        if (d.objectName() == QLatin1String("320"))
+            ++runs;
+        return int(QDialog::Rejected);
+    });
+    CReplyDialogOpener opener(frame);
+    opener.OpenMyStatusLater();
+    opener.OpenMyStatusLater();
+    EXPECT_EQ(runs, 0) << "not inside the dispatch";
+    msg::dispatchPosted();
+    EXPECT_EQ(runs, 1);
+    // Closed, the next report opens it again.
+    opener.OpenMyStatusLater();
+    msg::dispatchPosted();
+    EXPECT_EQ(runs, 2);
 }
 
 } // namespace routingtest

@@ -3,16 +3,20 @@
 
 #include "../stations/stationfixture.h"
 #include "boxrecorder.h"
+#include "common/langtable.h"
 #include "request_fixture.h"
 
 #include "common/wndregistry.h"
 #include "features/alarmtext.h"
 #include "features/gui/alarmmessagedlg.h"
 #include "features/gui/featuredlg.h"
+#include "features/gui/stationrangepicker.h"
 #include "features/gui/wakeupdlg.h"
 #include "features/stationrange.h"
 #include "features/wakeup.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -216,6 +220,22 @@ TEST(AlarmDialog, ClosingAcknowledgesTheLastAlarmOnce) {
         delete dialog;
         EXPECT_EQ(registry.GetPopup(wnd::kPopupAlarmMessage), nullptr);
     }
+}
+
+TEST(StationRangePicker, TakesDigitsAndRefusesAReversedRange) {
+    testenv::BoxRecorder boxes;
+    Stations s{{2, "200"}, {4, "1000"}, {5, "1001"}};
+    CStationRangePicker picker;
+    auto* first = picker.findChild<QLineEdit*>(QString::number(CStationRangePicker::kIdFirst));
+    auto* last = picker.findChild<QLineEdit*>(QString::number(CStationRangePicker::kIdLast));
+    QTest::keyClicks(first, "2*0#0");
+    QTest::keyClicks(last, "1000");
+    EXPECT_EQ(picker.First(), "200"); // a key-press character never gets in
+    EXPECT_TRUE(picker.Check());
+    EXPECT_EQ(picker.Ports(s.doc), (std::vector<uint16_t>{2, 4}));
+    picker.SetRange("300", "299");
+    EXPECT_FALSE(picker.Check());
+    EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:error_msg_select_valid_stn_range")});
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#include "features/gui/stationrangepicker.h"
+
+#include "common/msgbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+QLineEdit* DigitsEdit(QWidget* parent, int id) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::number(id));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+} // namespace
+
+CStationRangePicker::CStationRangePicker(QWidget* parent) : QWidget(parent) {
+    first_ = DigitsEdit(this, kIdFirst);
+    last_ = DigitsEdit(this, kIdLast);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(first_);
+    row->addWidget(new QLabel(QStringLiteral("~"), this));
+    row->addWidget(last_);
+}
+
+QString CStationRangePicker::First() const {
+    return first_->text().trimmed();
+}
+
+QString CStationRangePicker::Last() const {
+    return last_->text().trimmed();
+}
+
+void CStationRangePicker::SetRange(const QString& first, const QString& last) {
+    first_->setText(first);
+    last_->setText(last);
+}
+
+bool CStationRangePicker::Check() const {
+    const QString key = stationrange::MessageKey(stationrange::Validate(First(), Last()));
+    if (key.isEmpty())
+        return true;
+    ShowMsgBoxKeys(key, QStringLiteral("#:title_error"), kMsgBoxOk);
+    return false;
+}
+
+std::vector<uint16_t> CStationRangePicker::Ports(const CSTADoc& doc) const {
+    return stationrange::CollectPorts(doc, First(), Last());
+}

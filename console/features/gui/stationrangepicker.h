@@ -1,0 +1,32 @@
+#pragma once
+// The station range of the range dialogs: a first and a last station number, digits only,
+// checked as numbers (features/stationrange.h).
+
+#include "features/stationrange.h"
+
+#include <QWidget>
+
+class CSTADoc;
+class QLineEdit;
+
+class CStationRangePicker : public QWidget {
+    Q_OBJECT
+public:
+    // Control ids of the two edits, kept as object names.
+    static constexpr int kIdFirst = 1001;
+    static constexpr int kIdLast = 1002;
+
+    explicit CStationRangePicker(QWidget* parent = nullptr);
+
+    QString First() const;
+    QString Last() const;
+    void SetRange(const QString& first, const QString& last);
+    // The range's check; on a refusal the operator is told ("#:title_error" and the key).
+    bool Check() const;
+    // The ports of the stations in the range, after a passed Check.
+    std::vector<uint16_t> Ports(const CSTADoc& doc) const;
+
+private:
+    QLineEdit* first_;
+    QLineEdit* last_;
+};
