@@ -554,6 +554,15 @@ void CSTAView::OnAttendantCancel() {
 
 // ---- the MDN pick list ----
 
+void CSTAView::ActivateStation(uint16_t port) {
+    if (CSTAInfo* station = Stations().FindStation(port))
+        ActivateStation(*station, nullptr);
+}
+
+void CSTAView::ShowMdnPickList(int left, int top, int width, int height, uint16_t port) {
+    ShowMdnPickList(QRect(left, top, width, height), port);
+}
+
 void CSTAView::ShowMdnPickList(const QRect& screenRect, uint16_t port) {
     const std::vector<MdnPickEntry> entries = BuildMdnPickList(Stations(), port);
     if (entries.empty())

@@ -45,6 +45,7 @@ class CSTAView : public QWidget,
                  public IStationViewSelect,
                  public IStationViewFocus,
                  public IStationSmsRecipients,
+                 public IStationActivation,
                  public IStationActionContext {
     Q_OBJECT
 public:
@@ -85,8 +86,12 @@ public:
     void LayoutPanes(int refill);
     // When logged on: every station's names again from the phone book, every button updated.
     void RefreshAll();
+    // ---- IStationActivation (the phone book dials and edits stations through these) ----
     // When logged on, the button of the port is drawn again from its record.
-    void SelectPort(uint16_t port);
+    void SelectPort(uint16_t port) override;
+    // The station's own action, as a press on its button; nothing for an unknown port.
+    void ActivateStation(uint16_t port) override;
+    void ShowMdnPickList(int left, int top, int width, int height, uint16_t port) override;
     CSTABtnSubView* ButtonPane() const { return buttons_; }
     CSTAListSubView* ListPane() const { return list_; }
 
