@@ -2,7 +2,9 @@
 
 #include "core/mainframe.h"
 #include "core/routetargets.h"
+#include "features/accountcode.h"
 #include "features/gui/alarmmessagedlg.h"
+#include "features/gui/digitinputdlg.h"
 #include "features/gui/mystatusdlg.h"
 #include "features/gui/wakeupdlg.h"
 #include "pbxlink/replyhandler.h"
@@ -14,6 +16,21 @@
 void OpenWakeUpDialog(CMainFrame& frame) {
     CWakeUpDlg dialog(frame.Session(), &frame);
     dialog.DoModal();
+}
+
+void OpenAccountCodeDialog(CMainFrame& frame) {
+    CAccountCodeDlg dialog(&frame);
+    if (dialog.DoModal() == 1)
+        accountcode::Send(frame.Session().RequestContext(), dialog.Text());
+}
+
+bool CMainFrame::RunNumberInput(QString* digits) {
+    CNumberInputDlg dialog(this);
+    if (dialog.DoModal() != 1)
+        return false;
+    if (digits)
+        *digits = dialog.Text();
+    return true;
 }
 
 namespace {

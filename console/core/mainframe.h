@@ -207,7 +207,7 @@ public:
     void UpdateMessageText(const QString& titleKey, const QString& text) override;
     bool RunHotDeskPasswordDialog(IRequestContext& context, const QString& number) override;
     bool RunStationPasswordDialog(int maxLength, QString& password) override;
-    bool RunNumberInput(QString*) override { return false; }
+    bool RunNumberInput(QString* digits) override;
     std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks,
                                                     msg::MessageTarget& notify) override;
     bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;

@@ -4,6 +4,7 @@
 #include "calls/gui/dialkeypaddlg.h"
 #include "common/msgbox.h"
 #include "common/paneviews.h"
+#include "core/featurecommands.h"
 #include "core/mainframe.h"
 #include "core/menuwnd.h"
 #include "core/qvnapp.h"
@@ -126,7 +127,7 @@ bool CMainFrame::OnFrameCommand(uint32_t command) {
             sms->ApplyDisplayMode();
         return true;
     case framecommands::kAccountCode:
-        // The account-code dialog comes with the feature dialogs.
+        OpenAccountCodeDialog(*this);
         return true;
     default:
         // The keypad, the CO line window and the call information window's own commands.

@@ -6,10 +6,12 @@
 #include "common/langtable.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "features/gui/digitinputdlg.h"
 #include "paths/paths.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace frameservicestest {
@@ -36,6 +38,24 @@ TEST_F(FrameServices, GroupInformationToggleAndUnknownCommands) {
     frame.Settings().keypad = 11;
     EXPECT_TRUE(frame.OnFrameCommand(32851));
     EXPECT_EQ(frame.Settings().keypad, 10);
+}
+
+// Alt+D's command opens the account code dialog; a free CO line's press asks for a number.
+TEST_F(FrameServices, AccountCodeAndNumberInputDialogs) {
+    CMainFrame frame(app);
+    QStringList opened;
+    modal::AnswerScope answer([&](QDialog& d) {
+        opened << d.objectName();
+        if (auto* input = qobject_cast<CDigitInputDlg*>(&d))
+            input->Edit()->setText(QStringLiteral("4711"));
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(frame.OnFrameCommand(32932));
+    QString digits;
+    EXPECT_TRUE(frame.RunNumberInput(&digits));
+    EXPECT_EQ(digits, QStringLiteral("4711"));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("390"), QStringLiteral("377")}));
 }
 
 TEST_F(FrameServices, ANewPhoneBookFileWhereTheOperatorChooses) {

@@ -1,0 +1,15 @@
+#include "features/accountcode.h"
+
+#include "pbxlink/linkcontext.h"
+#include "pbxlink/msgpacket.h"
+
+namespace accountcode {
+
+int Send(IRequestContext& requests, const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.size() > kMaxDigits)
+        return 0;
+    return CMsgPacket(requests).ReqAccountCode(requests.OwnNumber(), trimmed);
+}
+
+} // namespace accountcode
