@@ -44,7 +44,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kPstnSms, "#:menu_tool_pstn_sms", L, N::SmsWindows},
     {cmd::kChangeCos, "#:menu_tool_change_cos", L | Pl, N::FeatureDialogs},
     {cmd::kTemporaryCos, "#:menu_tool_temp_cos", L | Pl, N::FeatureDialogs},
-    {cmd::kRangeCancel, "#:menu_tool_qvn_cancel", L | P, N::FeatureDialogs},
+    {cmd::kRangeCancel, "#:menu_tool_qvn_cancel", L | P, N::BuiltFeatures},
     {cmd::kPrepaidCall, "#:menu_tool_prepaid_call", Le, N::FeatureDialogs},
     {cmd::kConferenceRooms, "#:menu_tool_conf_room", L, N::FeatureDialogs},
     {cmd::kCOLineState, "#:menu_tool_coline_status", L, N::Nothing},

@@ -6,6 +6,7 @@
 #include "features/gui/alarmmessagedlg.h"
 #include "features/gui/digitinputdlg.h"
 #include "features/gui/mystatusdlg.h"
+#include "features/gui/qvncanceldlg.h"
 #include "features/gui/wakeupdlg.h"
 #include "pbxlink/replyhandler.h"
 #include "session/session.h"
@@ -31,6 +32,11 @@ bool CMainFrame::RunNumberInput(QString* digits) {
     if (digits)
         *digits = dialog.Text();
     return true;
+}
+
+void OpenRangeCancelDialog(CMainFrame& frame) {
+    CQVNCancelDlg dialog(frame.Session().RequestContext(), frame.Session().StationDoc(), &frame);
+    dialog.DoModal();
 }
 
 namespace {

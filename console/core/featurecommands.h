@@ -10,6 +10,8 @@ class QWidget;
 void OpenWakeUpDialog(CMainFrame& frame);
 // The account code dialog (keyboard command 32932); after OK the code goes to the PBX.
 void OpenAccountCodeDialog(CMainFrame& frame);
+// The station-range cancel dialog, run modally.
+void OpenRangeCancelDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
 

@@ -152,6 +152,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kWakeUp:
         OpenWakeUpDialog(frame_);
         return;
+    case cmd::kRangeCancel:
+        OpenRangeCancelDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);

@@ -106,7 +106,7 @@ TEST(MenuCommands, ACommandWhoseWindowIsNotBuiltDoesNothing) {
     RecordingHost host;
     host.missing = {CommandNeeds::FeatureDialogs, CommandNeeds::ContactExchange};
     // Logged off, a guarded command would warn: unavailable, it is silent.
-    for (uint32_t id : {cmd::kRangeCancel, cmd::kImportGoldMine, cmd::kChangeCos}) {
+    for (uint32_t id : {cmd::kAuthCode, cmd::kImportGoldMine, cmd::kChangeCos}) {
         EXPECT_FALSE(IsCommandAvailable(host, id));
         EXPECT_FALSE(RunCommand(host, id));
     }

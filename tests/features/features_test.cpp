@@ -10,10 +10,13 @@
 #include "features/alarmtext.h"
 #include "features/gui/alarmmessagedlg.h"
 #include "features/gui/featuredlg.h"
+#include "features/gui/qvncanceldlg.h"
 #include "features/gui/stationrangepicker.h"
 #include "features/gui/wakeupdlg.h"
+#include "features/rangecancel.h"
 #include "features/stationrange.h"
 #include "features/wakeup.h"
+#include "pbxlink/msgpacket.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -236,6 +239,75 @@ TEST(StationRangePicker, TakesDigitsAndRefusesAReversedRange) {
     picker.SetRange("300", "299");
     EXPECT_FALSE(picker.Check());
     EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:error_msg_select_valid_stn_range")});
+}
+
+TEST(RangeCancel, KeyTextHoldsBothNumbersWithoutSeparators) {
+    EXPECT_EQ(rangecancel::KeyText(3, "100", "120"), "T071100120H");
+    EXPECT_EQ(rangecancel::KeyText(2, "100", "120"), "T071100120H");
+    EXPECT_EQ(rangecancel::KeyText(1, "100", "120"), "P052100120V");
+    // A key character in a number would press that key on the set.
+    for (const char* bad : {"1H0", "10#", "*10", "", "P1"})
+        EXPECT_TRUE(rangecancel::KeyText(3, bad, "120").isEmpty()) << bad;
+}
+
+TEST(RangeCancel, RequestPerSystemType) {
+    const struct {
+        uint16_t type;
+        const char* keys; // null: the cancel request itself
+    } cases[] = {
+        {reqtest::kShortIdType, "T071100120H"},
+        {reqtest::kFamily1Type, "P052100120V"},
+        {reqtest::kLongIdType, nullptr},
+    };
+    for (const auto& c : cases) {
+        reqtest::FakeContext context;
+        context.systemType = c.type;
+        ASSERT_TRUE(rangecancel::Send(context, "100", "120")) << c.type;
+        reqtest::FakeContext expected;
+        expected.systemType = c.type;
+        if (c.keys)
+            CMsgPacket(expected).ReqMultiPktuEvent(expected.OwnNumber(), c.keys);
+        ASSERT_EQ(context.link.sent.size(), 1u) << c.type;
+        if (c.keys)
+            EXPECT_EQ(context.link.sent, expected.link.sent) << c.type;
+        else // console, kind 0x10, then both stations as packed dial digits (0 packs as A)
+            EXPECT_EQ(reqtest::ToHex(context.link.sent[0]),
+                      "49 27 00 0D 00 00 12 34 10 00 00 01 AA 00 00 01 2A");
+    }
+}
+
+TEST(RangeCancelDialog, ChecksTheRangeBeforeSending) {
+    Stations s{{2, "100"}, {3, "120"}, {4, "1000"}, {7, "200"}};
+    const struct {
+        const char *first, *last;
+        bool loggedOn;
+        bool sent;
+        const char* box;   // the refusal's text key, or null
+        const char* range; // "first-last" sent, for the short-id key text
+    } cases[] = {
+        {"100", "120", true, true, nullptr, "T071100120H"},
+        {"120", "", true, true, nullptr, "T071120120H"}, // one bound: that station alone
+        {"", "100", true, true, nullptr, "T071100100H"},
+        {"200", "1000", true, true, nullptr, "T0712001000H"}, // numbers, not texts
+        {"1000", "200", true, false, "#:error_msg_select_valid_stn_range", nullptr},
+        {"", "", true, false, "#:warning_select_stnno", nullptr},
+        {"100", "999", true, false, "#:warning_not_match_item", nullptr},
+        {"100", "120", false, false, "#:error_msg_qvn_not_logon", nullptr},
+    };
+    for (const auto& c : cases) {
+        testenv::BoxRecorder boxes;
+        reqtest::FakeContext context;
+        context.loggedOn = c.loggedOn;
+        CQVNCancelDlg dialog(context, s.doc);
+        dialog.Picker()->SetRange(c.first, c.last);
+        EXPECT_EQ(dialog.Apply(), c.sent) << c.first << ".." << c.last;
+        EXPECT_EQ(boxes.boxes, c.box ? QStringList{TranslateKey(c.box)} : QStringList{})
+            << c.first << ".." << c.last;
+        reqtest::FakeContext expected;
+        if (c.range)
+            CMsgPacket(expected).ReqMultiPktuEvent(expected.OwnNumber(), c.range);
+        EXPECT_EQ(context.link.sent, expected.link.sent) << c.first << ".." << c.last;
+    }
 }
 
 } // namespace

@@ -61,6 +61,21 @@ CSkinButton* CFeatureDlg::Button(int id, const char* key) {
     return NewDialogButton(this, id, TranslateKey(QString::fromLatin1(key)));
 }
 
+CSkinButton* CFeatureDlg::ApplyOkCancel(int left, int top) {
+    constexpr int kWidth = 75;
+    constexpr int kHeight = 26;
+    constexpr int kStep = 80;
+    auto* apply = Button(kIdApply, "#:dlg_apply");
+    apply->setGeometry(left, top, kWidth, kHeight);
+    auto* ok = Button(kIdOk, "#:dlg_ok");
+    ok->setGeometry(left + kStep, top, kWidth, kHeight);
+    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
+    cancel->setGeometry(left + 2 * kStep, top, kWidth, kHeight);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return apply;
+}
+
 QLabel* CFeatureDlg::Label(int id, const char* key) {
     return Named(new QLabel(TranslateKey(QString::fromLatin1(key)), this), id);
 }

@@ -37,6 +37,9 @@ protected:
     QLabel* Label(int id, const char* key);
     QGroupBox* Group(int id, const char* key);
     QRadioButton* Radio(int id, const char* key);
+    // The Apply, OK and Cancel buttons side by side from (left, top): OK accepts, Cancel
+    // rejects; the caller connects the Apply button it gets back.
+    CSkinButton* ApplyOkCancel(int left, int top);
 
     CCaptionBar* Caption() const { return caption_; }
     CSkinButton* CloseButton() const { return close_; }

@@ -80,18 +80,11 @@ CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
     types->addButton(daily_);
     types->addButton(remove_);
 
-    auto* apply = Button(kIdApply, "#:dlg_apply");
-    apply->setGeometry(224, 388, 75, 26);
-    auto* ok = Button(kIdOk, "#:dlg_ok");
-    ok->setGeometry(304, 388, 75, 26);
-    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
-    cancel->setGeometry(384, 388, 75, 26);
+    auto* apply = ApplyOkCancel(224, 388);
 
     connect(add, &QPushButton::clicked, this, &CWakeUpDlg::Search);
     connect(del, &QPushButton::clicked, this, &CWakeUpDlg::DeleteSelected);
     connect(apply, &QPushButton::clicked, this, &CWakeUpDlg::Apply);
-    connect(ok, &QPushButton::clicked, this, &CWakeUpDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     search_->setFocus();
 }
 

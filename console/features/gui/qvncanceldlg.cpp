@@ -1,0 +1,77 @@
+#include "features/gui/qvncanceldlg.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "features/gui/stationrangepicker.h"
+#include "features/rangecancel.h"
+#include "pbxlink/linkcontext.h"
+#include "stations/stadoc.h"
+#include "ui/skinbutton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace qvncancel {
+constexpr int kWidth = 417;
+constexpr int kHeight = 186;
+constexpr int kTitleSubKind = 10;
+constexpr uint16_t kNoPort = 0xFFFF;
+
+// A number the operator may cancel: a station of this PBX, not one of a networked PBX.
+bool IsOwnStation(const CSTADoc& doc, const QString& number) {
+    const uint16_t port = doc.GetPortByNumber(number);
+    return port != kNoPort && !doc.IsNetworkStation(port);
+}
+} // namespace qvncancel
+
+CQVNCancelDlg::CQVNCancelDlg(IRequestContext& requests, const CSTADoc& doc, QWidget* parent)
+    : CFeatureDlg(qvncancel::kTitleSubKind, qvncancel::kWidth, qvncancel::kHeight, parent),
+      requests_(requests), doc_(doc) {
+    setObjectName(QStringLiteral("275"));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_cancel_title")));
+    Group(1159, "#:dlg_cancel_sta_range")->setGeometry(14, 36, 389, 92);
+    Label(1160, "#:dlg_cancel_first_no")->setGeometry(28, 56, 170, 18);
+    Label(1161, "#:dlg_cancel_last_no")->setGeometry(220, 56, 170, 18);
+    picker_ = new CStationRangePicker(this);
+    picker_->setObjectName(QString::number(kIdRange));
+    picker_->setGeometry(28, 80, 361, 26);
+
+    auto* apply = ApplyOkCancel(168, 146);
+
+    connect(apply, &QPushButton::clicked, this, &CQVNCancelDlg::Apply);
+}
+
+bool CQVNCancelDlg::Apply() {
+    // Logged off, nothing could reach the PBX.
+    if (!requests_.IsLoggedOn()) {
+        ShowMsgBoxKeys(QStringLiteral("#:error_msg_qvn_not_logon"), QStringLiteral("#:title_error"),
+                       kMsgBoxOk);
+        return false;
+    }
+    QString first = picker_->First();
+    QString last = picker_->Last();
+    if (first.isEmpty() && last.isEmpty()) {
+        ShowMsgBoxKeys(QStringLiteral("#:warning_select_stnno"), QStringLiteral("#:title_warning"),
+                       kMsgBoxOk);
+        return false;
+    }
+    // One bound alone names a range of that station.
+    if (first.isEmpty())
+        first = last;
+    if (last.isEmpty())
+        last = first;
+    picker_->SetRange(first, last);
+    if (!picker_->Check())
+        return false;
+    if (!qvncancel::IsOwnStation(doc_, first) || !qvncancel::IsOwnStation(doc_, last)) {
+        ShowMsgBoxKeys(QStringLiteral("#:warning_not_match_item"),
+                       QStringLiteral("#:title_warning"), kMsgBoxOk);
+        return false;
+    }
+    return rangecancel::Send(requests_, first, last);
+}
+
+void CQVNCancelDlg::accept() {
+    if (Apply())
+        CFeatureDlg::accept();
+}
