@@ -291,7 +291,7 @@ TEST(RangeCancelDialog, ChecksTheRangeBeforeSending) {
         {"200", "1000", true, true, nullptr, "T0712001000H"}, // numbers, not texts
         {"1000", "200", true, false, "#:error_msg_select_valid_stn_range", nullptr},
         {"", "", true, false, "#:warning_select_stnno", nullptr},
-        {"100", "999", true, false, "#:warning_not_match_item", nullptr},
+        {"100", "999", true, false, "#:error_msg_select_valid_stn_range", nullptr},
         {"100", "120", false, false, "#:error_msg_qvn_not_logon", nullptr},
     };
     for (const auto& c : cases) {

@@ -64,8 +64,8 @@ bool CQVNCancelDlg::Apply() {
     if (!picker_->Check())
         return false;
     if (!qvncancel::IsOwnStation(doc_, first) || !qvncancel::IsOwnStation(doc_, last)) {
-        ShowMsgBoxKeys(QStringLiteral("#:warning_not_match_item"),
-                       QStringLiteral("#:title_warning"), kMsgBoxOk);
+        ShowMsgBoxKeys(QStringLiteral("#:error_msg_select_valid_stn_range"),
+                       QStringLiteral("#:title_error"), kMsgBoxOk);
         return false;
     }
     return rangecancel::Send(requests_, first, last);
