@@ -88,29 +88,14 @@ CKeysetSMSDlg::CKeysetSMSDlg(ISmsWindowsHost& host, msg::MessageTarget& smsWindo
     // The received page.
     received_ = new CReceivedPage(this);
     received_->move(18, 66);
-    connect(received_, &CReceivedPage::first, this, [this] {
-        pager_.First();
-        ShowMessage();
-    });
-    connect(received_, &CReceivedPage::previous, this, [this] {
-        pager_.Previous();
-        ShowMessage();
-    });
-    connect(received_, &CReceivedPage::next, this, [this] {
-        if (CSMSDoc* doc = host_.SmsDoc())
-            pager_.Next(doc->GetKeysetSMSCount());
-        ShowMessage();
-    });
-    connect(received_, &CReceivedPage::last, this, &CKeysetSMSDlg::ShowLastMessage);
-    connect(received_, &CReceivedPage::deleteShown, this, [this] {
-        CSMSDoc* doc = host_.SmsDoc();
-        const int shown = doc ? pager_.Shown(doc->GetKeysetSMSCount()) : -1;
-        if (shown < 0)
-            return;
-        doc->DeleteKeysetSMSAt(shown);
-        pager_.AfterDelete(doc->GetKeysetSMSCount());
-        ShowMessage();
-    });
+    received_->ConnectPager(
+        pager_,
+        [this] {
+            const CSMSDoc* doc = host_.SmsDoc();
+            return doc ? doc->GetKeysetSMSCount() : -1;
+        },
+        [this](int shown) { host_.SmsDoc()->DeleteKeysetSMSAt(shown); }, [this] { ShowMessage(); },
+        [this] { ShowLastMessage(); });
 
     auto* close = TextButton(this, 2, "#:dlg_close", {296, 0, 100, 22});
     close->setObjectName("close");

@@ -112,29 +112,14 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
 
     received_ = new CReceivedPage(this);
     received_->move(18, 66);
-    connect(received_, &CReceivedPage::first, this, [this] {
-        pager_.First();
-        ShowMessage();
-    });
-    connect(received_, &CReceivedPage::previous, this, [this] {
-        pager_.Previous();
-        ShowMessage();
-    });
-    connect(received_, &CReceivedPage::next, this, [this] {
-        if (CSMSDoc* doc = host_.SmsDoc())
-            pager_.Next(doc->GetMobileSMSCount());
-        ShowMessage();
-    });
-    connect(received_, &CReceivedPage::last, this, &CSMSSendDlg::ShowLastMessage);
-    connect(received_, &CReceivedPage::deleteShown, this, [this] {
-        CSMSDoc* doc = host_.SmsDoc();
-        const int shown = doc ? pager_.Shown(doc->GetMobileSMSCount()) : -1;
-        if (shown < 0)
-            return;
-        doc->RemoveMobileSMSAt(shown);
-        pager_.AfterDelete(doc->GetMobileSMSCount());
-        ShowMessage();
-    });
+    received_->ConnectPager(
+        pager_,
+        [this] {
+            const CSMSDoc* doc = host_.SmsDoc();
+            return doc ? doc->GetMobileSMSCount() : -1;
+        },
+        [this](int shown) { host_.SmsDoc()->RemoveMobileSMSAt(shown); }, [this] { ShowMessage(); },
+        [this] { ShowLastMessage(); });
     auto* toKeyset = toKeyset_ = new CSkinButton(received_);
     toKeyset->setObjectName("1314");
     toKeyset->kind = 35;

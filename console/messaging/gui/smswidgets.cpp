@@ -169,3 +169,31 @@ QString CReceivedPage::Header() const {
 QString CReceivedPage::Body() const {
     return body_->toPlainText();
 }
+
+void CReceivedPage::ConnectPager(CSmsPager& pager, std::function<int()> count,
+                                 std::function<void(int)> removeAt, std::function<void()> show,
+                                 std::function<void()> showLast) {
+    connect(this, &CReceivedPage::first, this, [&pager, show] {
+        pager.First();
+        show();
+    });
+    connect(this, &CReceivedPage::previous, this, [&pager, show] {
+        pager.Previous();
+        show();
+    });
+    connect(this, &CReceivedPage::next, this, [&pager, count, show] {
+        if (const int n = count(); n >= 0)
+            pager.Next(n);
+        show();
+    });
+    connect(this, &CReceivedPage::last, this, std::move(showLast));
+    connect(this, &CReceivedPage::deleteShown, this, [&pager, count, removeAt, show] {
+        const int n = count();
+        const int shown = n >= 0 ? pager.Shown(n) : -1;
+        if (shown < 0)
+            return;
+        removeAt(shown);
+        pager.AfterDelete(count());
+        show();
+    });
+}

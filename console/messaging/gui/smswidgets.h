@@ -4,10 +4,13 @@
 // page with its pager buttons.
 
 #include "messaging/recipients.h"
+#include "messaging/smspager.h"
 
 #include <QString>
 #include <QTreeWidget>
 #include <QWidget>
+
+#include <functional>
 
 class CSkinButton;
 class QDialog;
@@ -65,6 +68,11 @@ public:
     QString Header() const;
     QString Body() const;
     QTextEdit* BodyEdit() const { return body_; }
+    // Steps the pager by this page's buttons: `count` is the number of messages (-1 without a
+    // document), `removeAt` deletes one, `show` shows the pager's message, `showLast` the last.
+    void ConnectPager(CSmsPager& pager, std::function<int()> count,
+                      std::function<void(int)> removeAt, std::function<void()> show,
+                      std::function<void()> showLast);
 
 signals:
     void first();
