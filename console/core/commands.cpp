@@ -35,7 +35,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kExit, "#:menu_file_exit_program", kGuardNone, N::Nothing},
     // Tool
     {cmd::kStationName, "#:menu_tool_stn_name_change", L, N::FeatureDialogs},
-    {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L, N::FeatureDialogs},
+    {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L, N::BuiltFeatures},
     {cmd::kPaging, "#:menu_tool_paging", L, N::FeatureDialogs},
     {cmd::kMusic, "#:menu_tool_music", L, N::FeatureDialogs},
     {cmd::kDateTime, "#:menu_tool_date_time", L, N::FeatureDialogs},
@@ -50,7 +50,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kCOLineState, "#:menu_tool_coline_status", L, N::Nothing},
     {cmd::kAuthCode, "#:menu_tool_auth_code_set", L | P, N::FeatureDialogs},
     // Setting
-    {cmd::kCustomMessage, "#:menu_setting_custom_message", L, N::FeatureDialogs},
+    {cmd::kCustomMessage, "#:menu_setting_custom_message", L, N::BuiltFeatures},
     {cmd::kWakeUp, "#:menu_setting_wakeup_setting", L, N::BuiltFeatures},
     {cmd::kVoiceMailGreeting, "#:menu_setting_record_vmib", L, N::VoiceMailGreetings},
     {cmd::kSendMail, "#:menu_setting_send_mail", kGuardNone, N::ContactExchange},

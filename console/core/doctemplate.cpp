@@ -1,13 +1,13 @@
 #include "core/doctemplate.h"
 
 #include "common/wndregistry.h"
-#include "core/childframe.h"
 #include "core/mainframe.h"
 #include "core/pane_calls.h"
 #include "core/pane_frame.h"
 #include "core/pane_inform.h"
 #include "core/pane_logbook.h"
 #include "core/pane_phonebook.h"
+#include "core/pane_preselect.h"
 #include "core/pane_schedule.h"
 #include "core/pane_sms.h"
 #include "core/pane_stations.h"
@@ -49,11 +49,6 @@ QString CDocTemplate::DocString(int field) const {
 
 namespace {
 
-// Until a window's own subsystem is built, its pane holds a plain frame.
-QWidget* createPlainPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
-    return new CPaneFrame(mainFrame, tmpl.FrameIndex(), tmpl.WindowName());
-}
-
 struct TemplateEntry {
     int stringId;
     const char* docString;
@@ -76,7 +71,7 @@ const TemplateEntry kTemplates[kTemplateCount] = {
     {137, "\nSchedule Window\nSche\n\n\nSCHE.Document\nSCHE Document", wnd::kFrameSchedule,
      createSchedulePane, wndmask::kSchedule},
     {140, "\nPreselected Message Window\nPre\n\n\nPRE.Document\nPRE Document", wnd::kFramePreselect,
-     createPlainPane, wndmask::kPreselect},
+     createPreselectPane, wndmask::kPreselect},
     {143, "\nSMS Window\nSms\n\n\nSMS.Document\nSMS Document", wnd::kFrameSMS, createSMSPane,
      wndmask::kSMS},
     {152, "\nTitle Window\nTitle\n\n\nTITLE.Document\nTITLE Document", wnd::kFrameTitle,

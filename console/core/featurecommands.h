@@ -12,6 +12,11 @@ void OpenWakeUpDialog(CMainFrame& frame);
 void OpenAccountCodeDialog(CMainFrame& frame);
 // The station-range cancel dialog, run modally.
 void OpenRangeCancelDialog(CMainFrame& frame);
+// The preselected message dialog, run modally (pop-up 1 while it is open).
+void OpenPreselectMessageDialog(CMainFrame& frame);
+// The custom message dialog, run modally; on OK the texts are stored and registered with the
+// PBX one after the other.
+void OpenCustomMessageDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
 

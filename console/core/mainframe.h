@@ -14,6 +14,7 @@
 #include "pbxlink/replytargets.h"
 #include "session/logonstage.h"
 #include "session/sessionwindows.h"
+#include "stations/requestsequence.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -137,6 +138,8 @@ public:
 
     // ---- the session (mainframe_session.cpp): forwarders to the session object ----
     CSession& Session() { return *session_; }
+    // Feature requests that go out with pauses between them, also after their dialog closed.
+    CRequestSequence& FeatureRequests() { return featureRequests_; }
     // The SMS relay, kept for the frame's whole life.
     CSmsRelay& SmsRelay() { return *smsRelay_; }
     bool IsLoggedOn() const;
@@ -365,4 +368,7 @@ private:
 
     // ---- protocol trace (mainframe_trace.cpp) ----
     std::unique_ptr<CTraceViewDlg> traceView_;
+
+    // Last, so its pending steps go before the session they send through.
+    CRequestSequence featureRequests_;
 };

@@ -155,6 +155,12 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kRangeCancel:
         OpenRangeCancelDialog(frame_);
         return;
+    case cmd::kPreselectedMessage:
+        OpenPreselectMessageDialog(frame_);
+        return;
+    case cmd::kCustomMessage:
+        OpenCustomMessageDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);

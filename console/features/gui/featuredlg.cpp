@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -86,6 +87,13 @@ QGroupBox* CFeatureDlg::Group(int id, const char* key) {
 
 QRadioButton* CFeatureDlg::Radio(int id, const char* key) {
     return Named(new QRadioButton(TranslateKey(QString::fromLatin1(key)), this), id);
+}
+
+QSpinBox* CFeatureDlg::Spin(int id, int low, int high) {
+    auto* spin = Named(new QSpinBox(this), id);
+    spin->setRange(low, high);
+    spin->setWrapping(true);
+    return spin;
 }
 
 CPopupSlotGuard::CPopupSlotGuard(CWndRegistry& registry, int slot, QWidget* dialog,

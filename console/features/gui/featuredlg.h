@@ -14,6 +14,7 @@ class ITraceSink;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QSpinBox;
 
 class CFeatureDlg : public QDialog {
     Q_OBJECT
@@ -37,6 +38,8 @@ protected:
     QLabel* Label(int id, const char* key);
     QGroupBox* Group(int id, const char* key);
     QRadioButton* Radio(int id, const char* key);
+    // A number field from `low` to `high` that wraps at its ends.
+    QSpinBox* Spin(int id, int low, int high);
     // The Apply, OK and Cancel buttons side by side from (left, top): OK accepts, Cancel
     // rejects; the caller connects the Apply button it gets back.
     CSkinButton* ApplyOkCancel(int left, int top);

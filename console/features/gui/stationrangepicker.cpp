@@ -42,6 +42,17 @@ void CStationRangePicker::SetRange(const QString& first, const QString& last) {
     last_->setText(last);
 }
 
+void CStationRangePicker::SetMaxLength(int length) {
+    first_->setMaxLength(length);
+    last_->setMaxLength(length);
+}
+
+void CStationRangePicker::FocusEdit(bool last) {
+    QLineEdit* edit = last ? last_ : first_;
+    edit->setFocus();
+    edit->selectAll();
+}
+
 bool CStationRangePicker::Check() const {
     const QString key = stationrange::MessageKey(stationrange::Validate(First(), Last()));
     if (key.isEmpty())

@@ -21,6 +21,10 @@ public:
     QString First() const;
     QString Last() const;
     void SetRange(const QString& first, const QString& last);
+    // The longest number either edit takes.
+    void SetMaxLength(int length);
+    // Focuses the first (or last) edit with its whole text selected.
+    void FocusEdit(bool last);
     // The range's check; on a refusal the operator is told ("#:title_error" and the key).
     bool Check() const;
     // The ports of the stations in the range, after a passed Check.

@@ -21,14 +21,6 @@ constexpr int kWidth = 473;
 constexpr int kHeight = 426;
 constexpr uint16_t kNoPort = 0xFFFF;
 constexpr int kTitleSubKind = 5;
-
-QSpinBox* Spin(QWidget* parent, int id, int low, int high) {
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(QString::number(id));
-    spin->setRange(low, high);
-    spin->setWrapping(true);
-    return spin;
-}
 } // namespace
 
 CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
@@ -54,10 +46,10 @@ CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
 
     Group(1151, "#:dlg_wakeup_timesetting")->setGeometry(14, 292, 220, 84);
     Label(1146, "#:dlg_wakeup_hour")->setGeometry(24, 314, 50, 20);
-    hour_ = Spin(this, kIdHour, 1, 12);
+    hour_ = Spin(kIdHour, 1, 12);
     hour_->setGeometry(74, 312, 50, 22);
     Label(1147, "#:dlg_wakeup_min")->setGeometry(134, 314, 40, 20);
-    minute_ = Spin(this, kIdMinute, 0, 59);
+    minute_ = Spin(kIdMinute, 0, 59);
     minute_->setGeometry(174, 312, 50, 22);
     am_ = Radio(kIdAm, "#:dlg_wakeup_am");
     am_->setGeometry(24, 344, 90, 20);
