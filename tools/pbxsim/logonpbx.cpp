@@ -17,6 +17,7 @@ constexpr uint16_t SYS_CONAME_NUM = 0x410A;
 constexpr uint16_t SYS_INTPAGENUM = 0x410B;
 constexpr uint16_t SYS_SPDBIN_RANGE = 0x410C;
 constexpr uint16_t SYS_CUSTOM_MSG = 0x410E;
+constexpr uint16_t SYS_PRESELECTMSG = 0x4110;
 
 void Put16(Bytes& b, uint32_t v) {
     b.push_back(uint8_t(v >> 8));
@@ -160,8 +161,9 @@ std::vector<Bytes> LogonPbx::Answer(const Bytes& packet) {
     const Bytes id = Id();
     // Where a request with a length word carries its first parameter.
     const size_t p = 4 + id.size();
-    // The station requests of the download: the station part answers them.
-    if ((code >> 8) == 0x43) {
+    // The station requests of the download and the preselected messages: the station part
+    // answers them.
+    if ((code >> 8) == 0x43 || code == SYS_PRESELECTMSG) {
         const std::vector<Bytes> answers = stations_.Answer(packet);
         out.insert(out.end(), answers.begin(), answers.end());
         return out;

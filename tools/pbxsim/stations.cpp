@@ -12,6 +12,20 @@ uint16_t SimGet16(const Bytes& b, size_t at) {
     return uint16_t(b[at] << 8 | b[at + 1]);
 }
 
+// The number of packed dial digits; none when a nibble is not a digit.
+std::optional<uint64_t> DigitsValue(uint32_t packed) {
+    uint64_t value = 0;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        const unsigned nibble = (packed >> shift) & 0xF;
+        if (nibble == 0)
+            continue;
+        if (nibble > 0xA)
+            return std::nullopt;
+        value = value * 10 + (nibble == 0xA ? 0 : nibble);
+    }
+    return value;
+}
+
 } // namespace stations_detail
 
 uint32_t PackDigits(const std::string& digits) {
@@ -109,6 +123,9 @@ std::vector<Bytes> StationPart::Answer(const Bytes& request) {
                 if (SimStation* s = Find(*port))
                     replies.push_back(DetailRep(*s));
             }
+            break;
+        case 0x4110: // preselected message: kind, code, parameter, 0, the word 2, first, last
+            ApplyPreselect(request, p, end);
             break;
         case 0x430D: // network-number check: the number as counted text
             if (p < end) {
@@ -247,6 +264,45 @@ Bytes StationPart::DetailRep(const SimStation& s) const {
         f.u8(0).raw(tail.b).u8(0).text(s.messageText);
     }
     return Message(0x430B, f.b);
+}
+
+void StationPart::ApplyPreselect(const Bytes& r, size_t p, size_t end) {
+    if (p + 3 > end)
+        return;
+    const uint8_t code = r[p + 1];
+    const size_t count = r[p + 2];
+    const size_t width = layout.longId || layout.eightDigit ? 4 : 2;
+    const size_t numbers = p + 3 + count + 3;
+    if (numbers + 2 * width > end)
+        return;
+    const auto number = [&](size_t at) {
+        uint32_t packed = 0;
+        for (size_t i = 0; i < width; ++i)
+            packed = packed << 8 | r[at + i];
+        return stations_detail::DigitsValue(packed);
+    };
+    const auto first = number(numbers);
+    const auto last = number(numbers + width);
+    if (!first || !last)
+        return;
+    // The text the stations' details show: the message's number (the code less one) and its
+    // parameter; code 99 takes the message off.
+    constexpr uint8_t kRemove = 99;
+    std::string text;
+    if (code != kRemove) {
+        text = "MESSAGE " + std::string(code < 11 ? "0" : "") + std::to_string(code - 1);
+        if (count > 0)
+            text += " " +
+                    std::string(r.begin() + ptrdiff_t(p + 3), r.begin() + ptrdiff_t(p + 3 + count));
+    }
+    ++counts_.messages;
+    for (SimStation& s : stations) {
+        const uint64_t value = std::stoull(s.number);
+        if (value < *first || value > *last)
+            continue;
+        s.messageText = text;
+        s.messageWaiting = code == kRemove ? 0 : 1;
+    }
 }
 
 Bytes StationPart::CheckNetNumRep(const std::string& number) const {

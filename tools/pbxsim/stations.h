@@ -128,9 +128,9 @@ public:
     Bytes RoomStatus(const std::vector<std::pair<uint16_t, uint8_t>>& entries) const;
 
     // What the log-on download asked for, by kind (station queries, details, checks, suite
-    // pages, room-status pages).
+    // pages, room-status pages), and the preselected messages put on or taken off stations.
     struct Counts {
-        int queries = 0, details = 0, checks = 0, suitePages = 0, roomPages = 0;
+        int queries = 0, details = 0, checks = 0, suitePages = 0, roomPages = 0, messages = 0;
     };
     const Counts& RequestCounts() const { return counts_; }
 
@@ -138,6 +138,8 @@ private:
     // code, length word, console id, fields.
     Bytes Message(uint16_t code, const Bytes& fields) const;
     Bytes Number(const std::string& digits) const; // 2 or 4 bytes by the layout
+    // A preselected message request: the stations of its range carry the message's text.
+    void ApplyPreselect(const Bytes& request, size_t fields, size_t end);
 
     Counts counts_;
 };
