@@ -37,7 +37,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kStationName, "#:menu_tool_stn_name_change", L, N::FeatureDialogs},
     {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L, N::BuiltFeatures},
     {cmd::kPaging, "#:menu_tool_paging", L, N::FeatureDialogs},
-    {cmd::kMusic, "#:menu_tool_music", L, N::FeatureDialogs},
+    {cmd::kMusic, "#:menu_tool_music", L, N::BuiltFeatures},
     {cmd::kDateTime, "#:menu_tool_date_time", L, N::FeatureDialogs},
     {cmd::kKeysetSms, "#:menu_tool_k_sms", L, N::SmsWindows},
     {cmd::kMobileSms, "#:menu_tool_mobile_sms", kGuardNone, N::SmsWindows},

@@ -58,6 +58,7 @@ QWidget* CreateAlarmDialog(CMainFrame& frame) {
 
 namespace {
 constexpr uint32_t kOpenMyStatus = 1;
+constexpr uint32_t kOpenMusic = 2;
 // The window opens just below the left end of the upper tool bar.
 constexpr QPoint kMyStatusOffset{20, 30};
 } // namespace
@@ -72,6 +73,8 @@ void CReplyDialogOpener::OpenMyStatusLater() {
 intptr_t CReplyDialogOpener::onMessage(const msg::Message& m) {
     if (m.id == kOpenMyStatus)
         RunMyStatus();
+    else if (m.id == kOpenMusic)
+        RunMusic();
     return 0;
 }
 
@@ -82,4 +85,12 @@ void CReplyDialogOpener::RunMyStatus() {
     dialog.move(frame_.mapToGlobal(kMyStatusOffset));
     modal::run(dialog);
     myStatusBusy_ = false;
+}
+
+void CReplyDialogOpener::OpenMusicLater(uint8_t channel) {
+    if (musicBusy_)
+        return;
+    musicBusy_ = true;
+    musicChannel_ = channel;
+    msg::postMessage(this, kOpenMusic);
 }

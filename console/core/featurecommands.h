@@ -3,6 +3,8 @@
 
 #include "msg/msg.h"
 
+#include <cstdint>
+
 class CMainFrame;
 class QWidget;
 
@@ -19,6 +21,8 @@ void OpenPreselectMessageDialog(CMainFrame& frame);
 void OpenCustomMessageDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
+// The background music command: asks the PBX for its channel; the report opens the dialog.
+void OpenMusicDialog(CMainFrame& frame);
 
 // Opens the dialogs a PBX report asks for once the report's packet is handled (never inside
 // the dispatch), and only one of each at a time: a report that comes while its dialog waits
@@ -29,12 +33,17 @@ public:
 
     // The own-status window, with the ring mode and forward flag the reply handler stored.
     void OpenMyStatusLater();
+    // The background music dialog with the channel the PBX reported.
+    void OpenMusicLater(uint8_t channel);
 
     intptr_t onMessage(const msg::Message& m) override;
 
 private:
     void RunMyStatus();
+    void RunMusic();
 
     CMainFrame& frame_;
     bool myStatusBusy_ = false;
+    bool musicBusy_ = false;
+    uint8_t musicChannel_ = 0;
 };

@@ -161,6 +161,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kCustomMessage:
         OpenCustomMessageDialog(frame_);
         return;
+    case cmd::kMusic:
+        OpenMusicDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);

@@ -89,6 +89,14 @@ struct TestPbxSession {
             codes.push_back(pbxsim::CodeOf(p));
         return codes;
     }
+    // The packets of `code` the test PBX received, in order.
+    std::vector<pbxsim::Bytes> ReceivedOf(uint16_t code) const {
+        std::vector<pbxsim::Bytes> out;
+        for (const pbxsim::Bytes& p : sim->Packets())
+            if (pbxsim::CodeOf(p) == code)
+                out.push_back(p);
+        return out;
+    }
     size_t CountReceived(uint16_t code) const {
         const auto codes = Received();
         return size_t(std::count(codes.begin(), codes.end(), code));

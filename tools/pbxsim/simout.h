@@ -35,4 +35,15 @@ struct SimOut {
     }
 };
 
+// A message with a length word: the code, the length, the console id and the fields.
+inline std::vector<uint8_t> LengthMessage(uint16_t code, const std::vector<uint8_t>& consoleId,
+                                          const std::vector<uint8_t>& fields) {
+    return SimOut{}
+        .u16(code)
+        .u16(unsigned(consoleId.size() + fields.size()))
+        .raw(consoleId)
+        .raw(fields)
+        .b;
+}
+
 } // namespace pbxsim

@@ -19,12 +19,7 @@ void SmsPbx::SetPstnAnswer(PstnAnswer answer, uint8_t error) {
 }
 
 Bytes SmsPbx::Message(uint16_t code, const Bytes& fields) const {
-    return SimOut{}
-        .u16(code)
-        .u16(unsigned(consoleId_.size() + fields.size()))
-        .raw(consoleId_)
-        .raw(fields)
-        .b;
+    return LengthMessage(code, consoleId_, fields);
 }
 
 std::vector<Bytes> SmsPbx::Answer(const Bytes& request) {

@@ -1,0 +1,171 @@
+// The feature dialogs the PBX's reports open, in the program against the test PBX: the music
+// menu's read opens the music dialog with the reported channel; ring-mode reports open the
+// own-status window once at a time; an alarm opens the alarm window, whose close acknowledges
+// it. The timers run on the manual clock; the network is real.
+
+#include "testenv.h"
+#include "testpbxsession.h"
+
+#include "common/langtable.h"
+#include "common/sessiontimers.h"
+#include "common/wndregistry.h"
+#include "core/commands.h"
+#include "core/mainframe.h"
+#include "core/menuwnd.h"
+#include "core/qvnapp.h"
+#include "core/toolupwnd.h"
+#include "featurepbx.h"
+#include "features/gui/alarmmessagedlg.h"
+#include "features/gui/musicdlg.h"
+#include "features/gui/mystatusdlg.h"
+#include "settings/profile.h"
+#include "ui/modal.h"
+#include "ui/vemomenu.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace featuresprogramtest {
+
+using namespace linktest;
+using namespace std::chrono_literals;
+using pbxsim::Bytes;
+
+class FeaturesProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testenv::resetProfile();
+        testenv::useRuntimeFolder("runtime-features");
+    }
+    void TearDown() override {
+        if (app) {
+            app->MainFrame()->close();
+            app->ExitInstance();
+        }
+        app.reset();
+        pbx.Stop();
+    }
+    // The console of scripts/run, logged on to the test PBX with its feature answers.
+    CMainFrame& StartLoggedOn() {
+        pbx.Start(pbxsim::Transport::Udp, 91, pbxsim::LogonConfig{});
+        pbx.pbx.AddPart([this](const Bytes& p) { return features.Answer(p); });
+        settings::Profile& profile = settings::Profile::instance();
+        const QString file = profile.file();
+        profile.sync();
+        QFile ini(file);
+        EXPECT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+        ini.write(pbx.RunSettings().toUtf8());
+        ini.close();
+        profile.setFile(file);
+        app = std::make_unique<CQVNApp>();
+        EXPECT_TRUE(app->InitInstance());
+        CMainFrame& frame = *app->MainFrame();
+        clock.clock.advance(CMainFrame::kStartupDelayMs);
+        msg::dispatchPosted();
+        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+        return frame;
+    }
+    // Delivers what the PBX sent until `done`.
+    bool Until(const std::function<bool()>& done) { return PumpUntil(done, 20s); }
+
+    msg::ManualClockScope clock;
+    // Each dialog the program runs modally goes here; the answer closes it.
+    std::function<int(QDialog&)> answer = [](QDialog&) {
+        return int(QDialog::Rejected);
+    };
+    modal::AnswerScope answers{[this](QDialog& d) {
+        return answer(d);
+    }};
+    TestPbxSession pbx;
+    // Console "2000" on the short layout: identifier 2A AA.
+    pbxsim::FeaturePbx features{{0x2A, 0xAA}};
+    std::unique_ptr<CQVNApp> app;
+};
+
+TEST_F(FeaturesProgram, MusicMenuOpensTheDialogOnTheReportAndOkSetsTheChannel) {
+    features.SetMusicChannel(3);
+    CMainFrame& frame = StartLoggedOn();
+    int opened = 0;
+    int shown = -1;
+    answer = [&](QDialog& d) {
+        auto* dialog = qobject_cast<CMusicDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++opened;
+        shown = dialog->Channels()->currentIndex();
+        dialog->Channels()->setCurrentIndex(5);
+        dialog->accept();
+        return dialog->result();
+    };
+    auto* strip = dynamic_cast<CMenuView*>(frame.GetView(wnd::kViewMenu));
+    ASSERT_NE(strip, nullptr);
+    MenuItemData* item = strip->ButtonMenu(1)->FindItemByCommand(cmd::kMusic);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->action->isEnabled());
+    item->action->trigger();
+    ASSERT_TRUE(Until([&] { return opened > 0; }));
+    EXPECT_EQ(pbx.ReceivedOf(0x4902).front(), Bytes({0x49, 0x02, 0x2A, 0xAA}));
+    EXPECT_EQ(shown, 3);
+    // A console of family 3 on a model without the direct request: T07505, then H.
+    ASSERT_TRUE(pbx.WaitForReceived(0x91, 2));
+    const auto keys = pbx.ReceivedOf(0x91);
+    EXPECT_EQ(keys[keys.size() - 2],
+              Bytes({0x91, 0x00, 0x08, 0x2A, 0xAA, 0x63, 0x99, 0x96, 0x94, 0x99, 0x94}));
+    EXPECT_EQ(keys.back(), Bytes({0x91, 0x00, 0x03, 0x2A, 0xAA, 0x6C}));
+    // A report nobody asked for opens nothing.
+    pbx.sim->SendPayload({0x49, 0x02, 0x2A, 0xAA, 0x04});
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(FeaturesProgram, RingModeReportsOpenTheOwnStatusWindowOneAtATime) {
+    features.SetRingMode(1, 0);
+    CMainFrame& frame = StartLoggedOn();
+    int opened = 0;
+    bool nightChecked = false;
+    answer = [&](QDialog& d) {
+        auto* dialog = qobject_cast<CMyStatusDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++opened;
+        nightChecked = dialog->ModeButton(1051)->isChecked();
+        return int(QDialog::Rejected);
+    };
+    auto* toolbar = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->OnCommand(CToolupView::kMyStatus);
+    ASSERT_TRUE(Until([&] { return opened > 0; }));
+    EXPECT_TRUE(nightChecked);
+    EXPECT_EQ(pbx.ReceivedOf(0x4907).size(), 1u);
+
+    // Two reports in one datagram: the window opens once.
+    const Bytes report{0x49, 0x07, 0x00, 0x05, 0x2A, 0xAA, 0x00, 0x02, 0x00};
+    pbx.sim->SendPayloads({report, report});
+    ASSERT_TRUE(Until([&] { return opened > 1; }));
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(FeaturesProgram, AnAlarmOpensItsWindowAndClosingAcknowledgesIt) {
+    CMainFrame& frame = StartLoggedOn();
+    pbx.sim->SendPayload(features.Alarm(0x10, "", 0));
+    ASSERT_TRUE(Until([&] { return frame.GetPopup(wnd::kPopupAlarmMessage) != nullptr; }));
+    auto* dialog = dynamic_cast<CAlarmMessageDlg*>(frame.GetPopup(wnd::kPopupAlarmMessage));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->AlarmText(), TranslateKey("#:dlg_alarm_message_smdrfull"));
+    dialog->reject();
+    ASSERT_TRUE(pbx.WaitForReceived(0x490D));
+    // Console 2000, the fixed byte; the short layout carries no alarm code.
+    EXPECT_EQ(pbx.ReceivedOf(0x490D).front(), Bytes({0x49, 0x0D, 0x00, 0x03, 0x2A, 0xAA, 0x10}));
+    msg::dispatchPosted();
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), nullptr);
+}
+
+} // namespace featuresprogramtest
