@@ -29,6 +29,7 @@ constexpr std::array<Mode, 6> kSixModes{{
 constexpr uint16_t kNoPort = 0xFFFF;
 constexpr uint8_t kDoNotDisturb = 65;
 constexpr uint8_t kSetKind = 0x10;
+constexpr uint8_t kDetailKind = 0x10;
 
 } // namespace
 
@@ -79,6 +80,14 @@ int Send(IRequestContext& requests, uint8_t code, bool forward, const QString& n
                            (requests.EightDigitMode() && requests.AssignedId() != 0);
     return CMsgPacket(requests).ReqRingMode(requests.OwnNumber(), kSetKind, code,
                                             DataBytes(forward, number, fourBytes));
+}
+
+int SendOwnDetail(IRequestContext& requests, const CSTADoc& doc) {
+    const QString own = requests.OwnNumber();
+    const uint16_t port = doc.GetPortByNumber(own);
+    if (port == kNoPort)
+        return 0;
+    return CMsgPacket(requests).ReqStnDetailInfo(own, kDetailKind, port);
 }
 
 } // namespace ringmode

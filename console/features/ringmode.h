@@ -33,5 +33,8 @@ QString ForwardRefusal(const QString& number, const CSTADoc& doc, const QString&
 QByteArray DataBytes(bool forward, const QString& number, bool fourBytes);
 // Sends the set request; 1 when sent.
 int Send(IRequestContext& requests, uint8_t code, bool forward, const QString& number);
+// Reads the detail of the console's own station (after a choice); 1 when sent, 0 when the
+// console's number names no station.
+int SendOwnDetail(IRequestContext& requests, const CSTADoc& doc);
 
 } // namespace ringmode

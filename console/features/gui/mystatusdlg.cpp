@@ -15,6 +15,7 @@
 
 namespace mystatus {
 constexpr int kCloseTimer = 1;
+constexpr int kDetailTimer = 2;
 constexpr int kWidth = 140;
 constexpr int kRow = 25;
 constexpr int kTop = 8;
@@ -84,11 +85,21 @@ void CMyStatusDlg::Choose() {
         session_.ReplyHandler().SetRingMode(code);
         sent_ = ringmode::Send(session_.RequestContext(), code, forward, forwardNumber_) != 0;
     }
-    // The window closes a moment after the click, whether it sent or not.
-    msg::MessageTarget::setTimer(mystatus::kCloseTimer, kCloseDelayMs);
+    // A sent choice is followed, once the PBX had time to apply it, by a read of the console's
+    // own station; the window closes a moment after that, or after the click when nothing went.
+    if (sent_)
+        msg::MessageTarget::setTimer(mystatus::kDetailTimer, kDetailDelayMs);
+    else
+        msg::MessageTarget::setTimer(mystatus::kCloseTimer, kCloseDelayMs);
 }
 
 void CMyStatusDlg::onTimer(int id) {
+    if (id == mystatus::kDetailTimer) {
+        msg::MessageTarget::killTimer(mystatus::kDetailTimer);
+        ringmode::SendOwnDetail(session_.RequestContext(), session_.StationDoc());
+        msg::MessageTarget::setTimer(mystatus::kCloseTimer, kCloseDelayMs);
+        return;
+    }
     if (id != mystatus::kCloseTimer)
         return;
     msg::MessageTarget::killTimer(mystatus::kCloseTimer);

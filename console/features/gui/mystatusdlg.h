@@ -17,6 +17,8 @@ class CMyStatusDlg : public QDialog, public msg::MessageTarget {
 public:
     static constexpr int kIdForward = 1067;
     static constexpr int kCloseDelayMs = 300;
+    // From a sent choice to the read of the console's own station.
+    static constexpr int kDetailDelayMs = 1000;
 
     // `code` and `forward`: what the PBX reported; `forwardNumber`: the configured one.
     CMyStatusDlg(CSession& session, int code, bool forward, const QString& forwardNumber,
