@@ -44,16 +44,23 @@ namespace {
 // The alarm window as the main frame's alarm forwarder sees it.
 class CAlarmPopup final : public CAlarmMessageDlg, public IAlarmMessageDlg {
 public:
-    using CAlarmMessageDlg::CAlarmMessageDlg;
+    explicit CAlarmPopup(CMainFrame& frame)
+        : CAlarmMessageDlg(frame.Session().RequestContext(), &frame, frame.Registry(), &frame),
+          passOn_(MakeAlarmPassOn(frame)) {
+        SetPassOn(passOn_.get());
+    }
     void FormatAlarmText(int code, uintptr_t wParam, const QString& text) override {
         ShowAlarm(code, wParam, text);
     }
+
+private:
+    std::unique_ptr<IAlarmPassOn> passOn_;
 };
 
 } // namespace
 
 QWidget* CreateAlarmDialog(CMainFrame& frame) {
-    return new CAlarmPopup(frame.Session().RequestContext(), &frame, frame.Registry(), &frame);
+    return new CAlarmPopup(frame);
 }
 
 namespace {

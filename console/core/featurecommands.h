@@ -4,8 +4,10 @@
 #include "msg/msg.h"
 
 #include <cstdint>
+#include <memory>
 
 class CMainFrame;
+class IAlarmPassOn;
 class QWidget;
 
 // The wake-up call dialog, run modally.
@@ -21,6 +23,8 @@ void OpenPreselectMessageDialog(CMainFrame& frame);
 void OpenCustomMessageDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
+// Where the alarm window passes its text on: the SMS window's dialogs.
+std::unique_ptr<IAlarmPassOn> MakeAlarmPassOn(CMainFrame& frame);
 // The background music command: asks the PBX for its channel; the report opens the dialog.
 void OpenMusicDialog(CMainFrame& frame);
 

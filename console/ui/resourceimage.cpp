@@ -90,6 +90,9 @@ constexpr ResourceEntry kButtonArt[] = {
     {263, ":/art/icon_263.svg"},
     {267, ":/art/icon_267.svg"},
     {270, ":/art/icon_270.svg"},
+    // The alarm window's pass-on buttons: to a key set, to a mobile.
+    {379, ":/art/icon_379.svg"},
+    {371, ":/art/icon_371.svg"},
 };
 
 // The caption strips' pictures: group strip, title window tabs, dialog bands and two-tab

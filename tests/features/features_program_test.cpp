@@ -18,10 +18,14 @@
 #include "features/gui/alarmmessagedlg.h"
 #include "features/gui/musicdlg.h"
 #include "features/gui/mystatusdlg.h"
+#include "messaging/gui/keysetsmsdlg.h"
+#include "messaging/gui/smssenddlg.h"
+#include "messaging/gui/smsview.h"
 #include "settings/profile.h"
 #include "ui/modal.h"
 #include "ui/vemomenu.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -159,7 +163,22 @@ TEST_F(FeaturesProgram, AnAlarmOpensItsWindowAndClosingAcknowledgesIt) {
     auto* dialog = dynamic_cast<CAlarmMessageDlg*>(frame.GetPopup(wnd::kPopupAlarmMessage));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->AlarmText(), TranslateKey("#:dlg_alarm_message_smdrfull"));
+    const QString text = TranslateKey("#:dlg_alarm_message_smdrfull");
+    EXPECT_EQ(dialog->AlarmText(), text);
+
+    // Passed on: the SMS window's key-set and mobile dialogs get the text on their send page.
+    auto* sms = dynamic_cast<CSMSView*>(frame.GetView(wnd::kViewSMS));
+    ASSERT_NE(sms, nullptr);
+    dialog->findChild<QAbstractButton*>(QString::number(CAlarmMessageDlg::kIdToKeyset))->click();
+    ASSERT_NE(sms->KeysetDialog(), nullptr);
+    EXPECT_TRUE(sms->KeysetDialog()->isVisible());
+    EXPECT_EQ(sms->KeysetDialog()->MessageText(), text);
+    dialog->findChild<QAbstractButton*>(QString::number(CAlarmMessageDlg::kIdToMobile))->click();
+    ASSERT_NE(sms->MobileDialog(), nullptr);
+    EXPECT_TRUE(sms->MobileDialog()->isVisible());
+    EXPECT_EQ(sms->MobileDialog()->MessageText(), text);
+    EXPECT_TRUE(pbx.ReceivedOf(0x490D).empty());
+
     dialog->reject();
     ASSERT_TRUE(pbx.WaitForReceived(0x490D));
     // Console 2000, the fixed byte; the short layout carries no alarm code.

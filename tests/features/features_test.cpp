@@ -18,7 +18,9 @@
 #include "features/wakeup.h"
 #include "pbxlink/msgpacket.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 
@@ -223,6 +225,71 @@ TEST(AlarmDialog, ClosingAcknowledgesTheLastAlarmOnce) {
         delete dialog;
         EXPECT_EQ(registry.GetPopup(wnd::kPopupAlarmMessage), nullptr);
     }
+}
+
+// The pass-on buttons: the key-set road needs the log-on, the mobile road does not; a road
+// without an SMS window to take the text says so and leaves the alarm open.
+TEST(AlarmDialog, PassOnRoads) {
+    struct PassOn : IAlarmPassOn {
+        bool ToKeyset(const QString& text) override {
+            calls << "keyset: " + text;
+            return open;
+        }
+        bool ToMobile(const QString& text) override {
+            calls << "mobile: " + text;
+            return open;
+        }
+        QStringList calls;
+        bool open = true;
+    };
+    const QString tryAgain = "Try it again!";
+    const QString notLoggedOn = TranslateKey("#:warning_not_logon");
+    const struct {
+        bool loggedOn;
+        bool smsWindow;
+        int button;
+        const char* call; // empty: no call
+        QString box;
+    } cases[] = {
+        {true, true, CAlarmMessageDlg::kIdToKeyset, "keyset", {}},
+        {false, true, CAlarmMessageDlg::kIdToKeyset, "", notLoggedOn},
+        {true, false, CAlarmMessageDlg::kIdToKeyset, "keyset", tryAgain},
+        {false, true, CAlarmMessageDlg::kIdToMobile, "mobile", {}},
+        {true, false, CAlarmMessageDlg::kIdToMobile, "mobile", tryAgain},
+    };
+    CWndRegistry registry;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + (c.loggedOn ? " on" : " off"));
+        testenv::BoxRecorder boxes;
+        reqtest::FakeContext context;
+        context.loggedOn = c.loggedOn;
+        PassOn passOn;
+        passOn.open = c.smsWindow;
+        CAlarmMessageDlg dialog(context, nullptr, registry);
+        dialog.SetPassOn(&passOn);
+        dialog.ShowAlarm(0x10, 0, "");
+        dialog.findChild<QAbstractButton*>(QString::number(c.button))->click();
+        const QString text = dialog.AlarmText();
+        EXPECT_EQ(passOn.calls, *c.call ? QStringList{c.call + (": " + text)} : QStringList{});
+        EXPECT_EQ(boxes.boxes, c.box.isEmpty() ? QStringList{} : QStringList{c.box});
+        EXPECT_TRUE(context.link.sent.empty()); // the alarm stays unacknowledged
+    }
+}
+
+// The alarm window as an operator sees it; with TARVO_DOCS_DIR set the picture is saved there as
+// alarm.png (the README shows it).
+TEST(AlarmDialog, Picture) {
+    CWndRegistry registry;
+    reqtest::FakeContext context;
+    CAlarmMessageDlg dialog(context, nullptr, registry);
+    dialog.ShowAlarm(0x80, 0, "");
+    dialog.show();
+    for (const QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->isVisible())
+            EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+    const QPixmap picture = dialog.grab();
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+        EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/alarm.png"));
 }
 
 TEST(StationRangePicker, TakesDigitsAndRefusesAReversedRange) {

@@ -2,6 +2,7 @@
 
 #include "common/appservices.h"
 #include "common/langtable.h"
+#include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "features/alarmtext.h"
 #include "msg/messages.h"
@@ -11,12 +12,25 @@
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
 constexpr int kWidth = 327;
 constexpr int kHeight = 221;
 constexpr int kTitleSubKind = 22;
+constexpr int kKeysetIcon = 379;
+constexpr int kMobileIcon = 371;
+constexpr int kLargeIconKind = 37;
+
+// A pass-on button: a large icon with its label to the right.
+void PlacePassOn(CSkinButton* button, QLabel* label, int icon, int left, int top) {
+    button->kind = kLargeIconKind;
+    button->SetIcon(icon, CSkinButton::kGreyIcon);
+    button->setGeometry(left, top, 40, 40);
+    label->setWordWrap(true);
+    label->setGeometry(left + 46, top, 96, 40);
+}
 } // namespace
 
 CAlarmMessageDlg::CAlarmMessageDlg(IRequestContext& requests, msg::MessageTarget* frame,
@@ -30,7 +44,15 @@ CAlarmMessageDlg::CAlarmMessageDlg(IRequestContext& requests, msg::MessageTarget
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QString::number(kIdText));
     text_->setReadOnly(true);
-    text_->setGeometry(20, 48, 287, 114);
+    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setGeometry(20, 48, 287, 70);
+    auto* toKeyset = Button(kIdToKeyset, "");
+    PlacePassOn(toKeyset, Label(1323, "#:dlg_alarm_send_keyset"), kKeysetIcon, 20, 124);
+    auto* toMobile = Button(kIdToMobile, "");
+    PlacePassOn(toMobile, Label(1324, "#:dlg_alarm_send_mobile"), kMobileIcon, 170, 124);
+    connect(toKeyset, &QPushButton::clicked, this, &CAlarmMessageDlg::PassToKeyset);
+    connect(toMobile, &QPushButton::clicked, this, &CAlarmMessageDlg::PassToMobile);
     auto* close = Button(kIdCancel, "#:dlg_close");
     close->setGeometry(232, 184, 85, 26);
     connect(close, &QPushButton::clicked, this, &CAlarmMessageDlg::reject);
@@ -50,6 +72,27 @@ void CAlarmMessageDlg::ShowAlarm(int code, uintptr_t wParam, const QString& text
 
 QString CAlarmMessageDlg::AlarmText() const {
     return text_->toPlainText();
+}
+
+void CAlarmMessageDlg::PassToKeyset() {
+    if (!requests_.IsLoggedOn()) {
+        ShowMsgBoxKeys(QStringLiteral("#:warning_not_logon"), QStringLiteral("#:title_warning"),
+                       kMsgBoxOk);
+        return;
+    }
+    if (!passOn_ || !passOn_->ToKeyset(AlarmText()))
+        PassOnFailed();
+}
+
+void CAlarmMessageDlg::PassToMobile() {
+    if (!passOn_ || !passOn_->ToMobile(AlarmText()))
+        PassOnFailed();
+}
+
+void CAlarmMessageDlg::PassOnFailed() {
+    // The SMS window is not there to take the text: the operator may try once it is.
+    ShowMsgBox(QStringLiteral("Try it again!"), TranslateKey(QStringLiteral("#:title_warning")),
+               kMsgBoxOk);
 }
 
 void CAlarmMessageDlg::reject() {
