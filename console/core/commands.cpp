@@ -56,7 +56,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kSendMail, "#:menu_setting_send_mail", kGuardNone, N::ContactExchange},
     {cmd::kGroupSetting, "#:menu_setting_group_setting", kGuardNone, N::StationDialogs},
     {cmd::kSelectStations, "#:menu_setting_selectstn_toshow", Le, N::StationDialogs},
-    {cmd::kFlexButtons, "#:menu_setting_flex_setting", L | Pl, N::FeatureDialogs},
+    {cmd::kFlexButtons, "#:menu_setting_flex_setting", L | Pl, N::BuiltFeatures},
     {cmd::kDialingCodes, "#:menu_setting_code_setting", kGuardNone, N::DialingCodes},
     {cmd::kKeyMap, "#:menu_setting_keymap", kGuardNone, N::OptionDialogs},
     {cmd::kCustomize, "#:menu_setting_customize", kGuardNone, N::OptionDialogs},

@@ -21,6 +21,9 @@ void OpenPreselectMessageDialog(CMainFrame& frame);
 // The custom message dialog, run modally; on OK the texts are stored and registered with the
 // PBX one after the other.
 void OpenCustomMessageDialog(CMainFrame& frame);
+// The flexible button dialogs (menu command 32894): the list dialog, registered as pop-up 3
+// while it runs; nothing yet on the long-identifier systems.
+void OpenFlexButtonDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
 // Where the alarm window passes its text on: the SMS window's dialogs.

@@ -137,6 +137,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kVoiceMailGreeting:
         SendGreetingKeys();
         break;
+    case cmd::kFlexButtons:
+        OpenFlexButtonDialog(frame_);
+        break;
     case cmd::kHelp:
         OpenHelp();
         break;

@@ -87,8 +87,12 @@ public:
     ICallLogList* LogList() override { return logList; }
     ICallLogRows* LogBookRows() override { return logRows; }
 
-    // IReplyForwarders, IReplyDialogs: nothing is open.
-    void OnFlexBtnReply(int, int, int, const QString&) override {}
+    // IReplyForwarders, IReplyDialogs: nothing is open, but for the flexible-button list a
+    // test opens.
+    void OnFlexBtnReply(int button, int type, int value, const QString& text) override {
+        if (flexBtnList)
+            flexBtnList(button, type, value, text);
+    }
     void OnZqFlexBtnReply(int, int, const QString&, int, int) override {}
     void ShowAlarm(int, const QString&, int) override {}
     void OnPrepaidCallInfo(int, const QString&, const QString&, const QString&) override {}
@@ -119,6 +123,7 @@ public:
     std::vector<std::pair<int, int>> progress;
     msg::MessageTarget* stationView = nullptr;
     std::function<void(int)> stationPanes; // the station window's panes, when one is open
+    std::function<void(int, int, int, const QString&)> flexBtnList;
     // The log book window, when a test opens one.
     ICallLogList* logList = nullptr;
     ICallLogRows* logRows = nullptr;

@@ -1,0 +1,34 @@
+#include "core/featurecommands.h"
+
+#include "common/shared.h"
+#include "core/mainframe.h"
+#include "core/routetargets.h"
+#include "features/gui/flexbtnlistdlg.h"
+#include "session/session.h"
+#include "session/sysinfomanager.h"
+
+namespace {
+
+// The list dialog as the main frame's flexible-button forwarder sees it.
+class CFlexBtnListPopup final : public CFlexBtnListDlg, public IFlexBtnListDlg {
+public:
+    using CFlexBtnListDlg::CFlexBtnListDlg;
+    void SetButtonData(int index, int type, int value, const QString& text) override {
+        CFlexBtnListDlg::SetButtonData(index, type, value, text);
+    }
+};
+
+} // namespace
+
+void OpenFlexButtonDialog(CMainFrame& frame) {
+    CSession& session = frame.Session();
+    // The long-identifier systems program their buttons in a dialog of their own.
+    if (IsLongIdSystem(session.SystemType()))
+        return;
+    CFlexBtnListDlg::PbxModel pbx;
+    pbx.model = session.GetModelLetter();
+    pbx.versionE5 = session.SysInfoManager().IsVersionE5() != 0;
+    CFlexBtnListPopup dialog(session.RequestContext(), session.StationDoc(), frame.Registry(), pbx,
+                             &frame);
+    dialog.DoModal();
+}

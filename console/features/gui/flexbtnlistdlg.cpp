@@ -1,0 +1,138 @@
+#include "features/gui/flexbtnlistdlg.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "common/shared.h"
+#include "common/wndregistry.h"
+#include "features/gui/flexbtntypedlg.h"
+#include "features/gui/stationrangepicker.h"
+#include "pbxlink/linkcontext.h"
+#include "ui/listctrl.h"
+#include "ui/modal.h"
+#include "ui/skinbutton.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTreeWidgetItem>
+
+namespace flexbtnlistdlg {
+constexpr int kWidth = 432;
+constexpr int kHeight = 478;
+constexpr int kTitleSubKind = 17;
+constexpr int kColumnWidths[] = {90, 150, 150};
+const char* const kReply = "QVN_FLEXBTN_ASSIGN_REP";
+} // namespace flexbtnlistdlg
+
+CFlexBtnListDlg::CFlexBtnListDlg(IRequestContext& requests, const CSTADoc& doc,
+                                 CWndRegistry& registry, const PbxModel& pbx, QWidget* parent)
+    : CFeatureDlg(flexbtnlistdlg::kTitleSubKind, flexbtnlistdlg::kWidth, flexbtnlistdlg::kHeight,
+                  parent),
+      requests_(requests), doc_(doc),
+      slot_(registry, wnd::kPopupFlexBtnList, this, requests.TraceSink()) {
+    using namespace flexbtnlistdlg;
+    setObjectName(QStringLiteral("322"));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_flex_title")));
+
+    Group(1159, "#:dlg_flex_range")->setGeometry(10, 32, 412, 62);
+    picker_ = new CStationRangePicker(this);
+    picker_->setObjectName(QString::number(kIdRange));
+    picker_->setGeometry(22, 54, 220, 28);
+    auto* read = Button(kIdRead, "#:dlg_read");
+    read->setGeometry(254, 55, 75, 26);
+    auto* setting = Button(kIdSetting, "#:dlg_flex_setting");
+    setting->setGeometry(335, 55, 75, 26);
+
+    list_ = new CListCtrl(this);
+    list_->setObjectName(QString::number(kIdList));
+    list_->setGeometry(10, 102, 412, 330);
+    list_->SetGridLines(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setRootIsDecorated(false);
+    const char* const headings[] = {"#:dlg_flex_list_btn", "#:dlg_flex_list_type",
+                                    "#:dlg_flex_list_data"};
+    for (int c = 0; c < 3; ++c)
+        list_->InsertColumn(c, TranslateKey(QString::fromLatin1(headings[c])), kColumnWidths[c]);
+    list_->header()->setDefaultAlignment(Qt::AlignCenter);
+    for (int k = 0; k < flexbutton::kButtons; ++k) {
+        list_->InsertItem(k, QString::number(k + 1));
+        for (int c = 0; c < 3; ++c)
+            list_->Row(k)->setTextAlignment(c, Qt::AlignCenter);
+    }
+
+    auto* close = Button(kIdCancel, "#:dlg_close");
+    close->setGeometry(337, 442, 85, 26);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(read, &QPushButton::clicked, this, &CFlexBtnListDlg::ReadButtons);
+    connect(setting, &QPushButton::clicked, this, &CFlexBtnListDlg::OnSetting);
+
+    // Built at each opening: a log-on to another PBX takes effect here.
+    catalogue_ = flexcatalogue::BuildTypeCatalogue(SystemFamilyOf(requests_.SystemType()),
+                                                   pbx.model, pbx.versionE5, pbx.namesFile);
+    slot_.SetOpen(true);
+}
+
+CFlexBtnListDlg::~CFlexBtnListDlg() = default;
+
+void CFlexBtnListDlg::done(int result) {
+    slot_.SetOpen(false);
+    CFeatureDlg::done(result);
+}
+
+void CFlexBtnListDlg::Warn(const QString& key) {
+    ShowMsgBoxKeys(key, QStringLiteral("#:title_warning"), kMsgBoxOk);
+}
+
+void CFlexBtnListDlg::SetButtonData(int button, int type, int value, const QString& text) {
+    if (!slot_.Accepts(QString::fromLatin1(flexbtnlistdlg::kReply)))
+        return;
+    if (rows_.SetButtonData(catalogue_, button, type, value, text, requests_.EightDigitMode()))
+        ShowRow(button - 1);
+}
+
+void CFlexBtnListDlg::ShowRow(int index) {
+    const flexbutton::FlexBtnRow& row = rows_.Row(index);
+    list_->SetItemText(index, 1, row.typeLabel);
+    list_->SetItemText(index, 2, row.data);
+}
+
+bool CFlexBtnListDlg::ReadButtons() {
+    const flexbutton::ReadPlan plan =
+        flexbutton::PrepareRead(requests_, doc_, picker_->First(), picker_->Last());
+    // One bound alone names a range of that station.
+    picker_->SetRange(plan.from, plan.to);
+    if (!plan.refusalKey.isEmpty()) {
+        Warn(plan.refusalKey);
+        return false;
+    }
+    readFrom_ = plan.from;
+    readTo_ = plan.to;
+    return flexbutton::SendRead(requests_, plan.params) != 0;
+}
+
+void CFlexBtnListDlg::OnSetting() {
+    if (!ReadButtons())
+        return;
+    if (readFrom_.isEmpty() || readTo_.isEmpty()) {
+        Warn(QStringLiteral("#:warning_valid_or_read"));
+        return;
+    }
+    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+    const int index = selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.front());
+    if (index < 0) {
+        Warn(QStringLiteral("#:warning_select_flex_btn"));
+        return;
+    }
+    CFlexBtnTypeDlg::Row row;
+    row.button = index + 1;
+    row.typeLabel = list_->GetItemText(index, 1);
+    row.data = list_->GetItemText(index, 2);
+    row.from = readFrom_;
+    row.to = readTo_;
+    {
+        CFlexBtnTypeDlg dialog(catalogue_, requests_, doc_, row, this);
+        dialog.DoModal();
+    }
+    // The rows are asked for anew, whatever the type dialog did.
+    ReadButtons();
+}
