@@ -19,8 +19,6 @@
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
 
-#include <QDebug>
-
 #include <functional>
 
 namespace pane_sms_detail {
@@ -73,19 +71,7 @@ public:
         return frame_.LookupPhoneBook(code, text, info, exact);
     }
     std::vector<DirectoryRow> DirectoryRows() override {
-        std::vector<DirectoryRow> rows;
-        std::unique_ptr<CPhonebookRecordset> set;
-        CDirectorySets& sets = frame_.Directory().Sets();
-        try {
-            sets.OpenPhoneBookSet(set);
-            for (; set && !set->isEOF(); set->moveNext())
-                rows.push_back({set->text("STATION"), set->text("FIRSTNAME"), set->text("LASTNAME"),
-                                set->text("DEPARTMENT"), set->text("MOBILEPHONE")});
-        } catch (const db::Error& e) {
-            qWarning() << "SMS dialogs: the phone book could not be read:" << e.text();
-        }
-        sets.ClosePhoneBookSet(set);
-        return rows;
+        return ReadDirectoryRows(frame_.Directory().Sets());
     }
     QString NationCode(const QString& word) const override {
         const CPhoneBookDoc& doc = frame_.PhoneBookDoc();

@@ -2,6 +2,8 @@
 // What the wake-up call dialog sends: the listed stations, the alarm type and the time, checked
 // and turned into one station-range write.
 
+#include "messaging/recipients.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 class CSTADoc;
+class IContactLookup;
 class IRequestContext;
 
 namespace wakeup {
@@ -25,6 +28,27 @@ int To24Hour(int hour, int amPm);
 QString StationOf(const QString& entry);
 // A member entry: the number, " /" and the name.
 QString EntryOf(const QString& number, const QString& name);
+
+// Whether two station numbers name one station: numbers of digits compare as numbers ("0203"
+// is 203), other texts letter case ignored.
+bool SameStation(const QString& a, const QString& b);
+// The phone book's stations by department for the tree: each entry a station of this PBX (on
+// the long-identifier systems its linked number), network stations and rows without a
+// department left out.
+CDepartmentGroups Groups(const std::vector<DirectoryRow>& rows, const CSTADoc& doc,
+                         uint16_t systemType, int nameOrder);
+// The entry of a station number, named from the phone book.
+QString StationEntry(const QString& number, IContactLookup& lookup, int nameOrder);
+
+// What a typed text finds: the entries to list, or the warning to show.
+struct Found {
+    QStringList entries;
+    QString warningKey;
+};
+// The tree's root text adds every grouped station; then the phone book as station, first name,
+// last name and department; then a station of this PBX by its number.
+Found Search(const QString& text, const CDepartmentGroups& groups, const QString& rootText,
+             IContactLookup& lookup, const CSTADoc& doc, int nameOrder);
 
 struct Input {
     QStringList entries; // the member list

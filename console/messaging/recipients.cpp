@@ -1,8 +1,14 @@
 #include "messaging/recipients.h"
 
+#include "db/database.h"
+#include "directory/directorysets.h"
+#include "directory/phonebookrecordset.h"
 #include "messaging/smsrules.h"
 
+#include <QDebug>
+
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
@@ -163,4 +169,20 @@ KeysetSendPlan PlanKeysetSend(const QStringList& rows, uint16_t systemType,
         }
     }
     return plan;
+}
+
+std::vector<DirectoryRow> ReadDirectoryRows(CDirectorySets& sets) {
+    std::vector<DirectoryRow> rows;
+    std::unique_ptr<CPhonebookRecordset> set;
+    try {
+        sets.OpenPhoneBookSet(set);
+        for (; set && !set->isEOF(); set->moveNext())
+            rows.push_back({set->text("STATION"), set->text("FIRSTNAME"), set->text("LASTNAME"),
+                            set->text("DEPARTMENT"), set->text("MOBILEPHONE")});
+    } catch (const db::Error& e) {
+        qWarning() << "The phone book could not be read:" << e.text();
+        rows.clear();
+    }
+    sets.ClosePhoneBookSet(set);
+    return rows;
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class CDirectorySets;
+
 // The phone-book columns the department trees are built from.
 struct DirectoryRow {
     QString station;
@@ -20,6 +22,9 @@ struct DirectoryRow {
     QString department;
     QString mobile;
 };
+
+// Every row of the phone book, in its order; none when it cannot be read (a warning is logged).
+std::vector<DirectoryRow> ReadDirectoryRows(CDirectorySets& sets);
 
 // First and last name joined by a blank (last name first for name order 2), trimmed.
 QString JoinContactName(const QString& first, const QString& last, int nameOrder);

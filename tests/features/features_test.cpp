@@ -284,12 +284,15 @@ TEST(AlarmDialog, Picture) {
     CAlarmMessageDlg dialog(context, nullptr, registry);
     dialog.ShowAlarm(0x80, 0, "");
     dialog.show();
-    for (const QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->isVisible())
+    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isVisible()) {
             EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+    }
     const QPixmap picture = dialog.grab();
-    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/alarm.png"));
+    }
 }
 
 TEST(StationRangePicker, TakesDigitsAndRefusesAReversedRange) {

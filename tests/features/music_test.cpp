@@ -125,12 +125,15 @@ TEST(MusicDialog, Picture) {
     const auto* caption = dialog.findChild<CCaptionBar*>("caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->width(), 214);
-    for (const QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->isVisible())
+    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isVisible()) {
             EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+    }
     const QPixmap picture = dialog.grab();
-    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/music.png"));
+    }
 }
 
 } // namespace musictest

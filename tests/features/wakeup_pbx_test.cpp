@@ -5,9 +5,12 @@
 #include "boxrecorder.h"
 
 #include "features/gui/wakeupdlg.h"
+#include "messaging/gui/smswidgets.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -86,6 +89,68 @@ TEST_F(WakeUpPbx, OkWhileLoggedOffSendsNothing) {
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:warning_not_logon")});
     EXPECT_TRUE(WakeUpWrites().empty());
+}
+
+// The tree of the phone book's departments, the root's double click, the typed station, name
+// and department: every route lists a station once, and the apply sends each port once. With
+// TARVO_DOCS_DIR set the dialog's picture is saved there as wakeup.png (the README shows it).
+TEST_F(WakeUpPbx, EveryRouteListsAStationOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartUdp());
+    ASSERT_NO_FATAL_FAILURE(OpenPhoneBook("wakeup.mdb"));
+    for (const QStringList& row :
+         {QStringList{"101", "Ann", "Lee", "Sales"}, QStringList{"102", "Bob", "Kim", "Sales"},
+          QStringList{"103", "Cy", "Orr", "Front desk"},
+          QStringList{"555", "Out", "Side", "Sales"}})
+        directory.QvnDatabase()->execute(
+            "INSERT INTO PhoneBook (STATION, FIRSTNAME, LASTNAME, DEPARTMENT) VALUES (?, ?, ?, ?)",
+            {row[0], row[1], row[2], row[3]});
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    testenv::BoxRecorder boxes;
+    CWakeUpDlg dialog(*session);
+    CDepartmentTree* tree = dialog.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Company");
+    root->setExpanded(true);
+    ASSERT_EQ(root->childCount(), 2); // 555 is no station of the PBX
+    root->child(1)->setExpanded(true);
+    tree->setCurrentItem(root->child(1));
+    EXPECT_EQ(root->child(1)->childCount(), 2);
+
+    Type(dialog, "Sales");
+    EXPECT_EQ(dialog.Members(), (QStringList{"101 /Ann Lee", "102 /Bob Kim"}));
+    dialog.AddNode("Company"); // the root: every grouped station, each once
+    Type(dialog, "102");
+    Type(dialog, "Ann");
+    Type(dialog, "104"); // a station of the PBX the phone book does not hold
+    dialog.AddNode("");  // nothing chosen in the tree
+    EXPECT_EQ(dialog.Members(),
+              (QStringList{"101 /Ann Lee", "102 /Bob Kim", "103 /Cy Orr", "104 /"}));
+    EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:warning_not_exist_select_matchitem")});
+
+    // The hour and minute labels stand clear of their spin boxes.
+    for (const auto& [labelId, spinId] :
+         {std::pair{1146, CWakeUpDlg::kIdHour}, std::pair{1147, CWakeUpDlg::kIdMinute}}) {
+        const QRect label = Control<QLabel>(dialog, labelId)->geometry();
+        EXPECT_LT(label.right(), Control<QSpinBox>(dialog, spinId)->geometry().left() - 2);
+        EXPECT_GE(label.width(), Control<QLabel>(dialog, labelId)
+                                     ->fontMetrics()
+                                     .horizontalAdvance(Control<QLabel>(dialog, labelId)->text()));
+    }
+    dialog.show();
+    const QPixmap picture = dialog.grab();
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/wakeup.png"));
+    }
+
+    SetTime(dialog, 6, 15, CWakeUpDlg::kIdAm, CWakeUpDlg::kIdOneTime);
+    dialog.accept();
+    ASSERT_TRUE(PumpUntil([&] { return !WakeUpWrites().empty(); }, std::chrono::seconds(20)));
+    // Four stations, ports 1 to 4, one time, 06:15.
+    EXPECT_EQ(WakeUpWrites().back(),
+              pbxsim::Bytes({0x43, 0x06, 0x00, 0x11, 0x2A, 0xAA, 0x10, 0x02, 0x00, 0x04, 0x00,
+                             0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x06, 0x0F}));
 }
 
 } // namespace wakeuppbxtest

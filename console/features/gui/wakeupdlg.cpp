@@ -2,9 +2,10 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
+#include "directory/directoryservice.h"
+#include "messaging/gui/smswidgets.h"
 #include "session/session.h"
 #include "stations/stadoc.h"
-#include "stations/stainfo.h"
 #include "ui/skinbutton.h"
 
 #include <QButtonGroup>
@@ -19,8 +20,11 @@
 namespace {
 constexpr int kWidth = 473;
 constexpr int kHeight = 426;
-constexpr uint16_t kNoPort = 0xFFFF;
 constexpr int kTitleSubKind = 5;
+constexpr int kIconButtonKind = 33;
+constexpr int kAddIcon = 340;
+constexpr int kLabelGap = 6;
+constexpr int kSpinWidth = 50;
 } // namespace
 
 CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
@@ -28,12 +32,19 @@ CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
     setObjectName(QStringLiteral("255"));
     setWindowTitle(TranslateKey(QStringLiteral("#:dlg_wakeup_title")));
     Label(1148, "#:dlg_wakeup_category")->setGeometry(14, 36, 200, 18);
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QString::number(kIdSearch));
-    search_->setGeometry(14, 56, 170, 22);
-    search_->installEventFilter(this);
-    auto* add = Button(kIdAdd, "#:dlg_wakeup_btn_add");
-    add->setGeometry(190, 56, 40, 22);
+    tree_ = new CDepartmentTree(this);
+    tree_->setObjectName(QString::number(kIdTree));
+    tree_->setGeometry(14, 56, 196, 200);
+    const CFrameSettings& settings = session.Settings();
+    const QString company =
+        settings.companyName.isEmpty() ? QStringLiteral("Company") : settings.companyName;
+    tree_->SetGroups(wakeup::Groups(ReadDirectoryRows(session.Directory().Sets()),
+                                    session.StationDoc(), session.SystemType(), settings.nameOrder),
+                     company);
+    auto* add = Button(kIdAdd, "");
+    add->kind = kIconButtonKind;
+    add->SetIcon(kAddIcon);
+    add->setGeometry(215, 140, 24, 24);
     Label(1139, "#:dlg_wakeup_select")->setGeometry(244, 36, 200, 18);
     members_ = new QListWidget(this);
     members_->setObjectName(QString::number(kIdMembers));
@@ -41,16 +52,29 @@ CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
     members_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     members_->setGeometry(244, 56, 215, 200);
     members_->installEventFilter(this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QString::number(kIdSearch));
+    search_->setPlaceholderText(TranslateKey(QStringLiteral("#:dlg_wakeup_search")));
+    search_->setGeometry(14, 262, 196, 24);
+    search_->installEventFilter(this);
     auto* del = Button(kIdDelete, "#:dlg_wakeup_btn_del");
     del->setGeometry(384, 262, 75, 24);
 
     Group(1151, "#:dlg_wakeup_timesetting")->setGeometry(14, 292, 220, 84);
-    Label(1146, "#:dlg_wakeup_hour")->setGeometry(24, 314, 50, 20);
+    // Each spin box follows its label with a gap, however long the label's text.
+    int x = 24;
+    const auto place = [&](int labelId, const char* key, QSpinBox* spin) {
+        QLabel* label = Label(labelId, key);
+        const int width = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+        label->setGeometry(x, 314, width, 20);
+        x += width + kLabelGap;
+        spin->setGeometry(x, 312, kSpinWidth, 22);
+        x += kSpinWidth + 2 * kLabelGap;
+    };
     hour_ = Spin(kIdHour, 1, 12);
-    hour_->setGeometry(74, 312, 50, 22);
-    Label(1147, "#:dlg_wakeup_min")->setGeometry(134, 314, 40, 20);
+    place(1146, "#:dlg_wakeup_hour", hour_);
     minute_ = Spin(kIdMinute, 0, 59);
-    minute_->setGeometry(174, 312, 50, 22);
+    place(1147, "#:dlg_wakeup_min", minute_);
     am_ = Radio(kIdAm, "#:dlg_wakeup_am");
     am_->setGeometry(24, 344, 90, 20);
     pm_ = Radio(kIdPm, "#:dlg_wakeup_pm");
@@ -74,7 +98,8 @@ CWakeUpDlg::CWakeUpDlg(CSession& session, QWidget* parent)
 
     auto* apply = ApplyOkCancel(224, 388);
 
-    connect(add, &QPushButton::clicked, this, &CWakeUpDlg::Search);
+    connect(add, &QPushButton::clicked, this, &CWakeUpDlg::AddSelectedNode);
+    connect(tree_, &CDepartmentTree::itemChosen, this, &CWakeUpDlg::AddNode);
     connect(del, &QPushButton::clicked, this, &CWakeUpDlg::DeleteSelected);
     connect(apply, &QPushButton::clicked, this, &CWakeUpDlg::Apply);
     search_->setFocus();
@@ -99,26 +124,39 @@ void CWakeUpDlg::Warn(const QString& textKey) {
     ShowMsgBoxKeys(textKey, QStringLiteral("#:title_warning"), kMsgBoxOk);
 }
 
-void CWakeUpDlg::AddIfAbsent(const QString& number, const QString& name) {
-    for (int i = 0; i < members_->count(); ++i)
-        if (wakeup::StationOf(members_->item(i)->text()).compare(number, Qt::CaseInsensitive) == 0)
-            return;
-    members_->addItem(wakeup::EntryOf(number, name));
+void CWakeUpDlg::AddEntries(const QStringList& entries) {
+    for (const QString& entry : entries) {
+        const QString number = wakeup::StationOf(entry);
+        bool listed = false;
+        for (int i = 0; i < members_->count() && !listed; ++i)
+            listed = wakeup::SameStation(wakeup::StationOf(members_->item(i)->text()), number);
+        if (!listed)
+            members_->addItem(entry);
+    }
 }
 
 void CWakeUpDlg::Search() {
-    const QString number = search_->text().trimmed();
-    const CSTADoc& doc = session_.StationDoc();
-    const uint16_t port = doc.GetPortByNumber(number);
-    if (number.isEmpty() || port == kNoPort || doc.IsNetworkStation(port)) {
-        Warn(QStringLiteral("#:warning_not_match_item"));
+    const wakeup::Found found =
+        wakeup::Search(search_->text(), tree_->Groups(), tree_->RootText(), session_.Directory(),
+                       session_.StationDoc(), session_.Settings().nameOrder);
+    if (!found.warningKey.isEmpty()) {
+        Warn(found.warningKey);
         return;
     }
-    const CSTAInfo* station = doc.FindStation(port);
-    const QString name =
-        station ? (station->GetFirstName() + QLatin1Char(' ') + station->GetLastName()) : QString();
-    AddIfAbsent(number, name);
+    AddEntries(found.entries);
     search_->selectAll();
+}
+
+void CWakeUpDlg::AddSelectedNode() {
+    AddNode(tree_->SelectedText());
+}
+
+void CWakeUpDlg::AddNode(const QString& label) {
+    if (label.isEmpty()) {
+        Warn(QStringLiteral("#:warning_not_exist_select_matchitem"));
+        return;
+    }
+    AddEntries(tree_->Groups().Expand(label, tree_->RootText()));
 }
 
 void CWakeUpDlg::DeleteSelected() {
