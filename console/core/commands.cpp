@@ -46,7 +46,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kTemporaryCos, "#:menu_tool_temp_cos", L | Pl, N::FeatureDialogs},
     {cmd::kRangeCancel, "#:menu_tool_qvn_cancel", L | P, N::BuiltFeatures},
     {cmd::kPrepaidCall, "#:menu_tool_prepaid_call", Le, N::FeatureDialogs},
-    {cmd::kConferenceRooms, "#:menu_tool_conf_room", L, N::FeatureDialogs},
+    {cmd::kConferenceRooms, "#:menu_tool_conf_room", L, N::BuiltFeatures},
     {cmd::kCOLineState, "#:menu_tool_coline_status", L, N::Nothing},
     {cmd::kAuthCode, "#:menu_tool_auth_code_set", L | P, N::FeatureDialogs},
     // Setting

@@ -30,6 +30,10 @@ QWidget* CreateAlarmDialog(CMainFrame& frame);
 std::unique_ptr<IAlarmPassOn> MakeAlarmPassOn(CMainFrame& frame);
 // The background music command: asks the PBX for its channel; the report opens the dialog.
 void OpenMusicDialog(CMainFrame& frame);
+// The conference room dialog: the command asks for it (WM_CONFROOM_OPEN to the main frame),
+// the frame's handler runs it modally, one at a time (a second request raises the open one).
+void OpenConfRoomDialog(CMainFrame& frame);
+void RunConfRoomDialog(CMainFrame& frame);
 
 // Opens the dialogs a PBX report asks for once the report's packet is handled (never inside
 // the dispatch), and only one of each at a time: a report that comes while its dialog waits

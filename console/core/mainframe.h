@@ -214,6 +214,7 @@ public:
     std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks,
                                                     msg::MessageTarget& notify) override;
     bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
+    bool PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
     msg::MessageTarget* MainWindow() override { return this; }
     msg::MessageTarget* StationView() override;
     msg::MessageTarget* COLineWindow() override;
@@ -339,7 +340,6 @@ private:
     // The trace view's messages; false for any other.
     bool RouteTraceMessage(const msg::Message& m, intptr_t& result);
     void OnShowAlarm(const msg::Message& m);
-    void PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
 
     CQVNApp& app_;
     CFrameSettings settings_;

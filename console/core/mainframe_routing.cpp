@@ -119,6 +119,9 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
     case msg::WM_PBX_ALARM:
         OnShowAlarm(m);
         return true;
+    case msg::WM_CONFROOM_OPEN:
+        RunConfRoomDialog(*this);
+        return true;
     case msg::WM_ALARM_CLOSED:
         // The dialog posted this as it closed; it clears its registry slot as it goes.
         delete GetPopup(wnd::kPopupAlarmMessage);
@@ -148,9 +151,11 @@ intptr_t CMainFrame::OnPbxPacket(const msg::Message& m) {
     return 0;
 }
 
-void CMainFrame::PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {
-    if (auto* target = dynamic_cast<msg::MessageTarget*>(GetPopup(popup)))
+bool CMainFrame::PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {
+    auto* target = dynamic_cast<msg::MessageTarget*>(GetPopup(popup));
+    if (target)
         msg::postMessage(target, id, wParam, lParam);
+    return target != nullptr;
 }
 
 intptr_t CMainFrame::OnRouteEvent(uintptr_t wParam, intptr_t lParam) {

@@ -167,6 +167,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kMusic:
         OpenMusicDialog(frame_);
         return;
+    case cmd::kConferenceRooms:
+        OpenConfRoomDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);

@@ -44,6 +44,10 @@ public:
     msg::MessageTarget* COLineSubView() override;
     void SelectCOLine(uint16_t co, int menuVariant) override;
 
+    // ---- conference rooms: the conference room dialog ----
+    msg::MessageTarget* ConfRoomDialog() override;
+    bool SelectConfRoom(const QString& text) override;
+
 private:
     CMainFrame& frame_;
 };

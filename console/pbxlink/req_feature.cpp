@@ -9,6 +9,15 @@ namespace reqfeature {
 constexpr int kRoomWidth = 4;   // short-id room number field
 constexpr int kAmountWidth = 6; // prepaid amount field
 constexpr int kConfPasswordWidth = 5;
+// Digits a packed number field holds: four bytes, or two.
+constexpr qsizetype kLongDigits = 8;
+constexpr qsizetype kShortDigits = 4;
+
+// Packing keeps only the last digits that fit: a longer number would reach the PBX as another
+// number, so it is refused instead.
+bool Fits(const QString& number, qsizetype digits) {
+    return number.trimmed().size() <= digits;
+}
 } // namespace reqfeature
 
 QByteArray PackSpeedDigits(const QString& dial) {
@@ -115,6 +124,9 @@ int CMsgPacket::ReqPrepaidCallInfo(QString console, uint8_t op, const QString& f
     if (write && amountBytes.size() > reqfeature::kAmountWidth)
         return Refuse();
     const bool longStations = IsLongId() || (!write && UsesAssignedId());
+    const qsizetype digits = longStations ? reqfeature::kLongDigits : reqfeature::kShortDigits;
+    if (!reqfeature::Fits(firstStation, digits) || !reqfeature::Fits(lastStation, digits))
+        return Refuse();
     AddCode(PbxMsg::PrepaidCallInfo);
     if (write)
         AddWord(Len(13, 19));
@@ -154,6 +166,8 @@ int CMsgPacket::ReqActivateConfRoom(QString console, const QString& room, const 
     // another room's number.
     if (!IsLongId() && roomBytes.size() > reqfeature::kRoomWidth)
         return Refuse();
+    if (IsLongId() && !reqfeature::Fits(room, reqfeature::kLongDigits))
+        return Refuse();
     AddHead(PbxMsg::ActivateConfRoom, 0, 0, console); // patched
     if (IsLongId()) {
         AddLongNumber(room);
@@ -178,6 +192,8 @@ int CMsgPacket::ReqActivateConfRoom(QString console, const QString& room, const 
 int CMsgPacket::ReqDeactivateConfRoom(QString console, const QString& room) {
     const QByteArray roomBytes = EncodeCodePage(room);
     if (!IsLongId() && roomBytes.size() > reqfeature::kRoomWidth)
+        return Refuse();
+    if (IsLongId() && !reqfeature::Fits(room, reqfeature::kLongDigits))
         return Refuse();
     AddHead(PbxMsg::DeactivateConfRoom, 6, 8, console);
     if (IsLongId())

@@ -265,6 +265,8 @@ void CSession::ResetSession() {
     windows_.PostToView(wnd::kViewToolup, msg::WM_LOGOFF, 0, 0);
     windows_.PostToView(wnd::kViewPark, msg::WM_LOGOFF, 0, 0);
     windows_.PostToView(wnd::kViewSMS, msg::WM_LOGOFF, 0, 0);
+    // The conference rooms live on the session: their dialog closes.
+    windows_.PostToPopup(wnd::kPopupConfRoomStatus, msg::WM_LOGOFF, 0, 0);
     link_->Close();
     sysInfo_->Reset();
     InitCustomMessages();

@@ -61,6 +61,11 @@ public:
     // ---- windows as message targets (null while not open) ----
     // Posts to the view of a registry slot (wnd::View); false when it is not open.
     virtual bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) = 0;
+    // Posts to the dialog of a pop-up slot (wnd::Popup); false when it is not open.
+    virtual bool PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {
+        (void)popup, (void)id, (void)wParam, (void)lParam;
+        return false;
+    }
     // The main window: the reply handler's PSTN SMS send result goes there.
     virtual msg::MessageTarget* MainWindow() = 0;
     virtual msg::MessageTarget* StationView() = 0;

@@ -37,11 +37,18 @@ constexpr MenuItemDef kStationRightItems[] = {
 };
 constexpr MenuItemDef kStationRight[] = {{"RIGHT", 0, -1, kStationRightItems}};
 
+// The conference room dialog's right-button menu: for an inactive room, and for an active one.
+constexpr MenuItemDef kConfRoomActiveItems[] = {{"#:right_popup_confroom_active", 32935}};
+constexpr MenuItemDef kConfRoomDeactiveItems[] = {{"#:right_popup_confroom_deactive", 32936}};
+constexpr MenuItemDef kConfRooms[] = {{"ConfRoomsActive", 0, -1, kConfRoomActiveItems},
+                                      {"ConfRoomsDeactive", 0, -1, kConfRoomDeactiveItems}};
+
 constexpr MenuDef kMenus[] = {
     {157, kSmsLeft},
     {331, kStationLeft},
     {332, kStationRight},
     {389, kCoLine},
+    {395, kConfRooms},
 };
 
 // Tool-bar strips lending their images to menus (the tool bars add theirs).

@@ -65,6 +65,9 @@ constexpr ResourceEntry kButtonArt[] = {
     {373, ":/art/icon_373.svg"},
     {374, ":/art/icon_374.svg"},
     {376, ":/art/icon_376.svg"},
+    // Conference room buttons: activated, not activated.
+    {392, ":/art/icon_392.svg"},
+    {394, ":/art/icon_394.svg"},
     // Park entry, add button, wake-up tool-bar button.
     {253, ":/art/bitmap_253.svg"},
     {340, ":/art/icon_340.svg"},

@@ -76,7 +76,7 @@ public:
     }
     IReplyForwarders& ReplyForwarders() override { return *this; }
     IReplyDialogs& ReplyDialogs() override { return *this; }
-    IConfRoomStatusSink* ConfRoomDialog() override { return nullptr; }
+    IConfRoomStatusSink* ConfRoomDialog() override { return confRoom; }
     ISmsDocTarget* SmsDoc() override { return nullptr; }
     void FocusDialEdit() override {}
     void OnStationDetail(const QString& number, const QString&, const QString& detail) override {
@@ -122,6 +122,7 @@ public:
     msg::MessageTarget* progressNotify = nullptr;
     std::vector<std::pair<int, int>> progress;
     msg::MessageTarget* stationView = nullptr;
+    IConfRoomStatusSink* confRoom = nullptr; // the conference room dialog, when one is open
     std::function<void(int)> stationPanes; // the station window's panes, when one is open
     std::function<void(int, int, int, const QString&)> flexBtnList;
     // The log book window, when a test opens one.

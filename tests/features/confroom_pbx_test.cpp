@@ -1,0 +1,87 @@
+// The conference room dialog against the test PBX (long-id system, through the protocol
+// library): the list fills it, an activation reaches the PBX byte for byte, and the PBX's answer
+// and room event update it.
+
+#include "../session/sessionpbx.h"
+
+#include "common/wndregistry.h"
+#include "confrooms.h"
+#include "features/gui/confroompassworddlg.h"
+#include "features/gui/confroomstatusdlg.h"
+#include "ui/skinbutton.h"
+#include "ui/vemomenu.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace confroompbxtest {
+
+using namespace sessionpbx;
+
+class ConfRoomPbx : public SessionPbx {
+protected:
+    void StartZq() {
+        pbxsim::LogonConfig c;
+        c.longId = true;
+        c.model = "WBQ 56M";
+        ASSERT_NO_FATAL_FAILURE(Start(pbxsim::Transport::Linquor, 117, c, 103));
+        // Console 2000 as the long-id systems carry it.
+        rooms = std::make_unique<pbxsim::ConfRoomPbx>(pbxsim::Bytes{0x00, 0x00, 0x2A, 0xAA}, true);
+        rooms->SetRooms({{"301", 2, false, ""}, {"302", 0, true, ""}, {"3030", 0, false, ""}});
+        pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return rooms->Answer(p); });
+    }
+
+    std::unique_ptr<pbxsim::ConfRoomPbx> rooms;
+};
+
+TEST_F(ConfRoomPbx, ARoomActivatesAndItsEventUpdatesTheDialog) {
+    ASSERT_NO_FATAL_FAILURE(StartZq());
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    CWndRegistry registry;
+    QStringList results;
+    {
+        CConfRoomStatusDlg dialog(session->RequestContext(), registry,
+                                  [&](const QString&, const QString& text) { results << text; });
+        windows.confRoom = &dialog;
+        dialog.show(); // asks for the list
+        ASSERT_TRUE(PumpUntil([&] { return dialog.Rooms().Count() == 3; }, 20s));
+        EXPECT_EQ(dialog.RoomButton(0)->numberText, "301(2)");
+        EXPECT_TRUE(dialog.StatusText().endsWith("(1/3)"));
+
+        // Right click on room 301, Activate, password "4 2".
+        modal::AnswerScope answer([](QDialog& d) {
+            if (auto* prompt = qobject_cast<CConfRoomPasswordDlg*>(&d)) {
+                prompt->findChild<QLineEdit*>(QString::number(CConfRoomPasswordDlg::kIdPassword))
+                    ->setText("4 2");
+                prompt->accept();
+            }
+            return 1;
+        });
+        ASSERT_TRUE(dialog.SelectRoom(dialog.RoomButton(0)->numberText));
+        msg::sendMessage(&dialog, msg::WM_CONFROOM_MENU);
+        ASSERT_TRUE(dialog.ShownMenu());
+        dialog.ShownMenu()->actions().front()->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return dialog.Rooms().At(0).activated; }, 20s));
+        // Console 2000, room 301 packed, the password without its blank, counted.
+        ASSERT_EQ(pbx.ReceivedOf(0x4915).size(), 1u);
+        EXPECT_EQ(pbx.ReceivedOf(0x4915)[0],
+                  pbxsim::Bytes({0x49, 0x15, 0x00, 0x0B, 0x00, 0x00, 0x2A, 0xAA, 0x00, 0x00, 0x03,
+                                 0xA1, 0x02, 0x34, 0x32}));
+        EXPECT_EQ(rooms->Rooms()[0].password, "42");
+        EXPECT_EQ(dialog.RoomButton(0)->numberText, "301(0)");
+        EXPECT_TRUE(dialog.Rooms().At(0).hasPassword);
+        EXPECT_TRUE(dialog.StatusText().endsWith("(2/3)"));
+        ASSERT_TRUE(PumpUntil([&] { return !results.isEmpty(); }, 20s));
+        EXPECT_EQ(results, QStringList{"#:dlg_conf_activate_success"});
+
+        // A participant joins room 3030 (never room 301 or 302 by a part of its number).
+        pbx.sim->SendPayload(rooms->MemberEvent("3030", 1));
+        ASSERT_TRUE(PumpUntil([&] { return dialog.Rooms().At(2).members == 1; }, 20s));
+        EXPECT_EQ(dialog.RoomButton(2)->numberText, "3030(1)");
+        windows.confRoom = nullptr;
+    }
+}
+
+} // namespace confroompbxtest
