@@ -45,7 +45,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kChangeCos, "#:menu_tool_change_cos", L | Pl, N::FeatureDialogs},
     {cmd::kTemporaryCos, "#:menu_tool_temp_cos", L | Pl, N::FeatureDialogs},
     {cmd::kRangeCancel, "#:menu_tool_qvn_cancel", L | P, N::BuiltFeatures},
-    {cmd::kPrepaidCall, "#:menu_tool_prepaid_call", Le, N::FeatureDialogs},
+    {cmd::kPrepaidCall, "#:menu_tool_prepaid_call", Le, N::BuiltFeatures},
     {cmd::kConferenceRooms, "#:menu_tool_conf_room", L, N::BuiltFeatures},
     {cmd::kCOLineState, "#:menu_tool_coline_status", L, N::Nothing},
     {cmd::kAuthCode, "#:menu_tool_auth_code_set", L | P, N::FeatureDialogs},

@@ -34,6 +34,8 @@ void OpenMusicDialog(CMainFrame& frame);
 // the frame's handler runs it modally, one at a time (a second request raises the open one).
 void OpenConfRoomDialog(CMainFrame& frame);
 void RunConfRoomDialog(CMainFrame& frame);
+// The prepaid call dialog, run modally (registered as pop-up 7 while it runs).
+void OpenPrepaidCallDialog(CMainFrame& frame);
 
 // Opens the dialogs a PBX report asks for once the report's packet is handled (never inside
 // the dispatch), and only one of each at a time: a report that comes while its dialog waits

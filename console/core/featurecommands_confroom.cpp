@@ -2,8 +2,10 @@
 
 #include "core/featurecommands.h"
 #include "core/mainframe.h"
+#include "core/routetargets.h"
 #include "core/skinbuttonhost_impl.h"
 #include "features/gui/confroomstatusdlg.h"
+#include "features/gui/prepaidcalldlg.h"
 #include "msg/messages.h"
 #include "session/session.h"
 #include "ui/modal.h"
@@ -36,4 +38,25 @@ msg::MessageTarget* CSkinButtonHost::ConfRoomDialog() {
 bool CSkinButtonHost::SelectConfRoom(const QString& text) {
     auto* dialog = dynamic_cast<CConfRoomStatusDlg*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
     return dialog && dialog->SelectRoom(text);
+}
+
+namespace {
+
+// The prepaid call dialog as the main frame's prepaid forwarder sees it.
+class CPrepaidCallPopup final : public CPrepaidCallDlg, public IPrepaidCallDlg {
+public:
+    using CPrepaidCallDlg::CPrepaidCallDlg;
+    void OnPrepaidInfo(int result, const QString& first, const QString& last,
+                       const QString& amount) override {
+        CPrepaidCallDlg::OnPrepaidInfo(result, first, last, amount);
+    }
+};
+
+} // namespace
+
+void OpenPrepaidCallDialog(CMainFrame& frame) {
+    CSession& session = frame.Session();
+    CPrepaidCallPopup dialog(session.RequestContext(), session.StationDoc(), frame.Registry(),
+                             &frame);
+    dialog.DoModal();
 }

@@ -170,6 +170,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kConferenceRooms:
         OpenConfRoomDialog(frame_);
         return;
+    case cmd::kPrepaidCall:
+        OpenPrepaidCallDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);
