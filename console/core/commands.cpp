@@ -52,7 +52,7 @@ constexpr CommandDef kCommands[] = {
     // Setting
     {cmd::kCustomMessage, "#:menu_setting_custom_message", L, N::BuiltFeatures},
     {cmd::kWakeUp, "#:menu_setting_wakeup_setting", L, N::BuiltFeatures},
-    {cmd::kVoiceMailGreeting, "#:menu_setting_record_vmib", L, N::VoiceMailGreetings},
+    {cmd::kVoiceMailGreeting, "#:menu_setting_record_vmib", L, N::BuiltFeatures},
     {cmd::kSendMail, "#:menu_setting_send_mail", kGuardNone, N::ContactExchange},
     {cmd::kGroupSetting, "#:menu_setting_group_setting", kGuardNone, N::StationDialogs},
     {cmd::kSelectStations, "#:menu_setting_selectstn_toshow", Le, N::StationDialogs},

@@ -85,16 +85,15 @@ enum CommandGuard : unsigned {
 // the command is disabled.
 enum class CommandNeeds : uint8_t {
     Nothing,
-    ContactExchange,    // the contact converter and the e-mail dialog
-    Workbooks,          // the phone book's workbook exchange
-    LogBookPrinting,    // the call log's print job and the printer set-up
-    FeatureDialogs,     // the PBX feature dialogs
-    BuiltFeatures,      // the feature dialogs built so far: wake-up, own status, range cancel
-    VoiceMailGreetings, // the greeting dialog, on the systems that have one (103, 104)
-    SmsWindows,         // the SMS window and its dialogs
-    StationDialogs,     // the station group setting and station selection dialogs
-    DialingCodes,       // the dialing-code setting dialog
-    OptionDialogs,      // the option, customize and key map dialogs
+    ContactExchange, // the contact converter and the e-mail dialog
+    Workbooks,       // the phone book's workbook exchange
+    LogBookPrinting, // the call log's print job and the printer set-up
+    FeatureDialogs,  // the PBX feature dialogs
+    BuiltFeatures,   // the feature dialogs built so far: wake-up, own status, range cancel
+    SmsWindows,      // the SMS window and its dialogs
+    StationDialogs,  // the station group setting and station selection dialogs
+    DialingCodes,    // the dialing-code setting dialog
+    OptionDialogs,   // the option, customize and key map dialogs
 };
 
 struct CommandDef {

@@ -36,6 +36,9 @@ void OpenConfRoomDialog(CMainFrame& frame);
 void RunConfRoomDialog(CMainFrame& frame);
 // The prepaid call dialog, run modally (registered as pop-up 7 while it runs).
 void OpenPrepaidCallDialog(CMainFrame& frame);
+// The voice mailbox greeting dialog on the long-identifier systems (run modally, registered as
+// pop-up 13 while it runs); the other systems get the greeting recording keys instead.
+void OpenVoiceMailGreeting(CMainFrame& frame);
 
 // Opens the dialogs a PBX report asks for once the report's packet is handled (never inside
 // the dispatch), and only one of each at a time: a report that comes while its dialog waits

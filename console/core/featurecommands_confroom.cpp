@@ -1,12 +1,17 @@
 // The conference room, prepaid call and voice-mailbox greeting commands.
 
 #include "core/featurecommands.h"
+
+#include "common/shared.h"
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "core/skinbuttonhost_impl.h"
 #include "features/gui/confroomstatusdlg.h"
 #include "features/gui/prepaidcalldlg.h"
+#include "features/gui/vmibgreetingdlg.h"
+#include "features/vmib.h"
 #include "msg/messages.h"
+#include "pbxlink/msgpacket.h"
 #include "session/session.h"
 #include "ui/modal.h"
 
@@ -42,6 +47,18 @@ bool CSkinButtonHost::SelectConfRoom(const QString& text) {
 
 namespace {
 
+// The greeting dialog as the main frame's voice-mailbox forwarders see it.
+class CVMIBGreetingPopup final : public CVMIBGreetingDlg, public IVMIBGreetingDlg {
+public:
+    using CVMIBGreetingDlg::CVMIBGreetingDlg;
+    void SetSlotList(int count, const QByteArray& slotBytes) override {
+        CVMIBGreetingDlg::SetSlotList(count, slotBytes);
+    }
+    void SetGreetingRow(int slot, int greeting, int flag1, int flag2, int flag3) override {
+        CVMIBGreetingDlg::SetGreetingRow(slot, greeting, flag1, flag2, flag3);
+    }
+};
+
 // The prepaid call dialog as the main frame's prepaid forwarder sees it.
 class CPrepaidCallPopup final : public CPrepaidCallDlg, public IPrepaidCallDlg {
 public:
@@ -58,5 +75,18 @@ void OpenPrepaidCallDialog(CMainFrame& frame) {
     CSession& session = frame.Session();
     CPrepaidCallPopup dialog(session.RequestContext(), session.StationDoc(), frame.Registry(),
                              &frame);
+    dialog.DoModal();
+}
+
+void OpenVoiceMailGreeting(CMainFrame& frame) {
+    CSession& session = frame.Session();
+    const uint16_t type = session.RequestContext().SystemType();
+    if (!IsLongIdSystem(type)) {
+        // Without the greeting dialog the console keys the recording sequence on its own set.
+        CMsgPacket(session.RequestContext())
+            .ReqMultiPktuEvent(session.RequestContext().OwnNumber(), vmib::GreetingKeys(type));
+        return;
+    }
+    CVMIBGreetingPopup dialog(session.RequestContext(), frame.Registry(), &frame);
     dialog.DoModal();
 }

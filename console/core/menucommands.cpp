@@ -1,6 +1,5 @@
 #include "core/menucommands.h"
 
-#include "common/shared.h"
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
 #include "core/customizehost.h"
@@ -17,7 +16,6 @@
 #include "directory/gui/sendmaildlg.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
-#include "pbxlink/msgpacket.h"
 #include "session/adminlock.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
@@ -47,9 +45,6 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
         return true;
     case CommandNeeds::LogBookPrinting:
         return frame.GetView(wnd::kViewLogBookSub) != nullptr;
-    case CommandNeeds::VoiceMailGreetings:
-        // Only the long-identifier systems record greetings in a dialog; the others send keys.
-        return !IsLongIdSystem(frame.Settings().systemType);
     case CommandNeeds::OptionDialogs:
     case CommandNeeds::BuiltFeatures:
         return true;
@@ -135,8 +130,8 @@ void CFrameCommandHost::Perform(uint32_t command) {
         RunLogBookCommand(frame_, int(command));
         break;
     case cmd::kVoiceMailGreeting:
-        SendGreetingKeys();
-        break;
+        OpenVoiceMailGreeting(frame_);
+        return;
     case cmd::kFlexButtons:
         OpenFlexButtonDialog(frame_);
         break;
@@ -221,13 +216,6 @@ void CFrameCommandHost::OpenSendMail() {
     frame_.SetPopup(wnd::kPopupSendMail, &dialog);
     modal::run(dialog);
     frame_.SetPopup(wnd::kPopupSendMail, nullptr);
-}
-
-void CFrameCommandHost::SendGreetingKeys() {
-    // Without a greeting dialog the console keys the greeting sequence of its own set.
-    const int family = SystemFamilyOf(frame_.Settings().systemType);
-    const QString keys = family == 1 || family == 2 ? QStringLiteral("P06") : QStringLiteral("T06");
-    CMsgPacket(frame_.Session()).ReqMultiPktuEvent(frame_.SessionNumber(), keys);
 }
 
 void CFrameCommandHost::OpenHelp() {

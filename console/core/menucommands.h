@@ -25,7 +25,6 @@ public:
 private:
     void RunExchange(uint32_t command);
     void OpenSendMail();
-    void SendGreetingKeys();
     void OpenHelp();
 
     CMainFrame& frame_;
