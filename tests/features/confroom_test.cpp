@@ -10,6 +10,9 @@
 #include "features/gui/confroompassworddlg.h"
 #include "features/gui/confroomstatusdlg.h"
 #include "msg/messages.h"
+#include "pbxlink/msgpacket.h"
+#include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"
 

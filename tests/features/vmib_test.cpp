@@ -9,8 +9,10 @@
 #include "features/gui/vmibgreetingdlg.h"
 #include "features/vmib.h"
 #include "ui/listctrl.h"
+#include "ui/msgboxdlg.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
