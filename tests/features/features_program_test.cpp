@@ -16,12 +16,17 @@
 #include "core/toolupwnd.h"
 #include "featurepbx.h"
 #include "features/gui/alarmmessagedlg.h"
+#include "features/gui/flexbtnlistdlg.h"
 #include "features/gui/musicdlg.h"
 #include "features/gui/mystatusdlg.h"
+#include "features/gui/stationrangepicker.h"
+#include "flexbuttons.h"
 #include "messaging/gui/keysetsmsdlg.h"
 #include "messaging/gui/smssenddlg.h"
 #include "messaging/gui/smsview.h"
 #include "settings/profile.h"
+#include "ui/adminpasswordprompt.h"
+#include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/vemomenu.h"
 
@@ -29,6 +34,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -185,6 +191,48 @@ TEST_F(FeaturesProgram, AnAlarmOpensItsWindowAndClosingAcknowledgesIt) {
     EXPECT_EQ(pbx.ReceivedOf(0x490D).front(), Bytes({0x49, 0x0D, 0x00, 0x03, 0x2A, 0xAA, 0x10}));
     msg::dispatchPosted();
     EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), nullptr);
+}
+
+TEST_F(FeaturesProgram, FlexibleButtonMenuOpensTheListWhichTheReportsReach) {
+    pbxsim::FlexButtonPbx buttons;
+    buttons.SetButton(4, {2, {0x00, 0x03}}); // CO line 3
+    CMainFrame& frame = StartLoggedOn();
+    pbx.pbx.AddPart([&buttons](const Bytes& p) { return buttons.Answer(p); });
+    int opened = 0;
+    int asked = 0;
+    QStringList row;
+    answer = [&](QDialog& d) {
+        // The administrator lock is on: the gate asks first.
+        if (d.objectName() == QLatin1String(CAdminPasswordPrompt::kDialogName)) {
+            ++asked;
+            d.findChild<QLineEdit*>()->setText("1234");
+            return int(QDialog::Accepted);
+        }
+        auto* list = qobject_cast<CFlexBtnListDlg*>(&d);
+        if (!list)
+            return int(QDialog::Rejected);
+        ++opened;
+        EXPECT_EQ(frame.GetPopup(wnd::kPopupFlexBtnList), list);
+        list->Picker()->SetRange("100", "107");
+        EXPECT_TRUE(list->ReadButtons());
+        Until([&] { return list->List()->GetItemText(3, 1) != ""; });
+        row = QStringList{list->List()->GetItemText(3, 1), list->List()->GetItemText(3, 2)};
+        list->reject();
+        return list->result();
+    };
+    auto* strip = dynamic_cast<CMenuView*>(frame.GetView(wnd::kViewMenu));
+    ASSERT_NE(strip, nullptr);
+    MenuItemData* item = strip->ButtonMenu(2)->FindItemByCommand(cmd::kFlexButtons);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->action->isEnabled());
+    item->action->trigger();
+    ASSERT_TRUE(Until([&] { return opened > 0; }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(row, (QStringList{TranslateKey("#:flexbtn_item_cobtn"), "3"}));
+    // Console 2000 reads stations 100 to 107.
+    EXPECT_EQ(pbx.ReceivedOf(0x490B).front(),
+              Bytes({0x49, 0x0B, 0x00, 0x08, 0x2A, 0xAA, 0x00, 0x00, 0x01, 0xAA, 0x01, 0xA7}));
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupFlexBtnList), nullptr);
 }
 
 } // namespace featuresprogramtest

@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,18 @@ TEST_F(FlexDialogs, ReadSendsTheRangeAndRefusesWhatIsNoRange) {
               (Bytes{0x00, 0x00, 0x00, 0x00, 0x01, 0xAA, 0x00, 0x00, 0x01, 0xA1}));
 }
 
+TEST_F(FlexDialogs, EnterInAStationFieldReads) {
+    auto list = List();
+    list->show();
+    auto* last =
+        list->Picker()->findChild<QLineEdit*>(QString::number(CStationRangePicker::kIdLast));
+    QTest::keyClicks(last, "105");
+    QTest::keyClick(last, Qt::Key_Return);
+    ASSERT_EQ(context.link.sent.size(), 1u);
+    EXPECT_EQ(LastParams(), (Bytes{0x00, 0x00, 0x01, 0xA5, 0x01, 0xA5}));
+    EXPECT_TRUE(list->isVisible());
+}
+
 TEST_F(FlexDialogs, ApplyWritesTheButtonOrSaysWhy) {
     auto list = List();
     const Catalogue& cat = list->Catalogue();
@@ -497,6 +511,39 @@ TEST_F(FlexDialogs, ReportsReachTheListOnlyWhileItIsOpen) {
     EXPECT_TRUE(context.trace.lines.back().second.contains("QVN_FLEXBTN_ASSIGN_REP"));
     list.reset();
     EXPECT_EQ(registry.GetPopup(wnd::kPopupFlexBtnList), nullptr);
+}
+
+// The two dialogs as an operator sees them, every control inside its window; with
+// TARVO_DOCS_DIR set the pictures are saved there as flexbtnlist.png and flexbtntype.png (the
+// README shows them).
+TEST_F(FlexDialogs, Pictures) {
+    auto list = List();
+    list->Picker()->SetRange("100", "107");
+    list->SetButtonData(1, 2, 0, "3");
+    list->SetButtonData(2, 5, 0, "673");
+    list->SetButtonData(3, 68, 11, "");
+    list->SetButtonData(4, 6, 13, "13");
+    list->SetButtonData(5, 17, 0, "2");
+    list->SetButtonData(6, 10, 0, "Reception");
+    for (int b = 7; b <= flexbutton::kButtons; ++b)
+        list->SetButtonData(b, 0, 0, "0");
+    list->List()->Row(2)->setSelected(true);
+    list->show();
+    CFlexBtnTypeDlg type(
+        list->Catalogue(), context, stations.doc,
+        {3, list->List()->GetItemText(2, 1), list->List()->GetItemText(2, 2), "100", "107"});
+    type.show();
+    for (QWidget* dialog : {static_cast<QWidget*>(list.get()), static_cast<QWidget*>(&type)})
+        for (const QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isVisible() && w->parentWidget() == dialog)
+                EXPECT_TRUE(dialog->rect().contains(w->geometry()))
+                    << w->objectName().toStdString();
+    const QPixmap listPicture = list->grab();
+    const QPixmap typePicture = type.grab();
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
+        EXPECT_TRUE(listPicture.save(QString::fromUtf8(dir) + "/flexbtnlist.png"));
+        EXPECT_TRUE(typePicture.save(QString::fromUtf8(dir) + "/flexbtntype.png"));
+    }
 }
 
 } // namespace flexbuttontest

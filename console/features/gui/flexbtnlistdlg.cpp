@@ -39,6 +39,8 @@ CFlexBtnListDlg::CFlexBtnListDlg(IRequestContext& requests, const CSTADoc& doc,
     picker_->setGeometry(22, 54, 220, 28);
     auto* read = Button(kIdRead, "#:dlg_read");
     read->setGeometry(254, 55, 75, 26);
+    // Enter in a station field reads the range.
+    read->setDefault(true);
     auto* setting = Button(kIdSetting, "#:dlg_flex_setting");
     setting->setGeometry(335, 55, 75, 26);
 
