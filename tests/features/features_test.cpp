@@ -16,9 +16,11 @@
 #include "features/rangecancel.h"
 #include "features/stationrange.h"
 #include "features/wakeup.h"
+#include "msg/messages.h"
 #include "pbxlink/msgpacket.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
@@ -274,6 +276,18 @@ TEST(AlarmDialog, PassOnRoads) {
         EXPECT_EQ(boxes.boxes, c.box.isEmpty() ? QStringList{} : QStringList{c.box});
         EXPECT_TRUE(context.link.sent.empty()); // the alarm stays unacknowledged
     }
+}
+
+TEST(AlarmDialog, LabelsFollowTheLanguageInUse) {
+    CWndRegistry registry;
+    reqtest::FakeContext context;
+    CAlarmMessageDlg dialog(context, nullptr, registry);
+    auto* label = dialog.findChild<QLabel*>("1323");
+    ASSERT_NE(label, nullptr);
+    label->setText("stale");
+    msg::postMessage(&dialog, msg::WM_SETTINGS_CHANGED);
+    msg::dispatchPosted();
+    EXPECT_EQ(label->text(), TranslateKey("#:dlg_alarm_send_keyset"));
 }
 
 // The alarm window as an operator sees it; with TARVO_DOCS_DIR set the picture is saved there as

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace {
 constexpr int kWidth = 327;
 constexpr int kHeight = 221;
@@ -22,6 +24,8 @@ constexpr int kTitleSubKind = 22;
 constexpr int kKeysetIcon = 379;
 constexpr int kMobileIcon = 371;
 constexpr int kLargeIconKind = 37;
+constexpr int kIdKeysetLabel = 1323;
+constexpr int kIdMobileLabel = 1324;
 
 // A pass-on button: a large icon with its label to the right.
 void PlacePassOn(CSkinButton* button, QLabel* label, int icon, int left, int top) {
@@ -48,9 +52,9 @@ CAlarmMessageDlg::CAlarmMessageDlg(IRequestContext& requests, msg::MessageTarget
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setGeometry(20, 48, 287, 70);
     auto* toKeyset = Button(kIdToKeyset, "");
-    PlacePassOn(toKeyset, Label(1323, "#:dlg_alarm_send_keyset"), kKeysetIcon, 20, 124);
+    PlacePassOn(toKeyset, Label(kIdKeysetLabel, "#:dlg_alarm_send_keyset"), kKeysetIcon, 20, 124);
     auto* toMobile = Button(kIdToMobile, "");
-    PlacePassOn(toMobile, Label(1324, "#:dlg_alarm_send_mobile"), kMobileIcon, 170, 124);
+    PlacePassOn(toMobile, Label(kIdMobileLabel, "#:dlg_alarm_send_mobile"), kMobileIcon, 170, 124);
     connect(toKeyset, &QPushButton::clicked, this, &CAlarmMessageDlg::PassToKeyset);
     connect(toMobile, &QPushButton::clicked, this, &CAlarmMessageDlg::PassToMobile);
     auto* close = Button(kIdCancel, "#:dlg_close");
@@ -72,6 +76,17 @@ void CAlarmMessageDlg::ShowAlarm(int code, uintptr_t wParam, const QString& text
 
 QString CAlarmMessageDlg::AlarmText() const {
     return text_->toPlainText();
+}
+
+intptr_t CAlarmMessageDlg::onMessage(const msg::Message& m) {
+    if (m.id != msg::WM_SETTINGS_CHANGED)
+        return 0;
+    for (const auto& [id, key] : {std::pair{kIdKeysetLabel, "#:dlg_alarm_send_keyset"},
+                                  std::pair{kIdMobileLabel, "#:dlg_alarm_send_mobile"}})
+        if (auto* label = findChild<QLabel*>(QString::number(id)))
+            label->setText(TranslateKey(QString::fromLatin1(key)));
+    repaint();
+    return 0;
 }
 
 void CAlarmMessageDlg::PassToKeyset() {

@@ -5,16 +5,13 @@
 // mobile phone.
 
 #include "features/gui/featuredlg.h"
+#include "msg/msg.h"
 
 #include <cstdint>
 
 class CWndRegistry;
 class IRequestContext;
 class QPlainTextEdit;
-
-namespace msg {
-class MessageTarget;
-}
 
 // Where the alarm window passes its text on: the SMS window's key-set and mobile dialogs, opened
 // on their send page with the text and their recipient box focused. False when there is no SMS
@@ -26,7 +23,7 @@ public:
     virtual bool ToMobile(const QString& text) = 0;
 };
 
-class CAlarmMessageDlg : public CFeatureDlg {
+class CAlarmMessageDlg : public CFeatureDlg, public msg::MessageTarget {
     Q_OBJECT
 public:
     static constexpr int kIdText = 1004;
@@ -49,6 +46,8 @@ public:
     void PassToMobile();
 
     void reject() override;
+    // WM_SETTINGS_CHANGED: the labels in the language now in use.
+    intptr_t onMessage(const msg::Message& m) override;
 
 private:
     void PassOnFailed();

@@ -23,7 +23,9 @@ CMusicDlg::CMusicDlg(IRequestContext& requests, uint8_t model, QWidget* parent)
     : CFeatureDlg(musicdlg::kTitleSubKind, musicdlg::kWidth, musicdlg::kHeight, parent),
       requests_(requests), model_(model) {
     setObjectName(QStringLiteral("269"));
-    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_music_title")));
+    // The title band's title: families 1 and 2 call it otherwise.
+    setWindowTitle(TranslateKey(
+        caption::TitleKey(17, musicdlg::kTitleSubKind, SystemFamilyOf(requests.SystemType()))));
     if (const QImage band = resourceImage(musicdlg::kWideBand); !band.isNull())
         Caption()->setGeometry(QRect(QPoint(0, 0), band.size()));
     Group(1142, "#:dlg_music_select")->setGeometry(14, 38, 250, 70);
