@@ -13,6 +13,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace confroompbxtest {
@@ -80,6 +83,13 @@ TEST_F(ConfRoomPbx, ARoomActivatesAndItsEventUpdatesTheDialog) {
         pbx.sim->SendPayload(rooms->MemberEvent("3030", 1));
         ASSERT_TRUE(PumpUntil([&] { return dialog.Rooms().At(2).members == 1; }, 20s));
         EXPECT_EQ(dialog.RoomButton(2)->numberText, "3030(1)");
+
+        // A log-off tells the dialog (which then closes).
+        msg::sendMessage(session.get(), msg::WM_LOGOFF);
+        ASSERT_TRUE(LoggedOff());
+        const std::pair<int, uint32_t> told{wnd::kPopupConfRoomStatus, msg::WM_LOGOFF};
+        EXPECT_NE(std::find(windows.popupPosts.begin(), windows.popupPosts.end(), told),
+                  windows.popupPosts.end());
         windows.confRoom = nullptr;
     }
 }

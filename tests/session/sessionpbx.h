@@ -66,6 +66,10 @@ public:
         posts.emplace_back(view, id);
         return false; // no view is open
     }
+    bool PostToPopup(int popup, uint32_t id, uintptr_t, intptr_t) override {
+        popupPosts.emplace_back(popup, id);
+        return false; // no dialog is open
+    }
     msg::MessageTarget* MainWindow() override { return nullptr; }
     msg::MessageTarget* StationView() override { return stationView; }
     msg::MessageTarget* COLineWindow() override { return nullptr; }
@@ -116,6 +120,7 @@ public:
     QStringList captions;
     QStringList details;
     std::vector<std::pair<int, uint32_t>> posts;
+    std::vector<std::pair<int, uint32_t>> popupPosts;
     int saves = 0;
     int passwordDialogs = 0;
     QStringList progressTasks;

@@ -1,5 +1,6 @@
 // pbxsim: runs the test PBX until interrupted and prints every packet the console sends.
 
+#include "confrooms.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
 
@@ -129,6 +130,17 @@ void ReadCommands(pbxsim::Sim& sim, pbxsim::CallPbx& calls, const std::atomic<bo
     }
 }
 
+// The console identifier the PBX's messages carry: the console number packed in four bytes on
+// the long-id systems, the assigned identifier in eight-digit mode, else the number in two.
+pbxsim::Bytes ConsoleId(const pbxsim::LogonConfig& logon) {
+    const uint32_t packed = pbxsim::PackDigits(logon.consoleNumber);
+    if (logon.longId)
+        return {uint8_t(packed >> 24), uint8_t(packed >> 16), uint8_t(packed >> 8),
+                uint8_t(packed)};
+    const uint16_t id = logon.eightDigit ? logon.assignedId : uint16_t(packed);
+    return {uint8_t(id >> 8), uint8_t(id)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +235,10 @@ int main(int argc, char** argv) {
         return std::vector<pbxsim::Bytes>{};
     });
     pbx.AddPart([&calls](const pbxsim::Bytes& packet) { return calls.Answer(packet); });
+    // Three conference rooms, the first one activated with three participants.
+    pbxsim::ConfRoomPbx rooms(ConsoleId(logon), logon.longId);
+    rooms.SetRooms({{"71", 3, true, ""}, {"72", 0, false, ""}, {"73", 0, false, ""}});
+    pbx.AddPart([&rooms](const pbxsim::Bytes& packet) { return rooms.Answer(packet); });
     pbx.Attach(sim);
     std::string error;
     if (!sim.Start(&error)) {
