@@ -36,9 +36,9 @@ constexpr CommandDef kCommands[] = {
     // Tool
     {cmd::kStationName, "#:menu_tool_stn_name_change", L, N::FeatureDialogs},
     {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L, N::BuiltFeatures},
-    {cmd::kPaging, "#:menu_tool_paging", L, N::FeatureDialogs},
+    {cmd::kPaging, "#:menu_tool_paging", L, N::BuiltFeatures},
     {cmd::kMusic, "#:menu_tool_music", L, N::BuiltFeatures},
-    {cmd::kDateTime, "#:menu_tool_date_time", L, N::FeatureDialogs},
+    {cmd::kDateTime, "#:menu_tool_date_time", L, N::BuiltFeatures},
     {cmd::kKeysetSms, "#:menu_tool_k_sms", L, N::SmsWindows},
     {cmd::kMobileSms, "#:menu_tool_mobile_sms", kGuardNone, N::SmsWindows},
     {cmd::kPstnSms, "#:menu_tool_pstn_sms", L, N::SmsWindows},

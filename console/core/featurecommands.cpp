@@ -66,6 +66,7 @@ QWidget* CreateAlarmDialog(CMainFrame& frame) {
 namespace {
 constexpr uint32_t kOpenMyStatus = 1;
 constexpr uint32_t kOpenMusic = 2;
+constexpr uint32_t kOpenDateTime = 3;
 // The window opens just below the left end of the upper tool bar.
 constexpr QPoint kMyStatusOffset{20, 30};
 } // namespace
@@ -82,7 +83,20 @@ intptr_t CReplyDialogOpener::onMessage(const msg::Message& m) {
         RunMyStatus();
     else if (m.id == kOpenMusic)
         RunMusic();
+    else if (m.id == kOpenDateTime)
+        RunDateTime();
     return 0;
+}
+
+void CReplyDialogOpener::OpenDateTimeLater(const PbxDateTime& when, int hourMode,
+                                           uint8_t modeByte) {
+    if (dateTimeBusy_)
+        return;
+    dateTimeBusy_ = true;
+    dateTime_ = when;
+    hourMode_ = hourMode;
+    dateOrder_ = modeByte;
+    msg::postMessage(this, kOpenDateTime);
 }
 
 void CReplyDialogOpener::RunMyStatus() {

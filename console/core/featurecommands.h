@@ -2,6 +2,7 @@
 // The PBX feature dialogs the menu strip, the tool bars and the PBX's reports open.
 
 #include "msg/msg.h"
+#include "pbxlink/replytargets.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,10 @@ void OpenCustomMessageDialog(CMainFrame& frame);
 // The flexible button dialogs (menu command 32894): the list dialog, registered as pop-up 3
 // while it runs; nothing yet on the long-identifier systems.
 void OpenFlexButtonDialog(CMainFrame& frame);
+// The date-and-time command: reads the PBX's date and time; its report opens the dialog.
+void RequestDateTime(CMainFrame& frame);
+// The paging dialog, run modally.
+void OpenPagingDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
 // Where the alarm window passes its text on: the SMS window's dialogs.
@@ -51,15 +56,22 @@ public:
     void OpenMyStatusLater();
     // The background music dialog with the channel the PBX reported.
     void OpenMusicLater(uint8_t channel);
+    // The date and time dialog, with the PBX's reported date, time, clock and date order.
+    void OpenDateTimeLater(const PbxDateTime& when, int hourMode, uint8_t modeByte);
 
     intptr_t onMessage(const msg::Message& m) override;
 
 private:
     void RunMyStatus();
     void RunMusic();
+    void RunDateTime();
 
     CMainFrame& frame_;
     bool myStatusBusy_ = false;
     bool musicBusy_ = false;
     uint8_t musicChannel_ = 0;
+    bool dateTimeBusy_ = false;
+    PbxDateTime dateTime_;
+    int hourMode_ = 24;
+    uint8_t dateOrder_ = 1;
 };

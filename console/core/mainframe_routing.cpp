@@ -21,8 +21,9 @@ class ReplyDialogs : public IReplyDialogs {
 public:
     explicit ReplyDialogs(CMainFrame& frame) : frame_(frame) {}
 
-    // The date-and-time dialog is not built yet: its report shows nothing.
-    void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
+    void RunDateTimeDialog(const PbxDateTime& when, int hourMode, uint8_t modeByte) override {
+        opener_.OpenDateTimeLater(when, hourMode, modeByte);
+    }
     void RunMusicDialog(uint8_t channel) override { opener_.OpenMusicLater(channel); }
     void RunMyStatusDialog() override { opener_.OpenMyStatusLater(); }
     // A result box joins the session's boxes: shown after the packet's walk, one at a time,

@@ -147,6 +147,12 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kKeyMap:
         RunKeyMapCommand(frame_);
         break;
+    case cmd::kDateTime:
+        RequestDateTime(frame_);
+        return;
+    case cmd::kPaging:
+        OpenPagingDialog(frame_);
+        return;
     case cmd::kWakeUp:
         OpenWakeUpDialog(frame_);
         return;

@@ -72,6 +72,7 @@ public:
     CRecorderHandoff& Recorder() override { return recorder_; }
     void PrintCallLog() override { RunLogBookCommand(frame_, CToolupView::kPrint); }
     void OpenWakeUp() override { OpenWakeUpDialog(frame_); }
+    void OpenPaging() override { OpenPagingDialog(frame_); }
 
 private:
     CMainFrame& frame_;

@@ -38,7 +38,7 @@ constexpr ButtonDef kLogButton{V::kLogOnOff, {0, 0, 0}, nullptr, N::Nothing};
 constexpr ButtonDef kStandardSet[] = {
     kMyStatusButton,
     kWakeUpButton,
-    {V::kPaging, {187, 187, 187}, "#:toolbar_up_paging", N::FeatureDialogs},
+    {V::kPaging, {187, 187, 187}, "#:toolbar_up_paging", N::BuiltFeatures},
     kSmsButton,
     {V::kEmail, {186, 186, 186}, "#:toolbar_up_email", N::Nothing},
     {V::kPrint, {188, 188, 188}, "#:toolbar_up_print", N::LogBookPrinting},
@@ -228,7 +228,11 @@ bool CToolupView::OnCommand(uint32_t command) {
         host_.OpenWakeUp();
         return true;
     case kPaging:
-        // Their windows come with other parts of the program; the buttons stay disabled.
+        if (!requests.IsLoggedOn()) {
+            host_.ShowBox("#:title_error", "#:warning_not_logon");
+            return true;
+        }
+        host_.OpenPaging();
         return true;
     default:
         return false;

@@ -45,6 +45,7 @@ public:
     // Prints the call log (the log book's print job).
     virtual void PrintCallLog() {}
     virtual void OpenWakeUp() {}
+    virtual void OpenPaging() {}
 };
 
 class CToolupView : public QWidget, public msg::MessageTarget, public IPaneView {

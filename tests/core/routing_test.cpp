@@ -6,6 +6,7 @@
 #include "core/qvnapp.h"
 #include "core/routetargets.h"
 #include "features/gui/alarmmessagedlg.h"
+#include "features/gui/datetimedlg.h"
 #include "msg/messages.h"
 #include "pbxlink/replyhandler.h"
 #include "testenv.h"
@@ -442,6 +443,29 @@ TEST_F(RoutingTest, RingModeReportsOpenTheOwnStatusWindowOnceAfterTheirPacket) {
     opener.OpenMyStatusLater();
     msg::dispatchPosted();
     EXPECT_EQ(runs, 2);
+}
+
+} // namespace routingtest
+
+namespace routingtest {
+
+TEST_F(RoutingTest, DateTimeReportsOpenTheDialogOnceAfterTheirPacket) {
+    std::vector<datetime::Time> shown;
+    modal::AnswerScope answers([&shown](QDialog& d) {
+        if (auto* dialog = qobject_cast<CDateTimeDlg*>(&d))
+            shown.push_back(dialog->ShownTime());
+        return int(QDialog::Rejected);
+    });
+    CReplyDialogOpener opener(frame);
+    opener.OpenDateTimeLater({2026, 12, 24, 13, 5}, 12, 1);
+    opener.OpenDateTimeLater({2026, 12, 24, 14, 0}, 24, 1);
+    EXPECT_TRUE(shown.empty()) << "not inside the dispatch";
+    msg::dispatchPosted();
+    EXPECT_EQ(shown, std::vector<datetime::Time>({{true, 1, 5, hourclock::kPm}}));
+    opener.OpenDateTimeLater({2026, 12, 24, 14, 0}, 24, 1);
+    msg::dispatchPosted();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (datetime::Time{false, 14, 0, hourclock::kNoAmPm}));
 }
 
 } // namespace routingtest

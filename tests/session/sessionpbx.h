@@ -109,7 +109,10 @@ public:
     void OnAuthCodeInfo(int, int, int, int, int) override {}
     void OnAuthCodeSetting(int, int, const QString&, int, int, int) override {}
     void OnAuthCodeSetResult(int, int, int, int) override {}
-    void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override {}
+    void RunDateTimeDialog(const PbxDateTime& when, int hourMode, uint8_t order) override {
+        if (dateTimeDialog)
+            dateTimeDialog(when, hourMode, order);
+    }
     void RunMusicDialog(uint8_t) override {}
     void RunMyStatusDialog() override {}
     void ShowMessage(const QString& messageKey, const QString&) override {
@@ -133,6 +136,8 @@ public:
     // The log book window, when a test opens one.
     ICallLogList* logList = nullptr;
     ICallLogRows* logRows = nullptr;
+    // The date and time dialog a report opens, when a test stands in for it.
+    std::function<void(const PbxDateTime&, int, uint8_t)> dateTimeDialog;
 };
 
 // The session and the test PBX. Start() the PBX, then MakeSession() with the settings the
