@@ -75,3 +75,9 @@ private:
     int hourMode_ = 24;
     uint8_t dateOrder_ = 1;
 };
+
+// The change-COS and temporary-COS dialogs, run modally.
+void OpenChangeCosDialog(CMainFrame& frame);
+void OpenTempCosDialog(CMainFrame& frame);
+// The authorization code dialog, run modally; pop-up 14 while it runs.
+void OpenAuthCodeDialog(CMainFrame& frame);

@@ -181,6 +181,15 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kCustomize:
         RunCustomizeDialog(frame_);
         break;
+    case cmd::kChangeCos:
+        OpenChangeCosDialog(frame_);
+        return;
+    case cmd::kTemporaryCos:
+        OpenTempCosDialog(frame_);
+        return;
+    case cmd::kAuthCode:
+        OpenAuthCodeDialog(frame_);
+        return;
     default:
         // The commands whose windows are not built are never available, so never performed.
         break;

@@ -3,6 +3,7 @@
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -47,10 +48,16 @@ bool Contains(const QString& first, const QString& last, const QString& number) 
 }
 
 std::vector<uint16_t> CollectPorts(const CSTADoc& doc, const QString& first, const QString& last) {
+    return CollectPorts(doc, first, last, [](const CSTAInfo&) { return true; });
+}
+
+std::vector<uint16_t> CollectPorts(const CSTADoc& doc, const QString& first, const QString& last,
+                                   const std::function<bool(const CSTAInfo&)>& take) {
     std::vector<uint16_t> ports;
     for (const auto& station : doc.GetStationList())
-        if (station && Contains(first, last, station->GetNumber()))
+        if (station && take(*station) && Contains(first, last, station->GetNumber()))
             ports.push_back(station->GetPort());
+    std::sort(ports.begin(), ports.end());
     return ports;
 }
 

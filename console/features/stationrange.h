@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CSTADoc;
+class CSTAInfo;
 
 namespace stationrange {
 
@@ -25,8 +27,11 @@ QString MessageKey(Check check);
 // Whether a station number lies in the range [first, last] (numbers, not texts). A number with
 // anything else than digits never does.
 bool Contains(const QString& first, const QString& last, const QString& number);
-// The ports of every station of the document whose number lies in the range, in list order
-// (port 0 and network stations included).
+// The ports, ascending, of every station of the document whose number lies in the range (port 0
+// and network stations included).
 std::vector<uint16_t> CollectPorts(const CSTADoc& doc, const QString& first, const QString& last);
+// The ports, ascending, of the stations in the range that `take` accepts.
+std::vector<uint16_t> CollectPorts(const CSTADoc& doc, const QString& first, const QString& last,
+                                   const std::function<bool(const CSTAInfo&)>& take);
 
 } // namespace stationrange

@@ -106,7 +106,11 @@ TEST(MenuCommands, ACommandWhoseWindowIsNotBuiltDoesNothing) {
     RecordingHost host;
     host.missing = {CommandNeeds::FeatureDialogs, CommandNeeds::ContactExchange};
     // Logged off, a guarded command would warn: unavailable, it is silent.
-    for (uint32_t id : {cmd::kAuthCode, cmd::kImportGoldMine, cmd::kChangeCos}) {
+    std::vector<uint32_t> missing{cmd::kImportGoldMine};
+    for (const CommandDef& c : MenuCommands())
+        if (c.needs == CommandNeeds::FeatureDialogs)
+            missing.push_back(c.id);
+    for (uint32_t id : missing) {
         EXPECT_FALSE(IsCommandAvailable(host, id));
         EXPECT_FALSE(RunCommand(host, id));
     }

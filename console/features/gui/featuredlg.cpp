@@ -1,6 +1,7 @@
 #include "features/gui/featuredlg.h"
 
 #include "common/langtable.h"
+#include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "pbxlink/linkcontext.h"
 #include "ui/captionbar.h"
@@ -56,6 +57,14 @@ CFeatureDlg::~CFeatureDlg() = default;
 
 int CFeatureDlg::DoModal() {
     return modal::run(*this) == QDialog::Accepted ? 1 : 0;
+}
+
+bool CFeatureDlg::RequireLogOn(const ISessionFacts& facts) {
+    if (facts.IsLoggedOn())
+        return true;
+    ShowMsgBoxKeys(QStringLiteral("#:error_msg_qvn_not_logon"), QStringLiteral("#:title_error"),
+                   kMsgBoxOk);
+    return false;
 }
 
 CSkinButton* CFeatureDlg::Button(int id, const char* key) {

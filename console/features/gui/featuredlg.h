@@ -10,6 +10,7 @@
 class CCaptionBar;
 class CSkinButton;
 class CWndRegistry;
+class ISessionFacts;
 class ITraceSink;
 class QGroupBox;
 class QLabel;
@@ -33,6 +34,9 @@ public:
     int DoModal();
 
 protected:
+    // Whether the console is logged on; when it is not, the operator is told and nothing may
+    // go to the PBX.
+    static bool RequireLogOn(const ISessionFacts& facts);
     // A push button with the translation of `key` as label, its id as object name.
     CSkinButton* Button(int id, const char* key);
     QLabel* Label(int id, const char* key);

@@ -42,27 +42,12 @@ CQVNCancelDlg::CQVNCancelDlg(IRequestContext& requests, const CSTADoc& doc, QWid
 }
 
 bool CQVNCancelDlg::Apply() {
-    // Logged off, nothing could reach the PBX.
-    if (!requests_.IsLoggedOn()) {
-        ShowMsgBoxKeys(QStringLiteral("#:error_msg_qvn_not_logon"), QStringLiteral("#:title_error"),
-                       kMsgBoxOk);
+    if (!RequireLogOn(requests_))
         return false;
-    }
-    QString first = picker_->First();
-    QString last = picker_->Last();
-    if (first.isEmpty() && last.isEmpty()) {
-        ShowMsgBoxKeys(QStringLiteral("#:warning_select_stnno"), QStringLiteral("#:title_warning"),
-                       kMsgBoxOk);
+    if (!picker_->TakeBounds() || !picker_->Check())
         return false;
-    }
-    // One bound alone names a range of that station.
-    if (first.isEmpty())
-        first = last;
-    if (last.isEmpty())
-        last = first;
-    picker_->SetRange(first, last);
-    if (!picker_->Check())
-        return false;
+    const QString first = picker_->First();
+    const QString last = picker_->Last();
     if (!qvncancel::IsOwnStation(doc_, first) || !qvncancel::IsOwnStation(doc_, last)) {
         ShowMsgBoxKeys(QStringLiteral("#:error_msg_select_valid_stn_range"),
                        QStringLiteral("#:title_error"), kMsgBoxOk);

@@ -53,6 +53,18 @@ void CStationRangePicker::FocusEdit(bool last) {
     edit->selectAll();
 }
 
+bool CStationRangePicker::TakeBounds() {
+    const QString first = First();
+    const QString last = Last();
+    if (first.isEmpty() && last.isEmpty()) {
+        ShowMsgBoxKeys(QStringLiteral("#:warning_select_stnno"), QStringLiteral("#:title_warning"),
+                       kMsgBoxOk);
+        return false;
+    }
+    SetRange(first.isEmpty() ? last : first, last.isEmpty() ? first : last);
+    return true;
+}
+
 bool CStationRangePicker::Check() const {
     const QString key = stationrange::MessageKey(stationrange::Validate(First(), Last()));
     if (key.isEmpty())

@@ -25,6 +25,9 @@ public:
     void SetMaxLength(int length);
     // Focuses the first (or last) edit with its whole text selected.
     void FocusEdit(bool last);
+    // The bounds the operator named: none is refused ("#:warning_select_stnno"); one alone
+    // names the range of that one station, so the other edit takes it.
+    bool TakeBounds();
     // The range's check; on a refusal the operator is told ("#:title_error" and the key).
     bool Check() const;
     // The ports of the stations in the range, after a passed Check.
