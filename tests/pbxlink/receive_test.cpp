@@ -225,8 +225,9 @@ TEST(ReceiveStep, EveryReceivedRowHasAnOwnerAndOneRowPerLayout) {
             const bool inLayout = row.frame.layouts == RxLayouts::Both ||
                                   (row.frame.layouts == RxLayouts::LongIdOnly) == longId;
             EXPECT_EQ(found == &row, inLayout);
-            if (inLayout)
+            if (inLayout) {
                 EXPECT_TRUE(seen.insert({row.code, longId}).second);
+            }
         }
     }
 }
