@@ -14,9 +14,11 @@
 #include "paths/paths.h"
 #include "settings/profile.h"
 #include "ui/hotkeyedit.h"
+#include "ui/skinbutton.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>

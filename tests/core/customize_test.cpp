@@ -1,6 +1,7 @@
 // The customize dialog: the interval list, the search order, the apply against a settings
 // fixture (the schedule path check and the administrator password of the call-log display) and
 // the dialog's buttons.
+#include "boxrecorder.h"
 #include "testenv.h"
 
 #include "core/customizedlg.h"
