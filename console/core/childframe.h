@@ -27,18 +27,3 @@ private:
     int frameIndex_;
     QPointer<QWidget> view_;
 };
-
-// A pane whose window is not built yet: a plain frame in the console's colours with the
-// window's name.
-class CPaneFrame : public CChildFrame {
-    Q_OBJECT
-public:
-    CPaneFrame(CMainFrame& mainFrame, int frameIndex, const QString& name);
-    QString Name() const { return name_; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QString name_;
-};
