@@ -178,4 +178,18 @@ TEST(LangFileTest, ShippedFileCoversEveryKeyInTheSources) {
     }
 }
 
+// Each key has one line: a second line of a key would be dead, whichever one the table takes.
+TEST(LangFileTest, ShippedFileNamesEachKeyOnce) {
+    QFile f(QStringLiteral(":/text/") + CLangTable::kFileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::set<QString> seen;
+    const QRegularExpression keyLine(R"re(^(#:[A-Za-z0-9_]+)\s)re");
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const auto m = keyLine.match(QString::fromLatin1(line));
+        if (m.hasMatch())
+            EXPECT_TRUE(seen.insert(m.captured(1)).second) << m.captured(1).toStdString();
+    }
+    EXPECT_FALSE(seen.empty());
+}
+
 } // namespace langtable_test
