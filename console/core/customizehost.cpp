@@ -7,9 +7,9 @@
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "directory/gui/converterui.h"
+#include "features/gui/adminpassworddlg.h"
 #include "session/adminlock.h"
 #include "session/sysinfomanager.h"
-#include "ui/adminpasswordprompt.h"
 #include "ui/modal.h"
 
 QString CCustomizeHost::ReadSchedulePath() const {

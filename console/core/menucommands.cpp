@@ -14,12 +14,12 @@
 #include "directory/gui/codesettingdlg.h"
 #include "directory/gui/converterui.h"
 #include "directory/gui/sendmaildlg.h"
+#include "features/gui/adminpassworddlg.h"
 #include "msg/messages.h"
 #include "paths/paths.h"
 #include "session/adminlock.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
-#include "ui/adminpasswordprompt.h"
 #include "ui/modal.h"
 
 #include <QDesktopServices>

@@ -3,6 +3,7 @@
 #include "common/langtable.h"
 #include "common/msgbox.h"
 #include "common/paneviews.h"
+#include "common/secret.h"
 #include "common/shared.h"
 #include "core/childframe.h"
 #include "core/doctemplate.h"
@@ -11,19 +12,16 @@
 #include "directory/gui/phonebookhost.h"
 #include "directory/gui/phonebookview.h"
 #include "directory/phonebookdoc.h"
+#include "features/gui/adminpassworddlg.h"
 #include "pbxlink/msgpacket.h"
 #include "pbxlink/replyhandler.h"
+#include "session/adminlock.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
-#include "ui/modal.h"
 #include "ui/msgboxdlg.h"
-#include "ui/passwordform.h"
-#include "ui/skinbutton.h"
 
 #include <QDesktopServices>
-#include <QDialog>
-#include <QLineEdit>
 #include <QLoggingCategory>
 
 #include <memory>
@@ -31,9 +29,6 @@
 namespace pane_phonebook_detail {
 
 Q_LOGGING_CATEGORY(lcPhoneBookPane, "tarvo.core.phonebook")
-
-// The administrator password dialog's title band.
-constexpr int kAdminPasswordTitle = 26;
 
 // What the phone book window needs of the main frame and the session.
 class PhoneBookHost : public IPhoneBookWindowHost {
@@ -138,16 +133,14 @@ bool PhoneBookHost::PassAdminCheck() {
     CSysInfoManagerClass& sysInfo = frame_.SysInfoManager();
     if (!sysInfo.GetAdminLock())
         return true;
-    QDialog dialog;
-    const PasswordForm form = BuildPasswordForm(dialog, kAdminPasswordTitle);
-    const int family = SystemFamilyOf(frame_.Settings().systemType);
-    form.edit->setMaxLength(family == 1 || family == 2 ? 12 : 4);
-    QObject::connect(form.ok, &CSkinButton::clicked, &dialog, &QDialog::accept);
-    if (modal::run(dialog) != QDialog::Accepted)
+    CAdminPasswordDlg dialog(adminlock::MaxLength(frame_.Settings().systemType));
+    if (dialog.DoModal() != 1)
         return false;
-    const QString entered = form.edit->text();
+    QString entered = dialog.Password();
     const QString password = sysInfo.GetAdminPassword();
-    if ((!entered.isEmpty() || !password.isEmpty()) && entered != password) {
+    const bool mismatch = (!entered.isEmpty() || !password.isEmpty()) && entered != password;
+    WipeSecret(entered);
+    if (mismatch) {
         RunMsgBox(TranslateKey("#:error_msg_mismatch_adm_password"), TranslateKey("#:title_error"),
                   kMsgBoxOk);
         return false;

@@ -3,9 +3,9 @@
 // frame: the session, the window modes, the button order of the profile, and the windows around it
 // found in the frame's registries.
 
+#include "features/gui/adminpassworddlg.h"
 #include "stations/dialcomposer.h"
 #include "stations/gui/stationwindowhost.h"
-#include "ui/adminpasswordprompt.h"
 
 class CDocTemplate;
 class CPhoneBookDoc;

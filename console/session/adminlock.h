@@ -7,14 +7,14 @@
 // (CSysInfoManagerClass::GetAdminPassword). A PBX that sent none unlocks nothing: the command
 // is refused with a message that says so. The typed text is compared in constant time.
 //
-// No widget here: the prompt is the windows' (ui/adminpasswordprompt.h).
+X
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
-class CSession;
+    class CSession;
 
 // Asks the operator for the administrator password.
 class IAdminPasswordPrompt {

@@ -1,5 +1,6 @@
 #include "session/hotdeskpassword.h"
 
+#include "common/secret.h"
 #include "common/shared.h"
 #include "pbxlink/msgpacket.h"
 
@@ -19,12 +20,15 @@ HotDeskSubmit SubmitHotDeskPassword(IRequestContext& context, const QString& con
     const QString password = typed.trimmed();
     if (password.isEmpty())
         return HotDeskSubmit::Empty;
-    if (IsQuvexFamily(context.SystemType())) {
-        CMsgPacket(context).ReqHotDeskPassword(console, password + "/");
-        return HotDeskSubmit::Sent;
-    }
-    if (password.size() < 3)
+    const bool quvex = IsQuvexFamily(context.SystemType());
+    if (!quvex && password.size() < 3)
         return HotDeskSubmit::TooShort;
-    CMsgPacket(context).ReqLogOnEx(2, console, password + "E");
+    // The copy that goes out is wiped once sent; the caller wipes what was typed.
+    QString sent = password + (quvex ? QStringLiteral("/") : QStringLiteral("E"));
+    if (quvex)
+        CMsgPacket(context).ReqHotDeskPassword(console, sent);
+    else
+        CMsgPacket(context).ReqLogOnEx(2, console, sent);
+    WipeSecret(sent);
     return HotDeskSubmit::Sent;
 }

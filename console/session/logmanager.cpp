@@ -1,5 +1,6 @@
 #include "session/logmanager.h"
 
+#include "common/secret.h"
 #include "common/shared.h"
 #include "msg/messages.h"
 #include "pbxlink/msgpacket.h"
@@ -8,6 +9,7 @@
 #include "session/sysinfomanager.h"
 
 #include <array>
+#include <utility>
 
 namespace logmsg {
 
@@ -294,15 +296,20 @@ bool CLogManagerClass::AskStationPassword() {
     QString typed;
     if (!host_.RunStationPasswordDialog(int(number.size()) + 12, typed))
         return false;
+    // Every blank goes (those at the ends too); reserved, the password is never moved, so
+    // wiping it wipes its only copy.
     QString password;
-    for (QChar ch : typed.trimmed())
+    password.reserve(typed.size());
+    for (QChar ch : std::as_const(typed))
         if (!ch.isSpace())
             password += ch;
+    WipeSecret(typed);
     if (password.isEmpty()) {
         host_.ShowMessageBox("#:title_error", "#:dlg_conf_pass_length_error");
         return false;
     }
     CMsgPacket(host_.RequestContext()).ReqActivateStation(number, password);
+    WipeSecret(password);
     return true;
 }
 

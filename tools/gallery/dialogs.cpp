@@ -2,11 +2,8 @@
 
 #include "gallery.h"
 
+#include "features/gui/confroompassworddlg.h"
 #include "ui/msgboxdlg.h"
-#include "ui/passwordform.h"
-
-#include <QDialog>
-#include <QLineEdit>
 
 void AddDialogSection(Gallery& gallery) {
     gallery.Section("In dialogs", "Dialog buttons (kind 16), the close button and the title band "
@@ -15,8 +12,7 @@ void AddDialogSection(Gallery& gallery) {
     CMsgBoxDlg box;
     box.SetMessage("The console is not logged on. Log on first, then try again.", "Warning");
     gallery.Cell("OK and Cancel", Grab(box));
-    QDialog password;
-    const PasswordForm form = BuildPasswordForm(password, 24);
-    form.edit->setText("1234");
-    gallery.Cell("hot-desk password", Grab(password));
+    CConfRoomPasswordDlg password;
+    password.SetTitle(CConfRoomPasswordDlg::kKindLogOn, "1234");
+    gallery.Cell("log-on password", Grab(password));
 }

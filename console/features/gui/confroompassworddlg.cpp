@@ -1,41 +1,36 @@
 #include "features/gui/confroompassworddlg.h"
 
-#include "ui/modal.h"
-#include "ui/passwordform.h"
-
-#include "ui/skinbutton.h"
+#include "common/secret.h"
+#include "ui/captionbar.h"
 
 #include <QLineEdit>
 
-CConfRoomPasswordDlg::CConfRoomPasswordDlg(QWidget* parent) : QDialog(parent) {
-    const PasswordForm form = BuildPasswordForm(*this);
-    edit_ = form.edit;
-    connect(form.ok, &CSkinButton::clicked, this, &QDialog::accept);
+CConfRoomPasswordDlg::CConfRoomPasswordDlg(QWidget* parent)
+    : CPasswordDlg(kKindConfRoom, "#:dlg_confroom_input_password", parent) {
+    setObjectName(QStringLiteral("396"));
+}
+
+CConfRoomPasswordDlg::~CConfRoomPasswordDlg() {
+    WipeSecret(password_);
 }
 
 void CConfRoomPasswordDlg::SetTitle(int kind, const QString& initial) {
-    kind_ = kind;
-    edit_->setText(initial);
+    Caption()->subKind = kind;
+    Caption()->update();
+    Edit()->setText(initial);
 }
 
 void CConfRoomPasswordDlg::SetMaxLength(int limit, int) {
-    limit_ = limit;
+    if (limit > 0)
+        Edit()->setMaxLength(limit);
 }
 
 int CConfRoomPasswordDlg::DoModal() {
-    // The limit holds from the moment the dialog opens, also for a test that answers it.
-    if (limit_ > 0)
-        edit_->setMaxLength(limit_);
-    return modal::run(*this) == QDialog::Accepted ? 1 : 2;
-}
-
-void CConfRoomPasswordDlg::showEvent(QShowEvent* e) {
-    if (limit_ > 0)
-        edit_->setMaxLength(limit_);
-    QDialog::showEvent(e);
+    return CPasswordDlg::DoModal() == 1 ? 1 : 2;
 }
 
 void CConfRoomPasswordDlg::accept() {
-    m_strPassword = edit_->text();
-    QDialog::accept();
+    WipeSecret(password_);
+    password_ = Edit()->text();
+    CPasswordDlg::accept();
 }

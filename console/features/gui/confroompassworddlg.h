@@ -1,42 +1,35 @@
 #pragma once
-// The masked password dialog of the conference rooms, also used for the station password a
-// log-on may ask for. A plain form until the feature dialogs get their skinned look.
+// The password input dialog: the caller chooses the title and the longest password, the dialog
+// collects the text as typed (masked) and the caller checks and sends it. Used to activate a
+// conference room and for the station password a log-on may ask for.
 
-#include <QDialog>
+#include "features/gui/passworddlg.h"
+
 #include <QString>
 
-class QLineEdit;
-
-class CConfRoomPasswordDlg : public QDialog {
+class CConfRoomPasswordDlg : public CPasswordDlg {
     Q_OBJECT
 public:
+    // Title kinds: the title band's title.
     static constexpr int kKindConfRoom = 31;
     static constexpr int kKindLogOn = 32;
-    // Control ids, kept as object names.
-    static constexpr int kIdOk = 1;
-    static constexpr int kIdCancel = 2;
-    static constexpr int kIdPassword = 1004;
 
     explicit CConfRoomPasswordDlg(QWidget* parent = nullptr);
+    ~CConfRoomPasswordDlg() override;
 
-    // Caption kind (31 conference room, 32 log-on) and the edit's first text.
+    // The title kind and the edit's first text.
     void SetTitle(int kind, const QString& initial);
-    // The edit's length limit, applied when the dialog opens.
+    // The edit's length limit (the second value changes nothing).
     void SetMaxLength(int limit, int second);
-    // The modal run, through the modal service: 1 (OK) or 2 (Cancel).
+    // The modal run, through the modal service: 1 (OK) or 2 (Cancel, Escape, close button).
     int DoModal();
 
-    // What the operator typed, after OK.
-    QString Password() const { return m_strPassword; }
+    // What the operator typed, exactly, after OK; empty otherwise. The dialog wipes its copy
+    // when it goes.
+    QString Password() const { return password_; }
 
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
-    QLineEdit* edit_;
-    int kind_ = kKindConfRoom;
-    int limit_ = 0;
-    QString m_strPassword;
+    QString password_;
 };

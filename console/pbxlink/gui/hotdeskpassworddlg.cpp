@@ -1,35 +1,34 @@
 #include "pbxlink/gui/hotdeskpassworddlg.h"
 
 #include "common/msgbox.h"
+#include "common/secret.h"
 #include "session/hotdeskpassword.h"
-#include "ui/passwordform.h"
-
-#include "ui/skinbutton.h"
 
 #include <QLineEdit>
 
 CHotDeskPasswordDlg::CHotDeskPasswordDlg(IRequestContext& context, const QString& console,
                                          QWidget* parent)
-    : QDialog(parent), context_(context), console_(console) {
-    const PasswordForm form = BuildPasswordForm(*this, kTitleSubKind);
-    edit_ = form.edit;
-    edit_->setMaxLength(HotDeskPasswordLimit(context.SystemType(), console));
-    connect(form.ok, &CSkinButton::clicked, this, &CHotDeskPasswordDlg::OnOK);
+    : CPasswordDlg(kTitleSubKind, "#:static_input_password", parent), context_(context),
+      console_(console) {
+    Edit()->setMaxLength(HotDeskPasswordLimit(context.SystemType(), console));
 }
 
 void CHotDeskPasswordDlg::OnOK() {
-    switch (SubmitHotDeskPassword(context_, console_, edit_->text())) {
+    QString typed = Edit()->text();
+    const HotDeskSubmit result = SubmitHotDeskPassword(context_, console_, typed);
+    WipeSecret(typed);
+    switch (result) {
     case HotDeskSubmit::Sent:
         sent_ = true;
-        accept();
+        CPasswordDlg::accept();
         break;
     case HotDeskSubmit::Empty:
-        accept();
+        CPasswordDlg::accept();
         break;
     case HotDeskSubmit::TooShort:
         ShowMsgBoxKeys("#:warning_hotdesk_password_length", "#:title_error", kMsgBoxOk);
-        edit_->clear();
-        edit_->setFocus();
+        ClearEdit();
+        Edit()->setFocus();
         break;
     }
 }

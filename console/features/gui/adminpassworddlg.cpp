@@ -1,0 +1,41 @@
+#include "features/gui/adminpassworddlg.h"
+
+#include "common/langtable.h"
+#include "common/secret.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace adminpassworddlg {
+constexpr int kTitleSubKind = 26;
+} // namespace adminpassworddlg
+
+CAdminPasswordDlg::CAdminPasswordDlg(int maxLength, QWidget* parent)
+    : CPasswordDlg(adminpassworddlg::kTitleSubKind, "#:input_admin_passwd", parent) {
+    setObjectName(QString::fromLatin1(kDialogName));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_input_adminpass_title")));
+    Edit()->setMaxLength(maxLength);
+    Edit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit()));
+}
+
+CAdminPasswordDlg::~CAdminPasswordDlg() {
+    WipeSecret(password_);
+}
+
+void CAdminPasswordDlg::accept() {
+    WipeSecret(password_);
+    QString typed = Edit()->text();
+    password_ = typed.trimmed();
+    WipeSecret(typed);
+    CPasswordDlg::accept();
+}
+
+bool CAdminPasswordPrompt::AskAdminPassword(int maxLength, QString& password) {
+    CAdminPasswordDlg dialog(maxLength);
+    if (dialog.DoModal() != 1)
+        return false;
+    password = dialog.Password();
+    return true;
+}
