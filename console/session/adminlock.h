@@ -7,7 +7,7 @@
 // (CSysInfoManagerClass::GetAdminPassword). A PBX that sent none unlocks nothing: the command
 // is refused with a message that says so. The typed text is compared in constant time.
 //
-X
+// No widget here: the prompt is the windows' (features/gui/adminpassworddlg.h).
 
 #include <QByteArray>
 #include <QString>

@@ -1,14 +1,17 @@
-// The date and time and paging dialogs as an operator sees them; with TARVO_DOCS_DIR set the
-// pictures are saved there as datetime.png and paging.png (the README shows them).
+// The date and time, paging and password dialogs as an operator sees them; with TARVO_DOCS_DIR
+// set the pictures are saved there as datetime.png, paging.png and password.png (the README
+// shows them).
 
 #include "request_fixture.h"
 
+#include "features/gui/confroompassworddlg.h"
 #include "features/gui/datetimedlg.h"
 #include "features/gui/pagingdlg.h"
 #include "pbxlink/replytargets.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QTest>
@@ -36,6 +39,11 @@ TEST(FeaturePictures, DateTimeAndPaging) {
     const QRect zone = paging.ExternalList()->visualItemRect(paging.ExternalList()->item(1));
     QTest::mouseClick(paging.ExternalList()->viewport(), Qt::LeftButton, {}, zone.center());
     Save(paging, "paging.png");
+
+    CConfRoomPasswordDlg password;
+    password.SetTitle(CConfRoomPasswordDlg::kKindLogOn, QString());
+    QTest::keyClicks(password.Edit(), "4711");
+    Save(password, "password.png");
 }
 
 } // namespace datetimepicturestest

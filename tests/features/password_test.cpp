@@ -22,7 +22,7 @@ QLineEdit* EditOf(QDialog& dialog) {
 }
 
 // Runs `dialog` modally; in place of the operator `act` types and closes it.
-int Run(CConfRoomPasswordDlg& dialog, const std::function<void(QDialog&)>& act) {
+int RunModal(CConfRoomPasswordDlg& dialog, const std::function<void(QDialog&)>& act) {
     modal::AnswerScope answer([&](QDialog& d) {
         d.show();
         act(d);
@@ -38,7 +38,7 @@ TEST(PasswordInput, TitleLimitAndTheTextAsTyped) {
     EXPECT_EQ(dialog.findChild<CCaptionBar*>()->subKind, CConfRoomPasswordDlg::kKindLogOn);
     QLineEdit* edit = EditOf(dialog);
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    const int result = Run(dialog, [&](QDialog&) {
+    const int result = RunModal(dialog, [&](QDialog&) {
         QTest::keyClicks(edit, " 4 2 67");
         EXPECT_EQ(edit->text(), " 4 2 ") << "no sixth character";
         QTest::keyClick(edit, Qt::Key_Return);
@@ -69,7 +69,7 @@ TEST(PasswordInput, EveryOtherWayOutReturnsTwoWithoutAPassword) {
     };
     for (const auto& c : cases) {
         CConfRoomPasswordDlg dialog;
-        const int result = Run(dialog, [&](QDialog& d) {
+        const int result = RunModal(dialog, [&](QDialog& d) {
             QTest::keyClicks(EditOf(d), "secret");
             c.close(d);
         });
@@ -85,9 +85,9 @@ TEST(AdminPassword, DigitsOnlyWithinTheLimitAndTrimmed) {
     QLineEdit* edit = EditOf(dialog);
     QTest::keyClicks(edit, "1a2b345");
     EXPECT_EQ(edit->text(), "1234");
-    edit->setText(" 0123 "); // pasted with blanks around it
+    edit->setText(" 12 "); // pasted with blanks around it
     dialog.accept();
-    EXPECT_EQ(dialog.Password(), "0123");
+    EXPECT_EQ(dialog.Password(), "12");
     EXPECT_TRUE(edit->text().isEmpty());
 }
 

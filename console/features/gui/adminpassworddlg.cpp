@@ -1,7 +1,6 @@
 #include "features/gui/adminpassworddlg.h"
 
 #include "common/langtable.h"
-#include "common/secret.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -18,18 +17,6 @@ CAdminPasswordDlg::CAdminPasswordDlg(int maxLength, QWidget* parent)
     Edit()->setMaxLength(maxLength);
     Edit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit()));
-}
-
-CAdminPasswordDlg::~CAdminPasswordDlg() {
-    WipeSecret(password_);
-}
-
-void CAdminPasswordDlg::accept() {
-    WipeSecret(password_);
-    QString typed = Edit()->text();
-    password_ = typed.trimmed();
-    WipeSecret(typed);
-    CPasswordDlg::accept();
 }
 
 bool CAdminPasswordPrompt::AskAdminPassword(int maxLength, QString& password) {

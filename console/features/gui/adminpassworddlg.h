@@ -15,16 +15,10 @@ public:
 
     // At most `maxLength` digits (adminlock::MaxLength).
     explicit CAdminPasswordDlg(int maxLength, QWidget* parent = nullptr);
-    ~CAdminPasswordDlg() override;
 
-    // After OK: what was typed, without blanks at its ends. The dialog wipes its copy when it
-    // goes.
-    QString Password() const { return password_; }
-
-    void accept() override;
-
-private:
-    QString password_;
+protected:
+    // What was typed without blanks at its ends (a pasted password).
+    QString Keep(const QString& typed) const override { return typed.trimmed(); }
 };
 
 class CAdminPasswordPrompt : public IAdminPasswordPrompt {

@@ -1,6 +1,5 @@
 #include "features/gui/confroompassworddlg.h"
 
-#include "common/secret.h"
 #include "ui/captionbar.h"
 
 #include <QLineEdit>
@@ -8,10 +7,6 @@
 CConfRoomPasswordDlg::CConfRoomPasswordDlg(QWidget* parent)
     : CPasswordDlg(kKindConfRoom, "#:dlg_confroom_input_password", parent) {
     setObjectName(QStringLiteral("396"));
-}
-
-CConfRoomPasswordDlg::~CConfRoomPasswordDlg() {
-    WipeSecret(password_);
 }
 
 void CConfRoomPasswordDlg::SetTitle(int kind, const QString& initial) {
@@ -27,10 +22,4 @@ void CConfRoomPasswordDlg::SetMaxLength(int limit, int) {
 
 int CConfRoomPasswordDlg::DoModal() {
     return CPasswordDlg::DoModal() == 1 ? 1 : 2;
-}
-
-void CConfRoomPasswordDlg::accept() {
-    WipeSecret(password_);
-    password_ = Edit()->text();
-    CPasswordDlg::accept();
 }

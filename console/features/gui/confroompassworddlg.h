@@ -15,21 +15,12 @@ public:
     static constexpr int kKindLogOn = 32;
 
     explicit CConfRoomPasswordDlg(QWidget* parent = nullptr);
-    ~CConfRoomPasswordDlg() override;
 
     // The title kind and the edit's first text.
     void SetTitle(int kind, const QString& initial);
     // The edit's length limit (the second value changes nothing).
     void SetMaxLength(int limit, int second);
-    // The modal run, through the modal service: 1 (OK) or 2 (Cancel, Escape, close button).
+    // The modal run: 1 (OK; Password() holds the text exactly as typed) or 2 (Cancel, Escape,
+    // the close button).
     int DoModal();
-
-    // What the operator typed, exactly, after OK; empty otherwise. The dialog wipes its copy
-    // when it goes.
-    QString Password() const { return password_; }
-
-    void accept() override;
-
-private:
-    QString password_;
 };

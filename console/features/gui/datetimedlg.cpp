@@ -84,14 +84,8 @@ CDateTimeDlg::CDateTimeDlg(IRequestContext& requests, QWidget* parent)
     amPm->addButton(am_);
     amPm->addButton(pm_);
 
-    auto* ok = Button(kIdOk, "#:dlg_ok");
-    ok->setGeometry(322, 256, 80, 26);
-    ok->setDefault(true);
-    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
-    cancel->setGeometry(408, 256, 80, 26);
+    OkCancel(322, 256, QSize(80, 26), 86);
 
-    connect(ok, &QPushButton::clicked, this, &CDateTimeDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(clockButton_, &QPushButton::clicked, this, &CDateTimeDlg::SwitchClock);
     connect(orderButton_, &QPushButton::clicked, this, &CDateTimeDlg::SwitchOrder);
     connect(calendar_, &QCalendarWidget::selectionChanged, this, &CDateTimeDlg::ShowDate);

@@ -86,6 +86,16 @@ CSkinButton* CFeatureDlg::ApplyOkCancel(int left, int top) {
     return apply;
 }
 
+void CFeatureDlg::OkCancel(int left, int top, QSize size, int step) {
+    auto* ok = Button(kIdOk, "#:dlg_ok");
+    ok->setGeometry(QRect(QPoint(left, top), size));
+    ok->setDefault(true);
+    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
+    cancel->setGeometry(QRect(QPoint(left + step, top), size));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
 QLabel* CFeatureDlg::Label(int id, const char* key) {
     return Named(new QLabel(TranslateKey(QString::fromLatin1(key)), this), id);
 }

@@ -5,6 +5,7 @@
 // PBX replies while they are open.
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class CCaptionBar;
@@ -47,6 +48,9 @@ protected:
     // The Apply, OK and Cancel buttons side by side from (left, top): OK accepts, Cancel
     // rejects; the caller connects the Apply button it gets back.
     CSkinButton* ApplyOkCancel(int left, int top);
+    // The OK (default) and Cancel buttons of `size` from (left, top), `step` apart: OK accepts,
+    // Cancel rejects.
+    void OkCancel(int left, int top, QSize size, int step);
 
     CCaptionBar* Caption() const { return caption_; }
     CSkinButton* CloseButton() const { return close_; }

@@ -45,17 +45,11 @@ CPagingDlg::CPagingDlg(IRequestContext& requests, uint8_t model, QWidget* parent
         systemWide->setGeometry(allExternal->geometry());
     }
 
-    auto* ok = Button(kIdOk, "#:dlg_ok");
-    ok->setGeometry(214, 320, 80, 26);
-    ok->setDefault(true);
-    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
-    cancel->setGeometry(300, 320, 80, 26);
+    OkCancel(214, 320, QSize(80, 26), 86);
 
     connect(allInternal, &QPushButton::clicked, this, [this] { ChooseAll(paging::kAllInternal); });
     connect(allExternal, &QPushButton::clicked, this, [this] { ChooseAll(paging::kAllExternal); });
     connect(systemWide, &QPushButton::clicked, this, [this] { ChooseAll(paging::kSystemWide); });
-    connect(ok, &QPushButton::clicked, this, &CPagingDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QListWidget* CPagingDlg::ZoneList(int id, const char* key, int count) {

@@ -1,5 +1,6 @@
 #include "features/gui/passworddlg.h"
 
+#include "common/secret.h"
 #include "ui/skinbutton.h"
 
 #include <QLabel>
@@ -17,18 +18,13 @@ CPasswordDlg::CPasswordDlg(int titleSubKind, const char* promptKey, QWidget* par
     edit_->setObjectName(QString::number(kIdPassword));
     edit_->setEchoMode(QLineEdit::Password);
     edit_->setGeometry(138, 40, 163, 20);
-    auto* ok = Button(kIdOk, "#:dlg_ok");
-    ok->setGeometry(51, 83, 88, 21);
-    ok->setDefault(true);
-    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
-    cancel->setGeometry(189, 83, 88, 21);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    OkCancel(51, 83, QSize(88, 21), 138);
     edit_->setFocus();
 }
 
 CPasswordDlg::~CPasswordDlg() {
     ClearEdit();
+    WipeSecret(password_);
 }
 
 void CPasswordDlg::ClearEdit() {
@@ -36,7 +32,31 @@ void CPasswordDlg::ClearEdit() {
     edit_->setText(QString());
 }
 
+void CPasswordDlg::Take() {
+    WipeSecret(password_);
+    QString typed = edit_->text();
+    password_ = Keep(typed);
+    WipeSecret(typed);
+    taken_ = true;
+}
+
+int CPasswordDlg::DoModal() {
+    taken_ = false;
+    const int result = CFeatureDlg::DoModal();
+    if (result == 1 && !taken_)
+        Take();
+    ClearEdit();
+    return result;
+}
+
+void CPasswordDlg::accept() {
+    Take();
+    CFeatureDlg::accept();
+}
+
 void CPasswordDlg::done(int result) {
+    if (result != Accepted)
+        WipeSecret(password_);
     ClearEdit();
     CFeatureDlg::done(result);
 }

@@ -20,10 +20,10 @@ void CHotDeskPasswordDlg::OnOK() {
     switch (result) {
     case HotDeskSubmit::Sent:
         sent_ = true;
-        CPasswordDlg::accept();
+        CFeatureDlg::accept();
         break;
     case HotDeskSubmit::Empty:
-        CPasswordDlg::accept();
+        CFeatureDlg::accept();
         break;
     case HotDeskSubmit::TooShort:
         ShowMsgBoxKeys("#:warning_hotdesk_password_length", "#:title_error", kMsgBoxOk);
