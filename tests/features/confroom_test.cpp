@@ -17,6 +17,7 @@
 #include "ui/vemomenu.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,21 @@ TEST(ConfRoomDialog, ActiveRoomDeactivatesAtOnceAndAnswersAreReported) {
     EXPECT_EQ(f.results, (QStringList{"#:title_error #:dlg_conf_deactivate_in_used",
                                       "#:title_inform #:dlg_conf_activate_success"}));
     EXPECT_TRUE(f.dialog->Rooms().At(1).activated);
+}
+
+TEST(ConfRoomDialog, TheMenuKeyOnARoomButtonOpensItsMenu) {
+    DialogFixture f(reqtest::kShortIdType);
+    f.List();
+    QTest::keyClick(f.dialog->RoomButton(1), Qt::Key_F10, Qt::ShiftModifier);
+    msg::dispatchPosted();
+    ASSERT_NO_FATAL_FAILURE(f.Choose()); // room 123 is active: Deactivate
+    ASSERT_EQ(f.context.link.sent.size(), 1u);
+    EXPECT_EQ(reqtest::ToHex(f.context.link.sent[0]), "49 16 00 06 12 34 20 31 32 33");
+    // An empty record's button has no menu.
+    f.dialog->ShownMenu()->close();
+    QTest::keyClick(f.dialog->RoomButton(4), Qt::Key_Menu);
+    msg::dispatchPosted();
+    EXPECT_EQ(f.dialog->ShownMenu(), nullptr);
 }
 
 TEST(ConfRoomDialog, RightClickOffersNothingWithoutARoomOrALogOn) {

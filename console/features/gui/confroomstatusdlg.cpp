@@ -13,6 +13,9 @@
 
 #include <QCursor>
 #include <QGroupBox>
+#include <QKeyEvent>
+
+#include <utility>
 
 namespace confroomdlg {
 
@@ -56,6 +59,7 @@ CConfRoomStatusDlg::CConfRoomStatusDlg(IRequestContext& requests, CWndRegistry& 
             confroomdlg::kGridLeft + (i % confroomdlg::kColumns) * confroomdlg::kRoomStepX,
             confroomdlg::kGridTop + (i / confroomdlg::kColumns) * confroomdlg::kRoomStepY,
             confroomdlg::kRoomWidth, confroomdlg::kRoomHeight);
+        button->installEventFilter(this);
         buttons_[size_t(i)] = button;
         Refresh(i);
     }
@@ -75,6 +79,22 @@ void CConfRoomStatusDlg::showEvent(QShowEvent* e) {
         return;
     listAsked_ = true;
     CMsgPacket(requests_).ReqGetAllConfRoom(requests_.OwnNumber());
+}
+
+bool CConfRoomStatusDlg::eventFilter(QObject* watched, QEvent* e) {
+    // The menu key (or Shift+F10) on a room button does what a right click does.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        auto* button = qobject_cast<CSkinButton*>(watched);
+        if (menuKey && button && SelectRoom(button->numberText)) {
+            keyMenuAt_ = button->mapToGlobal(button->rect().center());
+            msg::postMessage(this, msg::WM_CONFROOM_MENU);
+            return true;
+        }
+    }
+    return CFeatureDlg::eventFilter(watched, e);
 }
 
 void CConfRoomStatusDlg::done(int result) {
@@ -198,7 +218,8 @@ void CConfRoomStatusDlg::ShowRoomMenu() {
         if (const uint32_t command = VemoMenu::CommandOf(action))
             msg::postMessage(this, msg::WM_COMMAND, command);
     });
-    sub->popup(QCursor::pos());
+    // From the keyboard the menu opens on its room's button, from the mouse at the pointer.
+    sub->popup(std::exchange(keyMenuAt_, std::nullopt).value_or(QCursor::pos()));
 }
 
 void CConfRoomStatusDlg::ClearSelection() {

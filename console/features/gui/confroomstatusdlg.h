@@ -9,9 +9,12 @@
 #include "msg/msg.h"
 #include "pbxlink/replytargets.h"
 
+#include <QPoint>
+
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CSkinButton;
 class CWndRegistry;
@@ -72,6 +75,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ShowRoomMenu();
@@ -88,6 +92,7 @@ private:
     QGroupBox* status_;
     std::unique_ptr<VemoMenu> menu_;
     bool menuActivates_ = false;
+    std::optional<QPoint> keyMenuAt_; // where a menu asked for from the keyboard opens
     QString selected_;
     bool listAsked_ = false;
 };
