@@ -79,6 +79,8 @@ TEST_F(ConfRoomPbx, ARoomActivatesAndItsEventUpdatesTheDialog) {
         EXPECT_TRUE(dialog.StatusText().endsWith("(2/3)"));
         ASSERT_TRUE(PumpUntil([&] { return !results.isEmpty(); }, 20s));
         EXPECT_EQ(results, QStringList{"#:dlg_conf_activate_success"});
+        // The event told the change: the list is not asked for again.
+        EXPECT_EQ(pbx.ReceivedOf(0x4911).size(), 1u);
 
         // A participant joins room 3030 (never room 301 or 302 by a part of its number).
         pbx.sim->SendPayload(rooms->MemberEvent("3030", 1));
@@ -91,6 +93,38 @@ TEST_F(ConfRoomPbx, ARoomActivatesAndItsEventUpdatesTheDialog) {
         const std::pair<int, uint32_t> told{wnd::kPopupConfRoomStatus, msg::WM_LOGOFF};
         EXPECT_NE(std::find(windows.popupPosts.begin(), windows.popupPosts.end(), told),
                   windows.popupPosts.end());
+        windows.confRoom = nullptr;
+    }
+}
+
+TEST_F(ConfRoomPbx, WithoutRoomEventsTheListIsAskedForAgain) {
+    // A short-id system over the console's own link: rooms are four characters, no events.
+    ASSERT_NO_FATAL_FAILURE(Start(pbxsim::Transport::Udp, 119, pbxsim::LogonConfig{}, 16));
+    rooms = std::make_unique<pbxsim::ConfRoomPbx>(pbxsim::Bytes{0x2A, 0xAA}, false);
+    rooms->SetRooms({{"71", 1, true, ""}, {"72", 0, false, ""}});
+    pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return rooms->Answer(p); });
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    CWndRegistry registry;
+    QStringList results;
+    {
+        CConfRoomStatusDlg dialog(session->RequestContext(), registry,
+                                  [&](const QString&, const QString& text) { results << text; });
+        windows.confRoom = &dialog;
+        dialog.show();
+        ASSERT_TRUE(PumpUntil([&] { return dialog.Rooms().Count() == 2; }, 20s));
+        ASSERT_TRUE(dialog.SelectRoom(dialog.RoomButton(0)->numberText)); // active: deactivate
+        msg::sendMessage(&dialog, msg::WM_CONFROOM_MENU);
+        ASSERT_TRUE(dialog.ShownMenu());
+        dialog.ShownMenu()->actions().front()->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return !dialog.Rooms().At(0).activated; }, 20s));
+        // Console 2000, room 71 as four characters.
+        ASSERT_EQ(pbx.ReceivedOf(0x4916).size(), 1u);
+        EXPECT_EQ(pbx.ReceivedOf(0x4916)[0],
+                  pbxsim::Bytes({0x49, 0x16, 0x00, 0x06, 0x2A, 0xAA, 0x20, 0x20, 0x37, 0x31}));
+        EXPECT_EQ(pbx.ReceivedOf(0x4911).size(), 2u);
+        EXPECT_TRUE(dialog.StatusText().endsWith("(0/2)"));
+        EXPECT_EQ(results, QStringList{"#:dlg_conf_deactivate_success"});
         windows.confRoom = nullptr;
     }
 }

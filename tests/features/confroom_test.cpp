@@ -298,6 +298,9 @@ TEST(ConfRoomDialog, ActiveRoomDeactivatesAtOnceAndAnswersAreReported) {
     EXPECT_EQ(f.results, (QStringList{"#:title_error #:dlg_conf_deactivate_in_used",
                                       "#:title_inform #:dlg_conf_activate_success"}));
     EXPECT_TRUE(f.dialog->Rooms().At(1).activated);
+    // Without room events on this system, a success asks for the list again.
+    ASSERT_EQ(f.context.link.sent.size(), 2u);
+    EXPECT_EQ(reqtest::ToHex(f.context.link.sent[1]), "49 11 12 34");
 }
 
 TEST(ConfRoomDialog, TheMenuKeyOnARoomButtonOpensItsMenu) {

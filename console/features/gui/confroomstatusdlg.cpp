@@ -164,17 +164,23 @@ void CConfRoomStatusDlg::OnMemberJoinLeave(const QString& room, uint8_t members,
 void CConfRoomStatusDlg::OnActivateResult(const QString&, int ok, uint8_t error) {
     if (!Accepts("RXQVN3G_HLS2_QVNI_ACTIVATE_CONFROOM_REP"))
         return;
-    const confroom::Outcome outcome = confroom::ResultMessage(true, ok != 0, error);
-    if (resultBox_)
-        resultBox_(outcome.titleKey, outcome.textKey);
+    Report(true, ok != 0, error);
 }
 
 void CConfRoomStatusDlg::OnDeactivateResult(const QString&, int ok, uint8_t error) {
     if (!Accepts("RXQVN3G_HLS2_QVNI_DEACTIVATE_CONFROOM_REP"))
         return;
-    const confroom::Outcome outcome = confroom::ResultMessage(false, ok != 0, error);
+    Report(false, ok != 0, error);
+}
+
+void CConfRoomStatusDlg::Report(bool activate, bool ok, uint8_t error) {
+    const confroom::Outcome outcome = confroom::ResultMessage(activate, ok, error);
     if (resultBox_)
         resultBox_(outcome.titleKey, outcome.textKey);
+    // Only the long-identifier systems report a switched room as an event; on the others the
+    // list is asked for again, so the buttons do not keep the old state.
+    if (ok && !IsLongIdSystem(requests_.SystemType()))
+        CMsgPacket(requests_).ReqGetAllConfRoom(requests_.OwnNumber());
 }
 
 bool CConfRoomStatusDlg::SelectRoom(const QString& buttonText) {

@@ -79,6 +79,8 @@ protected:
 
 private:
     void ShowRoomMenu();
+    // An answer's message box, and the list again after a switch the PBX sends no event for.
+    void Report(bool activate, bool ok, uint8_t error);
     void ClearSelection();
     void Refresh(int index);
     void RefreshStatus();
