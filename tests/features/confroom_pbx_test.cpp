@@ -8,6 +8,7 @@
 #include "confrooms.h"
 #include "features/gui/confroompassworddlg.h"
 #include "features/gui/confroomstatusdlg.h"
+#include "msg/messages.h"
 #include "ui/modal.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"
