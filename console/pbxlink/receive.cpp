@@ -55,8 +55,7 @@ TraceMask ReceivedSecret(const RxMessage& message, bool whole) {
     case RxSecret::AdminPassword: // the own identifier, then the password to the end
         return {message.payload + 2, m.size()};
     case RxSecret::AuthCode:
-        // The long layout is only traced, never decoded: its whole payload is hidden, so no
-        // guess at where the code stands can show it.
+        // The long layout (a mode byte, then the code or a write's result) is hidden whole.
         if (message.longId)
             return {message.payload, m.size()};
         // Read mode (kind 0): the code's length at 10, then the code.

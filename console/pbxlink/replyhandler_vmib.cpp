@@ -9,6 +9,8 @@ namespace replyvmib {
 // The greeting dialog's table has 70 rows.
 constexpr int kMaxGreetings = 70;
 constexpr size_t kGreetingEntrySize = 3;
+// The long-identifier systems have system codes only.
+constexpr int kZqCodeType = 1;
 
 } // namespace replyvmib
 
@@ -55,9 +57,25 @@ bool CQVNReplyHandler::OnAuthCodeInfo(RxMessage& r) {
 }
 
 bool CQVNReplyHandler::OnAuthCodeSetting(RxMessage& r) {
-    // With the long identifier the reply is read by nobody: traced only.
-    if (r.longId)
+    // The long-identifier layout has a mode byte, then the read code's counted password or the
+    // write's result (and its reason when it failed); those systems have system codes only and
+    // name no code, so the open dialog takes it as the answer to its last request.
+    if (r.longId) {
+        const size_t p = r.payload;
+        const uint8_t mode = r.m.u8(p);
+        if (!r.m.ok() || !r.m.has(p + 1, 1))
+            return false;
+        if (mode != 0) {
+            const int ok = r.m.u8(p + 1) == 1 ? 1 : 0;
+            const uint8_t reason = ok ? 0 : replyparse::ByteOr(r.m, p + 2, 0);
+            context_.Forwarders().OnAuthCodeSetResult(replyvmib::kZqCodeType, 0, ok, reason);
+            return true;
+        }
+        size_t at = p + 1;
+        const QString code = replyparse::Counted(r.m, at).trimmed();
+        context_.Forwarders().OnAuthCodeSetting(replyvmib::kZqCodeType, 0, code, 0, 0, 0);
         return true;
+    }
     const uint8_t kind = r.m.u8(6);
     const uint8_t type = r.m.u8(7);
     const uint16_t index = r.m.u16(8);

@@ -151,8 +151,8 @@ TEST(ReplyFrame, SecretsAreMaskedInTheTrace) {
         {"authorization code, short id", kShortType, 0x4926,
          Reply(0x4926, false, Cat({{0, 1}, Word(3), Counted("987")})),
          "49  26  00  0a  12  34  00  01  00  03  03  **  **  **"},
-        // The long layout is only traced: all of its payload is hidden, wherever the code
-        // stands (two bytes after the short layout's offset, or right after the kind byte).
+        // All of the long layout's payload is hidden, wherever the code stands (two bytes after
+        // the short layout's offset, or right after the kind byte).
         {"authorization code, long id", kLongType, 0x4926,
          Reply(0x4926, true, Cat({{0, 1}, Word(3), Counted("98")})),
          "49  26  00  0b  00  00  12  34  **  **  **  **  **  **  **"},
