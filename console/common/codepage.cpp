@@ -20,3 +20,17 @@ QByteArray EncodeCodePage(const QString& text) {
         return text.toLatin1();
     return encoder.encode(text);
 }
+
+QByteArray EncodeCodePageFit(const QString& text, int maxBytes) {
+    QByteArray out;
+    // One code point at a time (a surrogate pair stays together).
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = EncodeCodePage(text.mid(i, n));
+        if (out.size() + bytes.size() > maxBytes)
+            break;
+        out += bytes;
+        i += n;
+    }
+    return out;
+}

@@ -9,3 +9,6 @@
 QString DecodeCodePage(QByteArrayView bytes);
 // The reverse; characters the code page cannot hold become '?'.
 QByteArray EncodeCodePage(const QString& text);
+// The encoding of the longest start of `text` that fits `maxBytes` bytes, whole characters only:
+// a fixed PBX field never ends in part of a character.
+QByteArray EncodeCodePageFit(const QString& text, int maxBytes);

@@ -34,7 +34,7 @@ constexpr CommandDef kCommands[] = {
     {cmd::kPrint, "#:menu_file_print", kGuardNone, N::LogBookPrinting},
     {cmd::kExit, "#:menu_file_exit_program", kGuardNone, N::Nothing},
     // Tool
-    {cmd::kStationName, "#:menu_tool_stn_name_change", L, N::FeatureDialogs},
+    {cmd::kStationName, "#:menu_tool_stn_name_change", L, N::BuiltFeatures},
     {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L, N::BuiltFeatures},
     {cmd::kPaging, "#:menu_tool_paging", L, N::BuiltFeatures},
     {cmd::kMusic, "#:menu_tool_music", L, N::BuiltFeatures},

@@ -23,12 +23,16 @@ void OpenPreselectMessageDialog(CMainFrame& frame);
 // PBX one after the other.
 void OpenCustomMessageDialog(CMainFrame& frame);
 // The flexible button dialogs (menu command 32894): the list dialog, registered as pop-up 3
-// while it runs; nothing yet on the long-identifier systems.
+// while it runs; on the long-identifier systems the list of their own (pop-up 11).
 void OpenFlexButtonDialog(CMainFrame& frame);
 // The date-and-time command: reads the PBX's date and time; its report opens the dialog.
 void RequestDateTime(CMainFrame& frame);
 // The paging dialog, run modally.
 void OpenPagingDialog(CMainFrame& frame);
+// The flexible button dialog of the long-identifier systems (103, 104), run modally as pop-up 11.
+void OpenZqFlexButtonDialog(CMainFrame& frame);
+// The station name dialog, run modally.
+void OpenStationNameDialog(CMainFrame& frame);
 // The PBX alarm window, made on the first alarm: registered as pop-up 12 until it closes.
 QWidget* CreateAlarmDialog(CMainFrame& frame);
 // Where the alarm window passes its text on: the SMS window's dialogs.

@@ -23,8 +23,10 @@ public:
 void OpenFlexButtonDialog(CMainFrame& frame) {
     CSession& session = frame.Session();
     // The long-identifier systems program their buttons in a dialog of their own.
-    if (IsLongIdSystem(session.SystemType()))
+    if (IsLongIdSystem(session.SystemType())) {
+        OpenZqFlexButtonDialog(frame);
         return;
+    }
     CFlexBtnListDlg::PbxModel pbx;
     pbx.model = session.GetModelLetter();
     pbx.versionE5 = session.SysInfoManager().IsVersionE5() != 0;

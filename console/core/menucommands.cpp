@@ -174,6 +174,9 @@ void CFrameCommandHost::Perform(uint32_t command) {
     case cmd::kPrepaidCall:
         OpenPrepaidCallDialog(frame_);
         return;
+    case cmd::kStationName:
+        OpenStationNameDialog(frame_);
+        return;
     case cmd::kDialingCodes:
         RunCodeSettingDialog(
             frame_.Settings(), [frame = &frame_] { frame->SaveSettings(); }, &frame_);

@@ -1,0 +1,139 @@
+#include "features/gui/zqflexbtnlistdlg.h"
+
+#include "common/langtable.h"
+#include "common/msgbox.h"
+#include "common/wndregistry.h"
+#include "features/gui/stationrangepicker.h"
+#include "features/gui/zqflexbtnsetdlg.h"
+#include "features/stationrange.h"
+#include "pbxlink/linkcontext.h"
+#include "ui/listctrl.h"
+#include "ui/skinbutton.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTreeWidgetItem>
+
+namespace zqflexlist {
+constexpr int kWidth = 570;
+constexpr int kHeight = 472;
+constexpr int kTitleSubKind = 17;
+
+struct Column {
+    const char* key;
+    int width;
+};
+constexpr Column kColumns[] = {
+    {"#:flexbtn_zq_field_btnno", 70},   {"#:flexbtn_zq_field_type", 100},
+    {"#:flexbtn_zq_field_value", 150},  {"#:flexbtn_zq_field_ringopt", 100},
+    {"#:flexbtn_zq_field_access", 100},
+};
+
+void Warn(const char* key) {
+    ShowMsgBoxKeys(QString::fromLatin1(key), QStringLiteral("#:title_warning"), kMsgBoxOk);
+}
+} // namespace zqflexlist
+
+CZqFlexBtnListDlg::CZqFlexBtnListDlg(IRequestContext& requests, CWndRegistry& registry,
+                                     QWidget* parent)
+    : CFeatureDlg(zqflexlist::kTitleSubKind, zqflexlist::kWidth, zqflexlist::kHeight, parent),
+      requests_(requests), slot_(registry, wnd::kPopupZqFlexBtnList, this, requests.TraceSink()) {
+    using namespace zqflexlist;
+    setObjectName(QStringLiteral("406"));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_flex_title")));
+    Group(1159, "#:dlg_flex_range")->setGeometry(12, 34, 546, 58);
+    picker_ = new CStationRangePicker(this);
+    picker_->setObjectName(QString::number(kIdRange));
+    picker_->setGeometry(24, 56, 220, 26);
+    auto* read = Button(kIdRead, "#:dlg_read");
+    read->setGeometry(290, 56, 85, 26);
+    auto* setting = Button(kIdSetting, "#:dlg_flex_setting");
+    setting->setGeometry(385, 56, 85, 26);
+
+    list_ = new CListCtrl(this);
+    list_->setObjectName(QString::number(kIdList));
+    list_->setGeometry(12, 102, 546, 320);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->SetGridLines(true);
+    list_->header()->setDefaultAlignment(Qt::AlignCenter);
+    for (const Column& c : kColumns)
+        list_->InsertColumn(list_->GetColumnCount(), TranslateKey(QString::fromLatin1(c.key)),
+                            c.width);
+    for (int i = 0; i < zqflex::kButtonCount; ++i) {
+        rows_[size_t(i)].number = i + 1;
+        list_->InsertItem(i, QString::number(i + 1));
+        for (int column = 0; column < list_->GetColumnCount(); ++column)
+            list_->Row(i)->setTextAlignment(column, Qt::AlignCenter);
+    }
+
+    auto* close = Button(kIdCancel, "#:dlg_close");
+    close->setGeometry(473, 434, 85, 26);
+    connect(read, &QPushButton::clicked, this, &CZqFlexBtnListDlg::ReadButtons);
+    connect(setting, &QPushButton::clicked, this, &CZqFlexBtnListDlg::OnSetting);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    slot_.SetOpen(true);
+}
+
+CZqFlexBtnListDlg::~CZqFlexBtnListDlg() = default;
+
+void CZqFlexBtnListDlg::done(int result) {
+    slot_.SetOpen(false);
+    CFeatureDlg::done(result);
+}
+
+void CZqFlexBtnListDlg::SetButtonRow(int number, int type, const QString& text, int option,
+                                     int access) {
+    if (!slot_.Accepts(QStringLiteral("QVN_FLEXBTN_ASSIGN_REP")))
+        return;
+    if (number < 1 || number > zqflex::kButtonCount)
+        return;
+    rows_[size_t(number - 1)] = zqflex::FromReport(number, type, text, option, access);
+    ShowRow(number - 1);
+}
+
+void CZqFlexBtnListDlg::ShowRow(int index) {
+    const zqflex::Cells cells = zqflex::CellsOf(rows_[size_t(index)]);
+    list_->SetItemText(index, 1, cells.type);
+    list_->SetItemText(index, 2, cells.value);
+    list_->SetItemText(index, 3, cells.ring);
+    list_->SetItemText(index, 4, cells.access);
+}
+
+bool CZqFlexBtnListDlg::ReadButtons() {
+    // No bound is a range warning here; one alone names the range of that one station.
+    if (picker_->First().isEmpty() && picker_->Last().isEmpty()) {
+        zqflexlist::Warn("#:warning_select_valide_range");
+        return false;
+    }
+    picker_->TakeBounds();
+    const QString first = picker_->First();
+    const QString last = picker_->Last();
+    // A reversed range, or a number the PBX's four-byte field cannot hold, is refused.
+    if (stationrange::Validate(first, last) != stationrange::Check::Ok ||
+        !zqflex::PackStation(first) || !zqflex::PackStation(last)) {
+        zqflexlist::Warn("#:warning_select_valide_range");
+        return false;
+    }
+    readFirst_ = first;
+    readLast_ = last;
+    return zqflex::SendRead(requests_, first, last);
+}
+
+void CZqFlexBtnListDlg::OnSetting() {
+    // Buttons are written for the range just read, never for one the read refused.
+    if (!ReadButtons())
+        return;
+    QTreeWidgetItem* item = list_->currentItem();
+    const int index = item && item->isSelected() ? list_->indexOfTopLevelItem(item) : -1;
+    if (index < 0) {
+        zqflexlist::Warn("#:warning_select_flex_btn");
+        return;
+    }
+    {
+        CZqFlexBtnSetDlg dialog(requests_, this);
+        dialog.SetValues(readFirst_, readLast_, rows_[size_t(index)]);
+        dialog.DoModal();
+    }
+    ReadButtons();
+}
