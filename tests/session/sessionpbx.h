@@ -91,13 +91,17 @@ public:
     ICallLogList* LogList() override { return logList; }
     ICallLogRows* LogBookRows() override { return logRows; }
 
-    // IReplyForwarders, IReplyDialogs: nothing is open, but for the flexible-button list a
+    // IReplyForwarders, IReplyDialogs: nothing is open, but for the flexible-button lists a
     // test opens.
     void OnFlexBtnReply(int button, int type, int value, const QString& text) override {
         if (flexBtnList)
             flexBtnList(button, type, value, text);
     }
-    void OnZqFlexBtnReply(int, int, const QString&, int, int) override {}
+    void OnZqFlexBtnReply(int number, int type, const QString& text, int option,
+                          int access) override {
+        if (zqFlexReply)
+            zqFlexReply(number, type, text, option, access);
+    }
     void ShowAlarm(int, const QString&, int) override {}
     void OnPrepaidCallInfo(int, const QString&, const QString&, const QString&) override {}
     void OnStationSMSEvent(const QString&, const QString&, const QString&) override {}
@@ -131,6 +135,8 @@ public:
     std::vector<std::pair<int, int>> progress;
     msg::MessageTarget* stationView = nullptr;
     IConfRoomStatusSink* confRoom = nullptr; // the conference room dialog, when one is open
+    // The flexible-button list of the long-identifier systems, when one is open.
+    std::function<void(int, int, const QString&, int, int)> zqFlexReply;
     std::function<void(int)> stationPanes; // the station window's panes, when one is open
     std::function<void(int, int, int, const QString&)> flexBtnList;
     // The log book window, when a test opens one.

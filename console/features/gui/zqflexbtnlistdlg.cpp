@@ -15,7 +15,7 @@
 #include <QTreeWidgetItem>
 
 namespace zqflexlist {
-constexpr int kWidth = 570;
+constexpr int kWidth = 610;
 constexpr int kHeight = 472;
 constexpr int kTitleSubKind = 17;
 
@@ -24,9 +24,9 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[] = {
-    {"#:flexbtn_zq_field_btnno", 70},   {"#:flexbtn_zq_field_type", 100},
-    {"#:flexbtn_zq_field_value", 150},  {"#:flexbtn_zq_field_ringopt", 100},
-    {"#:flexbtn_zq_field_access", 100},
+    {"#:flexbtn_zq_field_btnno", 70},   {"#:flexbtn_zq_field_type", 130},
+    {"#:flexbtn_zq_field_value", 130},  {"#:flexbtn_zq_field_ringopt", 120},
+    {"#:flexbtn_zq_field_access", 120},
 };
 
 void Warn(const char* key) {
@@ -41,7 +41,7 @@ CZqFlexBtnListDlg::CZqFlexBtnListDlg(IRequestContext& requests, CWndRegistry& re
     using namespace zqflexlist;
     setObjectName(QStringLiteral("406"));
     setWindowTitle(TranslateKey(QStringLiteral("#:dlg_flex_title")));
-    Group(1159, "#:dlg_flex_range")->setGeometry(12, 34, 546, 58);
+    Group(1159, "#:dlg_flex_range")->setGeometry(12, 34, 586, 58);
     picker_ = new CStationRangePicker(this);
     picker_->setObjectName(QString::number(kIdRange));
     picker_->setGeometry(24, 56, 220, 26);
@@ -52,7 +52,7 @@ CZqFlexBtnListDlg::CZqFlexBtnListDlg(IRequestContext& requests, CWndRegistry& re
 
     list_ = new CListCtrl(this);
     list_->setObjectName(QString::number(kIdList));
-    list_->setGeometry(12, 102, 546, 320);
+    list_->setGeometry(12, 102, 586, 320);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->SetGridLines(true);
@@ -68,7 +68,7 @@ CZqFlexBtnListDlg::CZqFlexBtnListDlg(IRequestContext& requests, CWndRegistry& re
     }
 
     auto* close = Button(kIdCancel, "#:dlg_close");
-    close->setGeometry(473, 434, 85, 26);
+    close->setGeometry(513, 434, 85, 26);
     connect(read, &QPushButton::clicked, this, &CZqFlexBtnListDlg::ReadButtons);
     connect(setting, &QPushButton::clicked, this, &CZqFlexBtnListDlg::OnSetting);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -88,6 +88,7 @@ void CZqFlexBtnSetDlg::SetValues(const QString& first, const QString& last,
     first_->setText(first);
     last_->setText(last);
     button_ = row.number;
+    type_->setFocus();
     // A row no report has filled leaves the controls as they are.
     if (row.number < 1 || row.number > zqflex::kButtonCount || row.type < 0)
         return;
