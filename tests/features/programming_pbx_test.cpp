@@ -34,13 +34,6 @@ protected:
         Start(transport, net, c, systemType);
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return programming->Answer(p); });
     }
-    std::vector<pbxsim::Bytes> Received(uint16_t code) const {
-        std::vector<pbxsim::Bytes> out;
-        for (const pbxsim::Bytes& p : pbx.sim->Packets())
-            if (pbxsim::CodeOf(p) == code)
-                out.push_back(p);
-        return out;
-    }
     std::unique_ptr<pbxsim::ProgrammingPbx> programming;
 };
 
@@ -61,7 +54,7 @@ TEST_F(ProgrammingPbx, ARenameReachesThePbxAndShowsWhenThePbxReportsIt) {
     }
     ASSERT_TRUE(pbx.WaitForReceived(0x490C));
     // Console 2000, write, port 2, the name in upper case (generation 2) in a 12-byte field.
-    EXPECT_EQ(Received(0x490C).back(),
+    EXPECT_EQ(pbx.ReceivedOf(0x490C).back(),
               pbxsim::Bytes({0x49, 0x0C, 0x00, 0x12, 0x2A, 0xAA, 0x00, 0x10, 0x00, 0x02, 'F',
                              'R',  'O',  'N',  'T',  ' ',  'D',  'E',  'S',  'K',  0x00, 0x00}));
     EXPECT_EQ(programming->Name(2), "FRONT DESK");
