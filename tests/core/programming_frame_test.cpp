@@ -1,0 +1,60 @@
+// The station name and flexible button commands in the program: which systems offer them, the
+// dialog each opens, and the frame's button-report forwarder reaching the open list.
+
+#include "testenv.h"
+
+#include "common/wndregistry.h"
+#include "core/commands.h"
+#include "core/mainframe.h"
+#include "core/menucommands.h"
+#include "core/qvnapp.h"
+#include "features/gui/stationnamedlg.h"
+#include "features/gui/zqflexbtnlistdlg.h"
+#include "ui/listctrl.h"
+#include "ui/modal.h"
+
+#include <gtest/gtest.h>
+
+namespace programmingframetest {
+
+class ProgrammingFrame : public ::testing::Test {
+protected:
+    void SetUp() override { testenv::resetProfile(); }
+
+    msg::ManualClockScope clock;
+    CQVNApp app;
+    CMainFrame frame{app};
+};
+
+TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheListOnlyOnTheLongIdentifierSystems) {
+    CFrameCommandHost host(frame);
+    QStringList opened;
+    QString row;
+    modal::AnswerScope answer([&](QDialog& d) {
+        if (auto* list = dynamic_cast<CZqFlexBtnListDlg*>(&d)) {
+            opened << "zq list";
+            EXPECT_EQ(frame.GetPopup(wnd::kPopupZqFlexBtnList), &d);
+            frame.OnZqFlexBtnReply(3, 1, "105", 2, 1);
+            row = list->List()->GetItemText(2, 2) + " " + list->List()->GetItemText(2, 3);
+        } else if (qobject_cast<CStationNameDlg*>(&d)) {
+            opened << "name";
+        } else {
+            opened << "other";
+        }
+        return int(QDialog::Rejected);
+    });
+    for (const uint16_t type : {uint16_t(16), uint16_t(64), uint16_t(103), uint16_t(104)}) {
+        frame.Settings().systemType = type;
+        const bool zq = type >= 103;
+        EXPECT_EQ(IsCommandAvailable(host, cmd::kFlexButtons), zq) << type;
+        EXPECT_TRUE(IsCommandAvailable(host, cmd::kStationName)) << type;
+        host.Perform(cmd::kFlexButtons);
+        host.Perform(cmd::kStationName);
+    }
+    EXPECT_EQ(opened, (QStringList{"name", "name", "zq list", "name", "zq list", "name"}));
+    EXPECT_EQ(row, "105 Delay 2(6 sec)");
+    EXPECT_EQ(frame.GetPopup(wnd::kPopupZqFlexBtnList), nullptr);
+    frame.OnZqFlexBtnReply(3, 1, "105", 2, 1); // no list: nothing
+}
+
+} // namespace programmingframetest
