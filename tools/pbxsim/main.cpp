@@ -3,6 +3,7 @@
 #include "confrooms.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
+#include "programming.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -239,6 +240,9 @@ int main(int argc, char** argv) {
     pbxsim::ConfRoomPbx rooms(ConsoleId(logon), logon.longId);
     rooms.SetRooms({{"71", 3, true, ""}, {"72", 0, false, ""}, {"73", 0, false, ""}});
     pbx.AddPart([&rooms](const pbxsim::Bytes& packet) { return rooms.Answer(packet); });
+    // Station renames and the flexible buttons of the long-id systems.
+    pbxsim::ProgrammingPbx programming(logon.longId);
+    pbx.AddPart([&programming](const pbxsim::Bytes& packet) { return programming.Answer(packet); });
     pbx.Attach(sim);
     std::string error;
     if (!sim.Start(&error)) {

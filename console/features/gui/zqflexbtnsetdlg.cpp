@@ -71,6 +71,8 @@ CZqFlexBtnSetDlg::CZqFlexBtnSetDlg(IRequestContext& requests, QWidget* parent)
     access_->setGeometry(140, 212, 218, 24);
 
     auto* apply = ApplyOkCancel(143, 258);
+    if (auto* ok = findChild<QPushButton*>(QString::number(kIdOk)))
+        ok->setDefault(true);
     connect(apply, &QPushButton::clicked, this, &CZqFlexBtnSetDlg::ApplyButton);
     connect(type_, &QComboBox::currentIndexChanged, this, &CZqFlexBtnSetDlg::OnTypeChanged);
 }
