@@ -232,7 +232,9 @@ TEST(ZqFlexSetDialog, TypeChoiceSetsTheOtherControls) {
     reqtest::FakeContext context;
     context.systemType = reqtest::kLongIdType;
     CZqFlexBtnSetDlg set(context);
-    set.SetValues("100", "105", zqflex::Row{9}); // a row no report filled: no type
+    zqflex::Row unread;
+    unread.number = 9; // a row no report filled: no type
+    set.SetValues("100", "105", unread);
     EXPECT_EQ(set.TypeList()->currentIndex(), -1);
     EXPECT_FALSE(set.ApplyButton());
     EXPECT_EQ(boxes.boxes, QStringList{T("#:error_msg_flexbtn_not_sel_btntype")});
