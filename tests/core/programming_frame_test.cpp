@@ -1,5 +1,5 @@
-// The station name and flexible button commands in the program: which systems offer them, the
-// dialog each opens, and the frame's button-report forwarder reaching the open list.
+// The station name and flexible button commands in the program: the dialog each opens by system
+// type, and the frame's button-report forwarder reaching the open list.
 
 #include "testenv.h"
 
@@ -26,7 +26,7 @@ protected:
     CMainFrame frame{app};
 };
 
-TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheListOnlyOnTheLongIdentifierSystems) {
+TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheLongIdentifierListOnItsSystems) {
     CFrameCommandHost host(frame);
     QStringList opened;
     QString row;
@@ -45,13 +45,14 @@ TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheListOnlyOnTheLongIdentifierSystem
     });
     for (const uint16_t type : {uint16_t(16), uint16_t(64), uint16_t(103), uint16_t(104)}) {
         frame.Settings().systemType = type;
-        const bool zq = type >= 103;
-        EXPECT_EQ(IsCommandAvailable(host, cmd::kFlexButtons), zq) << type;
+        EXPECT_TRUE(IsCommandAvailable(host, cmd::kFlexButtons)) << type;
         EXPECT_TRUE(IsCommandAvailable(host, cmd::kStationName)) << type;
         host.Perform(cmd::kFlexButtons);
         host.Perform(cmd::kStationName);
     }
-    EXPECT_EQ(opened, (QStringList{"name", "name", "zq list", "name", "zq list", "name"}));
+    // The other systems get the list of their own buttons.
+    EXPECT_EQ(opened, (QStringList{"other", "name", "other", "name", "zq list", "name", "zq list",
+                                   "name"}));
     EXPECT_EQ(row, "105 Delay 2(6 sec)");
     EXPECT_EQ(frame.GetPopup(wnd::kPopupZqFlexBtnList), nullptr);
     frame.OnZqFlexBtnReply(3, 1, "105", 2, 1); // no list: nothing

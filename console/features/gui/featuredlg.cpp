@@ -6,11 +6,13 @@
 #include "pbxlink/linkcontext.h"
 #include "ui/captionbar.h"
 #include "ui/dialogskin.h"
+#include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
@@ -113,6 +115,25 @@ QSpinBox* CFeatureDlg::Spin(int id, int low, int high) {
     spin->setRange(low, high);
     spin->setWrapping(true);
     return spin;
+}
+
+CListCtrl* CFeatureDlg::NumberedList(int id, std::span<const ListColumn> columns, int rows) {
+    auto* list = new CListCtrl(this);
+    list->setObjectName(QString::number(id));
+    list->SetGridLines(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setRootIsDecorated(false);
+    for (const ListColumn& c : columns)
+        list->InsertColumn(list->GetColumnCount(), TranslateKey(QString::fromLatin1(c.key)),
+                           c.width);
+    list->header()->setDefaultAlignment(Qt::AlignCenter);
+    for (int row = 0; row < rows; ++row) {
+        list->InsertItem(row, QString::number(row + 1));
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            list->Row(row)->setTextAlignment(c, Qt::AlignCenter);
+    }
+    return list;
 }
 
 CPopupSlotGuard::CPopupSlotGuard(CWndRegistry& registry, int slot, QWidget* dialog,

@@ -8,7 +8,10 @@
 #include <QSize>
 #include <QString>
 
+#include <span>
+
 class CCaptionBar;
+class CListCtrl;
 class CSkinButton;
 class CWndRegistry;
 class ISessionFacts;
@@ -27,6 +30,12 @@ public:
     static constexpr int kIdApply = 1048;
     static constexpr int kIdClose = 1102;
 
+    // A list column: its heading's key and its width.
+    struct ListColumn {
+        const char* key;
+        int width;
+    };
+
     // `titleSubKind`: the title band's title; `width` x `height`: the fixed window size.
     CFeatureDlg(int titleSubKind, int width, int height, QWidget* parent = nullptr);
     ~CFeatureDlg() override;
@@ -43,6 +52,9 @@ protected:
     QLabel* Label(int id, const char* key);
     QGroupBox* Group(int id, const char* key);
     QRadioButton* Radio(int id, const char* key);
+    // A list of `rows` rows numbered from 1 in its first column, under `columns`; texts
+    // centred, grid lines, one whole row selected at a time.
+    CListCtrl* NumberedList(int id, std::span<const ListColumn> columns, int rows);
     // A number field from `low` to `high` that wraps at its ends.
     QSpinBox* Spin(int id, int low, int high);
     // The Apply, OK and Cancel buttons side by side from (left, top): OK accepts, Cancel

@@ -12,14 +12,14 @@
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QTreeWidgetItem>
 
 namespace flexbtnlistdlg {
 constexpr int kWidth = 432;
 constexpr int kHeight = 478;
 constexpr int kTitleSubKind = 17;
-constexpr int kColumnWidths[] = {90, 150, 150};
+constexpr CFeatureDlg::ListColumn kColumns[] = {
+    {"#:dlg_flex_list_btn", 90}, {"#:dlg_flex_list_type", 150}, {"#:dlg_flex_list_data", 150}};
 const char* const kReply = "QVN_FLEXBTN_ASSIGN_REP";
 } // namespace flexbtnlistdlg
 
@@ -44,23 +44,8 @@ CFlexBtnListDlg::CFlexBtnListDlg(IRequestContext& requests, const CSTADoc& doc,
     auto* setting = Button(kIdSetting, "#:dlg_flex_setting");
     setting->setGeometry(335, 55, 75, 26);
 
-    list_ = new CListCtrl(this);
-    list_->setObjectName(QString::number(kIdList));
+    list_ = NumberedList(kIdList, kColumns, flexbutton::kButtons);
     list_->setGeometry(10, 102, 412, 330);
-    list_->SetGridLines(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setRootIsDecorated(false);
-    const char* const headings[] = {"#:dlg_flex_list_btn", "#:dlg_flex_list_type",
-                                    "#:dlg_flex_list_data"};
-    for (int c = 0; c < 3; ++c)
-        list_->InsertColumn(c, TranslateKey(QString::fromLatin1(headings[c])), kColumnWidths[c]);
-    list_->header()->setDefaultAlignment(Qt::AlignCenter);
-    for (int k = 0; k < flexbutton::kButtons; ++k) {
-        list_->InsertItem(k, QString::number(k + 1));
-        for (int c = 0; c < 3; ++c)
-            list_->Row(k)->setTextAlignment(c, Qt::AlignCenter);
-    }
 
     auto* close = Button(kIdCancel, "#:dlg_close");
     close->setGeometry(337, 442, 85, 26);

@@ -11,7 +11,6 @@
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QTreeWidgetItem>
 
 namespace zqflexlist {
@@ -19,11 +18,7 @@ constexpr int kWidth = 610;
 constexpr int kHeight = 472;
 constexpr int kTitleSubKind = 17;
 
-struct Column {
-    const char* key;
-    int width;
-};
-constexpr Column kColumns[] = {
+constexpr CFeatureDlg::ListColumn kColumns[] = {
     {"#:flexbtn_zq_field_btnno", 70},   {"#:flexbtn_zq_field_type", 130},
     {"#:flexbtn_zq_field_value", 130},  {"#:flexbtn_zq_field_ringopt", 120},
     {"#:flexbtn_zq_field_access", 120},
@@ -50,22 +45,10 @@ CZqFlexBtnListDlg::CZqFlexBtnListDlg(IRequestContext& requests, CWndRegistry& re
     auto* setting = Button(kIdSetting, "#:dlg_flex_setting");
     setting->setGeometry(385, 56, 85, 26);
 
-    list_ = new CListCtrl(this);
-    list_->setObjectName(QString::number(kIdList));
+    list_ = NumberedList(kIdList, kColumns, zqflex::kButtonCount);
     list_->setGeometry(12, 102, 586, 320);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->SetGridLines(true);
-    list_->header()->setDefaultAlignment(Qt::AlignCenter);
-    for (const Column& c : kColumns)
-        list_->InsertColumn(list_->GetColumnCount(), TranslateKey(QString::fromLatin1(c.key)),
-                            c.width);
-    for (int i = 0; i < zqflex::kButtonCount; ++i) {
+    for (int i = 0; i < zqflex::kButtonCount; ++i)
         rows_[size_t(i)].number = i + 1;
-        list_->InsertItem(i, QString::number(i + 1));
-        for (int column = 0; column < list_->GetColumnCount(); ++column)
-            list_->Row(i)->setTextAlignment(column, Qt::AlignCenter);
-    }
 
     auto* close = Button(kIdCancel, "#:dlg_close");
     close->setGeometry(513, 434, 85, 26);
