@@ -42,6 +42,8 @@ CZqFlexBtnListDlg::CZqFlexBtnListDlg(IRequestContext& requests, CWndRegistry& re
     picker_->setGeometry(24, 56, 220, 26);
     auto* read = Button(kIdRead, "#:dlg_read");
     read->setGeometry(290, 56, 85, 26);
+    // Enter in a station field reads the range.
+    read->setDefault(true);
     auto* setting = Button(kIdSetting, "#:dlg_flex_setting");
     setting->setGeometry(385, 56, 85, 26);
 
