@@ -8,10 +8,10 @@ namespace pbxsim {
 
 namespace {
 
-constexpr uint16_t kStnName = 0x490C;
-constexpr uint16_t kZqFlex = 0x4921;
-constexpr uint8_t kRead = 0;
-constexpr uint8_t kWrite = 16;
+constexpr uint16_t kProgStnName = 0x490C;
+constexpr uint16_t kProgZqFlex = 0x4921;
+constexpr uint8_t kProgRead = 0;
+constexpr uint8_t kProgWrite = 16;
 
 uint16_t ProgWord(const Bytes& b, size_t at) {
     return uint16_t(b[at] << 8 | b[at + 1]);
@@ -89,9 +89,9 @@ std::vector<Bytes> ProgrammingPbx::Answer(const Bytes& request) {
         return {};
     const uint16_t code = ProgWord(request, 0);
     std::lock_guard guard(lock_);
-    if (code == kStnName)
+    if (code == kProgStnName)
         return AnswerName(request);
-    if (code == kZqFlex && longId_)
+    if (code == kProgZqFlex && longId_)
         return AnswerFlex(request);
     return {};
 }
@@ -99,7 +99,7 @@ std::vector<Bytes> ProgrammingPbx::Answer(const Bytes& request) {
 std::vector<Bytes> ProgrammingPbx::AnswerName(const Bytes& request) {
     // Code, length, id, two bytes, the port; then the field (counted on the long-id systems).
     const size_t at = 4 + IdSize();
-    if (request.size() < at + 4 || request[at + 1] != kWrite || !acceptNames_)
+    if (request.size() < at + 4 || request[at + 1] != kProgWrite || !acceptNames_)
         return {};
     const uint16_t port = ProgWord(request, at + 2);
     size_t from = at + 4;
@@ -130,13 +130,13 @@ std::vector<Bytes> ProgrammingPbx::AnswerFlex(const Bytes& request) {
     const uint16_t number = ProgWord(request, 9);
     const uint32_t first = ProgDWord(request, 11);
     const uint32_t last = ProgDWord(request, 15);
-    if (op == kRead) {
+    if (op == kProgRead) {
         const Buttons& buttons = buttons_[first];
         std::vector<Bytes> out;
         for (size_t i = 0; i < buttons.size(); ++i) {
             const SimFlexButton& b = buttons[i];
             out.push_back(Message(request, SimOut{}
-                                               .u8(kRead)
+                                               .u8(kProgRead)
                                                .u16(unsigned(i + 1))
                                                .u32(first)
                                                .u32(last)
@@ -148,7 +148,7 @@ std::vector<Bytes> ProgrammingPbx::AnswerFlex(const Bytes& request) {
         }
         return out;
     }
-    if (op != kWrite || request.size() < 23 || number < 1 || number > 48)
+    if (op != kProgWrite || request.size() < 23 || number < 1 || number > 48)
         return {};
     const size_t length = request[22];
     if (request.size() < 23 + length)
@@ -165,8 +165,8 @@ std::vector<Bytes> ProgrammingPbx::AnswerFlex(const Bytes& request) {
         for (uint64_t n = from; n <= to && n < from + 1000; ++n)
             buttons_[ProgPack(std::to_string(n))][number - 1] = b;
     }
-    return {
-        Message(request, SimOut{}.u8(kWrite).u16(number).u32(first).u32(last).u16(writeResult_).b)};
+    return {Message(request,
+                    SimOut{}.u8(kProgWrite).u16(number).u32(first).u32(last).u16(writeResult_).b)};
 }
 
 } // namespace pbxsim
