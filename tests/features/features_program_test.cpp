@@ -1,11 +1,13 @@
 // The feature dialogs the PBX's reports open, in the program against the test PBX: the music
 // menu's read opens the music dialog with the reported channel; ring-mode reports open the
 // own-status window once at a time; an alarm opens the alarm window, whose close acknowledges
-// it. The timers run on the manual clock; the network is real.
+// it; the date-and-time menu's read opens its dialog, whose OK writes the PBX's clock; the
+// paging button's dialog pages. The timers run on the manual clock; the network is real.
 
 #include "testenv.h"
 #include "testpbxsession.h"
 
+#include "clock.h"
 #include "common/langtable.h"
 #include "common/sessiontimers.h"
 #include "common/wndregistry.h"
@@ -17,9 +19,11 @@
 #include "featurepbx.h"
 #include "features/gui/adminpassworddlg.h"
 #include "features/gui/alarmmessagedlg.h"
+#include "features/gui/datetimedlg.h"
 #include "features/gui/flexbtnlistdlg.h"
 #include "features/gui/musicdlg.h"
 #include "features/gui/mystatusdlg.h"
+#include "features/gui/pagingdlg.h"
 #include "features/gui/stationrangepicker.h"
 #include "flexbuttons.h"
 #include "messaging/gui/keysetsmsdlg.h"
@@ -28,6 +32,7 @@
 #include "settings/profile.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 #include "ui/vemomenu.h"
 
 #include <QAbstractButton>
@@ -35,7 +40,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -233,6 +240,72 @@ TEST_F(FeaturesProgram, FlexibleButtonMenuOpensTheListWhichTheReportsReach) {
     EXPECT_EQ(pbx.ReceivedOf(0x490B).front(),
               Bytes({0x49, 0x0B, 0x00, 0x08, 0x2A, 0xAA, 0x00, 0x00, 0x01, 0xAA, 0x01, 0xA7}));
     EXPECT_EQ(frame.GetPopup(wnd::kPopupFlexBtnList), nullptr);
+}
+
+} // namespace featuresprogramtest
+
+namespace featuresprogramtest {
+
+TEST_F(FeaturesProgram, DateTimeMenuOpensTheDialogOnTheReportAndOkWritesTheClock) {
+    pbxsim::ClockPbx pbxClock{{0x2A, 0xAA}};
+    // 24-hour display, month first, 09:15 on 14 March 2026.
+    pbxClock.SetClock({0, 1, 9, 15, 3, 14, 26});
+    CMainFrame& frame = StartLoggedOn();
+    pbx.pbx.AddPart([&pbxClock](const Bytes& p) { return pbxClock.Answer(p); });
+    int opened = 0;
+    QStringList boxes;
+    answer = [&](QDialog& d) {
+        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d)) {
+            boxes << box->Message();
+            return int(QDialog::Accepted);
+        }
+        auto* dialog = qobject_cast<CDateTimeDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++opened;
+        EXPECT_EQ(dialog->ShownTime(), (datetime::Time{false, 9, 15, hourclock::kNoAmPm}));
+        EXPECT_EQ(dialog->DateText(), "03/14/2026 " + TranslateKey("#:dlg_datetime_datemode_2"));
+        dialog->findChild<QSpinBox*>(QString::number(CDateTimeDlg::kIdHour))->setValue(23);
+        dialog->findChild<QSpinBox*>(QString::number(CDateTimeDlg::kIdMinute))->setValue(59);
+        dialog->accept();
+        return dialog->result();
+    };
+    auto* strip = dynamic_cast<CMenuView*>(frame.GetView(wnd::kViewMenu));
+    ASSERT_NE(strip, nullptr);
+    MenuItemData* item = strip->ButtonMenu(1)->FindItemByCommand(cmd::kDateTime);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->action->isEnabled());
+    item->action->trigger();
+    ASSERT_TRUE(Until([&] { return opened > 0; }));
+    EXPECT_EQ(pbx.ReceivedOf(0x4901).front(), Bytes({0x49, 0x01, 0x00, 0x03, 0x2A, 0xAA, 0x00}));
+    ASSERT_TRUE(Until([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes, QStringList{TranslateKey("#:inform_datetime_success")});
+    ASSERT_TRUE(pbxClock.LastWrite());
+    EXPECT_EQ(*pbxClock.LastWrite(), Bytes({0, 1, 23, 59, 3, 14, 26}));
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(FeaturesProgram, PagingButtonOpensTheDialogAndOkPages) {
+    CMainFrame& frame = StartLoggedOn();
+    int opened = 0;
+    answer = [&](QDialog& d) {
+        auto* dialog = qobject_cast<CPagingDlg*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++opened;
+        // The zones of the model the test PBX's version text names.
+        EXPECT_EQ(dialog->InternalList()->count(), 35);
+        EXPECT_EQ(dialog->ExternalList()->count(), 3);
+        dialog->ChooseAll(paging::kSystemWide);
+        dialog->accept();
+        return dialog->result();
+    };
+    auto* toolbar = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->OnCommand(CToolupView::kPaging);
+    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(pbx.WaitForReceived(0x92));
+    EXPECT_EQ(pbx.ReceivedOf(0x92).back(), Bytes({0x92, 0x2A, 0xAA, 0x08, 0x00}));
 }
 
 } // namespace featuresprogramtest
