@@ -2,6 +2,7 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
+#include "common/secret.h"
 #include "common/shared.h"
 #include "common/wndregistry.h"
 #include "features/gui/confroompassworddlg.h"
@@ -243,15 +244,16 @@ void CConfRoomStatusDlg::ActivateSelected() {
     prompt.SetMaxLength(confroom::PasswordLimit(longId), 1);
     if (prompt.DoModal() != 1)
         return;
-    const QString password = confroom::CleanPassword(prompt.Password());
-    if (const QString refusal = confroom::PasswordRefusal(password, longId); !refusal.isEmpty()) {
+    QString typed = prompt.Password();
+    QString password = confroom::CleanPassword(typed);
+    WipeSecret(typed);
+    const QString refusal = confroom::PasswordRefusal(password, longId);
+    if (!refusal.isEmpty())
         ShowMsgBoxKeys(refusal, QStringLiteral("#:title_error"), kMsgBoxOk);
-        return;
-    }
     // The dialog may have closed while the password was asked for (a log-off).
-    if (!requests_.IsLoggedOn())
-        return;
-    CMsgPacket(requests_).ReqActivateConfRoom(requests_.OwnNumber(), room, password);
+    else if (requests_.IsLoggedOn())
+        CMsgPacket(requests_).ReqActivateConfRoom(requests_.OwnNumber(), room, password);
+    WipeSecret(password);
 }
 
 void CConfRoomStatusDlg::DeactivateSelected() {
