@@ -1,6 +1,7 @@
 // pbxsim: runs the test PBX until interrupted and prints every packet the console sends.
 
 #include "confrooms.h"
+#include "flexbuttons.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
 #include "programming.h"
@@ -243,6 +244,9 @@ int main(int argc, char** argv) {
     // Station renames and the flexible buttons of the long-id systems.
     pbxsim::ProgrammingPbx programming(logon.longId);
     pbx.AddPart([&programming](const pbxsim::Bytes& packet) { return programming.Answer(packet); });
+    // The flexible buttons the console reads and programs.
+    pbxsim::FlexButtonPbx flexButtons(logon.longId, logon.eightDigit);
+    pbx.AddPart([&flexButtons](const pbxsim::Bytes& packet) { return flexButtons.Answer(packet); });
     pbx.Attach(sim);
     std::string error;
     if (!sim.Start(&error)) {

@@ -53,10 +53,13 @@ CFlexBtnListDlg::CFlexBtnListDlg(IRequestContext& requests, const CSTADoc& doc,
     connect(read, &QPushButton::clicked, this, &CFlexBtnListDlg::ReadButtons);
     connect(setting, &QPushButton::clicked, this, &CFlexBtnListDlg::OnSetting);
 
-    // Built at each opening: a log-on to another PBX takes effect here.
+    BuildTypeCatalogue(pbx);
+    slot_.SetOpen(true);
+}
+
+void CFlexBtnListDlg::BuildTypeCatalogue(const PbxModel& pbx) {
     catalogue_ = flexcatalogue::BuildTypeCatalogue(SystemFamilyOf(requests_.SystemType()),
                                                    pbx.model, pbx.versionE5, pbx.namesFile);
-    slot_.SetOpen(true);
 }
 
 CFlexBtnListDlg::~CFlexBtnListDlg() = default;

@@ -47,6 +47,8 @@ public:
     void done(int result) override;
 
 private:
+    // Built at each opening: a log-on to another PBX takes effect here.
+    void BuildTypeCatalogue(const PbxModel& pbx);
     void ShowRow(int index);
     void Warn(const QString& key);
 
