@@ -65,8 +65,9 @@ public:
     bool HasStationRecord(uint16_t port) const override {
         return frame_.StationDoc().FindStation(port) != nullptr;
     }
-    // The MDN entries are counted by the station window's model once it offers them.
-    int IdleMdnCount(uint16_t) const override { return 0; }
+    int IdleMdnCount(uint16_t port) const override {
+        return frame_.StationDoc().CountIdleMdn(port);
+    }
     void SendKeys(const QString& keys) override {
         CMsgPacket(frame_.Session()).ReqMultiPktuEvent(frame_.SessionNumber(), keys);
     }

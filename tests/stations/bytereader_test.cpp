@@ -80,5 +80,6 @@ TEST(ByteReader, FramesMessagesOfBothCodeKinds) {
 TEST(CodePage, DecodesAndEncodesWindows1252) {
     EXPECT_EQ(DecodeCodePage(QByteArray("\x80 Caf\xE9", 6)), QString::fromUtf8("\u20AC Café"));
     EXPECT_EQ(EncodeCodePage(QString::fromUtf8("\u20AC Café")), QByteArray("\x80 Caf\xE9", 6));
-    EXPECT_EQ(EncodeCodePage(QString::fromUtf8("\u4E2D")).size(), 1);
+    EXPECT_EQ(EncodeCodePage(QString::fromUtf8("\u4E2D")), "?");
+    EXPECT_EQ(EncodeCodePage(QString::fromUtf8("a\U0001F600b\x1A")), QByteArray("a?b\x1A"));
 }
