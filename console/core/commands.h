@@ -89,7 +89,6 @@ enum class CommandNeeds : uint8_t {
     Workbooks,       // the phone book's workbook exchange
     LogBookPrinting, // the call log's print job and the printer set-up
     FeatureDialogs,  // the PBX feature dialogs
-    BuiltFeatures,   // the feature dialogs built so far: wake-up, own status, range cancel
     SmsWindows,      // the SMS window and its dialogs
     StationDialogs,  // the station group setting and station selection dialogs
     DialingCodes,    // the dialing-code setting dialog

@@ -46,12 +46,10 @@ bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
     case CommandNeeds::LogBookPrinting:
         return frame.GetView(wnd::kViewLogBookSub) != nullptr;
     case CommandNeeds::OptionDialogs:
-    case CommandNeeds::BuiltFeatures:
+    case CommandNeeds::FeatureDialogs:
         return true;
-    default:
-        // The feature dialogs are not built yet.
-        return false;
     }
+    return false;
 }
 
 bool CFrameCommandHost::IsLoggedOn() const {

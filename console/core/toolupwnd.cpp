@@ -27,9 +27,9 @@ using N = CommandNeeds;
 using V = CToolupView;
 
 constexpr ButtonDef kMyStatusButton{
-    V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus", N::BuiltFeatures};
+    V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus", N::FeatureDialogs};
 constexpr ButtonDef kWakeUpButton{
-    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::BuiltFeatures};
+    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::FeatureDialogs};
 constexpr ButtonDef kRecorderButton{
     V::kRecorder, {375, 375, 375}, "#:toolbar_up_recorder", N::Nothing};
 constexpr ButtonDef kSmsButton{V::kSms, {189, 189, 189}, "#:toolbar_up_sms", N::SmsWindows};
@@ -38,7 +38,7 @@ constexpr ButtonDef kLogButton{V::kLogOnOff, {0, 0, 0}, nullptr, N::Nothing};
 constexpr ButtonDef kStandardSet[] = {
     kMyStatusButton,
     kWakeUpButton,
-    {V::kPaging, {187, 187, 187}, "#:toolbar_up_paging", N::BuiltFeatures},
+    {V::kPaging, {187, 187, 187}, "#:toolbar_up_paging", N::FeatureDialogs},
     kSmsButton,
     {V::kEmail, {186, 186, 186}, "#:toolbar_up_email", N::Nothing},
     {V::kPrint, {188, 188, 188}, "#:toolbar_up_print", N::LogBookPrinting},
@@ -182,7 +182,7 @@ bool CToolupView::OnCommand(uint32_t command) {
     IRequestContext& requests = host_.Requests();
     switch (command) {
     case kMyStatus:
-        if (!host_.Has(toolup::N::BuiltFeatures))
+        if (!host_.Has(toolup::N::FeatureDialogs))
             return true;
         if (!requests.IsLoggedOn()) {
             host_.ShowBox("#:title_error", "#:warning_not_logon");
