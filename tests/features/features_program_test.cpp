@@ -29,7 +29,6 @@
 #include "messaging/gui/keysetsmsdlg.h"
 #include "messaging/gui/smssenddlg.h"
 #include "messaging/gui/smsview.h"
-#include "settings/profile.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -38,7 +37,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -71,14 +69,7 @@ protected:
     CMainFrame& StartLoggedOn() {
         pbx.Start(pbxsim::Transport::Udp, 91, pbxsim::LogonConfig{});
         pbx.pbx.AddPart([this](const Bytes& p) { return features.Answer(p); });
-        settings::Profile& profile = settings::Profile::instance();
-        const QString file = profile.file();
-        profile.sync();
-        QFile ini(file);
-        EXPECT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
-        ini.write(pbx.RunSettings().toUtf8());
-        ini.close();
-        profile.setFile(file);
+        EXPECT_TRUE(testenv::appendToProfile(pbx.RunSettings()));
         app = std::make_unique<CQVNApp>();
         EXPECT_TRUE(app->InitInstance());
         CMainFrame& frame = *app->MainFrame();

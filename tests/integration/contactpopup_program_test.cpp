@@ -15,7 +15,6 @@
 #include "core/qvnapp.h"
 #include "core/splashwnd.h"
 #include "session/sessionhost.h"
-#include "settings/profile.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 
@@ -65,11 +64,6 @@ protected:
 
     void StartLoggedOn() {
         ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 63, pbxsim::LogonConfig{}));
-        settings::Profile& profile = settings::Profile::instance();
-        const QString file = profile.file();
-        profile.sync();
-        QFile ini(file);
-        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
         const QString text =
             QString("[WNDSETTING]\nIP=%1\nPort=%2\nQVN%20Number=2000\nSystem=16\n"
                     "TarvoQVN%20Auto%20Logon=1\nLink%20Local%20Address=%3\nCountry%20Code=44\n"
@@ -77,9 +71,7 @@ protected:
                 .arg(pbx.Address())
                 .arg(pbx.ConsolePort())
                 .arg(QString::fromStdString(pbx.sim->config().consoleAddress));
-        ini.write(text.toUtf8());
-        ini.close();
-        profile.setFile(file);
+        ASSERT_TRUE(testenv::appendToProfile(text));
         app = std::make_unique<CQVNApp>();
         ASSERT_TRUE(app->InitInstance());
         CMainFrame* frame = app->MainFrame();

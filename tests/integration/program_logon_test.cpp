@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -50,14 +49,7 @@ protected:
     // keeps them).
     void StartPbx() {
         ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 61, pbxsim::LogonConfig{}));
-        settings::Profile& profile = settings::Profile::instance();
-        const QString file = profile.file();
-        profile.sync();
-        QFile ini(file);
-        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
-        ini.write(pbx.RunSettings().toUtf8());
-        ini.close();
-        profile.setFile(file); // read again
+        ASSERT_TRUE(testenv::appendToProfile(pbx.RunSettings()));
     }
 
     // The program's start: the application object's start-up, as main() runs it.

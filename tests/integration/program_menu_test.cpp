@@ -15,7 +15,6 @@
 #include "core/toolupwnd.h"
 #include "directory/phonebookdoc.h"
 #include "session/sysinfomanager.h"
-#include "settings/profile.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/skinbutton.h"
@@ -23,7 +22,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,16 +49,8 @@ protected:
     // The test PBX, and the profile scripts/run writes for it but without the log-on at start.
     void StartPbx() {
         ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 84, pbxsim::LogonConfig{}));
-        settings::Profile& profile = settings::Profile::instance();
-        const QString file = profile.file();
-        profile.sync();
-        QFile ini(file);
-        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
-        ini.write(pbx.RunSettings()
-                      .replace("TarvoQVN%20Auto%20Logon=1", "TarvoQVN%20Auto%20Logon=0")
-                      .toUtf8());
-        ini.close();
-        profile.setFile(file);
+        ASSERT_TRUE(testenv::appendToProfile(
+            pbx.RunSettings().replace("TarvoQVN%20Auto%20Logon=1", "TarvoQVN%20Auto%20Logon=0")));
     }
 
     // Chooses the item of a command in the menu of title button `button`, as a click does.

@@ -22,7 +22,6 @@
 #include "pbxlink/lanportwnd.h"
 #include "pbxlink/replyhandler.h"
 #include "session/sessionhost.h"
-#include "settings/profile.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/skinbutton.h"
@@ -30,7 +29,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -83,11 +81,6 @@ protected:
         if (LongId())
             config.model = "WBQ 56M"; // a model of the long-identifier family
         ASSERT_NO_FATAL_FAILURE(pbx.Start(GetParam(), LongId() ? 65 : 63, config));
-        settings::Profile& profile = settings::Profile::instance();
-        const QString file = profile.file();
-        profile.sync();
-        QFile ini(file);
-        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
         QString text = QString("[WNDSETTING]\nIP=%1\nPort=%2\nQVN%20Number=2000\nSystem=%3\n"
                                "TarvoQVN%20Auto%20Logon=1\n")
                            .arg(pbx.Address())
@@ -96,9 +89,7 @@ protected:
         if (!LongId())
             text += QString("Link%20Local%20Address=%1\n")
                         .arg(QString::fromStdString(pbx.sim->config().consoleAddress));
-        ini.write(text.toUtf8());
-        ini.close();
-        profile.setFile(file);
+        ASSERT_TRUE(testenv::appendToProfile(text));
 
         app = std::make_unique<CQVNApp>();
         ASSERT_TRUE(app->InitInstance());

@@ -17,7 +17,6 @@
 #include "messaging/gui/smstopstndlg.h"
 #include "messaging/gui/smsview.h"
 #include "messaging/gui/smswidgets.h"
-#include "settings/profile.h"
 #include "sms.h"
 #include "stations/gui/staview.h"
 #include "ui/modal.h"
@@ -56,14 +55,8 @@ protected:
     }
     // The profile scripts/run writes for the test PBX, and more.
     void WriteProfile(const QString& more) {
-        settings::Profile& profile = settings::Profile::instance();
-        const QString file = profile.file();
-        profile.sync();
-        QFile ini(file);
-        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
-        ini.write(((pbx.sim ? pbx.RunSettings() : QString("[WNDSETTING]\n")) + more).toUtf8());
-        ini.close();
-        profile.setFile(file);
+        ASSERT_TRUE(testenv::appendToProfile(
+            (pbx.sim ? pbx.RunSettings() : QString("[WNDSETTING]\n")) + more));
     }
     CMainFrame& StartProgram() {
         app = std::make_unique<CQVNApp>();

@@ -27,6 +27,19 @@ void resetProfile() {
     settings::Profile::instance().setFile(file);
 }
 
+bool appendToProfile(const QString& iniText) {
+    settings::Profile& profile = settings::Profile::instance();
+    const QString file = profile.file();
+    profile.sync();
+    QFile ini(file);
+    if (!ini.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    const bool written = ini.write(iniText.toUtf8()) >= 0;
+    ini.close();
+    profile.setFile(file); // read again
+    return written;
+}
+
 void useRuntimeFolder(const QString& name) {
     const QString runtime = root() + "/" + name;
     QDir().mkpath(runtime);

@@ -10,6 +10,9 @@ namespace testenv {
 QString root();
 // Makes the settings profile a new, empty file (call at the start of a test that reads it).
 void resetProfile();
+// Appends INI text to the settings profile and has the profile read it again; false when the
+// file cannot be written.
+bool appendToProfile(const QString& iniText);
 // Makes XDG_RUNTIME_DIR a folder `name` of this test process, for the user alone (so the
 // single-instance lock of a program started in the test is ours alone).
 void useRuntimeFolder(const QString& name);
