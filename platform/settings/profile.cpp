@@ -138,16 +138,25 @@ QString autoStartFile() {
 }
 
 bool setAutoStartEntry(const QString& program) {
+    // The fields of the installed desktop entry (name, icon, categories...), with Exec naming
+    // this program by its full path, quoted so blanks and quotes in it stay part of it.
+    QFile installed(QStringLiteral(":/desktop/net.tarvo.Attendant.desktop"));
+    if (!installed.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QString quoted = program;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
+    QString entry;
+    for (const QString& line : QString::fromUtf8(installed.readAll()).split('\n')) {
+        if (!line.isEmpty())
+            entry +=
+                (line.startsWith(QLatin1String("Exec=")) ? "Exec=\"" + quoted + '"' : line) + '\n';
+    }
     const QString file = autoStartFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    // The Exec value quotes the path so blanks and quotes in it stay part of it.
-    QString quoted = program;
-    quoted.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
-    const QString entry = "[Desktop Entry]\nType=Application\nName=Tarvo Attendant\nExec=\"" +
-                          quoted + "\"\nX-GNOME-Autostart-enabled=true\n";
+    entry += "X-GNOME-Autostart-enabled=true\n";
     out.write(entry.toUtf8());
     return out.commit();
 }

@@ -3,6 +3,7 @@
 #include "settings/profile.h"
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTextStream>
@@ -206,7 +207,13 @@ TEST_F(SettingsTest, AutoStartEntryFollowsTheSetting) {
     EXPECT_TRUE(CQVNApp::SetAutoStart());
     QFile entry(settings::autoStartFile());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(entry.readAll().contains("Exec="));
+    // The installed desktop entry's fields, with Exec naming this very program.
+    const QByteArray text = entry.readAll();
+    EXPECT_TRUE(
+        text.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"));
+    EXPECT_TRUE(text.contains("\nIcon=net.tarvo.Attendant\n"));
+    EXPECT_TRUE(text.contains("\nCategories=Office;Telephony;\n"));
+    EXPECT_TRUE(text.contains("\nX-GNOME-Autostart-enabled=true\n"));
     entry.close();
     EXPECT_TRUE(CQVNApp::ClearAutoStart());
     EXPECT_FALSE(QFile::exists(settings::autoStartFile()));
