@@ -715,6 +715,14 @@ void CSkinButton::ClearHover() {
     }
 }
 
+// Enter on a call row or a station button is that button's own key: it answers the call or
+// acts on the station. Chords with a modifier stay the window's (transfer, search, ...).
+bool CSkinButton::TakesEnter(const QKeyEvent& e) const {
+    const bool enter = e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+    const bool plain = (e.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return enter && plain && (kind == 1 || (kind == 2 && station_));
+}
+
 void CSkinButton::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QPointer<CSkinButton> self(this);
@@ -758,6 +766,13 @@ void CSkinButton::changeEvent(QEvent* e) {
 
 bool CSkinButton::event(QEvent* e) {
     switch (e->type()) {
+    case QEvent::ShortcutOverride:
+        // The window's Enter chord (make call) must not take the key from the focused button.
+        if (TakesEnter(*static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        break;
     case QEvent::ToolTip:
         if (IsTipActive()) {
             QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tipText_, this);

@@ -213,6 +213,7 @@ private:
     };
 
     bool isPressedLook() const;
+    bool TakesEnter(const QKeyEvent& e) const;
     void ClearHover();
     void OnClicked();
     void Answer();

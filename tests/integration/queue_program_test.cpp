@@ -13,6 +13,7 @@
 #include "calls/gui/queuesubview.h"
 #include "calls/gui/queueview.h"
 #include "common/wndregistry.h"
+#include "core/accelsetup.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/splashwnd.h"
@@ -22,6 +23,9 @@
 #include "pbxlink/lanportwnd.h"
 #include "pbxlink/replyhandler.h"
 #include "session/sessionhost.h"
+#include "stations/gui/stabtnsubview.h"
+#include "stations/gui/staview.h"
+#include "stations/stainfo.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/skinbutton.h"
@@ -30,6 +34,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -63,6 +68,7 @@ protected:
     void TearDown() override {
         if (app) {
             app->MainFrame()->close();
+            accelerators.reset();
             app->ExitInstance();
             app.reset();
         }
@@ -92,6 +98,9 @@ protected:
         ASSERT_TRUE(testenv::appendToProfile(text));
 
         app = std::make_unique<CQVNApp>();
+        // The keyboard chords as the program has them (Enter makes a call).
+        accelerators = std::make_unique<CAcceleratorSetup>();
+        app->SetAcceleratorSetup(accelerators.get());
         ASSERT_TRUE(app->InitInstance());
         frame = app->MainFrame();
         clock.clock.advance(CMainFrame::kStartupDelayMs);
@@ -135,6 +144,18 @@ protected:
         return found;
     }
     void SkipReceived() { seen = pbx.sim->Packets().size(); }
+    // The main frame as the window in front, so its keyboard chords are live.
+    void Activate() {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == frame; }));
+    }
+    // A key as the keyboard gives it: to the focus widget, the window's chords tried first.
+    void Type(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : frame, key);
+        msg::dispatchPosted();
+    }
     // A request with the console's sequence word at `at`: the rolling word is 44 to 47, and the
     // bytes are then what `expected` holds with it.
     void ExpectWithSequence(Bytes got, Bytes expected, size_t at) {
@@ -162,6 +183,7 @@ protected:
     }};
     TestPbxSession pbx;
     std::unique_ptr<CQVNApp> app;
+    std::unique_ptr<CAcceleratorSetup> accelerators;
     CMainFrame* frame = nullptr;
     CQueueView* view = nullptr;
     CParkView* park = nullptr;
@@ -268,11 +290,13 @@ TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
     EXPECT_EQ(row.numberText, "103");
     EXPECT_EQ(row.GetCONumber(), 0xFFFF);
 
-    // Enter on the focused row answers: the station's DSS key, or on the long layouts the
-    // answer request naming the caller.
-    row.setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(&row, &enter);
+    // F1 puts the focus on the row and Enter answers it, though Enter is also the window's
+    // make-call chord: the station's DSS key, or on the long layouts the answer request naming
+    // the caller.
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Type(Qt::Key_F1);
+    ASSERT_EQ(QApplication::focusWidget(), &row);
+    Type(Qt::Key_Return);
     if (LongId()) {
         Bytes answer = Head({0x49, 0x29}, {0, 12});
         answer.insert(answer.end(), {0, 0, 0, kCaller, 3, '1', '0', '3'});
@@ -292,6 +316,38 @@ TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
     release.push_back(107);
     EXPECT_EQ(NextReceived(), release);
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// F3 focuses the station grid, the arrows move through it and Enter acts on the focused
+// station: with the console idle it calls it (the window's make-call chord stays out of it).
+TEST_P(QueueProgram, EnterOnAFocusedStationButtonCallsTheStation) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    auto* stations = dynamic_cast<CSTAView*>(frame->GetView(wnd::kViewStation));
+    ASSERT_NE(stations, nullptr);
+    const std::vector<CSkinButton*> shown = stations->ButtonPane()->ShownButtons();
+    ASSERT_GE(shown.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Type(Qt::Key_F3);
+    ASSERT_EQ(QApplication::focusWidget(), shown[0]);
+    // Past the console's own station (port 1).
+    Type(Qt::Key_Right);
+    Type(Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), shown[2]);
+    const CSTAInfo& station = *shown[2]->GetStation();
+    ASSERT_NE(station.GetPort(), frame->ReplyHandler().GetMyId());
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    SkipReceived();
+    Type(Qt::Key_Return);
+    const Bytes got = NextReceived();
+    ASSERT_GE(got.size(), 2u);
+    if (LongId()) {
+        EXPECT_EQ(got[0] << 8 | got[1], 0x4928) << "make call";
+    } else {
+        Bytes dss = Head({0x45, 0x02}, {0, 6});
+        dss.insert(dss.end(), {uint8_t(station.GetPort() >> 8), uint8_t(station.GetPort())});
+        ExpectWithSequence(got, dss, 4 + Id().size());
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
