@@ -23,6 +23,9 @@
 CAboutDlg::CAboutDlg(CMainFrame* frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), frame_(frame) {
     using dlgparts::Label;
+    // While it runs it holds back its own window only: the protocol trace view, which the
+    // service code leads to and which is a window of its own, stays usable meanwhile.
+    setWindowModality(Qt::WindowModal);
     dlgparts::PaintLikeDialog(this);
     caption_ = new CCaptionBar(this);
     caption_->setObjectName(QStringLiteral("1204"));

@@ -25,6 +25,7 @@
 #include "ui/resourceimage.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -211,6 +212,13 @@ void CMainFrame::OnClose() {
 void CMainFrame::closeEvent(QCloseEvent* e) {
     OnClose();
     e->accept();
+    // The program ends with its main frame, whatever other top-level window is open: the
+    // frame's own trace view goes with it, and the event loop is told to end (a window that
+    // is not the frame's would otherwise keep it running, or refuse the quit).
+    OnTraceViewClosed();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 intptr_t CMainFrame::onMessage(const msg::Message& m) {

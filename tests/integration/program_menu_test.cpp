@@ -1,19 +1,24 @@
 // The program driven from its own menu strip: a profile that does not log on at start, File /
 // Log On logs on to the test PBX and File / Log Off logs off again (both seen at the test PBX),
-// and Help / About opens the about box. The timers run on the manual clock; the network is real.
+// and Help / About opens the about box; File / Exit or SIGTERM with the protocol trace view open
+// logs off and ends the event loop. The timers run on the manual clock; the network is real.
 
 #include "testenv.h"
 #include "testpbxsession.h"
 
 #include "common/wndregistry.h"
 #include "core/aboutdlg.h"
+#include "core/closesignals.h"
 #include "core/commands.h"
 #include "core/mainframe.h"
 #include "core/menuwnd.h"
 #include "core/qvnapp.h"
+#include "core/splashwnd.h"
 #include "core/tooldownwnd.h"
 #include "core/toolupwnd.h"
 #include "directory/phonebookdoc.h"
+#include "pbxlink/gui/tracedlg.h"
+#include "pbxlink/gui/traceviewdlg.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -21,9 +26,16 @@
 #include "ui/vemomenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 namespace programmenutest {
@@ -63,6 +75,38 @@ protected:
         item->action->trigger();
         msg::dispatchPosted(); // WM_COMMAND to the strip
         msg::dispatchPosted(); // what the command posted to the main window
+    }
+
+    // The program logged on from its menu, the logo gone and the trace view showing.
+    void LogOnWithTraceView(CMainFrame& frame) {
+        clock.clock.advance(CMainFrame::kStartupDelayMs);
+        msg::dispatchPosted();
+        ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
+        clock.clock.advance(sessiontimer::kLogOnPauseMs);
+        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+        clock.clock.advance(CSplashWnd::kShowMs); // the logo would take the first key
+        ASSERT_EQ(CSplashWnd::Current(), nullptr);
+        frame.ShowTraceView();
+        ASSERT_NE(frame.TraceView(), nullptr);
+        ASSERT_TRUE(frame.TraceView()->isVisible());
+    }
+
+    // Runs the event loop as the program does, with `end` given from inside it: the loop must
+    // end by itself once the main frame has closed, whatever other window is open.
+    void ExpectTheProgramToEnd(CMainFrame& frame, const std::function<void()>& end) {
+        CCloseSignals closeSignals(*app);
+        const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
+        QTimer::singleShot(0, &frame, end);
+        bool stillRunning = false;
+        QTimer::singleShot(20s, qApp, [&] {
+            stillRunning = true;
+            QCoreApplication::exit(1);
+        });
+        const int status = QApplication::exec();
+        EXPECT_FALSE(stillRunning) << "the event loop went on after the main frame closed";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(frame.TraceView(), nullptr);
+        EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
     }
 
     msg::ManualClockScope clock;
@@ -126,6 +170,66 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 3, cmd::kAbout));
     EXPECT_EQ(aboutBoxes, 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+TEST_F(ProgramMenu, FileExitEndsTheProgramWithTheTraceViewOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartPbx());
+    app = std::make_unique<CQVNApp>();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    ASSERT_NO_FATAL_FAILURE(LogOnWithTraceView(frame));
+    ExpectTheProgramToEnd(frame, [&] { Choose(frame, 0, cmd::kExit); });
+}
+
+TEST_F(ProgramMenu, SigtermEndsTheProgramWithTheTraceViewOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartPbx());
+    app = std::make_unique<CQVNApp>();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    ASSERT_NO_FATAL_FAILURE(LogOnWithTraceView(frame));
+    ExpectTheProgramToEnd(frame, [] { ::raise(SIGTERM); });
+}
+
+// The about box's service code opens the trace dialog, whose OK shows the trace view; with the
+// about box still open the view takes its keys (the box holds back the main frame only), and
+// Escape closes it. The keys come as the window system gives them, through the view's window.
+TEST_F(ProgramMenu, TheTraceViewTakesItsKeysWhileTheAboutBoxIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartPbx());
+    app = std::make_unique<CQVNApp>();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    clock.clock.advance(CMainFrame::kStartupDelayMs);
+    msg::dispatchPosted();
+    clock.clock.advance(CSplashWnd::kShowMs); // the logo would take the first key
+    ASSERT_EQ(CSplashWnd::Current(), nullptr);
+    bool shown = false, closed = false;
+    modal::AnswerScope aboutRuns([&](QDialog& d) {
+        auto* about = qobject_cast<CAboutDlg*>(&d);
+        if (!about)
+            return int(IDOK);
+        QTimer::singleShot(0, about, [&, about] {
+            QTest::keyClicks(about->focusWidget() ? about->focusWidget() : about,
+                             about->ServiceCode());
+            if (CTraceDlg* trace = about->TraceDialog()) {
+                trace->findChild<QCheckBox*>("1273")->setChecked(true); // show the trace view
+                trace->findChild<QPushButton*>("1")->click();
+            }
+            msg::dispatchPosted();
+            if (CTraceViewDlg* view = frame.TraceView(); view && view->isVisible()) {
+                shown = true;
+                view->activateWindow();
+                QApplication::setActiveWindow(view);
+                QTest::keyClick(view->windowHandle(), Qt::Key_Escape);
+                msg::dispatchPosted();
+                closed = frame.TraceView() == nullptr;
+            }
+            about->done(IDOK);
+        });
+        return about->exec();
+    });
+    ASSERT_NO_FATAL_FAILURE(Choose(frame, 3, cmd::kAbout));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closed) << "the trace view did not take Escape while the about box was open";
 }
 
 } // namespace programmenutest
