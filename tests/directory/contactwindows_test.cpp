@@ -1,4 +1,5 @@
 // The schedule window, its timers, the store folder dialog and the e-mail dialog.
+#include "boxrecorder.h"
 #include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "contactstore/qvnini.h"
@@ -12,6 +13,8 @@
 #include "ui/modal.h"
 #include "ui/skinbutton.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -128,6 +131,28 @@ TEST_F(FolderDialogTest, ASelectionShowsItsPathAndOkStoresItInTheKindsSection) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(store::ReadQvnIni("Outlook Auto Schedule", "Path"), "Personal Folders\\Calendar");
     EXPECT_EQ(store::ReadQvnIni("Outlook Schedule", "Path"), "kept");
+}
+
+// A new data folder has no store yet: the dialog makes its root and opens on an empty tree;
+// a root that cannot be made is told in a box with the program's name as its title.
+TEST_F(ExchangeTest, TheFolderDialogMakesAMissingStoreRootOrSaysItCannot) {
+    testenv::ServiceBoxes boxes;
+    const QString missing = storeDir.path() + "/new/contacts";
+    store::WriteQvnIni("Contact Store", "Root", missing);
+    COutlookFolderDlg dialog;
+    dialog.Prepare();
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("|").toStdString();
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->childCount(), 0);
+
+    const QString blocked = storeDir.path() + "/file";
+    write(blocked, "not a folder");
+    store::WriteQvnIni("Contact Store", "Root", blocked + "/contacts");
+    COutlookFolderDlg failing;
+    failing.Prepare();
+    EXPECT_EQ(boxes.boxes,
+              QStringList{QCoreApplication::applicationName() + ":  Load Folder Fail "});
+    EXPECT_FALSE(QCoreApplication::applicationName().isEmpty());
 }
 
 TEST(FolderDialogPathTest, SplitFirstFolder) {

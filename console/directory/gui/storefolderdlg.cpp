@@ -10,7 +10,10 @@
 #include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -91,7 +94,8 @@ void COutlookFolderDlg::Prepare() {
         return;
     prepared_ = true;
     if (!FillTree())
-        ShowMsgBox(QStringLiteral(" Load Folder Fail "), QString(), kMsgBoxOk);
+        ShowMsgBox(QStringLiteral(" Load Folder Fail "), QCoreApplication::applicationName(),
+                   kMsgBoxOk);
     edit_->setText(ReadFolderPath());
     SelectStoredFolder();
 }
@@ -126,7 +130,11 @@ bool COutlookFolderDlg::FillTree() {
     tree_->clear();
     auto* root = new QTreeWidgetItem(tree_, {QString::fromLatin1(store::kRootName)});
     root->setIcon(0, sfd::TreeIcon(0, 0));
-    const store::ContactStore contacts(store::StoreRoot());
+    // A store root that is not there yet (a new data folder) is made: its folders come later.
+    const QString rootDir = store::StoreRoot();
+    if (!QFileInfo::exists(rootDir))
+        QDir().mkpath(rootDir);
+    const store::ContactStore contacts(rootDir);
     if (!contacts.IsOpen())
         return false;
     AddFolders(root, contacts.Root(), QString(), 0);
