@@ -220,7 +220,9 @@ ConnectionValues LoadConnection(const CFrameSettings& s, const QString& configur
         }
     }
     v.pbxAddresses = MruList(s.systemIps);
-    v.pbxAddressText = v.pbxAddresses.value(0);
+    // The page shows the address in force, also when the last-used list does not hold it (a
+    // profile written without the list).
+    v.pbxAddressText = s.pbxAddress != 0 ? AddressText(s.pbxAddress) : v.pbxAddresses.value(0);
     v.portText = QString::number(s.pbxPort);
     v.consoleNumber = s.consoleNumber;
     v.smsMaster = s.sms.master == 1 ? 1 : 0;

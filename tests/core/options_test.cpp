@@ -356,6 +356,21 @@ TEST_F(OptionApply, LoadConnectionSelectsTheConfiguredAdapter) {
     EXPECT_EQ(LoadConnection(s, "gone", table, false).adapterIndex, -1);
 }
 
+// A profile that names the PBX only by "IP" (no last-used list, as a script writes it): the
+// page shows that address, and OK untouched keeps it and starts the list with it.
+TEST_F(OptionApply, TheAddressInForceShowsWithoutTheLastUsedList) {
+    s.pbxAddress = 0x7F000002;
+    values = LoadConnection(s, "", {}, false);
+    EXPECT_EQ(values.pbxAddressText, "127.0.0.2");
+    ApplyConnection(values, s, host);
+    EXPECT_EQ(s.pbxAddress, 0x7F000002u);
+    EXPECT_EQ(s.systemIps[0], "127.0.0.2");
+
+    s.systemIps = {"10.0.0.1", "", "", "", ""};
+    s.pbxAddress = 0x0A000001;
+    EXPECT_EQ(LoadConnection(s, "", {}, false).pbxAddressText, "10.0.0.1");
+}
+
 // ---- the dialog ----
 
 struct FakeSmsDialogs : ISmsSettingsDialogs {
