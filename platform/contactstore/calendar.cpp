@@ -5,13 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTimeZone>
+#include <QTime>
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace store {
 
@@ -39,80 +42,386 @@ bool IsOptional(icalproperty* attendee) {
     return r == ICAL_ROLE_OPTPARTICIPANT || r == ICAL_ROLE_NONPARTICIPANT;
 }
 
-// Gives a time with a TZID but no matching VTIMEZONE in the file its zone from the system's
-// zone data; a floating time is the local time.
-void SettleZone(icalcomponent* event, icalproperty_kind kind) {
-    icalproperty* prop = icalcomponent_get_first_property(event, kind);
-    if (!prop)
-        return;
-    icaltimetype t = kind == ICAL_DTSTART_PROPERTY ? icalproperty_get_dtstart(prop)
-                     : kind == ICAL_DTEND_PROPERTY ? icalproperty_get_dtend(prop)
-                                                   : icalproperty_get_recurrenceid(prop);
-    if (icaltime_is_date(t) || icaltime_is_utc(t) || t.zone)
-        return;
-    icaltimezone* zone = nullptr;
-    if (icalparameter* tzid = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER))
-        zone = icaltimezone_get_builtin_timezone(icalparameter_get_tzid(tzid));
-    if (!zone)
-        zone = icaltimezone_get_builtin_timezone(QTimeZone::systemTimeZoneId().constData());
-    if (!zone)
-        return;
-    t = icaltime_set_timezone(&t, zone);
-    if (kind == ICAL_DTSTART_PROPERTY)
-        icalproperty_set_dtstart(prop, t);
-    else if (kind == ICAL_DTEND_PROPERTY)
-        icalproperty_set_dtend(prop, t);
-    else
-        icalproperty_set_recurrenceid(prop, t);
+// A time value of a property with its zone as the header describes: UTC and dates as they
+// are, a TZID's zone from the file or the system, else none (floating: local time).
+icaltimetype Resolved(icalcomponent* root, icalproperty* prop, icaltimetype t) {
+    if (icaltime_is_null_time(t) || icaltime_is_date(t) || icaltime_is_utc(t))
+        return t;
+    t.zone = nullptr;
+    icalparameter* param = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER);
+    const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+    if (tzid && *tzid) {
+        icaltimezone* zone = icalcomponent_get_timezone(root, tzid);
+        t.zone = zone ? zone : icaltimezone_get_builtin_timezone(tzid);
+    }
+    return t;
 }
 
-struct Collect {
-    icalcomponent* event = nullptr;
-    // Starts (seconds) of this event's occurrences that a changed instance replaces.
-    const std::set<std::pair<QString, int64_t>>* replaced = nullptr;
-    bool wholeDay = false;
-    std::vector<Appointment>* out = nullptr;
-    QDateTime from, to;
+QDate DateOf(const icaltimetype& t) {
+    return QDate(t.year, t.month, t.day);
+}
+
+// The instant of a date-time; a floating one (and a date) is read in local time.
+qint64 Instant(const icaltimetype& t) {
+    if (t.zone && !icaltime_is_date(t))
+        return qint64(icaltime_as_timet_with_zone(t, t.zone));
+    const QTime time = icaltime_is_date(t) ? QTime(0, 0) : QTime(t.hour, t.minute, t.second);
+    return QDateTime(DateOf(t), time).toSecsSinceEpoch();
+}
+
+// The wall time of an instant in a zone.
+icaltimetype WallTime(qint64 instant, const icaltimezone* zone) {
+    return icaltime_from_timet_with_zone(time_t(instant), 0, zone);
+}
+
+// A wall time's fields counted as seconds (as if it were UTC): cheap to compare, no zone
+// lookup.
+qint64 WallSeconds(const icaltimetype& t) {
+    const QDate date = DateOf(t);
+    if (!date.isValid())
+        return 0;
+    const qint64 day = date.toJulianDay();
+    return icaltime_is_date(t) ? day * 86400
+                               : day * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+// The wall time of wall seconds (see WallSeconds), without a zone.
+icaltimetype FromWallSeconds(qint64 wall) {
+    const QDate day = QDate::fromJulianDay(wall / 86400);
+    icaltimetype t = icaltime_null_time();
+    t.year = day.year();
+    t.month = day.month();
+    t.day = day.day();
+    t.hour = int(wall % 86400 / 3600);
+    t.minute = int(wall % 3600 / 60);
+    t.second = int(wall % 60);
+    return t;
+}
+
+// The seconds from `a` to `b`; two floating times count in wall time, without a zone lookup.
+qint64 SecondsBetween(const icaltimetype& a, const icaltimetype& b) {
+    if (!a.zone && !b.zone && !icaltime_is_date(a) && !icaltime_is_date(b))
+        return WallSeconds(b) - WallSeconds(a);
+    return Instant(b) - Instant(a);
+}
+
+icaltimetype DateValue(QDate day) {
+    icaltimetype t = icaltime_null_date();
+    t.year = day.year();
+    t.month = day.month();
+    t.day = day.day();
+    return t;
+}
+
+// Rules that repeat more often than daily and filter by month, day of month, day of year or
+// week number: the recurrence code steps through every second, minute or hour until the
+// filter matches, for years when it never does.
+bool StepsThroughYears(const icalrecurrencetype& rule) {
+    if (rule.freq != ICAL_SECONDLY_RECURRENCE && rule.freq != ICAL_MINUTELY_RECURRENCE &&
+        rule.freq != ICAL_HOURLY_RECURRENCE)
+        return false;
+    return rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// A zone's observance rule as zone definitions write them: yearly, in one month, on a day
+// of the week or a few days of the month. Other rules make the zone code expand thousands of
+// changes a year, for every year from the observance's start.
+bool PlainZoneRule(const icalrecurrencetype& rule) {
+    const auto count = [](const short* values, int size) {
+        int n = 0;
+        while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return n;
+    };
+    return rule.freq == ICAL_YEARLY_RECURRENCE && count(rule.by_second, ICAL_BY_SECOND_SIZE) == 0 &&
+           count(rule.by_minute, ICAL_BY_MINUTE_SIZE) == 0 &&
+           count(rule.by_hour, ICAL_BY_HOUR_SIZE) == 0 &&
+           count(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) == 0 &&
+           count(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) == 0 &&
+           count(rule.by_month, ICAL_BY_MONTH_SIZE) <= 1 &&
+           count(rule.by_day, ICAL_BY_DAY_SIZE) <= 7 &&
+           count(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE) <= 7;
+}
+
+// Removes the file's zone definitions with other observance rules; their TZIDs are then
+// looked up among the system's zones.
+void DropUnplainZones(icalcomponent* root) {
+    std::vector<icalcomponent*> unplain;
+    for (icalcomponent* zone = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT);
+         zone; zone = icalcomponent_get_next_component(root, ICAL_VTIMEZONE_COMPONENT)) {
+        bool plain = true;
+        for (icalcomponent* o = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+             o && plain; o = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+            for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY);
+                 p && plain; p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY))
+                plain = PlainZoneRule(icalproperty_get_rrule(p));
+        }
+        if (!plain)
+            unplain.push_back(zone);
+    }
+    for (icalcomponent* zone : unplain) {
+        icalcomponent_remove_component(root, zone);
+        icalcomponent_free(zone);
+    }
+}
+
+// An occurrence by its start: the instant of a timed one, the day of a whole-day one.
+using StartKey = std::pair<qint64, bool>;
+// A changed instance: its event's UID and the occurrence it replaces.
+using Replaced = std::set<std::tuple<QString, qint64, bool>>;
+
+StartKey KeyOf(const icaltimetype& t) {
+    return icaltime_is_date(t) ? StartKey{DateOf(t).toJulianDay(), true}
+                               : StartKey{Instant(t), false};
+}
+
+// The day asked for (its local midnights), and the read's limits left for the rest of the
+// file.
+struct Reading {
+    explicit Reading(QDate d)
+        : day(d), from(QDateTime(d, QTime(0, 0)).toSecsSinceEpoch()),
+          to(QDateTime(d.addDays(1), QTime(0, 0)).toSecsSinceEpoch()) {}
+    const QDate day;
+    const qint64 from, to;
+    int steps = kMaxFileRepeatSteps;
+    int appointments = kMaxFileAppointments;
 };
 
-void OnOccurrence(icalcomponent* event, icaltime_span* span, void* data) {
-    auto* c = static_cast<Collect*>(data);
-    if (!icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) &&
-        c->replaced->count({IcalText(icalcomponent_get_uid(event)), int64_t(span->start)}))
-        return;
-    Appointment a;
-    if (c->wholeDay) {
-        // Whole days are dates, not instants: the span's seconds are those of UTC midnight.
-        const QDate first = QDateTime::fromSecsSinceEpoch(span->start, QTimeZone::utc()).date();
-        const QDate last = QDateTime::fromSecsSinceEpoch(span->end, QTimeZone::utc()).date();
-        a.start = QDateTime(first, QTime(0, 0));
-        a.end = last > first ? QDateTime(last, QTime(0, 0)).addSecs(-60)
-                             : QDateTime(first, QTime(23, 59));
-    } else {
-        a.start = QDateTime::fromSecsSinceEpoch(span->start).toLocalTime();
-        a.end = QDateTime::fromSecsSinceEpoch(span->end).toLocalTime();
-        if (a.end < a.start)
-            a.end = a.start;
-    }
-    if (a.end < c->from || a.start >= c->to)
-        return;
-    a.subject = IcalText(icalcomponent_get_summary(event));
-    if (icalproperty* org = icalcomponent_get_first_property(event, ICAL_ORGANIZER_PROPERTY))
-        a.organizer = PersonName(org);
-    QStringList required, optional;
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY)) {
-        const QString name = PersonName(p);
-        if (name.isEmpty())
-            continue;
-        (IsOptional(p) ? optional : required) << name;
-    }
-    a.requiredAttendees = required.join(QLatin1String("; "));
-    a.optionalAttendees = optional.join(QLatin1String("; "));
-    c->out->push_back(a);
-}
+// One event's occurrences that overlap the day, collected while its repeats are expanded.
+class EventExpansion {
+public:
+    EventExpansion(icalcomponent* root, icalcomponent* event, Reading* reading)
+        : root_(root), event_(event), reading_(reading) {}
 
-using Replaced = std::set<std::pair<QString, int64_t>>;
+    // The occurrences of an event; false when it goes over the limits (nothing is kept).
+    bool Run(const Replaced& replaced) {
+        icalproperty* startProp = icalcomponent_get_first_property(event_, ICAL_DTSTART_PROPERTY);
+        if (!startProp)
+            return true;
+        start_ = Resolved(root_, startProp, icalproperty_get_dtstart(startProp));
+        if (icaltime_is_null_time(start_) || !DateOf(start_).isValid())
+            return true;
+        SetLength();
+        uid_ = IcalText(icalcomponent_get_uid(event_));
+        replaced_ = &replaced;
+        changedInstance_ =
+            icalcomponent_get_first_property(event_, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        // A changed instance stands for one occurrence: its own repeats are not expanded.
+        if (!changedInstance_) {
+            ReadExceptions();
+            // The limits count every step of the rules and every extra date.
+            for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY); p;
+                 p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
+                if (!ExpandRule(icalproperty_get_rrule(p)))
+                    return false;
+            }
+            for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY); p;
+                 p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
+                if (!Step())
+                    return false;
+                const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+                const icaltimetype t =
+                    icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+                if (!Take(Resolved(root_, p, t)))
+                    return false;
+            }
+        }
+        // The first occurrence is DTSTART, whether or not the rule names it.
+        return Take(start_);
+    }
+
+    std::vector<Appointment> TakeAppointments() { return std::move(found_); }
+
+private:
+    enum class Place { Before, Inside, After };
+
+    void SetLength() {
+        icalproperty* end = icalcomponent_get_first_property(event_, ICAL_DTEND_PROPERTY);
+        icalproperty* duration = icalcomponent_get_first_property(event_, ICAL_DURATION_PROPERTY);
+        if (icaltime_is_date(start_)) {
+            qint64 days = 1;
+            if (end) {
+                const QDate last = DateOf(icalproperty_get_dtend(end));
+                if (last.isValid())
+                    days = DateOf(start_).daysTo(last);
+            } else if (duration) {
+                const icaldurationtype d = icalproperty_get_duration(duration);
+                days = qint64(d.days) + qint64(d.weeks) * 7;
+            }
+            days_ = std::clamp<qint64>(days, 0, kLongest / 86400);
+            return;
+        }
+        qint64 seconds = 0;
+        if (end) {
+            const icaltimetype t = Resolved(root_, end, icalproperty_get_dtend(end));
+            if (!icaltime_is_null_time(t) && DateOf(t).isValid())
+                seconds = SecondsBetween(start_, t);
+        } else if (duration) {
+            seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
+        }
+        seconds_ = std::clamp<qint64>(seconds, 0, kLongest);
+    }
+
+    void ReadExceptions() {
+        for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event_, ICAL_EXDATE_PROPERTY))
+            excluded_.insert(KeyOf(Resolved(root_, p, icalproperty_get_exdate(p))));
+    }
+
+    bool Step() { return ++steps_ <= kMaxRepeatSteps && --reading_->steps >= 0; }
+
+    // The start of the rule's last period (DTSTART plus a whole number of intervals) at or
+    // before `t`, counted in the wall time of the event's zone as the rule is.
+    icaltimetype PeriodBefore(const icalrecurrencetype& rule, const icaltimetype& t) const {
+        const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE   ? 1
+                            : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60
+                            : rule.freq == ICAL_HOURLY_RECURRENCE   ? 3600
+                            : rule.freq == ICAL_DAILY_RECURRENCE    ? 86400
+                                                                    : 7 * 86400;
+        const qint64 period = unit * std::max<qint64>(rule.interval, 1);
+        const qint64 whole = (WallSeconds(t) - WallSeconds(start_)) / period * period;
+        icaltimetype anchor = start_;
+        icaltime_adjust(&anchor, int(whole / 86400), 0, 0, int(whole % 86400));
+        return anchor;
+    }
+
+    // Expands one rule from a start just before the day (a rule with a COUNT from its first
+    // occurrence); false when it goes over the limits.
+    bool ExpandRule(const icalrecurrencetype& rule) {
+        if (StepsThroughYears(rule) || reading_->steps <= 0)
+            return false;
+        if (!icaltime_is_null_time(rule.until) && PlaceOf(rule.until) == Place::Before)
+            return true;
+        // Far enough before the day for an occurrence that lasts into it (a floating time's
+        // wall time is local time).
+        const qint64 day = reading_->day.toJulianDay();
+        const icaltimetype near =
+            icaltime_is_date(start_) ? DateValue(reading_->day.addDays(-days_ - 2))
+            : start_.zone            ? WallTime(reading_->from - seconds_ - 86400, start_.zone)
+                                     : FromWallSeconds(day * 86400 - seconds_ - 86400);
+        const bool jump = rule.count == 0 && icaltime_compare(near, start_) > 0;
+        // Rules of periods of a fixed length (up to a week) start again from the last period
+        // that begins before `near`: the same occurrences as from DTSTART. The recurrence
+        // code's own jump loses the phase of an interval there; it keeps it for months and
+        // years.
+        const bool fixedPeriod =
+            rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
+            rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_DAILY_RECURRENCE ||
+            rule.freq == ICAL_WEEKLY_RECURRENCE;
+        icalrecur_iterator* it =
+            icalrecur_iterator_new(rule, jump && fixedPeriod ? PeriodBefore(rule, near) : start_);
+        if (!it)
+            return true; // a rule the recurrence code refuses adds no occurrences
+        if (jump && !fixedPeriod)
+            icalrecur_iterator_set_start(it, near);
+        // Occurrences well before or after the day are told apart by their wall time alone,
+        // without converting them to instants.
+        const qint64 wallFrom = WallSeconds(near);
+        const qint64 wallTo = icaltime_is_date(start_) || !start_.zone
+                                  ? (day + 2) * 86400
+                                  : WallSeconds(WallTime(reading_->to + 86400, start_.zone));
+        bool ok = true;
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+             t = icalrecur_iterator_next(it)) {
+            if (!Step()) {
+                ok = false;
+                break;
+            }
+            t.zone = start_.zone;
+            const qint64 wall = WallSeconds(t);
+            if (wall < wallFrom)
+                continue;
+            const Place place = wall > wallTo ? Place::After : PlaceOf(t);
+            if (place == Place::After)
+                break;
+            if (place == Place::Inside && !Take(t)) {
+                ok = false;
+                break;
+            }
+        }
+        icalrecur_iterator_free(it);
+        return ok;
+    }
+
+    // Where an occurrence starting at `t` lies against the day.
+    Place PlaceOf(const icaltimetype& t) const {
+        if (!DateOf(t).isValid())
+            return Place::After;
+        const qint64 day = reading_->day.toJulianDay();
+        if (icaltime_is_date(t) || icaltime_is_date(start_)) {
+            // Whole days are dates, not instants: from the first day to the last.
+            const qint64 first = DateOf(t).toJulianDay();
+            const qint64 last = first + std::max<qint64>(days_, 1) - 1;
+            return first > day ? Place::After : last < day ? Place::Before : Place::Inside;
+        }
+        // A floating time is local time: its wall time compares with the day's as it is.
+        const bool floating = !t.zone;
+        const qint64 start = floating ? WallSeconds(t) : Instant(t);
+        const qint64 from = floating ? day * 86400 : reading_->from;
+        const qint64 to = floating ? (day + 1) * 86400 : reading_->to;
+        return start >= to ? Place::After : start + seconds_ < from ? Place::Before : Place::Inside;
+    }
+
+    // Adds the occurrence starting at `t` when it overlaps the day and is neither excluded,
+    // replaced by a changed instance nor added already; false past the limits.
+    bool Take(const icaltimetype& t) {
+        if (icaltime_is_null_time(t) || PlaceOf(t) != Place::Inside)
+            return true;
+        // Past the limits an event with anything on the day is left out.
+        if (int(found_.size()) >= kMaxOccurrencesPerDay || reading_->appointments <= 0)
+            return false;
+        const StartKey key =
+            icaltime_is_date(start_) ? StartKey{DateOf(t).toJulianDay(), true} : KeyOf(t);
+        if (excluded_.count(key) || !taken_.insert(key).second)
+            return true;
+        if (!changedInstance_ && replaced_->count({uid_, key.first, key.second}))
+            return true;
+        --reading_->appointments;
+        Appointment a;
+        if (key.second) {
+            const QDate first = QDate::fromJulianDay(key.first);
+            a.start = QDateTime(first, QTime(0, 0));
+            a.end = days_ > 0 ? QDateTime(first.addDays(days_), QTime(0, 0)).addSecs(-60)
+                              : QDateTime(first, QTime(23, 59));
+        } else {
+            a.start = QDateTime::fromSecsSinceEpoch(key.first);
+            a.end = QDateTime::fromSecsSinceEpoch(key.first + seconds_);
+        }
+        a.subject = IcalText(icalcomponent_get_summary(event_));
+        if (icalproperty* org = icalcomponent_get_first_property(event_, ICAL_ORGANIZER_PROPERTY))
+            a.organizer = PersonName(org);
+        QStringList required, optional;
+        for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_ATTENDEE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event_, ICAL_ATTENDEE_PROPERTY)) {
+            const QString name = PersonName(p);
+            if (!name.isEmpty())
+                (IsOptional(p) ? optional : required) << name;
+        }
+        a.requiredAttendees = required.join(QLatin1String("; "));
+        a.optionalAttendees = optional.join(QLatin1String("; "));
+        found_.push_back(std::move(a));
+        return true;
+    }
+
+    // No event lasts longer than this (keeps the arithmetic far from overflow).
+    static constexpr qint64 kLongest = 100LL * 366 * 86400;
+
+    icalcomponent* root_;
+    icalcomponent* event_;
+    Reading* reading_;
+    icaltimetype start_ = icaltime_null_time();
+    qint64 seconds_ = 0; // a timed event's length
+    qint64 days_ = 1;    // a whole-day event's length
+    QString uid_;
+    const Replaced* replaced_ = nullptr;
+    bool changedInstance_ = false;
+    std::set<StartKey> excluded_, taken_;
+    int steps_ = 0;
+    std::vector<Appointment> found_;
+};
 
 // The occurrences that changed instances (events with a RECURRENCE-ID) stand for.
 Replaced ReplacedOccurrences(icalcomponent* root) {
@@ -122,65 +431,100 @@ Replaced ReplacedOccurrences(icalcomponent* root) {
         icalproperty* rid = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
         if (!rid)
             continue;
-        SettleZone(e, ICAL_RECURRENCEID_PROPERTY);
-        const icaltimetype t = icalproperty_get_recurrenceid(rid);
-        replaced.insert(
-            {IcalText(icalcomponent_get_uid(e)), int64_t(icaltime_as_timet_with_zone(t, t.zone))});
+        const icaltimetype t = Resolved(root, rid, icalproperty_get_recurrenceid(rid));
+        if (icaltime_is_null_time(t) || !DateOf(t).isValid())
+            continue;
+        const StartKey key = KeyOf(t);
+        replaced.insert({IcalText(icalcomponent_get_uid(e)), key.first, key.second});
     }
     return replaced;
 }
 
-void CollectEvent(icalcomponent* event, QDate day, const Replaced& replaced,
-                  std::vector<Appointment>* out) {
-    SettleZone(event, ICAL_DTSTART_PROPERTY);
-    SettleZone(event, ICAL_DTEND_PROPERTY);
-    const icaltimetype dtstart = icalcomponent_get_dtstart(event);
-    if (icaltime_is_null_time(dtstart))
+void CollectEvent(icalcomponent* root, icalcomponent* event, const Replaced& replaced,
+                  Reading* reading, DayAppointments* out) {
+    EventExpansion expansion(root, event, reading);
+    if (!expansion.Run(replaced)) {
+        ++out->skippedEvents;
         return;
-    Collect c;
-    c.event = event;
-    c.replaced = &replaced;
-    c.wholeDay = icaltime_is_date(dtstart);
-    c.out = out;
-    c.from = QDateTime(day, QTime(0, 0));
-    c.to = QDateTime(day.addDays(1), QTime(0, 0));
-    // The window reaches back far enough for an occurrence that began before the day and lasts
-    // into it (a long event's repeats); a wider margin costs only expansion time.
-    const int64_t back = 366LL * 24 * 3600;
-    icaltimetype from = icaltime_from_timet_with_zone(c.from.toSecsSinceEpoch() - back, 0,
-                                                      icaltimezone_get_utc_timezone());
-    icaltimetype to = icaltime_from_timet_with_zone(c.to.toSecsSinceEpoch() + 24 * 3600, 0,
-                                                    icaltimezone_get_utc_timezone());
-    icalcomponent_foreach_recurrence(event, from, to, OnOccurrence, &c);
+    }
+    for (Appointment& a : expansion.TakeAppointments())
+        out->appointments.push_back(std::move(a));
+}
+
+// The deepest nesting of components (BEGIN lines, folded ones unfolded) in a calendar text; a
+// real file nests three deep (a calendar, an event, an alarm). The parser and the component
+// code recurse once per level.
+int NestingDepth(const QByteArray& text) {
+    int depth = 0, deepest = 0;
+    QByteArray name; // the start of the current logical line, up to its name's end
+    const auto close = [&] {
+        const QByteArray word = name.trimmed().toUpper();
+        if (word.startsWith("BEGIN"))
+            deepest = std::max(deepest, ++depth);
+        else if (word.startsWith("END"))
+            --depth;
+        name.clear();
+    };
+    bool inName = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\n') {
+            // The next line continues this one when it begins with a blank.
+            const bool folded = i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t');
+            if (folded) {
+                ++i;
+                continue;
+            }
+            close();
+            inName = true;
+            continue;
+        }
+        if (i == 0)
+            inName = true;
+        if (!inName || ch == '\r')
+            continue;
+        if (ch == ':' || ch == ';' || name.size() >= 8)
+            inName = false;
+        else
+            name += ch;
+    }
+    close();
+    return deepest;
 }
 
 } // namespace
 
-std::vector<Appointment> AppointmentsIn(const QByteArray& text, QDate day) {
-    std::vector<Appointment> out;
+DayAppointments AppointmentsIn(const QByteArray& text, QDate day) {
+    DayAppointments out;
+    if (NestingDepth(text) > kMaxNesting)
+        return out;
     icalcomponent* root = icalparser_parse_string(text.constData());
     if (!root)
         return out;
+    DropUnplainZones(root);
+    Reading reading(day);
     if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {
-        CollectEvent(root, day, {}, &out);
+        CollectEvent(root, root, {}, &reading, &out);
     } else {
         const Replaced replaced = ReplacedOccurrences(root);
         for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
              e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
-            CollectEvent(e, day, replaced, &out);
+            CollectEvent(root, e, replaced, &reading, &out);
     }
     icalcomponent_free(root);
     return out;
 }
 
-std::vector<Appointment> AppointmentsOn(const QString& dir, QDate day) {
-    std::vector<Appointment> out;
+DayAppointments AppointmentsOn(const QString& dir, QDate day) {
+    DayAppointments out;
     for (const QString& name : ContactStore::FilesOf(dir, kCalendarSuffix)) {
         QFile file(QDir(dir).filePath(name));
         if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCalendarBytes)
             continue;
-        for (Appointment& a : AppointmentsIn(file.readAll(), day))
-            out.push_back(std::move(a));
+        DayAppointments one = AppointmentsIn(file.readAll(), day);
+        out.skippedEvents += one.skippedEvents;
+        for (Appointment& a : one.appointments)
+            out.appointments.push_back(std::move(a));
     }
     return out;
 }

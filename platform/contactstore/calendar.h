@@ -1,7 +1,8 @@
 #pragma once
 // The appointments of a calendar folder that touch one day: each event (VEVENT) of the
-// folder's iCalendar files, its repeats expanded (RRULE, RDATE, EXDATE), as start and end in
-// local time with the subject, the organizer and the attendees as name lists.
+// folder's iCalendar files, its repeats expanded (RRULE, RDATE, EXDATE, and moved or changed
+// instances by RECURRENCE-ID), as start and end in local time with the subject, the organizer
+// and the attendees as name lists.
 //
 //   Start, End           DTSTART, DTEND (or DTSTART + DURATION); a whole-day event ends at the
 //                        last minute of its last day
@@ -10,7 +11,20 @@
 //   RequiredAttendees    ATTENDEEs with ROLE REQ-PARTICIPANT or CHAIR (the default role),
 //   OptionalAttendees    ATTENDEEs with ROLE OPT-PARTICIPANT or NON-PARTICIPANT;
 //                        each list is the names joined by "; "
+//
+// Times: "Z" is UTC; a TZID names the file's VTIMEZONE or, without one, the system's zone of
+// that name; a time without either (or with a zone known to neither) is floating: the local
+// time of this machine. Repeats are expanded in the event's own zone, so a weekly 09:00
+// meeting stays at 09:00 across daylight-saving changes.
+//
+// Only the occurrences near the day are expanded, from a start just before it (a rule with a
+// COUNT must be counted from its first occurrence). An event whose expansion takes more steps
+// or gives more occurrences in the day than any real schedule does (the limits below), or a
+// rule repeating more often than daily with a filter by month, day of month, day of year or
+// week number (which the expansion could only meet by stepping through years), is skipped
+// and counted; so are the events past a file's overall limits.
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -27,12 +41,26 @@ struct Appointment {
     QString optionalAttendees;
 };
 
+struct DayAppointments {
+    std::vector<Appointment> appointments;
+    // Events left out because their repeats exceed the limits.
+    int skippedEvents = 0;
+};
+
 // Every occurrence in the folder's ".ics" files that overlaps the local day `day`; files that
-// cannot be read or parsed are passed over (at most kMaxCalendarBytes each).
-std::vector<Appointment> AppointmentsOn(const QString& dir, QDate day);
+// cannot be read or parsed are passed over (at most kMaxCalendarBytes each, components nested
+// at most kMaxNesting deep).
+DayAppointments AppointmentsOn(const QString& dir, QDate day);
 // The same for one calendar text.
-std::vector<Appointment> AppointmentsIn(const QByteArray& text, QDate day);
+DayAppointments AppointmentsIn(const QByteArray& text, QDate day);
 
 inline constexpr qint64 kMaxCalendarBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxNesting = 8;
+// Per event: steps of its repeat rules (and RDATEs), and occurrences overlapping the day.
+inline constexpr int kMaxRepeatSteps = 10000;
+inline constexpr int kMaxOccurrencesPerDay = 1000;
+// Per file: steps of all its events, and appointments of the day.
+inline constexpr int kMaxFileRepeatSteps = 200000;
+inline constexpr int kMaxFileAppointments = 10000;
 
 } // namespace store

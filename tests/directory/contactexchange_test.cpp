@@ -184,6 +184,18 @@ TEST_F(ScheduleTest, ImportsTodaysAppointmentsOfTheFolderAndTheFoldersBelow) {
     EXPECT_EQ(column("SCHEDULEMEMO", "FIRSTNAME = 'Ann'"), " ");
 }
 
+TEST_F(ScheduleTest, AnEventRepeatingBeyondTheLimitsIsLeftOutAndCounted) {
+    const QByteArray jo = "ATTENDEE;CN=Jo Smith:mailto:jo@x\r\n";
+    write(team + "/runaway.ics",
+          Event("r", "19700101T000000", "19700101T000001", "Spam", jo, "RRULE:FREQ=SECONDLY\r\n"));
+    write(calendar + "/real.ics", Event("e", "20261217T100000", "20261217T110000", "Real", jo));
+    CContactConverter converter(ui);
+    ASSERT_EQ(converter.ImportOutlookSchedule("Mail\\Calendar", now), 1);
+    EXPECT_EQ(column("SCHEDULEMEMO", "FIRSTNAME = 'Jo'"), "10:00 ~ 11:00 => Real\r\n");
+    ASSERT_EQ(converter.EndNotes().size(), 1);
+    EXPECT_TRUE(converter.EndNotes()[0].startsWith("#:warning_sched_events_skipped"));
+}
+
 TEST_F(ScheduleTest, AMissingStoreOrFolderLeavesTheSchedulesAlone) {
     CContactConverter converter(ui);
     EXPECT_EQ(converter.ImportOutlookSchedule("Mail\\Nowhere", now), 0);

@@ -158,7 +158,7 @@ TEST(CalendarTest, ExpandsRepeatsAndReadsAttendees) {
         "SUMMARY:Trip\r\nEND:VEVENT\r\n"
         "BEGIN:VEVENT\r\nUID:other\r\nDTSTART:20261218T090000\r\nDTEND:20261218T100000\r\n"
         "SUMMARY:Tomorrow\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    auto list = store::AppointmentsIn(ics, today);
+    auto list = store::AppointmentsIn(ics, today).appointments;
     std::sort(list.begin(), list.end(),
               [](const auto& a, const auto& b) { return a.subject < b.subject; });
     ASSERT_EQ(list.size(), 2u);
@@ -168,14 +168,14 @@ TEST(CalendarTest, ExpandsRepeatsAndReadsAttendees) {
     EXPECT_EQ(list[1].start.date(), QDate(2026, 12, 16));
     EXPECT_EQ(list[1].end.date(), QDate(2026, 12, 18));
 
-    const auto nextWeek = store::AppointmentsIn(ics, today.addDays(7));
+    const auto nextWeek = store::AppointmentsIn(ics, today.addDays(7)).appointments;
     ASSERT_EQ(nextWeek.size(), 1u);
     EXPECT_EQ(nextWeek[0].subject, "Board");
     EXPECT_EQ(nextWeek[0].start, QDateTime(today.addDays(7), QTime(9, 0)));
     EXPECT_EQ(nextWeek[0].organizer, "Ann Lee");
     EXPECT_EQ(nextWeek[0].requiredAttendees, "Jo Smith; max@x.example");
     EXPECT_EQ(nextWeek[0].optionalAttendees, "Bo Ek");
-    EXPECT_TRUE(store::AppointmentsIn("garbage", today).empty());
+    EXPECT_TRUE(store::AppointmentsIn("garbage", today).appointments.empty());
 }
 
 } // namespace

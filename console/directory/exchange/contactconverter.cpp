@@ -82,6 +82,7 @@ bool CContactConverter::SelectFileAndConvert() {
 
 void CContactConverter::Convert() {
     cutValues_ = 0;
+    endNotes_.clear();
     switch (m_nKind) {
     case kOutlookContacts: {
         const QString path = store::ReadQvnIni(kContactFolderSection, kPath);
@@ -146,13 +147,15 @@ void CContactConverter::Convert() {
     default:
         break;
     }
-    TellCutValues();
+    TellEnd();
 }
 
-void CContactConverter::TellCutValues() {
+void CContactConverter::TellEnd() {
+    QStringList lines = endNotes_;
     if (cutValues_ > 0)
-        host_.ShowText(
-            host_.Translate(QStringLiteral("#:warning_exchange_values_cut")).arg(cutValues_));
+        lines << host_.Translate(QStringLiteral("#:warning_exchange_values_cut")).arg(cutValues_);
+    if (!lines.isEmpty())
+        host_.ShowText(lines.join(QLatin1Char('\n')));
 }
 
 QString CContactConverter::EscapeQuotes(const QString& text) {

@@ -19,7 +19,8 @@
 // all equal, empty ones included, or its own unique identifier), never every record that
 // matches the non-empty fields; imports and merges likewise, and an empty value never
 // overwrites a stored one. A value longer than its column is cut to fit and counted; the
-// operator is told after the run, which goes on.
+// operator is told after the run, which goes on. So are the records read from a contact folder
+// and the cards and appointments left out because they exceed what a reader takes.
 //
 // GUI thread only; every exchange runs to its end inside the call (the progress window keeps
 // the program responsive and cancellable between records).
@@ -124,11 +125,15 @@ public:
 
     // The number of values cut to their column's length by the last exchange.
     int CutValues() const { return cutValues_; }
+    // What the last exchange has to tell at its end besides the cut values (records read,
+    // records left out and why).
+    QStringList EndNotes() const { return endNotes_; }
 
 private:
     friend class ConverterRows;
     bool PrepareMdbChoice(const QString& chosen);
-    void TellCutValues();
+    // The message at the end of a run: the end notes and the cut values, when there are any.
+    void TellEnd();
     void ImportOutlookContactItem(db::Recordset& book, const store::Contact& item);
     db::Database* Database();
     // A progress window begun with an operation's key and the cancel hint.
@@ -137,4 +142,5 @@ private:
     IConverterHost& host_;
     int m_bAutoSchedule = 0;
     int cutValues_ = 0;
+    QStringList endNotes_;
 };

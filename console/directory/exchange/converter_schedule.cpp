@@ -40,24 +40,30 @@ QString Joined(const QString& a, const QString& b) {
     return a + QLatin1Char(' ') + b;
 }
 
-void CollectEntries(const store::Folder& folder, const QDate& day, std::vector<Entry>* out) {
-    for (store::Appointment& a : store::AppointmentsOn(folder.dir, day)) {
+// Adds the folder's appointments of the day; returns the number of events left out.
+int CollectEntries(const store::Folder& folder, const QDate& day, std::vector<Entry>* out) {
+    store::DayAppointments found = store::AppointmentsOn(folder.dir, day);
+    for (store::Appointment& a : found.appointments) {
         Entry e;
         e.names = CContactConverter::SplitAttendees(a.organizer, a.requiredAttendees,
                                                     a.optionalAttendees);
         e.appointment = std::move(a);
         out->push_back(std::move(e));
     }
+    return found.skippedEvents;
 }
 
-// Every calendar folder below `folder`, depth first in name order.
-void CollectBelow(const store::ContactStore& contacts, const store::Folder& folder,
-                  const QDate& day, std::vector<Entry>* out) {
+// Every calendar folder below `folder`, depth first in name order; returns the number of
+// events left out.
+int CollectBelow(const store::ContactStore& contacts, const store::Folder& folder, const QDate& day,
+                 std::vector<Entry>* out) {
+    int skipped = 0;
     for (const store::Folder& sub : contacts.SubFolders(folder)) {
         if (sub.kind == store::FolderKind::Calendar)
-            CollectEntries(sub, day, out);
-        CollectBelow(contacts, sub, day, out);
+            skipped += CollectEntries(sub, day, out);
+        skipped += CollectBelow(contacts, sub, day, out);
     }
+    return skipped;
 }
 
 // Puts a line before `schedule` for every appointment of the day that names one of the forms.
@@ -123,9 +129,12 @@ int CContactConverter::ImportOutlookSchedule(const QString& path, const QDateTim
     const QDate day = now.date();
     // The appointments are read once; each row is matched against them.
     std::vector<Entry> chosen, below;
+    int skipped = 0;
     if (folder->kind == store::FolderKind::Calendar)
-        CollectEntries(*folder, day, &chosen);
-    CollectBelow(contacts, *folder, day, &below);
+        skipped += CollectEntries(*folder, day, &chosen);
+    skipped += CollectBelow(contacts, *folder, day, &below);
+    if (skipped > 0)
+        endNotes_ << host_.Translate(QStringLiteral("#:warning_sched_events_skipped")).arg(skipped);
 
     try {
         // Only now that the folder is known are the old schedules emptied.
