@@ -211,9 +211,10 @@ QString COutlookWinThread::StripPrefixCode(const QString& number) const {
 std::vector<store::Contact> COutlookWinThread::ReadItems(const store::Folder& folder) {
     std::vector<store::Contact> items;
     for (const QString& name : store::ContactStore::FilesOf(folder.dir, store::kContactSuffix)) {
-        auto item = store::ReadCardFile(QDir(folder.dir).filePath(name));
-        if (item && !item->isGroup)
-            items.push_back(std::move(*item));
+        for (store::Contact& item : store::ReadCardFile(QDir(folder.dir).filePath(name)).contacts) {
+            if (!item.isGroup)
+                items.push_back(std::move(item));
+        }
     }
     return items;
 }

@@ -1,20 +1,272 @@
 #include "contactstore/vcard.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <libebook-contacts/libebook-contacts.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 namespace store {
 
 namespace {
+
+// ---- The cards of a text, and what reaches the vCard code ----
+
+using Span = std::pair<qsizetype, qsizetype>;
+
+// One line of a text: its bytes without the line break, and where the next line begins.
+struct Line {
+    QByteArrayView bytes;
+    qsizetype next;
+};
+
+Line LineAt(QByteArrayView text, qsizetype pos) {
+    qsizetype end = text.indexOf('\n', pos);
+    const qsizetype next = end < 0 ? text.size() : end + 1;
+    if (end < 0)
+        end = text.size();
+    if (end > pos && text[end - 1] == '\r')
+        --end;
+    return {text.sliced(pos, end - pos), next};
+}
+
+bool IsLine(QByteArrayView line, const char* word) {
+    if (line.startsWith("\xEF\xBB\xBF")) // a byte-order mark before the first card
+        line = line.sliced(3);
+    return line.trimmed().compare(QByteArrayView(word), Qt::CaseInsensitive) == 0;
+}
+
+// Each card of a text, from its BEGIN:VCARD line to the end of its END:VCARD line (a card
+// nested in another, as a 2.1 AGENT, belongs to the outer one; a card left open runs to the
+// end of the text).
+std::vector<Span> CardSpans(QByteArrayView text) {
+    std::vector<Span> spans;
+    int depth = 0;
+    qsizetype begin = 0;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const Line line = LineAt(text, pos);
+        if (IsLine(line.bytes, "BEGIN:VCARD")) {
+            if (depth++ == 0)
+                begin = pos;
+        } else if (depth > 0 && IsLine(line.bytes, "END:VCARD") && --depth == 0) {
+            spans.push_back({begin, line.next});
+        }
+        pos = line.next;
+    }
+    if (depth > 0)
+        spans.push_back({begin, text.size()});
+    return spans;
+}
+
+// A property's name and parameters, as the start of its first line holds them.
+struct Head {
+    QByteArray name;
+    QByteArray kept;    // the name and the parameters that stay, as written
+    QByteArray charset; // the CHARSET parameter's value
+    bool quotedPrintable = false;
+    bool binary = false; // ENCODING=b or BASE64: bytes, not text
+    int parameterValues = 0;
+    qsizetype valueStart = -1; // where the value begins in the first line (after the ':')
+};
+
+Head ParseHead(QByteArrayView line) {
+    Head head;
+    QList<QByteArrayView> parts;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (ch == ';' || ch == ':')) {
+            parts << line.sliced(start, i - start);
+            start = i + 1;
+            if (ch == ':') {
+                head.valueStart = i + 1;
+                break;
+            }
+        } else if (!quoted && ch == ',') {
+            ++head.parameterValues;
+        }
+    }
+    if (parts.isEmpty())
+        return head;
+    head.name = parts[0].trimmed().toByteArray().toUpper();
+    head.kept = parts[0].toByteArray();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArrayView param = parts[i];
+        const qsizetype eq = param.indexOf('=');
+        const QByteArray key = (eq < 0 ? param : param.first(eq)).trimmed().toByteArray().toUpper();
+        const QByteArray value =
+            eq < 0 ? QByteArray() : param.sliced(eq + 1).trimmed().toByteArray().toUpper();
+        ++head.parameterValues;
+        // 2.1 writes bare words ("QUOTED-PRINTABLE") as well as "ENCODING=...".
+        const QByteArray word = eq < 0 ? key : key == "ENCODING" ? value : QByteArray();
+        if (word == "QUOTED-PRINTABLE") {
+            head.quotedPrintable = true;
+            continue;
+        }
+        if (key == "CHARSET") {
+            head.charset = param.sliced(eq + 1).trimmed().toByteArray();
+            continue;
+        }
+        head.binary = head.binary || word == "B" || word == "BASE64";
+        head.kept += ';' + param.toByteArray();
+    }
+    return head;
+}
+
+bool IsUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+// Bytes in a character set; nothing when it is unknown or the bytes are not of it.
+std::optional<QString> DecodeAs(QByteArrayView bytes, const char* charset) {
+    QStringDecoder decoder(charset);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Text bytes as the header says: in the named character set, else UTF-8, else the Windows
+// code page of Western Europe (Latin-1 with its printable characters in place of the control
+// range; what a 2.1 card without CHARSET mostly holds), else Latin-1.
+QString DecodeText(QByteArrayView bytes, const QByteArray& charset) {
+    if (!charset.isEmpty()) {
+        if (auto text = DecodeAs(bytes, charset.constData()))
+            return *text;
+    }
+    if (auto text = DecodeAs(bytes, "UTF-8"))
+        return *text;
+    if (auto text = DecodeAs(bytes, "windows-1252"))
+        return *text;
+    return QString::fromLatin1(bytes);
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
+
+// A quoted-printable value: "=XX" is a byte, "=" at a line's end joins the lines; other line
+// breaks (a folded line) are dropped.
+QByteArray DecodeQuotedPrintable(QByteArrayView value) {
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char ch = value[i];
+        if (ch == '\r' || ch == '\n')
+            continue;
+        if (ch == '=' && i + 2 < value.size()) {
+            const int high = HexDigit(value[i + 1]);
+            const int low = HexDigit(value[i + 2]);
+            if (high >= 0 && low >= 0) {
+                bytes += char(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        const bool softBreak =
+            ch == '=' && (i + 1 == value.size() || value[i + 1] == '\r' || value[i + 1] == '\n');
+        if (!softBreak)
+            bytes += ch;
+    }
+    return bytes;
+}
+
+// The number of values of a property's value as the vCard code splits them: at each ';' not
+// escaped by a backslash, and at each ',' of a CATEGORIES list.
+int ValueCount(const QByteArray& name, QByteArrayView value) {
+    const bool list = name == "CATEGORIES";
+    int count = 1;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\')
+            ++i;
+        else if (value[i] == ';' || (list && value[i] == ','))
+            ++count;
+    }
+    return count;
+}
+
+// The card's text as the vCard code is to read it (quoted-printable values decoded, values in
+// other character sets as UTF-8), or nothing when the card is over the bounds.
+std::optional<QByteArray> Prepared(QByteArrayView card) {
+    if (card.size() > kMaxCardBytes)
+        return std::nullopt;
+    QByteArray out;
+    out.reserve(card.size());
+    int properties = 0;
+    for (qsizetype pos = 0; pos < card.size();) {
+        const Line first = LineAt(card, pos);
+        const Head head = ParseHead(first.bytes);
+        // The lines that continue this property: folded ones (beginning with a blank) and,
+        // after a quoted-printable soft line break, any but the card's end.
+        qsizetype end = first.next;
+        bool soft = head.quotedPrintable && first.bytes.endsWith('=');
+        while (end < card.size()) {
+            const Line line = LineAt(card, end);
+            const bool folded = line.bytes.startsWith(' ') || line.bytes.startsWith('\t');
+            if (!folded && !(soft && !IsLine(line.bytes, "END:VCARD")))
+                break;
+            soft = head.quotedPrintable && line.bytes.endsWith('=');
+            end = line.next;
+        }
+        const QByteArrayView raw = card.sliced(pos, end - pos);
+        pos = end;
+        if (++properties > kMaxCardProperties || head.parameterValues > kMaxPropertyValues)
+            return std::nullopt;
+        const bool rewrite = head.valueStart >= 0 && !head.binary &&
+                             (head.quotedPrintable || !head.charset.isEmpty() || !IsUtf8(raw));
+        if (!rewrite) {
+            if (head.valueStart >= 0 &&
+                ValueCount(head.name, raw.sliced(head.valueStart)) > kMaxPropertyValues)
+                return std::nullopt;
+            out += raw;
+            continue;
+        }
+        QByteArrayView value = raw.sliced(head.valueStart);
+        while (value.endsWith('\n') || value.endsWith('\r'))
+            value.chop(1);
+        const QByteArray bytes =
+            head.quotedPrintable ? DecodeQuotedPrintable(value) : value.toByteArray();
+        QString text = DecodeText(bytes, head.charset);
+        if (head.quotedPrintable) {
+            // A decoded value's line breaks are written as the escape a value uses for them.
+            text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+            text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+        }
+        const QByteArray utf8 = text.toUtf8();
+        if (ValueCount(head.name, utf8) > kMaxPropertyValues)
+            return std::nullopt;
+        out += DecodeText(head.kept, head.charset).toUtf8() + ':' + utf8 + "\r\n";
+    }
+    if (out.size() > 2 * kMaxCardBytes)
+        return std::nullopt;
+    return out;
+}
+
+// ---- The vCard code's cards ----
 
 struct CardDeleter {
     void operator()(EVCard* card) const { g_object_unref(card); }
@@ -53,11 +305,18 @@ QStringList Types(EVCardAttribute* attr) {
     return types;
 }
 
+// A number as text; a "tel:" address's parameters arrive as further values.
 QString PhoneValue(EVCardAttribute* attr) {
-    QString value = Value(attr).trimmed();
-    if (value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        value = value.mid(4);
-    return value;
+    const QString value = Values(attr).join(QLatin1Char(';')).trimmed();
+    if (!value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return value;
+    const QStringList parts = value.mid(4).split(QLatin1Char(';'));
+    QString number = QUrl::fromPercentEncoding(parts[0].toUtf8());
+    for (const QString& part : parts.mid(1)) {
+        if (part.startsWith(QLatin1String("ext="), Qt::CaseInsensitive))
+            number += QLatin1String(" ext. ") + QUrl::fromPercentEncoding(part.mid(4).toUtf8());
+    }
+    return number;
 }
 
 enum Slot { kBusiness, kHome, kMobile, kFax, kSlotCount };
@@ -131,43 +390,13 @@ Mapped MapCard(EVCard* card) {
     return m;
 }
 
-CardPtr CardOf(const QByteArray& text) {
-    if (!text.contains("BEGIN:VCARD") && !text.contains("begin:vcard"))
-        return nullptr;
-    return CardPtr(e_vcard_new_from_string(text.constData()));
+// The vCard code's card of a prepared card text.
+CardPtr CardOf(const QByteArray& prepared) {
+    return CardPtr(e_vcard_new_from_string(prepared.constData()));
 }
 
-EVCardAttribute* NewAttribute(const char* name, const QStringList& values,
-                              const QStringList& types = {}) {
-    EVCardAttribute* attr = e_vcard_attribute_new(nullptr, name);
-    for (const QString& type : types)
-        e_vcard_attribute_add_param_with_value(attr, e_vcard_attribute_param_new("TYPE"),
-                                               type.toUtf8().constData());
-    for (const QString& value : values)
-        e_vcard_attribute_add_value(attr, value.toUtf8().constData());
-    return attr;
-}
-
-// Replaces `old` (when there is one) by a new attribute with the values, or removes it when
-// every value is empty.
-void Replace(EVCard* card, EVCardAttribute* old, const char* name, const QStringList& values,
-             const QStringList& types = {}) {
-    if (old)
-        e_vcard_remove_attribute(card, old);
-    bool any = false;
-    for (const QString& v : values)
-        any = any || !v.isEmpty();
-    if (any)
-        e_vcard_append_attribute(card, NewAttribute(name, values, types));
-}
-
-} // namespace
-
-std::optional<Contact> ParseVCard(const QByteArray& text) {
-    CardPtr card = CardOf(text);
-    if (!card)
-        return std::nullopt;
-    const Mapped m = MapCard(card.get());
+Contact ContactOf(EVCard* card) {
+    const Mapped m = MapCard(card);
     Contact c;
     if (m.n) {
         c.lastName = Value(m.n, 0);
@@ -204,8 +433,104 @@ std::optional<Contact> ParseVCard(const QByteArray& text) {
     return c;
 }
 
+EVCardAttribute* NewAttribute(const char* name, const QStringList& values,
+                              const QStringList& types = {}) {
+    EVCardAttribute* attr = e_vcard_attribute_new(nullptr, name);
+    for (const QString& type : types)
+        e_vcard_attribute_add_param_with_value(attr, e_vcard_attribute_param_new("TYPE"),
+                                               type.toUtf8().constData());
+    for (const QString& value : values)
+        e_vcard_attribute_add_value(attr, value.toUtf8().constData());
+    return attr;
+}
+
+// Sets a mapped property to the contact's values. A value left empty keeps the card's; when
+// nothing changes the property stays as it is; a changed one keeps its place and parameters.
+// `current` is the card's value as the contact reads it.
+void Merge(EVCard* card, EVCardAttribute* old, const char* name, QStringList values,
+           const QStringList& types = {}) {
+    if (!old) {
+        for (const QString& v : values) {
+            if (!v.isEmpty()) {
+                e_vcard_append_attribute(card, NewAttribute(name, values, types));
+                return;
+            }
+        }
+        return;
+    }
+    const QStringList current = Values(old);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values[i].isEmpty())
+            values[i] = current.value(i);
+    }
+    for (qsizetype i = values.size(); i < current.size(); ++i)
+        values << current[i];
+    // Parts the card did not have and the contact leaves empty are not added.
+    while (values.size() > std::max<qsizetype>(current.size(), 1) && values.last().isEmpty())
+        values.removeLast();
+    if (values == current)
+        return;
+    e_vcard_attribute_remove_values(old);
+    for (const QString& value : values)
+        e_vcard_attribute_add_value(old, value.toUtf8().constData());
+}
+
+// The same for a single text that the contact reads in its own way (a number, a note).
+void MergeText(EVCard* card, EVCardAttribute* old, const QString& current, const char* name,
+               const QString& value, const QStringList& types) {
+    if (value.isEmpty() || (old && value == current))
+        return;
+    if (!old) {
+        e_vcard_append_attribute(card, NewAttribute(name, {value}, types));
+        return;
+    }
+    e_vcard_attribute_remove_values(old);
+    // The number is written as text now, not as a "tel:" address.
+    e_vcard_attribute_remove_param(old, "VALUE");
+    e_vcard_attribute_add_value(old, value.toUtf8().constData());
+}
+
+} // namespace
+
+CardList ParseVCards(const QByteArray& text) {
+    CardList list;
+    const std::vector<Span> spans = CardSpans(text);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const auto prepared =
+            Prepared(QByteArrayView(text).sliced(spans[i].first, spans[i].second - spans[i].first));
+        if (!prepared) {
+            ++list.skipped;
+            continue;
+        }
+        CardPtr card = CardOf(*prepared);
+        if (!card)
+            continue;
+        Contact contact = ContactOf(card.get());
+        contact.card = int(i);
+        list.contacts.push_back(std::move(contact));
+    }
+    return list;
+}
+
+std::optional<Contact> ParseVCard(const QByteArray& text) {
+    CardList list = ParseVCards(text);
+    if (list.contacts.empty())
+        return std::nullopt;
+    return std::move(list.contacts.front());
+}
+
 QByteArray FormatVCard(const Contact& contact, const QByteArray& original) {
-    CardPtr card = CardOf(original);
+    CardPtr card;
+    if (!original.isEmpty()) {
+        const std::vector<Span> spans = CardSpans(original);
+        if (spans.empty())
+            return {};
+        const auto prepared = Prepared(
+            QByteArrayView(original).sliced(spans[0].first, spans[0].second - spans[0].first));
+        if (!prepared)
+            return {};
+        card = CardOf(*prepared);
+    }
     if (!card)
         card.reset(e_vcard_new());
     const Mapped m = MapCard(card.get());
@@ -215,15 +540,17 @@ QByteArray FormatVCard(const Contact& contact, const QByteArray& original) {
         n << QString();
     n[0] = contact.lastName;
     n[1] = contact.firstName;
-    Replace(card.get(), m.n, "N", n);
-    QString fn = QStringList{contact.firstName, contact.lastName}.join(QLatin1Char(' ')).trimmed();
-    if (fn.isEmpty())
-        fn = contact.company;
-    if (fn.isEmpty() && m.fn)
-        fn = Value(m.fn);
-    Replace(card.get(), m.fn, "FN", {fn});
-    Replace(card.get(), m.org, "ORG", {contact.company, contact.department});
-    Replace(card.get(), m.title, "TITLE", {contact.jobTitle});
+    Merge(card.get(), m.n, "N", n);
+    // The card's own display name stays; a card without one is given one.
+    if (!m.fn) {
+        QString fn =
+            QStringList{contact.firstName, contact.lastName}.join(QLatin1Char(' ')).trimmed();
+        if (fn.isEmpty())
+            fn = contact.company;
+        Merge(card.get(), nullptr, "FN", {fn});
+    }
+    Merge(card.get(), m.org, "ORG", {contact.company, contact.department});
+    Merge(card.get(), m.title, "TITLE", {contact.jobTitle});
 
     QStringList adr = m.adr ? Values(m.adr) : QStringList();
     while (adr.size() < 7)
@@ -233,10 +560,10 @@ QByteArray FormatVCard(const Contact& contact, const QByteArray& original) {
     adr[4] = contact.state;
     adr[5] = contact.postalCode;
     adr[6] = contact.country;
-    if (contact.street.isEmpty() && contact.city.isEmpty() && contact.state.isEmpty() &&
+    if (!m.adr && contact.street.isEmpty() && contact.city.isEmpty() && contact.state.isEmpty() &&
         contact.postalCode.isEmpty() && contact.country.isEmpty())
         adr.clear();
-    Replace(card.get(), m.adr, "ADR", adr, {QStringLiteral("WORK")});
+    Merge(card.get(), m.adr, "ADR", adr, {QStringLiteral("WORK")});
 
     const QString* phones[kSlotCount] = {&contact.businessPhone, &contact.homePhone,
                                          &contact.mobilePhone, &contact.businessFax};
@@ -244,51 +571,95 @@ QByteArray FormatVCard(const Contact& contact, const QByteArray& original) {
                                            {QStringLiteral("HOME")},
                                            {QStringLiteral("CELL")},
                                            {QStringLiteral("WORK"), QStringLiteral("FAX")}};
-    for (int i = 0; i < kSlotCount; ++i)
-        Replace(card.get(), m.tel[size_t(i)], "TEL", {*phones[i]}, types[i]);
+    for (int i = 0; i < kSlotCount; ++i) {
+        EVCardAttribute* tel = m.tel[size_t(i)];
+        MergeText(card.get(), tel, tel ? PhoneValue(tel) : QString(), "TEL", *phones[i], types[i]);
+    }
 
-    Replace(card.get(), m.note, "NOTE", {contact.body});
-    Replace(card.get(), m.email, "EMAIL", {contact.email}, {QStringLiteral("INTERNET")});
-    Replace(card.get(), m.nickname, "NICKNAME", {contact.nickname});
-    if (!contact.uid.isEmpty())
-        Replace(card.get(), m.uid, "UID", {contact.uid});
+    MergeText(card.get(), m.note, m.note ? Values(m.note).join(QLatin1Char(',')) : QString(),
+              "NOTE", contact.body, {});
+    Merge(card.get(), m.email, "EMAIL", {contact.email}, {QStringLiteral("INTERNET")});
+    Merge(card.get(), m.nickname, "NICKNAME", {contact.nickname});
+    if (!m.uid || !contact.uid.isEmpty()) {
+        const QString uid = contact.uid.isEmpty()
+                                ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                : contact.uid;
+        Merge(card.get(), m.uid, "UID", {uid});
+    }
 
     gchar* text = e_vcard_to_string(card.get(), EVC_FORMAT_VCARD_30);
     QByteArray out(text);
     g_free(text);
+    // The card's own line ends it, so that a card after it in the file stays a card.
+    if (!out.endsWith('\n'))
+        out += "\r\n";
     return out;
 }
 
-std::optional<Contact> ReadCardFile(const QString& path) {
+CardList ReadCardFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCardBytes)
-        return std::nullopt;
-    auto contact = ParseVCard(file.readAll());
-    if (contact)
-        contact->file = QFileInfo(path).absoluteFilePath();
-    return contact;
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > kMaxCardFileBytes)
+        return {{}, 1};
+    CardList list = ParseVCards(file.readAll());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (Contact& c : list.contacts)
+        c.file = absolute;
+    return list;
 }
 
 namespace {
 
-QByteArray ReadOriginal(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxCardBytes)
-        return {};
-    return file.readAll();
-}
-
-bool Save(const QString& path, const QByteArray& text) {
+bool WriteWhole(const QString& path, const QByteArray& text) {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
 } // namespace
 
-bool WriteCardFile(const Contact& contact) {
-    if (contact.file.isEmpty())
+CardFileEdit::CardFileEdit(QString path) : path_(std::move(path)) {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCardFileBytes)
+        return;
+    text_ = file.readAll();
+    spans_ = CardSpans(text_);
+    read_ = true;
+}
+
+bool CardFileEdit::Change(const Contact& contact) {
+    if (!read_ || contact.card < 0 || size_t(contact.card) >= spans_.size())
         return false;
-    return Save(contact.file, FormatVCard(contact, ReadOriginal(contact.file)));
+    const auto found = changed_.find(contact.card);
+    const Span span = spans_[size_t(contact.card)];
+    const QByteArray original = found != changed_.end()
+                                    ? found->second
+                                    : text_.sliced(span.first, span.second - span.first);
+    QByteArray text = FormatVCard(contact, original);
+    if (text.isEmpty())
+        return false;
+    changed_[contact.card] = std::move(text);
+    return true;
+}
+
+bool CardFileEdit::Save() {
+    if (changed_.empty())
+        return true;
+    if (!read_)
+        return false;
+    QByteArray out;
+    out.reserve(text_.size());
+    qsizetype done = 0;
+    for (size_t i = 0; i < spans_.size(); ++i) {
+        const auto found = changed_.find(int(i));
+        if (found == changed_.end())
+            continue;
+        out += QByteArrayView(text_).sliced(done, spans_[i].first - done);
+        out += found->second;
+        done = spans_[i].second;
+    }
+    out += QByteArrayView(text_).sliced(done);
+    return WriteWhole(path_, out);
 }
 
 bool AddCardFile(const QString& dir, Contact* contact) {
@@ -304,9 +675,10 @@ bool AddCardFile(const QString& dir, Contact* contact) {
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(dir).filePath(base + QLatin1Char('-') + QString::number(n) +
                                   QLatin1String(".vcf"));
-    if (!Save(path, FormatVCard(*contact)))
+    if (!WriteWhole(path, FormatVCard(*contact)))
         return false;
     contact->file = QFileInfo(path).absoluteFilePath();
+    contact->card = 0;
     return true;
 }
 

@@ -113,9 +113,9 @@ TEST_F(PopupTest, NobodyFoundMakesANewCardInTheFolderGiven) {
     worker.OnPopupContact(r);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(worker.Found());
-    const auto card = store::ReadCardFile(root + "/Second/Leads/" + shown[0]);
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->businessPhone, "+44 123");
+    const auto card = store::ReadCardFile(root + "/Second/Leads/" + shown[0]).contacts;
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(card[0].businessPhone, "+44 123");
 
     // Without a folder given (or one that is not there) the first contact folder takes it; with
     // the exact-only flag the number stays as given.
@@ -124,7 +124,9 @@ TEST_F(PopupTest, NobodyFoundMakesANewCardInTheFolderGiven) {
     r.exactOnly = 1;
     worker.OnPopupContact(r);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(store::ReadCardFile(root + "/First/Contacts/" + shown[0])->businessPhone, "123");
+    EXPECT_EQ(
+        store::ReadCardFile(root + "/First/Contacts/" + shown[0]).contacts.at(0).businessPhone,
+        "123");
 }
 
 TEST_F(PopupTest, NothingWithoutAStoreOrANumber) {

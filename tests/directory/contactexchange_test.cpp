@@ -104,6 +104,75 @@ TEST_F(OutlookContactsTest, ExportUpdatesOnlyTheCardTheKeyNamesAndAddsTheRest) {
     EXPECT_EQ(QDir(contacts).entryList({"*.vcf"}, QDir::Files).size(), 3);
 }
 
+// A host whose texts show the numbers put into them.
+struct NumbersHost : FakeConverterHost {
+    QString Translate(const QString& key) override { return key + " %1 %2"; }
+};
+
+TEST_F(OutlookContactsTest, EveryCardOfAFileStaysOnExportAndIsImported) {
+    const QByteArray three = Card("Smith;Jo", "TEL;TYPE=WORK:111\r\nUID:jo\r\n") +
+                             Card("Lee;Ann", "TEL;TYPE=WORK:222\r\nORG:Beta\r\n") +
+                             Card("Ek;Bo", "TEL;TYPE=WORK:333\r\n");
+    write(contacts + "/all.vcf", three);
+    write(contacts + "/one.vcf", Card("Oh;Cy", "TEL;TYPE=WORK:444\r\n"));
+    // The export changes Ann's card alone; the file keeps all three.
+    addContact(
+        {{"FIRSTNAME", "Ann"}, {"LASTNAME", "Lee"}, {"COMPANYPHONE", "222"}, {"JOB", "Boss"}});
+    run(CContactConverter::kExport);
+    const QByteArray after = read(contacts + "/all.vcf");
+    const qsizetype second = three.indexOf("BEGIN:VCARD", 1);
+    const qsizetype third = three.indexOf("BEGIN:VCARD", second + 1);
+    EXPECT_TRUE(after.startsWith(three.left(second))) << after.constData();
+    EXPECT_TRUE(after.endsWith(three.mid(third))) << after.constData();
+    const auto cards = store::ParseVCards(after).contacts;
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[1].jobTitle, "Boss");
+    EXPECT_EQ(cards[1].company, "Beta");
+    EXPECT_EQ(QDir(contacts).entryList({"*.vcf"}, QDir::Files).size(), 2); // nothing added
+
+    // The import reads every card and says how many.
+    NumbersHost host;
+    host.db = &database;
+    CContactConverter converter(host);
+    converter.m_nKind = CContactConverter::kOutlookContacts;
+    converter.m_nDirection = CContactConverter::kImport;
+    converter.Convert();
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(host.texts, QStringList{"#:inform_imp_ms_contact_read 4 2"});
+}
+
+TEST_F(OutlookContactsTest, ExportOverACardKeepsWhatTheRowLeavesEmptyAndGivesItAUid) {
+    // A 2.1 card as Outlook's vCard export writes it.
+    write(contacts + "/jo.vcf", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Smith;Jo\r\nFN:Jo Smith\r\n"
+                                "ORG:Acme\r\nTEL;WORK;VOICE:111\r\nTEL;WORK;FAX:999\r\n"
+                                "ADR;WORK;PREF:;;1 High St;London;;N1;UK\r\n"
+                                "EMAIL;PREF;INTERNET:jo@acme.example\r\nEND:VCARD\r\n");
+    addContact(
+        {{"FIRSTNAME", "Jo"}, {"LASTNAME", "Smith"}, {"COMPANYPHONE", "111"}, {"JOB", "Chief"}});
+    run(CContactConverter::kExport);
+    const auto jo = store::ParseVCard(read(contacts + "/jo.vcf"));
+    ASSERT_TRUE(jo);
+    EXPECT_EQ(jo->jobTitle, "Chief");
+    EXPECT_EQ(jo->company, "Acme");
+    EXPECT_EQ(jo->businessFax, "999");
+    EXPECT_EQ(jo->street, "1 High St");
+    EXPECT_EQ(jo->email, "jo@acme.example");
+    EXPECT_FALSE(jo->uid.isEmpty());
+}
+
+TEST_F(OutlookContactsTest, ACardOverTheBoundsIsLeftOutAndCounted) {
+    write(contacts + "/big.vcf",
+          Card("Big;Bo", "NOTE:" + QByteArray("a;").repeated(40000) + "\r\n") +
+              Card("Lee;Ann", "TEL;TYPE=CELL:0700\r\n"));
+    NumbersHost host;
+    host.db = &database;
+    CContactConverter converter(host);
+    EXPECT_EQ(converter.ImportOutlookContacts("Mail\\Contacts"), 1);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(converter.EndNotes(), (QStringList{"#:inform_imp_ms_contact_read 1 1",
+                                                 "#:warning_contact_cards_skipped 1 %2"}));
+}
+
 TEST_F(OutlookContactsTest, ExportResults) {
     CContactConverter converter(ui);
     EXPECT_EQ(converter.ExportOutlookContacts("Mail\\Missing"), 1);

@@ -78,12 +78,12 @@ TEST(VCardTest, ReadsCardsOfEveryVersion) {
 TEST(VCardTest, WritingOverACardKeepsWhatTheMappingDoesNotCover) {
     auto contact = *store::ParseVCard(kCard30);
     contact.businessPhone = "+44 20 1111";
-    contact.jobTitle.clear();
+    contact.jobTitle.clear(); // an empty value keeps the card's
     contact.body = "one;two, three";
     const QByteArray text = store::FormatVCard(contact, kCard30);
     EXPECT_TRUE(text.contains("PHOTO")) << text.constData();
     EXPECT_TRUE(text.contains("9 Home Rd")) << text.constData();
-    EXPECT_FALSE(text.contains("TITLE")) << text.constData();
+    EXPECT_TRUE(text.contains("TITLE:Manager")) << text.constData();
     EXPECT_FALSE(text.contains("7946 0000")) << text.constData();
     const auto back = store::ParseVCard(text);
     ASSERT_TRUE(back);

@@ -126,9 +126,9 @@ TEST_F(ContactPopupProgram, ARingingCallerOpensTheirCardAndAnUnknownNumberANewOn
         pbx.sim->SendPayload(p);
     opened = Opened(2);
     ASSERT_EQ(opened.size(), 2);
-    const auto fresh = store::ReadCardFile(opened[1]);
-    ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->businessPhone, "+44 0777");
+    const auto fresh = store::ReadCardFile(opened[1]).contacts;
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].businessPhone, "+44 0777");
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 

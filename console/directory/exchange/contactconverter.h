@@ -135,6 +135,8 @@ private:
     // The message at the end of a run: the end notes and the cut values, when there are any.
     void TellEnd();
     void ImportOutlookContactItem(db::Recordset& book, const store::Contact& item);
+    // Adds the end note on cards left out for being over the card reader's bounds.
+    void NoteSkippedCards(int skipped);
     db::Database* Database();
     // A progress window begun with an operation's key and the cancel hint.
     std::unique_ptr<IExchangeProgress> StartProgress(const char* key, int range);

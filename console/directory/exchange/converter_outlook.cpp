@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -72,17 +73,33 @@ int CContactConverter::ImportOutlookContacts(const QString& path) {
     book.open(QLatin1String(qvn::kPhoneBook));
     auto progress = StartProgress("#:inform_imp_ms_contact", int(files.size()));
     int result = 0;
+    int read = 0, cards = 0, skipped = 0;
     for (const QString& name : files) {
-        const auto item = store::ReadCardFile(QDir(folder->dir).filePath(name));
-        if (item && !item->isGroup) {
-            ImportOutlookContactItem(book, *item);
+        // A file may hold several cards: each is a contact of its own.
+        const store::CardList list = store::ReadCardFile(QDir(folder->dir).filePath(name));
+        ++read;
+        skipped += list.skipped;
+        for (const store::Contact& item : list.contacts) {
+            if (item.isGroup)
+                continue;
+            ImportOutlookContactItem(book, item);
+            ++cards;
             result = 1;
         }
         if (progress->Step())
             break;
     }
     book.close();
+    endNotes_
+        << host_.Translate(QStringLiteral("#:inform_imp_ms_contact_read")).arg(cards).arg(read);
+    NoteSkippedCards(skipped);
     return result;
+}
+
+void CContactConverter::NoteSkippedCards(int skipped) {
+    if (skipped > 0)
+        endNotes_
+            << host_.Translate(QStringLiteral("#:warning_contact_cards_skipped")).arg(skipped);
 }
 
 void CContactConverter::ImportOutlookContactItem(db::Recordset& book, const store::Contact& item) {
@@ -131,17 +148,24 @@ int CContactConverter::ExportOutlookContacts(const QString& path) {
         return -1;
     // The folder's cards, read once; new ones join the list.
     std::vector<store::Contact> items;
+    int skipped = 0;
     for (const QString& name : store::ContactStore::FilesOf(folder->dir, store::kContactSuffix)) {
-        auto item = store::ReadCardFile(QDir(folder->dir).filePath(name));
-        if (item && !item->isGroup)
-            items.push_back(std::move(*item));
+        store::CardList list = store::ReadCardFile(QDir(folder->dir).filePath(name));
+        skipped += list.skipped;
+        for (store::Contact& item : list.contacts) {
+            if (!item.isGroup)
+                items.push_back(std::move(item));
+        }
     }
+    NoteSkippedCards(skipped);
     db::Database* qvn = Database();
     if (!qvn)
         return 0;
     db::Recordset book(*qvn);
     book.open(QLatin1String(qvn::kPhoneBook));
     auto progress = StartProgress("#:inform_exp_ms_contact", book.recordCount());
+    // The changed cards of each file, written back once at the end: a file may hold many.
+    std::map<QString, store::CardFileEdit> edits;
     for (book.moveFirst(); !book.isEOF(); book.moveNext()) {
         store::Contact row;
         FillFromRow(book, &row);
@@ -156,10 +180,11 @@ int CContactConverter::ExportOutlookContacts(const QString& path) {
         if (match) {
             row.uid = match->uid;
             row.file = match->file;
+            row.card = match->card;
             // The card's own spelling of its names and numbers stays.
             row.firstName = match->firstName;
             row.lastName = match->lastName;
-            store::WriteCardFile(row);
+            edits.try_emplace(row.file, row.file).first->second.Change(row);
             *match = row;
         } else if (store::AddCardFile(folder->dir, &row)) {
             items.push_back(row);
@@ -168,5 +193,7 @@ int CContactConverter::ExportOutlookContacts(const QString& path) {
             break;
     }
     book.close();
+    for (auto& [file, edit] : edits)
+        edit.Save();
     return 1;
 }
