@@ -61,6 +61,13 @@ QDate DateOf(const icaltimetype& t) {
     return QDate(t.year, t.month, t.day);
 }
 
+// A date or time whose every field is in its range (the parser lets "T1090000" through as
+// hour 109).
+bool Valid(const icaltimetype& t) {
+    return !icaltime_is_null_time(t) && DateOf(t).isValid() &&
+           (icaltime_is_date(t) || QTime::isValid(t.hour, t.minute, t.second));
+}
+
 // The instant of a date-time; a floating one (and a date) is read in local time.
 qint64 Instant(const icaltimetype& t) {
     if (t.zone && !icaltime_is_date(t))
@@ -202,7 +209,7 @@ public:
         if (!startProp)
             return true;
         start_ = Resolved(root_, startProp, icalproperty_get_dtstart(startProp));
-        if (icaltime_is_null_time(start_) || !DateOf(start_).isValid())
+        if (!Valid(start_))
             return true;
         SetLength();
         uid_ = IcalText(icalcomponent_get_uid(event_));
@@ -244,8 +251,9 @@ private:
         if (icaltime_is_date(start_)) {
             qint64 days = 1;
             if (end) {
-                const QDate last = DateOf(icalproperty_get_dtend(end));
-                if (last.isValid())
+                const icaltimetype t = icalproperty_get_dtend(end);
+                const QDate last = DateOf(t);
+                if (Valid(t))
                     days = DateOf(start_).daysTo(last);
             } else if (duration) {
                 const icaldurationtype d = icalproperty_get_duration(duration);
@@ -257,7 +265,7 @@ private:
         qint64 seconds = 0;
         if (end) {
             const icaltimetype t = Resolved(root_, end, icalproperty_get_dtend(end));
-            if (!icaltime_is_null_time(t) && DateOf(t).isValid())
+            if (Valid(t))
                 seconds = SecondsBetween(start_, t);
         } else if (duration) {
             seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
@@ -267,8 +275,11 @@ private:
 
     void ReadExceptions() {
         for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(event_, ICAL_EXDATE_PROPERTY))
-            excluded_.insert(KeyOf(Resolved(root_, p, icalproperty_get_exdate(p))));
+             p = icalcomponent_get_next_property(event_, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = Resolved(root_, p, icalproperty_get_exdate(p));
+            if (Valid(t))
+                excluded_.insert(KeyOf(t));
+        }
     }
 
     bool Step() { return ++steps_ <= kMaxRepeatSteps && --reading_->steps >= 0; }
@@ -348,7 +359,7 @@ private:
 
     // Where an occurrence starting at `t` lies against the day.
     Place PlaceOf(const icaltimetype& t) const {
-        if (!DateOf(t).isValid())
+        if (!Valid(t))
             return Place::After;
         const qint64 day = reading_->day.toJulianDay();
         if (icaltime_is_date(t) || icaltime_is_date(start_)) {
@@ -368,7 +379,7 @@ private:
     // Adds the occurrence starting at `t` when it overlaps the day and is neither excluded,
     // replaced by a changed instance nor added already; false past the limits.
     bool Take(const icaltimetype& t) {
-        if (icaltime_is_null_time(t) || PlaceOf(t) != Place::Inside)
+        if (!Valid(t) || PlaceOf(t) != Place::Inside)
             return true;
         // Past the limits an event with anything on the day is left out.
         if (int(found_.size()) >= kMaxOccurrencesPerDay || reading_->appointments <= 0)
@@ -432,7 +443,7 @@ Replaced ReplacedOccurrences(icalcomponent* root) {
         if (!rid)
             continue;
         const icaltimetype t = Resolved(root, rid, icalproperty_get_recurrenceid(rid));
-        if (icaltime_is_null_time(t) || !DateOf(t).isValid())
+        if (!Valid(t))
             continue;
         const StartKey key = KeyOf(t);
         replaced.insert({IcalText(icalcomponent_get_uid(e)), key.first, key.second});

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace store {
 
@@ -74,7 +76,8 @@ struct Head {
     QByteArray kept;    // the name and the parameters that stay, as written
     QByteArray charset; // the CHARSET parameter's value
     bool quotedPrintable = false;
-    bool binary = false; // ENCODING=b or BASE64: bytes, not text
+    bool binary = false;  // ENCODING=b or BASE64: bytes, not text
+    bool dropped = false; // a parameter was left out of `kept`
     int parameterValues = 0;
     qsizetype valueStart = -1; // where the value begins in the first line (after the ':')
 };
@@ -110,17 +113,26 @@ Head ParseHead(QByteArrayView line) {
         const QByteArray value =
             eq < 0 ? QByteArray() : param.sliced(eq + 1).trimmed().toByteArray().toUpper();
         ++head.parameterValues;
-        // 2.1 writes bare words ("QUOTED-PRINTABLE") as well as "ENCODING=...".
-        const QByteArray word = eq < 0 ? key : key == "ENCODING" ? value : QByteArray();
+        // 2.1 writes bare words ("QUOTED-PRINTABLE") as well as "ENCODING=..."; the vCard code
+        // takes the word under any name.
+        const QByteArray word = eq < 0 ? key : value;
         if (word == "QUOTED-PRINTABLE") {
             head.quotedPrintable = true;
+            head.dropped = true;
             continue;
         }
         if (key == "CHARSET") {
             head.charset = param.sliced(eq + 1).trimmed().toByteArray();
+            head.dropped = true;
             continue;
         }
-        head.binary = head.binary || word == "B" || word == "BASE64";
+        // "a=b=c" is no parameter; the vCard code makes a parameter of a name of its own.
+        if (eq >= 0 && !value.startsWith('"') && value.contains('=')) {
+            head.dropped = true;
+            continue;
+        }
+        head.binary =
+            head.binary || ((key == "ENCODING" || eq < 0) && (word == "B" || word == "BASE64"));
         head.kept += ';' + param.toByteArray();
     }
     return head;
@@ -235,13 +247,22 @@ std::optional<QByteArray> Prepared(QByteArrayView card) {
         pos = end;
         if (++properties > kMaxCardProperties || head.parameterValues > kMaxPropertyValues)
             return std::nullopt;
-        const bool rewrite = head.valueStart >= 0 && !head.binary &&
-                             (head.quotedPrintable || !head.charset.isEmpty() || !IsUtf8(raw));
-        if (!rewrite) {
+        // A line without a value, or a group without a name, is no property; the vCard code
+        // leaks memory on some ("a.b", "a.:x").
+        if ((head.valueStart < 0 && !first.bytes.trimmed().isEmpty()) || head.name.endsWith('.'))
+            continue;
+        const bool rewrite =
+            head.valueStart >= 0 &&
+            (head.dropped ||
+             (!head.binary && (head.quotedPrintable || !head.charset.isEmpty() || !IsUtf8(raw))));
+        if (!rewrite || head.binary) {
             if (head.valueStart >= 0 &&
                 ValueCount(head.name, raw.sliced(head.valueStart)) > kMaxPropertyValues)
                 return std::nullopt;
-            out += raw;
+            // Bytes stay bytes; only a head that lost a parameter is written anew.
+            out += rewrite ? DecodeText(head.kept, head.charset).toUtf8() + ':' +
+                                 raw.sliced(head.valueStart).toByteArray()
+                           : raw.toByteArray();
             continue;
         }
         QByteArrayView value = raw.sliced(head.valueStart);
