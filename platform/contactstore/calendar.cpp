@@ -120,17 +120,37 @@ icaltimetype DateValue(QDate day) {
     return t;
 }
 
-// Rules that repeat more often than daily and filter by month, day of month, day of year or
-// week number: the recurrence code steps through every second, minute or hour until the
-// filter matches, for years when it never does.
-bool StepsThroughYears(const icalrecurrencetype& rule) {
-    if (rule.freq != ICAL_SECONDLY_RECURRENCE && rule.freq != ICAL_MINUTELY_RECURRENCE &&
-        rule.freq != ICAL_HOURLY_RECURRENCE)
-        return false;
-    return rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-           rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-           rule.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-           rule.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX;
+// The length of one period of a rule repeating up to weekly (its interval included).
+qint64 PeriodSeconds(const icalrecurrencetype& rule) {
+    const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE   ? 1
+                        : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60
+                        : rule.freq == ICAL_HOURLY_RECURRENCE   ? 3600
+                        : rule.freq == ICAL_DAILY_RECURRENCE    ? 86400
+                                                                : 7 * 86400;
+    return unit * std::max<qint64>(rule.interval, 1);
+}
+
+// The wall seconds the recurrence code passes over per unit of work where it finds no
+// occurrence: a period of a rule repeating up to weekly; a day of a monthly rule and a tenth of
+// a year of a yearly one, whose periods it looks at day by day (measured: an empty month costs
+// about as much as 30 empty daily periods, a year about 10).
+qint64 SecondsPerWalkUnit(const icalrecurrencetype& rule) {
+    const qint64 interval = std::max<qint64>(rule.interval, 1);
+    if (rule.freq == ICAL_MONTHLY_RECURRENCE)
+        return 86400 * interval;
+    if (rule.freq == ICAL_YEARLY_RECURRENCE)
+        return 3153600 * interval;
+    return PeriodSeconds(rule);
+}
+
+// The units of walk (see SecondsPerWalkUnit) of the longest period of a rule.
+qint64 WalkUnitsPerPeriod(const icalrecurrencetype& rule) {
+    const qint64 interval = std::max<qint64>(rule.interval, 1);
+    const qint64 longest = rule.freq == ICAL_MONTHLY_RECURRENCE  ? 31 * 86400 * interval
+                           : rule.freq == ICAL_YEARLY_RECURRENCE ? 366 * 86400 * interval
+                                                                 : PeriodSeconds(rule);
+    const qint64 unit = SecondsPerWalkUnit(rule);
+    return (longest + unit - 1) / unit;
 }
 
 // A zone's observance rule as zone definitions write them: yearly, in one month, on a day
@@ -284,15 +304,28 @@ private:
 
     bool Step() { return ++steps_ <= kMaxRepeatSteps && --reading_->steps >= 0; }
 
+    // Counts `units` of the recurrence code's walk through the calendar where it found no
+    // occurrence (see SecondsPerWalkUnit).
+    void Walk(qint64 units) {
+        walk_ += units;
+        reading_->steps -= int(std::min<qint64>(units, reading_->steps + 1));
+    }
+
+    // A rule's UNTIL as a wall time of the event's zone (one in UTC converted to it).
+    qint64 UntilWall(const icaltimetype& until) const {
+        if (!icaltime_is_utc(until) || icaltime_is_date(until))
+            return WallSeconds(until);
+        const qint64 instant = Instant(until);
+        if (start_.zone)
+            return WallSeconds(WallTime(instant, start_.zone));
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(instant);
+        return local.date().toJulianDay() * 86400 + local.time().msecsSinceStartOfDay() / 1000;
+    }
+
     // The start of the rule's last period (DTSTART plus a whole number of intervals) at or
     // before `t`, counted in the wall time of the event's zone as the rule is.
     icaltimetype PeriodBefore(const icalrecurrencetype& rule, const icaltimetype& t) const {
-        const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE   ? 1
-                            : rule.freq == ICAL_MINUTELY_RECURRENCE ? 60
-                            : rule.freq == ICAL_HOURLY_RECURRENCE   ? 3600
-                            : rule.freq == ICAL_DAILY_RECURRENCE    ? 86400
-                                                                    : 7 * 86400;
-        const qint64 period = unit * std::max<qint64>(rule.interval, 1);
+        const qint64 period = PeriodSeconds(rule);
         const qint64 whole = (WallSeconds(t) - WallSeconds(start_)) / period * period;
         icaltimetype anchor = start_;
         icaltime_adjust(&anchor, int(whole / 86400), 0, 0, int(whole % 86400));
@@ -300,9 +333,9 @@ private:
     }
 
     // Expands one rule from a start just before the day (a rule with a COUNT from its first
-    // occurrence); false when it goes over the limits.
-    bool ExpandRule(const icalrecurrencetype& rule) {
-        if (StepsThroughYears(rule) || reading_->steps <= 0)
+    // occurrence) to just after it; false when it goes over the limits.
+    bool ExpandRule(icalrecurrencetype rule) {
+        if (reading_->steps <= 0 || walk_ >= kMaxRepeatWalk)
             return false;
         if (!icaltime_is_null_time(rule.until) && PlaceOf(rule.until) == Place::Before)
             return true;
@@ -322,38 +355,74 @@ private:
             rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
             rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_DAILY_RECURRENCE ||
             rule.freq == ICAL_WEEKLY_RECURRENCE;
-        icalrecur_iterator* it =
-            icalrecur_iterator_new(rule, jump && fixedPeriod ? PeriodBefore(rule, near) : start_);
-        if (!it)
-            return true; // a rule the recurrence code refuses adds no occurrences
-        if (jump && !fixedPeriod)
-            icalrecur_iterator_set_start(it, near);
+        const icaltimetype first = !jump ? start_ : fixedPeriod ? PeriodBefore(rule, near) : near;
         // Occurrences well before or after the day are told apart by their wall time alone,
         // without converting them to instants.
         const qint64 wallFrom = WallSeconds(near);
         const qint64 wallTo = icaltime_is_date(start_) || !start_.zone
                                   ? (day + 2) * 86400
                                   : WallSeconds(WallTime(reading_->to + 86400, start_.zone));
-        bool ok = true;
+        // The recurrence code walks on until it finds an occurrence, for centuries when a
+        // filter seldom or never matches (every second of a Monday, the 30th of February): its
+        // walk ends a day after the day (a day's margin for the zones), or earlier where the
+        // rule ends or the event's share of the limits runs out. What it walks without finding
+        // an occurrence counts against the limits, besides the occurrences.
+        const qint64 wallStart = WallSeconds(first);
+        const qint64 perUnit = SecondsPerWalkUnit(rule);
+        const qint64 perPeriod = WalkUnitsPerPeriod(rule);
+        const qint64 units = std::min<qint64>(kMaxRepeatWalk - walk_, reading_->steps);
+        const qint64 wallLimit = wallStart + units * perUnit;
+        const qint64 bound = std::min(wallLimit, wallTo + 86400);
+        const bool ownEnd = !icaltime_is_null_time(rule.until) && Valid(rule.until);
+        const bool bounded = !ownEnd || bound < UntilWall(rule.until);
+        const bool limited = bounded && wallLimit < wallTo + 86400;
+        const qint64 wallEnd = bounded ? bound : UntilWall(rule.until);
+        if (bounded) {
+            icaltimetype until = FromWallSeconds(bound);
+            until.is_date = icaltime_is_date(start_);
+            until.zone = start_.zone;
+            rule.until = until;
+        }
+        icalrecur_iterator* it = icalrecur_iterator_new(rule, jump && fixedPeriod ? first : start_);
+        if (!it)
+            return true; // a rule the recurrence code refuses adds no occurrences
+        if (jump && !fixedPeriod)
+            icalrecur_iterator_set_start(it, near);
+        bool ok = true, past = false;
+        int found = 0;
+        qint64 last = wallStart; // the wall time of the last occurrence
+        qint64 idle = 0;         // units walked without an occurrence
         for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
              t = icalrecur_iterator_next(it)) {
+            ++found;
             if (!Step()) {
                 ok = false;
                 break;
             }
             t.zone = start_.zone;
             const qint64 wall = WallSeconds(t);
+            idle += std::max<qint64>((wall - last) / perUnit - perPeriod, 0);
+            last = std::max(last, wall);
             if (wall < wallFrom)
                 continue;
             const Place place = wall > wallTo ? Place::After : PlaceOf(t);
-            if (place == Place::After)
+            if (place == Place::After) {
+                past = true;
                 break;
+            }
             if (place == Place::Inside && !Take(t)) {
                 ok = false;
                 break;
             }
         }
         icalrecur_iterator_free(it);
+        // A walk that ended at the limit (not at the end of its COUNT) did not reach the day.
+        const bool counted = rule.count > 0 && found >= rule.count;
+        if (ok && !past && !counted) {
+            idle += std::max<qint64>(wallEnd - last, 0) / perUnit;
+            ok = !limited;
+        }
+        Walk(idle);
         return ok;
     }
 
@@ -431,6 +500,7 @@ private:
     bool changedInstance_ = false;
     std::set<StartKey> excluded_, taken_;
     int steps_ = 0;
+    qint64 walk_ = 0; // units of the recurrence code's walk (see SecondsPerWalkUnit)
     std::vector<Appointment> found_;
 };
 

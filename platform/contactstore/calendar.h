@@ -18,11 +18,11 @@
 // meeting stays at 09:00 across daylight-saving changes.
 //
 // Only the occurrences near the day are expanded, from a start just before it (a rule with a
-// COUNT must be counted from its first occurrence). An event whose expansion takes more steps
-// or gives more occurrences in the day than any real schedule does (the limits below), or a
-// rule repeating more often than daily with a filter by month, day of month, day of year or
-// week number (which the expansion could only meet by stepping through years), is skipped
-// and counted; so are the events past a file's overall limits.
+// COUNT must be counted from its first occurrence) to just after it. An event whose expansion
+// gives more occurrences, walks further through the calendar (a filter that seldom or never
+// matches, every second of the day) or gives more occurrences in the day than any real
+// schedule does (the limits below) is skipped and counted; so are the events past a file's
+// overall limits.
 
 #include <QByteArray>
 #include <QDate>
@@ -56,10 +56,14 @@ DayAppointments AppointmentsIn(const QByteArray& text, QDate day);
 
 inline constexpr qint64 kMaxCalendarBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxNesting = 8;
-// Per event: steps of its repeat rules (and RDATEs), and occurrences overlapping the day.
+// Per event: steps of its repeat rules (occurrences found, and RDATEs), the walk of its rules
+// through the calendar (in periods of rules up to weekly, in days of monthly ones, in tenths
+// of a year of yearly ones: about a century of daily or monthly periods), and occurrences
+// overlapping the day.
 inline constexpr int kMaxRepeatSteps = 10000;
+inline constexpr int kMaxRepeatWalk = 40000;
 inline constexpr int kMaxOccurrencesPerDay = 1000;
-// Per file: steps of all its events, and appointments of the day.
+// Per file: steps and walks of all its events, and appointments of the day.
 inline constexpr int kMaxFileRepeatSteps = 200000;
 inline constexpr int kMaxFileAppointments = 10000;
 

@@ -26,19 +26,22 @@ namespace {
 
 using Span = std::pair<qsizetype, qsizetype>;
 
-// One line of a text: its bytes without the line break, and where the next line begins.
+// One line of a text: its bytes without the line break, and where the next line begins. A
+// line ends at CR LF, LF or a CR alone, as the vCard code reads them.
 struct Line {
     QByteArrayView bytes;
     qsizetype next;
 };
 
 Line LineAt(QByteArrayView text, qsizetype pos) {
-    qsizetype end = text.indexOf('\n', pos);
-    const qsizetype next = end < 0 ? text.size() : end + 1;
-    if (end < 0)
-        end = text.size();
-    if (end > pos && text[end - 1] == '\r')
-        --end;
+    qsizetype end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    qsizetype next = end;
+    if (next < text.size() && text[next] == '\r')
+        ++next;
+    if (next < text.size() && text[next] == '\n')
+        ++next;
     return {text.sliced(pos, end - pos), next};
 }
 

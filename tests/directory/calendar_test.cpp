@@ -232,10 +232,20 @@ TEST(CalendarLimitsTest, RunawayRepeatsAreSkippedAndCounted) {
         {"every minute since 1900", "DTSTART:19000101T000000\r\nRRULE:FREQ=MINUTELY", 1, 0},
         {"a count too high to reach the day",
          "DTSTART:20000101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=7;COUNT=2000000000", 1, 0},
+        // The expansion walks on until a filter matches: through every second of the week to
+        // a Monday, through centuries to a 30th of February.
+        {"every second of a Monday", "DTSTART:20260101T000000\r\nRRULE:FREQ=SECONDLY;BYDAY=MO", 1,
+         0},
+        {"a 30th of February, counted from 1600",
+         "DTSTART:16000101T000000\r\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;COUNT=5", 1, 0},
+        // Without a count only the walk near the day is made: no occurrence, nothing skipped.
         {"a filter the minutes never meet",
-         "DTSTART:20260101T000000\r\nRRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30", 1, 0},
+         "DTSTART:20260101T000000\r\nRRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30", 0, 0},
         {"a filter the hours never meet",
-         "DTSTART:20260101T000000\r\nRRULE:FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", 1, 0},
+         "DTSTART:20260101T000000\r\nRRULE:FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30", 0, 0},
+        // A count used up long ago costs only its own occurrences.
+        {"twelve monthly meetings in 1990",
+         "DTSTART:19900109T090000\r\nRRULE:FREQ=MONTHLY;BYDAY=2TU;COUNT=12", 0, 0},
         // Many exceptions cost no more than their reading: the day's occurrence stays.
         {"100,000 exceptions",
          "DTSTART:19900101T090000\r\nDTEND:19900101T091500\r\nRRULE:FREQ=DAILY\r\n" +
@@ -257,6 +267,14 @@ TEST(CalendarLimitsTest, RunawayRepeatsAreSkippedAndCounted) {
         EXPECT_EQ(runaway, c.occurrences) << c.what;
         EXPECT_EQ(found.appointments.size(), size_t(c.occurrences) + 1) << c.what;
     }
+    // Many events whose filter never matches: each walks only near the day.
+    QByteArray never;
+    for (int i = 0; i < 200; ++i)
+        never += Event("DTSTART:20260101T000000\r\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30",
+                       QByteArray::number(i));
+    const auto found = store::AppointmentsIn(Calendar(never + ordinary), day);
+    EXPECT_EQ(found.skippedEvents, 0);
+    EXPECT_EQ(Spans(found), "2026-12-17 09:00 ~ 2026-12-17 10:00");
 }
 
 } // namespace

@@ -34,6 +34,12 @@ TEST(VCardFilesTest, EveryCardOfAFileIsRead) {
     QByteArray lf = "\xEF\xBB\xBF" + kThreeCards;
     lf.replace("\r\n", "\n");
     EXPECT_EQ(store::ParseVCards(lf).contacts.size(), 3u);
+    // Lines ended by a CR alone, as classic Mac OS programs write them.
+    QByteArray cr = kThreeCards;
+    cr.replace("\r\n", "\r");
+    const store::CardList mac = store::ParseVCards(cr);
+    ASSERT_EQ(mac.contacts.size(), 3u);
+    EXPECT_EQ(mac.contacts[2].company, QString::fromUtf8("Café Süd"));
 }
 
 TEST(VCardFilesTest, OldCardsDecodeAsTheirWritersMeant) {
