@@ -85,6 +85,27 @@ struct Head {
     qsizetype valueStart = -1; // where the value begins in the first line (after the ':')
 };
 
+// Finds, a piece of a line at a time, where a property's value begins: at the first ':' that is
+// not in a quoted parameter value.
+class ValueStartScan {
+public:
+    // Looks at what `line` gained since the last call; true once the ':' is in it.
+    bool Reached(QByteArrayView line) {
+        for (; scanned_ < line.size(); ++scanned_) {
+            const char ch = line[scanned_];
+            if (ch == '"')
+                quoted_ = !quoted_;
+            else if (ch == ':' && !quoted_)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    qsizetype scanned_ = 0;
+    bool quoted_ = false;
+};
+
 Head ParseHead(QByteArrayView line) {
     Head head;
     QList<QByteArrayView> parts;
@@ -139,6 +160,23 @@ Head ParseHead(QByteArrayView line) {
         head.kept += ';' + param.toByteArray();
     }
     return head;
+}
+
+// A name after a group ("item1.TEL") is not empty, does not end the line's name with a dot, and
+// holds only letters, digits, '-', '_' and '.'; a name without a group is taken as it is.
+bool GroupedNameOk(QByteArrayView name) {
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0)
+        return true;
+    if (name.endsWith('.'))
+        return false;
+    for (const char ch : name.sliced(dot + 1)) {
+        const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                           (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
 }
 
 bool IsUtf8(QByteArrayView bytes) {
@@ -233,44 +271,58 @@ std::optional<QByteArray> Prepared(QByteArrayView card) {
     int properties = 0;
     for (qsizetype pos = 0; pos < card.size();) {
         const Line first = LineAt(card, pos);
-        const Head head = ParseHead(first.bytes);
-        // The lines that continue this property: folded ones (beginning with a blank) and,
-        // after a quoted-printable soft line break, any but the card's end.
+        // The property's line with the lines that continue it: folded ones (beginning with a
+        // blank; the line break and the blank dropped, as the vCard code unfolds, so that a
+        // name or parameter folded in two reads whole) and, after a quoted-printable soft line
+        // break, any but the card's end.
+        QByteArray logical = first.bytes.toByteArray();
+        ValueStartScan scan;
+        bool headRead = scan.Reached(logical);
+        Head head = headRead ? ParseHead(logical) : Head();
+        bool soft = head.quotedPrintable && logical.endsWith('=');
         qsizetype end = first.next;
-        bool soft = head.quotedPrintable && first.bytes.endsWith('=');
         while (end < card.size()) {
             const Line line = LineAt(card, end);
             const bool folded = line.bytes.startsWith(' ') || line.bytes.startsWith('\t');
             if (!folded && !(soft && !IsLine(line.bytes, "END:VCARD")))
                 break;
+            if (folded) {
+                logical += line.bytes.sliced(1);
+            } else {
+                logical += "\r\n";
+                logical += line.bytes;
+            }
+            if (!headRead && (headRead = scan.Reached(logical)))
+                head = ParseHead(logical);
             soft = head.quotedPrintable && line.bytes.endsWith('=');
             end = line.next;
         }
-        const QByteArrayView raw = card.sliced(pos, end - pos);
+        if (!headRead)
+            head = ParseHead(logical);
         pos = end;
         if (++properties > kMaxCardProperties || head.parameterValues > kMaxPropertyValues)
             return std::nullopt;
-        // A line without a value, or a group without a name, is no property; the vCard code
-        // leaks memory on some ("a.b", "a.:x").
-        if ((head.valueStart < 0 && !first.bytes.trimmed().isEmpty()) || head.name.endsWith('.'))
+        // A line without a value, a group without a name or with a name the vCard code does
+        // not take is no property; the vCard code leaks memory on some ("a.b", "a.:x", "a.X=B:x").
+        if ((head.valueStart < 0 && !logical.trimmed().isEmpty()) || !GroupedNameOk(head.name))
             continue;
         const bool rewrite =
             head.valueStart >= 0 &&
-            (head.dropped ||
-             (!head.binary && (head.quotedPrintable || !head.charset.isEmpty() || !IsUtf8(raw))));
+            (head.dropped || (!head.binary && (head.quotedPrintable || !head.charset.isEmpty() ||
+                                               !IsUtf8(logical))));
+        const QByteArrayView value = head.valueStart >= 0
+                                         ? QByteArrayView(logical).sliced(head.valueStart)
+                                         : QByteArrayView();
         if (!rewrite || head.binary) {
-            if (head.valueStart >= 0 &&
-                ValueCount(head.name, raw.sliced(head.valueStart)) > kMaxPropertyValues)
+            if (ValueCount(head.name, value) > kMaxPropertyValues)
                 return std::nullopt;
             // Bytes stay bytes; only a head that lost a parameter is written anew.
-            out += rewrite ? DecodeText(head.kept, head.charset).toUtf8() + ':' +
-                                 raw.sliced(head.valueStart).toByteArray()
-                           : raw.toByteArray();
+            out += rewrite
+                       ? DecodeText(head.kept, head.charset).toUtf8() + ':' + value.toByteArray()
+                       : logical;
+            out += "\r\n";
             continue;
         }
-        QByteArrayView value = raw.sliced(head.valueStart);
-        while (value.endsWith('\n') || value.endsWith('\r'))
-            value.chop(1);
         const QByteArray bytes =
             head.quotedPrintable ? DecodeQuotedPrintable(value) : value.toByteArray();
         QString text = DecodeText(bytes, head.charset);

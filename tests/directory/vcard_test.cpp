@@ -79,6 +79,26 @@ TEST(VCardFilesTest, OldCardsDecodeAsTheirWritersMeant) {
     EXPECT_EQ(o->businessPhone, "0221 123");
 }
 
+TEST(VCardFilesTest, APropertyFoldedInsideItsParametersIsRead) {
+    // As python3-vobject 0.9 serializes an address with a label: folded at 75 octets, inside
+    // the quoted parameter (which holds a ':' of its own).
+    const QByteArray card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+        "ADR;LABEL=\"Mr. John Q. Public, Esq., Mail Drop: TNE QB, 123 Main Street, An\r\n"
+        " y Town, CA 91921-1234, U.S.A.\";TYPE=WORK:;;123 Main Street;Any Town;CA;919\r\n"
+        " 21-1234;U.S.A.\r\nFN:John Public\r\nN:Public;John;;;\r\nORG:Acme\r\n"
+        "TEL;TYPE=WORK:+1 418 656 9254\r\nEND:VCARD\r\n";
+    const auto c = store::ParseVCard(card);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->street, "123 Main Street");
+    EXPECT_EQ(c->postalCode, "91921-1234");
+    EXPECT_EQ(c->businessPhone, "+1 418 656 9254");
+    // Written back, the address and its label stay.
+    const auto back = store::ParseVCard(store::FormatVCard(*c, card));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->city, "Any Town");
+}
+
 TEST(VCardFilesTest, ATelephoneAddressKeepsItsExtension) {
     // 4.0 as RFC 6350 writes its own example.
     const QByteArray card =
