@@ -81,6 +81,7 @@ struct Head {
     bool quotedPrintable = false;
     bool binary = false;  // ENCODING=b or BASE64: bytes, not text
     bool dropped = false; // a parameter was left out of `kept`
+    bool nameOk = true;   // a name the vCard code takes (see GroupedNameOk)
     int parameterValues = 0;
     qsizetype valueStart = -1; // where the value begins in the first line (after the ':')
 };
@@ -106,6 +107,24 @@ private:
     bool quoted_ = false;
 };
 
+// A name after a group ("item1.TEL"), as written, is not empty, does not end with a dot, and
+// holds only letters, digits, '-', '_' and '.' (no blank before the parameters or the value);
+// a name without a group is taken as it is.
+bool GroupedNameOk(QByteArrayView name) {
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0)
+        return true;
+    if (name.endsWith('.'))
+        return false;
+    for (const char ch : name.sliced(dot + 1)) {
+        const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                           (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 Head ParseHead(QByteArrayView line) {
     Head head;
     QList<QByteArrayView> parts;
@@ -129,6 +148,7 @@ Head ParseHead(QByteArrayView line) {
     if (parts.isEmpty())
         return head;
     head.name = parts[0].trimmed().toByteArray().toUpper();
+    head.nameOk = GroupedNameOk(parts[0]);
     head.kept = parts[0].toByteArray();
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QByteArrayView param = parts[i];
@@ -160,23 +180,6 @@ Head ParseHead(QByteArrayView line) {
         head.kept += ';' + param.toByteArray();
     }
     return head;
-}
-
-// A name after a group ("item1.TEL") is not empty, does not end the line's name with a dot, and
-// holds only letters, digits, '-', '_' and '.'; a name without a group is taken as it is.
-bool GroupedNameOk(QByteArrayView name) {
-    const qsizetype dot = name.indexOf('.');
-    if (dot < 0)
-        return true;
-    if (name.endsWith('.'))
-        return false;
-    for (const char ch : name.sliced(dot + 1)) {
-        const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-                           (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == '.';
-        if (!plain)
-            return false;
-    }
-    return true;
 }
 
 bool IsUtf8(QByteArrayView bytes) {
@@ -304,7 +307,7 @@ std::optional<QByteArray> Prepared(QByteArrayView card) {
             return std::nullopt;
         // A line without a value, a group without a name or with a name the vCard code does
         // not take is no property; the vCard code leaks memory on some ("a.b", "a.:x", "a.X=B:x").
-        if ((head.valueStart < 0 && !logical.trimmed().isEmpty()) || !GroupedNameOk(head.name))
+        if ((head.valueStart < 0 && !logical.trimmed().isEmpty()) || !head.nameOk)
             continue;
         const bool rewrite =
             head.valueStart >= 0 &&
@@ -382,8 +385,14 @@ QStringList Types(EVCardAttribute* attr) {
 }
 
 // A number as text; a "tel:" address's parameters arrive as further values.
+// A text value whole: its parts joined again where a ';' (unescaped, as some programs write
+// it) split it.
+QString WholeValue(EVCardAttribute* attr) {
+    return Values(attr).join(QLatin1Char(';'));
+}
+
 QString PhoneValue(EVCardAttribute* attr) {
-    const QString value = Values(attr).join(QLatin1Char(';')).trimmed();
+    const QString value = WholeValue(attr).trimmed();
     if (!value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         return value;
     const QStringList parts = value.mid(4).split(QLatin1Char(';'));
@@ -499,7 +508,7 @@ Contact ContactOf(EVCard* card) {
     if (m.nickname)
         c.nickname = Value(m.nickname);
     if (m.uid)
-        c.uid = Value(m.uid);
+        c.uid = WholeValue(m.uid);
     c.isGroup = m.group;
     QString* phones[kSlotCount] = {&c.businessPhone, &c.homePhone, &c.mobilePhone, &c.businessFax};
     for (int i = 0; i < kSlotCount; ++i) {
@@ -551,7 +560,8 @@ void Merge(EVCard* card, EVCardAttribute* old, const char* name, QStringList val
         e_vcard_attribute_add_value(old, value.toUtf8().constData());
 }
 
-// The same for a single text that the contact reads in its own way (a number, a note).
+// The same for a single text that the contact reads in its own way (a number, a note, an
+// identifier).
 void MergeText(EVCard* card, EVCardAttribute* old, const QString& current, const char* name,
                const QString& value, const QStringList& types) {
     if (value.isEmpty() || (old && value == current))
@@ -561,7 +571,7 @@ void MergeText(EVCard* card, EVCardAttribute* old, const QString& current, const
         return;
     }
     e_vcard_attribute_remove_values(old);
-    // The number is written as text now, not as a "tel:" address.
+    // The value is written as text now, not as an address ("tel:", "urn:").
     e_vcard_attribute_remove_param(old, "VALUE");
     e_vcard_attribute_add_value(old, value.toUtf8().constData());
 }
@@ -656,12 +666,12 @@ QByteArray FormatVCard(const Contact& contact, const QByteArray& original) {
               "NOTE", contact.body, {});
     Merge(card.get(), m.email, "EMAIL", {contact.email}, {QStringLiteral("INTERNET")});
     Merge(card.get(), m.nickname, "NICKNAME", {contact.nickname});
-    if (!m.uid || !contact.uid.isEmpty()) {
-        const QString uid = contact.uid.isEmpty()
-                                ? QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                : contact.uid;
-        Merge(card.get(), m.uid, "UID", {uid});
-    }
+    // A card without a UID, or with an empty one, is given one.
+    const QString cardUid = m.uid ? WholeValue(m.uid) : QString();
+    const QString uid = !contact.uid.isEmpty() ? contact.uid
+                        : !cardUid.isEmpty()   ? cardUid
+                                               : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    MergeText(card.get(), m.uid, cardUid, "UID", uid, {});
 
     gchar* text = e_vcard_to_string(card.get(), EVC_FORMAT_VCARD_30);
     QByteArray out(text);

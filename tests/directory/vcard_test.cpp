@@ -181,8 +181,15 @@ TEST(VCardWriteTest, AnEmptyValueNeverRemovesTheCardsAndACardGetsAUid) {
     EXPECT_FALSE(back->uid.isEmpty());
     EXPECT_TRUE(text.contains("FN:Dr. Jo Smith")) << text.constData();
     EXPECT_TRUE(text.contains("PREF")) << text.constData(); // the parameters stay
-    // A card with a UID keeps it.
+    // A card with a UID keeps it, one a program wrote with a bare ';' whole; an empty one is
+    // given one.
     EXPECT_EQ(store::ParseVCard(store::FormatVCard(row, text))->uid, back->uid);
+    const auto card = [](const QByteArray& uid) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Jo;;;\r\nUID:" + uid + "\r\nEND:VCARD\r\n";
+    };
+    EXPECT_EQ(store::ParseVCard(card("42;b"))->uid, "42;b");
+    EXPECT_EQ(store::ParseVCard(store::FormatVCard(row, card("42;b")))->uid, "42;b");
+    EXPECT_FALSE(store::ParseVCard(store::FormatVCard(row, card("")))->uid.isEmpty());
 }
 
 TEST(VCardWriteTest, ChangingOneCardLeavesTheOthersOfItsFileAsTheyWere) {
