@@ -125,6 +125,19 @@ bool GroupedNameOk(QByteArrayView name) {
     return true;
 }
 
+// A parameter's name as written (or a bare word of 2.1, such as "WORK,VOICE"): letters,
+// digits, '-', '_', ',' and quotes.
+bool ParameterNameOk(QByteArrayView name) {
+    for (const char ch : name) {
+        const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                           (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == ',' ||
+                           ch == '"';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 Head ParseHead(QByteArrayView line) {
     Head head;
     QList<QByteArrayView> parts;
@@ -170,8 +183,11 @@ Head ParseHead(QByteArrayView line) {
             head.dropped = true;
             continue;
         }
-        // "a=b=c" is no parameter; the vCard code makes a parameter of a name of its own.
-        if (eq >= 0 && !value.startsWith('"') && value.contains('=')) {
+        // "a=b=c" is no parameter; the vCard code makes a parameter of a name of its own. A
+        // name with a character a name cannot hold (a blank, "/", a non-ASCII byte) makes that
+        // code lose the next property.
+        if ((eq >= 0 && !value.startsWith('"') && value.contains('=')) ||
+            !ParameterNameOk(eq < 0 ? param : param.first(eq))) {
             head.dropped = true;
             continue;
         }

@@ -99,6 +99,17 @@ TEST(VCardFilesTest, APropertyFoldedInsideItsParametersIsRead) {
     EXPECT_EQ(back->city, "Any Town");
 }
 
+TEST(VCardFilesTest, AParameterWithABlankLosesNoOtherProperty) {
+    // A 2.1 card written by hand with a blank after a ';'.
+    const QByteArray card =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Smith;Jo\r\nTEL;WORK; VOICE:0221 123\r\n"
+        "EMAIL;INTERNET:jo@acme.example\r\nEND:VCARD\r\n";
+    const auto c = store::ParseVCard(card);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->businessPhone, "0221 123");
+    EXPECT_EQ(c->email, "jo@acme.example");
+}
+
 TEST(VCardFilesTest, ATelephoneAddressKeepsItsExtension) {
     // 4.0 as RFC 6350 writes its own example.
     const QByteArray card =
