@@ -127,13 +127,18 @@ bool CCallLogWorkbook::CarryOver() {
                                 : QStringLiteral("it uses more columns than the call log's");
                 return false;
             }
-            // Values are carried as they were: texts as texts, numbers as numbers.
-            const QByteArray utf8 = c.text.toUtf8();
+            // Values are carried as they were: texts as texts, numbers as numbers, dates as
+            // dates.
+            const QByteArray utf8 = CWorkbookReader::EscapeText(c.text).toUtf8();
             lxw_error e = LXW_NO_ERROR;
             switch (c.kind) {
             case CWorkbookReader::CellKind::Number:
                 e = worksheet_write_number(sheet_, lxw_row_t(row.index), lxw_col_t(c.column),
                                            c.text.toDouble(), nullptr);
+                break;
+            case CWorkbookReader::CellKind::Date:
+                e = worksheet_write_number(sheet_, lxw_row_t(row.index), lxw_col_t(c.column),
+                                           c.text.toDouble(), DateFormat(c));
                 break;
             case CWorkbookReader::CellKind::Boolean:
                 e = worksheet_write_boolean(sheet_, lxw_row_t(row.index), lxw_col_t(c.column),
@@ -164,6 +169,18 @@ bool CCallLogWorkbook::CarryOver() {
     return true;
 }
 
+lxw_format* CCallLogWorkbook::DateFormat(const CWorkbookReader::Cell& cell) {
+    const int kind = (cell.date.isValid() ? 1 : 0) + (cell.time.isValid() ? 2 : 0);
+    static constexpr const char* kCodes[] = {"yyyy-mm-dd", "yyyy-mm-dd", "hh:mm:ss",
+                                             "yyyy-mm-dd hh:mm:ss"};
+    lxw_format*& format = dateFormats_[size_t(kind)];
+    if (!format) {
+        format = workbook_add_format(workbook_);
+        format_set_num_format(format, kCodes[kind]);
+    }
+    return format;
+}
+
 bool CCallLogWorkbook::AddRow(const LogViewRow& row) {
     const std::array<QString, 16> values = row.Values();
     std::array<QString, 14> texts;
@@ -184,7 +201,7 @@ bool CCallLogWorkbook::WriteTexts(uint32_t row, const std::array<QString, 14>& t
         return false;
     }
     for (size_t col = 0; col < texts.size(); ++col) {
-        const QByteArray utf8 = texts[col].toUtf8();
+        const QByteArray utf8 = CWorkbookReader::EscapeText(texts[col]).toUtf8();
         const lxw_error e =
             worksheet_write_string(sheet_, row, lxw_col_t(col), utf8.constData(), nullptr);
         if (e != LXW_NO_ERROR) {
@@ -203,6 +220,7 @@ bool CCallLogWorkbook::Commit() {
     const lxw_error e = workbook_close(workbook_);
     workbook_ = nullptr;
     sheet_ = nullptr;
+    dateFormats_ = {};
     if (e != LXW_NO_ERROR) {
         error_ = QString::fromLatin1(lxw_strerror(e));
         Discard();
@@ -250,6 +268,7 @@ void CCallLogWorkbook::Discard() {
         workbook_ = nullptr;
         sheet_ = nullptr;
     }
+    dateFormats_ = {};
     if (!scratch_.isEmpty()) {
         QFile::remove(scratch_);
         scratch_.clear();

@@ -12,12 +12,15 @@
 // it is complete (over the workbook it extends, in one step), so a failed or cancelled export
 // leaves no new file behind and an existing one whole.
 
+#include "calllog/workbookreader.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
 struct LogViewRow;
+struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -55,10 +58,13 @@ private:
     // One sheet row (0 the headings).
     bool WriteTexts(uint32_t row, const std::array<QString, 14>& texts);
     bool Refuse(const QString& why);
+    // The number format a carried date cell is written with (one for a day, a time of day, both).
+    lxw_format* DateFormat(const CWorkbookReader::Cell& cell);
     void Discard();
 
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
+    std::array<lxw_format*, 4> dateFormats_{}; // owned by the workbook
     QString path_;
     QString scratch_;
     // The workbook extended: its size and time of change when it was read.

@@ -5,6 +5,7 @@
 
 #include "calllog/calllogworkbook.h"
 #include "calllog/workbookreader.h"
+#include "zipfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <functional>
 
 namespace workbooktest {
@@ -255,17 +257,204 @@ TEST(WorkbookReader, CellReferencesAndEscapes) {
     for (const char16_t* bad : {u"XFE1", u"A0", u"A1048577", u"1", u"A", u"", u"AAAAAAAAAA1"})
         EXPECT_FALSE(CWorkbookReader::ParseCellReference(bad, &column, &row));
     EXPECT_EQ(CWorkbookReader::UnescapeText("a_x000D_b_x00_c"), QString("a\rb_x00_c"));
+    EXPECT_EQ(CWorkbookReader::EscapeText("_x0041_ a\x01\rb_x00_c_xZZZZ_"),
+              QString("_x005F_x0041_ a_x0001_\rb_x00_c_xZZZZ_"));
+    for (const char* name : {"A", "Z", "AA", "AZ", "BA", "XFD"}) {
+        int column = -1, row = -1;
+        ASSERT_TRUE(CWorkbookReader::ParseCellReference(QString(name) + "1", &column, &row));
+        EXPECT_EQ(CWorkbookReader::ColumnName(column), name);
+    }
 
-    // Control characters and markup survive the round trip.
+    // Control characters, markup and text that reads as an escape survive the round trip.
     QTemporaryDir dir;
     const QString path = dir.filePath("log.xlsx");
     LogViewRow odd = CallRow(0);
     odd.callerName = QString("line\rbreak <&> \"q\"");
+    odd.calledName = "_x0041_ literal";
     CCallLogWorkbook wb;
     ASSERT_TRUE(wb.Open(path));
     ASSERT_TRUE(wb.AddRow(odd));
     ASSERT_TRUE(wb.Commit());
     EXPECT_EQ(ReadRows(path)[1], Texts(odd));
+    // Carried over into the next export, as well.
+    ASSERT_TRUE(WriteLog(path, 1, 1));
+    EXPECT_EQ(ReadRows(path)[1], Texts(odd));
+}
+
+// ---- workbooks from outside ----
+
+// Opens the workbook and reads each of its sheets; the first error, or empty.
+QString ReadError(const QString& path) {
+    CWorkbookReader reader;
+    if (!reader.Open(path))
+        return reader.Error();
+    for (const QString& sheet : reader.SheetNames())
+        if (!reader.ReadSheet(sheet, [](const CWorkbookReader::Row&) { return true; }))
+            return reader.Error();
+    return {};
+}
+
+zipfixture::Workbook OneSheet(const QByteArray& rows) {
+    zipfixture::Workbook w;
+    w.sheets = {{"S", rows}};
+    return w;
+}
+
+TEST(WorkbookReader, HostileWorkbooksStopWithAClearError) {
+    QTemporaryDir dir;
+    const QByteArray longText(40000, 'x');
+    const QByteArray huge(3 * 1024 * 1024, 'x');
+    const QByteArray cell = "<c r=\"A1\"><v>1</v></c>";
+    struct Case {
+        const char* why;
+        std::vector<zipfixture::Part> parts;
+        const char* error;
+    };
+    const auto with = [](zipfixture::Workbook w,
+                         const std::function<void(std::vector<zipfixture::Part>&)>& change = {}) {
+        auto parts = zipfixture::Parts(w);
+        if (change)
+            change(parts);
+        return parts;
+    };
+    const auto relationship = [&](const char* target) {
+        zipfixture::Workbook w = OneSheet("");
+        w.relationships = QByteArray("<Relationship Id=\"rIdX\" Type=\"") + zipfixture::kRelNs +
+                          "/worksheet\" Target=\"" + target + "\"/>";
+        return with(w);
+    };
+    // The workbook's relationships padded with comments, 1 KB each, to 100 KB.
+    const auto bloatedRelationships = [&](int64_t stated) {
+        return with(OneSheet(""), [&](auto& parts) {
+            for (auto& p : parts) {
+                if (p.name != "xl/_rels/workbook.xml.rels")
+                    continue;
+                const qsizetype end = p.data.lastIndexOf("</Relationships>");
+                p.tail = p.data.mid(end);
+                p.data.truncate(end);
+                p.data += "<!--" + QByteArray(1000, 'c') + "-->";
+                p.repeat = 100;
+                p.statedSize = stated;
+            }
+        });
+    };
+    zipfixture::Workbook sharedString = OneSheet("<row><c t=\"s\"><v>0</v></c></row>");
+    sharedString.sharedStrings = "<si><t>" + longText + "</t></si>";
+    const Case cases[] = {
+        {"a relationship that climbs above the archive", relationship("../../../../x.xml"),
+         "points outside the workbook (../../../../x.xml)"},
+        {"an absolute one above the root", relationship("/../x.xml"), "points outside"},
+        {"a row of 16,385 cells", with(OneSheet("<row r=\"1\">" + cell.repeated(16385) + "</row>")),
+         "has a row of more than 16384 cells"},
+        {"1,048,577 rows", with(OneSheet(QByteArray("<row/>").repeated(1048577))),
+         "has more than 1048576 rows"},
+        {"a cell text of 40,000 characters",
+         with(OneSheet("<row><c t=\"inlineStr\"><is><t>" + longText + "</t></is></c></row>")),
+         "has a cell text longer than 32767 characters"},
+        {"a shared string of 40,000 characters", with(sharedString),
+         "a shared string is longer than 32767 characters"},
+        {"a value of 3 MiB", with(OneSheet("<row><c><v>" + huge + "</v></c></row>")),
+         "holds a text or tag of more than 1048576 characters"},
+        {"a tag of 3 MiB", with(OneSheet("<row><c r=\"A1\" x=\"" + huge + "\"/></row>")),
+         "holds a text or tag of more than"},
+        {"a sheet that states it unpacks to 2 GiB",
+         with(OneSheet(""),
+              [](auto& parts) { parts[0].statedSize = int64_t(2) * 1024 * 1024 * 1024; }),
+         "the part xl/worksheets/sheet1.xml unpacks to more than 1024 MiB"},
+        {"relationships of 100 KB stated as 100 bytes", bloatedRelationships(100),
+         "the part xl/_rels/workbook.xml.rels of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString path = dir.filePath("hostile.xlsx");
+        QFile::remove(path);
+        ASSERT_TRUE(zipfixture::Write(path, c.parts));
+        const QString error = ReadError(path);
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+}
+
+TEST(WorkbookReader, DateCellsReadAsTheirDayAndTime) {
+    // As Excel writes them: built-in formats by id (14 a day, 20 a time, 22 both) and custom
+    // codes from 164, LibreOffice's escaped and upper-case ones too; an elapsed time and a
+    // scientific format are numbers.
+    zipfixture::Workbook w;
+    w.styles = QByteArray("<styleSheet xmlns=\"") + zipfixture::kMainNs +
+               "\"><numFmts count=\"4\">"
+               "<numFmt numFmtId=\"164\" formatCode=\"YYYY\\-MM\\-DD\"/>"
+               "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/>"
+               "<numFmt numFmtId=\"166\" formatCode=\"0.00E+00\"/>"
+               "<numFmt numFmtId=\"167\" formatCode=\"[$-409]d\\ mmmm\\ yyyy;@\"/>"
+               "</numFmts><cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+               "<cellXfs count=\"8\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+               "<xf numFmtId=\"20\"/><xf numFmtId=\"22\"/><xf numFmtId=\"164\"/>"
+               "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/></cellXfs>"
+               "</styleSheet>";
+    w.sheets = {
+        {"S", "<row r=\"1\"><c r=\"A1\"><v>45356</v></c><c r=\"B1\" s=\"1\"><v>45356</v></c>"
+              "<c r=\"C1\" s=\"2\"><v>0.5208333333333334</v></c>"
+              "<c r=\"D1\" s=\"3\"><v>45356.75</v></c><c r=\"E1\" s=\"4\"><v>45356</v></c>"
+              "<c r=\"F1\" s=\"5\"><v>1.5</v></c><c r=\"G1\" s=\"6\"><v>45356</v></c>"
+              "<c r=\"H1\" s=\"7\"><v>45356</v></c><c r=\"I1\" s=\"99\"><v>7</v></c>"
+              "<c r=\"J1\" s=\"1\"><v>-3</v></c><c r=\"K1\" s=\"1\" t=\"s\"><v>0</v></c></row>"}};
+    w.sharedStrings = "<si><t>text</t></si>";
+    QTemporaryDir dir;
+    const auto cells = [&](const zipfixture::Workbook& book) {
+        const QString path = dir.filePath("dates.xlsx");
+        QFile::remove(path);
+        EXPECT_TRUE(zipfixture::Write(path, book));
+        CWorkbookReader reader;
+        EXPECT_TRUE(reader.Open(path)) << reader.Error().toStdString();
+        std::vector<CWorkbookReader::Cell> out;
+        EXPECT_TRUE(reader.ReadSheet("S", [&](const CWorkbookReader::Row& row) {
+            out = row.cells;
+            return true;
+        })) << reader.Error().toStdString();
+        return out;
+    };
+    using Kind = CWorkbookReader::CellKind;
+    const auto found = cells(w);
+    ASSERT_EQ(found.size(), 11u);
+    const QDate day(2024, 3, 5);
+    const struct {
+        Kind kind;
+        QDate date;
+        QTime time;
+    } expected[] = {
+        {Kind::Number, {}, {}},          {Kind::Date, day, {}}, {Kind::Date, {}, QTime(12, 30)},
+        {Kind::Date, day, QTime(18, 0)}, {Kind::Date, day, {}}, {Kind::Number, {}, {}},
+        {Kind::Number, {}, {}},          {Kind::Date, day, {}}, {Kind::Number, {}, {}},
+        {Kind::Number, {}, {}},          {Kind::Text, {}, {}}};
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].kind, expected[i].kind);
+        EXPECT_EQ(found[i].date, expected[i].date);
+        EXPECT_EQ(found[i].time, expected[i].time);
+    }
+    EXPECT_EQ(found[1].text, "45356"); // the number stays as written
+
+    // A workbook that counts from 1904 (as older Mac spreadsheets save): 43894 is the same day.
+    w.workbookPr = "date1904=\"1\"";
+    w.sheets = {{"S", "<row><c s=\"1\"><v>43894</v></c><c s=\"1\"><v>0</v></c></row>"}};
+    const auto from1904 = cells(w);
+    ASSERT_EQ(from1904.size(), 2u);
+    EXPECT_EQ(from1904[0].date, day);
+    EXPECT_EQ(from1904[1].date, QDate(1904, 1, 1));
+
+    // The serials of 1900 count a 29 February that never was.
+    QDate date;
+    QTime time;
+    const std::pair<double, QDate> serials[] = {{1, QDate(1900, 1, 1)},
+                                                {59, QDate(1900, 2, 28)},
+                                                {61, QDate(1900, 3, 1)},
+                                                {2958465, QDate(9999, 12, 31)}};
+    for (const auto& [serial, want] : serials) {
+        ASSERT_TRUE(CWorkbookReader::DateOfSerial(serial, false, &date, &time)) << serial;
+        EXPECT_EQ(date, want) << serial;
+    }
+    EXPECT_FALSE(CWorkbookReader::DateOfSerial(2958466, false, &date, &time));
+    EXPECT_FALSE(CWorkbookReader::DateOfSerial(std::nan(""), false, &date, &time));
 }
 
 } // namespace workbooktest

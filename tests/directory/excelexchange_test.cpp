@@ -1,7 +1,9 @@
-// The phone book's exchange with a workbook made here with libxlsxwriter.
+// The phone book's exchange with workbooks made here with libxlsxwriter or by hand, and one
+// that LibreOffice Calc 7.4 saved.
 #include "calllog/workbookreader.h"
 #include "directory/exchange/phonebookworkbook.h"
 #include "exchangefixture.h"
+#include "zipfixture.h"
 
 #include <xlsxwriter.h>
 
@@ -157,6 +159,166 @@ TEST_F(ExcelTest, ANewWorkbookHoldsAnEmptyPhoneBookSheetAndIsNeverWrittenOverAno
     converter.Convert();
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(rows(), 0);
+}
+
+// A workbook LibreOffice Calc 7.4 saved from a spreadsheet counting its dates from 1904: a sheet
+// "Notes" with merged, bold and filled cells, a comment and a date; and the phone-book sheet, whose
+// Jo Smith has a time in JOB and a date in MEMO1, each in its number format.
+const QString kCalcWorkbook =
+    TARVO_SOURCE_DIR "/tests/directory/data/libreoffice-phonebook-1904.xlsx";
+
+// The parts of a workbook other than those named, unpacked.
+std::map<QString, QByteArray> PartsBut(const QString& path, const QStringList& but) {
+    std::map<QString, QByteArray> parts;
+    for (auto& [name, data] : zipfixture::ReadAll(path))
+        if (!but.contains(name))
+            parts[name] = data;
+    return parts;
+}
+
+TEST_F(ExcelTest, DateCellsImportAsDatesAndTheExportKeepsWhatItDoesNotOwn) {
+    ASSERT_TRUE(QFile::copy(kCalcWorkbook, file));
+    run(CContactConverter::kImport);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(column("MEMO1", "FIRSTNAME = 'Jo'"), "2024/ 3/ 5");
+    EXPECT_EQ(column("JOB", "FIRSTNAME = 'Jo'"), "14:30");
+
+    // Exported back with a new company and a new contact: the other sheet, the formats, the
+    // comment and the merged cells stay as they were, part for part; in the phone-book sheet the
+    // date and time stay numbers in their formats, the changed cell keeps its format too.
+    const auto before = PartsBut(file, {"xl/worksheets/sheet2.xml"});
+    database.execute("UPDATE PhoneBook SET COMPANY = 'Acme'");
+    addContact({{"FIRSTNAME", "Ann"}, {"MOBILEPHONE", "0700"}});
+    run(CContactConverter::kExport);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(PartsBut(file, {"xl/worksheets/sheet2.xml"}), before);
+    std::vector<CWorkbookReader::Row> sheet;
+    CWorkbookReader reader;
+    ASSERT_TRUE(reader.Open(file));
+    ASSERT_TRUE(reader.ReadSheet("QVNSheet", [&](const CWorkbookReader::Row& row) {
+        sheet.push_back(row);
+        return true;
+    }));
+    ASSERT_EQ(sheet.size(), 3u);
+    std::map<int, CWorkbookReader::Cell> jo;
+    for (const auto& c : sheet[1].cells)
+        jo[c.column] = c;
+    EXPECT_EQ(jo[19].kind, CWorkbookReader::CellKind::Date); // MEMO1
+    EXPECT_EQ(jo[19].date, QDate(2024, 3, 5));
+    EXPECT_EQ(jo[19].style, 2);
+    EXPECT_EQ(jo[6].time, QTime(14, 30)); // JOB
+    EXPECT_EQ(jo[3].text, "Acme");
+    EXPECT_EQ(jo[3].kind, CWorkbookReader::CellKind::Text);
+    EXPECT_EQ(sheet[1].attributes, sheet[0].attributes); // the row's height and flags
+    EXPECT_EQ(sheet[2].index, 2);
+    EXPECT_EQ(ReadSheet(file, "QVNSheet")[1]["FIRSTNAME"], "Ann");
+    const QByteArray part = [&] {
+        for (auto& [name, data] : zipfixture::ReadAll(file))
+            if (name == "xl/worksheets/sheet2.xml")
+                return data;
+        return QByteArray();
+    }();
+    EXPECT_TRUE(part.contains("<pageMargins left=\"0.7875\"")); // the sheet's settings stay
+}
+
+TEST_F(ExcelTest, ANewPhoneBookSheetLeavesTheRestOfTheWorkbookAsItWas) {
+    // A workbook of notes as libxlsxwriter writes one: merged cells, a comment, a bold format, a
+    // date, a formula; no phone-book sheet yet.
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* notes = workbook_add_worksheet(book, "Notes");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* day = workbook_add_format(book);
+    format_set_num_format(day, "dd/mm/yyyy");
+    worksheet_merge_range(notes, 0, 0, 0, 2, "Escalations", bold);
+    worksheet_write_comment(notes, 0, 0, "Ask Jo first");
+    lxw_datetime when{2024, 3, 5, 0, 0, 0};
+    worksheet_write_datetime(notes, 1, 0, &when, day);
+    worksheet_write_formula_num(notes, 1, 1, "=A2+1", nullptr, 45357);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const QStringList edited{"xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                             "[Content_Types].xml"};
+    const auto before = PartsBut(file, edited);
+
+    addContact({{"FIRSTNAME", "Jo"}, {"COMPANY", "Tom & <Jerry>"}, {"MEMO1", "_x0041_ literal"}});
+    run(CContactConverter::kExport);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    auto after = PartsBut(file, edited);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    after.erase("xl/worksheets/sheet2.xml");
+    EXPECT_EQ(after, before);
+    CWorkbookReader reader;
+    ASSERT_TRUE(reader.Open(file)) << reader.Error().toStdString();
+    EXPECT_EQ(reader.SheetNames(), (QStringList{"Notes", "QVNSheet"}));
+    const auto rows = ReadSheet(file, "QVNSheet");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("COMPANY"), "Tom & <Jerry>");
+
+    // Read back into an empty phone book: the text that reads as an escape is as it was.
+    database.execute("DELETE FROM PhoneBook");
+    run(CContactConverter::kImport);
+    EXPECT_EQ(column("MEMO1", "FIRSTNAME = 'Jo'"), "_x0041_ literal");
+    // Written over, too, and into a new workbook.
+    run(CContactConverter::kExport);
+    database.execute("DELETE FROM PhoneBook");
+    run(CContactConverter::kImport);
+    EXPECT_EQ(column("MEMO1", "FIRSTNAME = 'Jo'"), "_x0041_ literal");
+    QFile::remove(file);
+    run(CContactConverter::kExport);
+    database.execute("DELETE FROM PhoneBook");
+    run(CContactConverter::kImport);
+    EXPECT_EQ(column("MEMO1", "FIRSTNAME = 'Jo'"), "_x0041_ literal");
+}
+
+TEST_F(ExcelTest, ChartSheetsAndFormulasElsewhereDoNotStopTheExchange) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "QVNSheet");
+    for (size_t c = 0; c < CPhoneBookWorkbook::kColumns.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), CPhoneBookWorkbook::kColumns[c], nullptr);
+    worksheet_write_string(sheet, 1, 1, "Jo", nullptr);
+    worksheet_write_string(sheet, 1, 8, "111", nullptr);
+    worksheet_write_formula_str(sheet, 1, 3, "=\"Ac\"&\"me\"", nullptr, "Acme");
+    lxw_worksheet* figures = workbook_add_worksheet(book, "Figures");
+    worksheet_write_number(figures, 0, 0, 3, nullptr);
+    worksheet_write_formula_num(figures, 1, 0, "=A1*2", nullptr, 6);
+    lxw_chart* chart = workbook_add_chart(book, LXW_CHART_COLUMN);
+    chart_add_series(chart, nullptr, "=Figures!$A$1:$A$2");
+    lxw_chartsheet* chartSheet = workbook_add_chartsheet(book, "Chart");
+    chartsheet_set_chart(chartSheet, chart);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    // The import reads the phone-book sheet, a formula as its last result.
+    run(CContactConverter::kImport);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    EXPECT_EQ(column("COMPANY", "FIRSTNAME = 'Jo'"), "Acme");
+
+    // The export would write over the phone-book sheet's formula: it says so and leaves the file.
+    const QByteArray kept = read(file);
+    run(CContactConverter::kExport);
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].contains("QVNSheet holds formulas")) << ui.texts[0].toStdString();
+    EXPECT_EQ(read(file), kept);
+}
+
+TEST_F(ExcelTest, AWorkbookThatCannotBeReadSaysWhy) {
+    // A relationship that climbs out of the archive, as a hostile file has it.
+    zipfixture::Workbook w;
+    w.sheets = {{"QVNSheet", "<row><c t=\"inlineStr\"><is><t>STATION</t></is></c></row>"}};
+    w.relationships = QByteArray("<Relationship Id=\"rIdX\" Type=\"") + zipfixture::kRelNs +
+                      "/worksheet\" Target=\"../../../../etc/passwd\"/>";
+    ASSERT_TRUE(zipfixture::Write(file, w));
+    addContact({{"FIRSTNAME", "Jo"}});
+    const QByteArray kept = read(file);
+    run(CContactConverter::kImport);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].contains("points outside the workbook")) << ui.texts[0].toStdString();
+    EXPECT_EQ(rows(), 1);
+    run(CContactConverter::kExport);
+    ASSERT_EQ(ui.texts.size(), 2);
+    EXPECT_TRUE(ui.texts[1].contains("points outside the workbook"));
+    EXPECT_EQ(read(file), kept);
 }
 
 } // namespace

@@ -51,6 +51,13 @@ void CContactConverter::ExportExcel() {
         host_.ShowText(QStringLiteral("Fail to Open DatabaseFile\n") + book.Error());
         return;
     }
+    if (book.PhoneBookSheetHasFormulas()) {
+        // Writing the sheet would put the formulas' results in their place.
+        host_.ShowText(QStringLiteral("%1: the sheet %2 holds formulas; the phone book is not "
+                                      "written over them.")
+                           .arg(m_strExcelFile, QLatin1String(CPhoneBookWorkbook::kSheetName)));
+        return;
+    }
     book.UsePhoneBookSheet();
     std::vector<Row>& rows = book.Rows();
     try {
@@ -92,8 +99,12 @@ void CContactConverter::ImportExcel() {
     if (!qvn)
         return;
     CPhoneBookWorkbook book;
-    if (!QFileInfo::exists(m_strExcelFile) || !book.Load(m_strExcelFile) ||
-        !book.HasPhoneBookSheet()) {
+    if (QFileInfo::exists(m_strExcelFile) && !book.Load(m_strExcelFile)) {
+        // A workbook that cannot be read says why, not that it holds no data.
+        host_.ShowText(book.Error());
+        return;
+    }
+    if (!book.HasPhoneBookSheet()) {
         host_.ShowMessage(QStringLiteral("#:title_warning"),
                           QStringLiteral("#:warning_import_excel_nodata"));
         return;

@@ -27,11 +27,6 @@ QString DayText(const QDate& day) {
         .arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
-// The stored date: year, month and day padded with blanks ("2024/ 1/ 5").
-QString StoredDate(const QDate& day) {
-    return QStringLiteral("%1/%2/%3").arg(day.year(), 4).arg(day.month(), 2).arg(day.day(), 2);
-}
-
 QString Joined(const QString& a, const QString& b) {
     if (a.isEmpty())
         return b;
@@ -160,7 +155,7 @@ int CContactConverter::ImportOutlookSchedule(const QString& path, const QDateTim
                 book.setValue(QStringLiteral("SCHEDULEDATE"), QStringLiteral(" "));
                 book.setValue(QStringLiteral("SCHEDULEMEMO"), QStringLiteral(" "));
             } else {
-                book.setValue(QStringLiteral("SCHEDULEDATE"), StoredDate(day));
+                book.setValue(QStringLiteral("SCHEDULEDATE"), exchange::StoredDate(day));
                 // A memo too long for its column keeps its whole lines that fit.
                 if (schedule.size() > qvn::kTextColumnLimit) {
                     const qsizetype end =

@@ -58,6 +58,10 @@ void SetGiven(db::Recordset& rs, const char* column, const QString& value, int* 
         SetText(rs, column, value, cut);
 }
 
+QString StoredDate(const QDate& day) {
+    return QStringLiteral("%1/%2/%3").arg(day.year(), 4).arg(day.month(), 2).arg(day.day(), 2);
+}
+
 QString ProgressText(const QString& operation, const QString& cancelHint) {
     return QStringLiteral("%1 \n%2").arg(operation, cancelHint);
 }

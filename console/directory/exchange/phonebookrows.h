@@ -4,6 +4,7 @@
 
 #include "db/recordset.h"
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -29,6 +30,9 @@ bool SameKey(const ContactKey& a, const ContactKey& b);
 void SetText(db::Recordset& rs, const char* column, const QString& value, int* cut);
 // The same, but an empty value leaves the stored one.
 void SetGiven(db::Recordset& rs, const char* column, const QString& value, int* cut);
+
+// A day as the phone book stores it: year, month and day padded with blanks ("2024/ 1/ 5").
+QString StoredDate(const QDate& day);
 
 // "text one \ntext two": an operation's text and the cancel hint, as the progress window shows
 // them.
