@@ -4,16 +4,22 @@
 #include <shapefil.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
 
 #include <vector>
 
 namespace {
 
-// Makes a table of character fields (20 wide) with the given names in order.
+// Makes a table of character fields (20 wide) with the given names in order; `codePage` is
+// shapelib's name of the header's language driver ("LDID/38"), by default 0x57 ("ANSI").
 void MakeTable(const QString& path, const std::vector<const char*>& fields,
-               const std::vector<std::vector<const char*>>& records = {}) {
-    DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+               const std::vector<std::vector<const char*>>& records = {},
+               const char* codePage = "LDID/87") {
+    DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), codePage);
     ASSERT_NE(h, nullptr);
     for (const char* f : fields)
         DBFAddField(h, f, FTString, 20, 0);
@@ -21,6 +27,16 @@ void MakeTable(const QString& path, const std::vector<const char*>& fields,
         for (size_t f = 0; f < records[r].size(); ++f)
             DBFWriteStringAttribute(h, int(r), int(f), records[r][f]);
     DBFClose(h);
+}
+
+// The bytes of a table's character field, as the file holds them (padding removed).
+QByteArray RawField(const QString& path, int record, int field) {
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    if (!h)
+        return {};
+    const QByteArray bytes = QByteArray(DBFReadStringAttribute(h, record, field)).trimmed();
+    DBFClose(h);
+    return bytes;
 }
 
 std::vector<std::vector<QString>> ReadTable(const QString& path) {
@@ -164,6 +180,112 @@ TEST_F(ExchangeTest, ActExchangeRunsItsContactPassAndReportsTheMissingProgram) {
     EXPECT_EQ(out[1][6], "Acme");
     EXPECT_EQ(out[1][58], "Jo");
     EXPECT_EQ(ui.texts.size(), 2);
+}
+
+TEST_F(GoldMineTest, ATableWhoseHeaderDisagreesWithItsFileIsRefusedWithItsNameAndWhy) {
+    const QString table = gm + "CONTACT1.dbf"; // shapelib names the file it makes so
+    const QByteArray good = read(table);
+    const auto patched = [&](int at, QByteArray bytes) {
+        QByteArray b = good;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    const struct {
+        const char* why;
+        QByteArray file;
+        const char* reason;
+    } cases[] = {
+        {"a record count of 2,000,000,000", patched(4, QByteArray::fromHex("00943577")),
+         "its header counts 2000000000 records of"},
+        {"a header longer than the file", patched(8, QByteArray::fromHex("ffff")),
+         "its header length (65535 bytes) does not fit the file"},
+        {"a record length of 0", patched(10, QByteArray::fromHex("0000")),
+         "its record length is 0"},
+        {"ten bytes", good.left(10), "the file is too short for a dBase table"},
+    };
+    addContact({{"FIRSTNAME", "Jo"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        write(table, c.file);
+        ui.texts.clear();
+        run(CContactConverter::kImport);
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts[0].contains(table)) << ui.texts[0].toStdString();
+        EXPECT_TRUE(ui.texts[0].contains(c.reason)) << ui.texts[0].toStdString();
+        EXPECT_EQ(rows(), 1);
+        run(CContactConverter::kExport); // refused the same way, the file left as it was
+        EXPECT_EQ(read(table), c.file);
+    }
+}
+
+// The open descriptions of a file in this process: true for each opened for writing.
+std::vector<bool> OpenForWriting(const QString& path) {
+    std::vector<bool> found;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System)) {
+        if (fd.symLinkTarget() != target)
+            continue;
+        QFile info("/proc/self/fdinfo/" + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:"))
+                found.push_back((line.mid(6).trimmed().toInt(nullptr, 8) & O_ACCMODE) != O_RDONLY);
+    }
+    return found;
+}
+
+TEST_F(GoldMineTest, AReadOnlyTableIsImported) {
+    MakeTable(gm + "CONTACT1.DBF", kGoldMineFields,
+              {{"A1", "Acme", "Jo", "Smith", "", "", "", "111"}});
+    const QStringList tables{gm + "CONTACT1.dbf", gm + "contsupp.dbf"};
+    for (const QString& f : tables)
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    // The tables are open while the import steps: for reading alone (which a read-only file,
+    // or one the user may only read, allows).
+    std::vector<bool> writing;
+    ui.onStep = [&] {
+        for (const QString& f : tables)
+            for (bool w : OpenForWriting(f))
+                writing.push_back(w);
+    };
+    run(CContactConverter::kImport);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(column("COMPANY", "FIRSTNAME = 'Jo'"), "Acme");
+    EXPECT_EQ(writing, (std::vector<bool>{false, false}));
+}
+
+TEST_F(GoldMineTest, TextsAreInTheCodePageTheHeaderNames) {
+    // Tables as dBase and FoxPro write them: the language driver byte names the code page. A
+    // table whose byte names none ("ANSI", or nothing) is in the setting's code page.
+    const struct {
+        const char* driver;  // shapelib's name of the byte
+        const char* setting; // [dBase] "Code Page" of QVN.INI, when set
+        const char* bytes;   // the last name as the table holds it
+        QString name;
+        const char* exported; // "Œuvre Ø" as the export writes it into such a table
+    } cases[] = {
+        {"LDID/38", nullptr, "\x88\xa2\xa0\xad", "Иван", "?uvre ?"},         // 866
+        {"LDID/201", nullptr, "\xc8\xe2\xe0\xed", "Иван", "?uvre ?"},        // 1251
+        {"LDID/2", nullptr, "S\x9dren", "SØren", "?uvre \x9d"},              // 850
+        {"LDID/1", "windows-1251", "M\x81ller \x9d", "Müller ¥", "?uvre ?"}, // 437
+        {"LDID/87", "IBM850", "S\x9dren", "SØren", "?uvre \x9d"},            // the setting
+        {"LDID/0", nullptr, "M\xfcller", "Müller", "\x8cuvre \xd8"},         // 1252
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        store::WriteQvnIni("dBase", "Code Page", c.setting ? c.setting : "");
+        database.execute("DELETE FROM PhoneBook");
+        MakeTable(gm + "CONTACT1.DBF", kGoldMineFields,
+                  {{"A1", "", "Jo", c.bytes, "", "", "", "111"}}, c.driver);
+        run(CContactConverter::kImport);
+        EXPECT_EQ(column("LASTNAME", "FIRSTNAME = 'Jo'"), c.name);
+
+        database.execute("DELETE FROM PhoneBook");
+        addContact({{"FIRSTNAME", "Bo"}, {"LASTNAME", "Œuvre Ø"}, {"COMPANYPHONE", "222"}});
+        run(CContactConverter::kExport);
+        EXPECT_EQ(RawField(gm + "CONTACT1.DBF", 1, 3), QByteArray(c.exported));
+    }
 }
 
 } // namespace

@@ -11,23 +11,30 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class RecordingProgress : public IExchangeProgress {
 public:
-    explicit RecordingProgress(int* steps, int cancelAfter)
-        : steps_(steps), cancelAfter_(cancelAfter) {}
+    explicit RecordingProgress(int* steps, int cancelAfter, std::function<void()> onStep = {})
+        : steps_(steps), cancelAfter_(cancelAfter), onStep_(std::move(onStep)) {}
     void Begin(int range, const QString& text) override {
         lastRange = range;
         lastText = text;
     }
-    bool Step() override { return ++*steps_ == cancelAfter_; }
+    bool Step() override {
+        if (onStep_)
+            onStep_();
+        return ++*steps_ == cancelAfter_;
+    }
     int lastRange = -1;
     QString lastText;
 
 private:
     int* steps_;
     int cancelAfter_;
+    std::function<void()> onStep_;
 };
 
 class FakeConverterHost : public IConverterHost {
@@ -36,7 +43,7 @@ public:
     QString Translate(const QString& key) override { return key; }
     std::unique_ptr<IExchangeProgress> NewProgress() override {
         ++progressWindows;
-        return std::make_unique<RecordingProgress>(&steps, cancelAfter);
+        return std::make_unique<RecordingProgress>(&steps, cancelAfter, onStep);
     }
     void ShowMessage(const QString& titleKey, const QString& messageKey) override {
         messages << titleKey + "/" + messageKey;
@@ -58,6 +65,8 @@ public:
     int progressWindows = 0;
     int steps = 0;
     int cancelAfter = -1;
+    // Called at each step, while the exchange has its files open.
+    std::function<void()> onStep;
 };
 
 class ExchangeTest : public DirectoryTest {

@@ -111,6 +111,14 @@ ContactKey RowKey(const db::Recordset& book) {
     return exchange::KeyOf(book);
 }
 
+// The table's name, and why it could not be opened when the file is there.
+void ShowTableError(IConverterHost& host, const QString& name, const DbaseTable& table) {
+    QString text = host.Translate(QStringLiteral("#:error_msg_dbase_open")).arg(name);
+    if (!table.IsOpen() && !table.Error().isEmpty())
+        text += QLatin1Char('\n') + table.Error();
+    host.ShowText(text);
+}
+
 } // namespace
 
 void CContactConverter::ExportGoldMine() {
@@ -119,12 +127,11 @@ void CContactConverter::ExportGoldMine() {
         exchange::DbaseTable::FindFile(m_strGoldMineFolder, m_strGoldMineFile);
     const QString suppFile =
         exchange::DbaseTable::FindFile(m_strGoldMineFolder, QStringLiteral("CONTSUPP.DBF"));
-    DbaseTable contacts(contactFile);
-    DbaseTable supp(suppFile);
+    DbaseTable contacts(contactFile, DbaseTable::Mode::ReadWrite);
+    DbaseTable supp(suppFile, DbaseTable::Mode::ReadWrite);
     if (!qvn || !contacts.IsOpen() || !supp.IsOpen()) {
-        host_.ShowText(
-            host_.Translate(QStringLiteral("#:error_msg_dbase_open"))
-                .arg(contacts.IsOpen() ? QStringLiteral("ContSupp") : m_strGoldMineFile));
+        ShowTableError(host_, contacts.IsOpen() ? QStringLiteral("ContSupp") : m_strGoldMineFile,
+                       contacts.IsOpen() ? supp : contacts);
         return;
     }
     try {
@@ -191,13 +198,14 @@ void CContactConverter::ExportGoldMine() {
 
 void CContactConverter::ImportGoldMine() {
     db::Database* qvn = Database();
-    DbaseTable contacts(exchange::DbaseTable::FindFile(m_strGoldMineFolder, m_strGoldMineFile));
+    DbaseTable contacts(exchange::DbaseTable::FindFile(m_strGoldMineFolder, m_strGoldMineFile),
+                        DbaseTable::Mode::Read);
     DbaseTable supp(
-        exchange::DbaseTable::FindFile(m_strGoldMineFolder, QStringLiteral("CONTSUPP.DBF")));
+        exchange::DbaseTable::FindFile(m_strGoldMineFolder, QStringLiteral("CONTSUPP.DBF")),
+        DbaseTable::Mode::Read);
     if (!qvn || !contacts.IsOpen() || !supp.IsOpen()) {
-        host_.ShowText(
-            host_.Translate(QStringLiteral("#:error_msg_dbase_open"))
-                .arg(contacts.IsOpen() ? QStringLiteral("ContSupp") : m_strGoldMineFile));
+        ShowTableError(host_, contacts.IsOpen() ? QStringLiteral("ContSupp") : m_strGoldMineFile,
+                       contacts.IsOpen() ? supp : contacts);
         return;
     }
     try {
@@ -243,9 +251,10 @@ void CContactConverter::ImportGoldMine() {
 
 void CContactConverter::ExportAct() {
     db::Database* qvn = Database();
-    DbaseTable contacts(exchange::DbaseTable::FindFile(m_strActFolder, m_strActFile));
+    DbaseTable contacts(exchange::DbaseTable::FindFile(m_strActFolder, m_strActFile),
+                        DbaseTable::Mode::ReadWrite);
     if (!qvn || !contacts.IsOpen()) {
-        host_.ShowText(host_.Translate(QStringLiteral("#:error_msg_dbase_open")).arg(m_strActFile));
+        ShowTableError(host_, m_strActFile, contacts);
     } else {
         try {
             db::Recordset book(*qvn);
@@ -282,9 +291,10 @@ void CContactConverter::ExportAct() {
 
 void CContactConverter::ImportAct() {
     db::Database* qvn = Database();
-    DbaseTable contacts(exchange::DbaseTable::FindFile(m_strActFolder, m_strActFile));
+    DbaseTable contacts(exchange::DbaseTable::FindFile(m_strActFolder, m_strActFile),
+                        DbaseTable::Mode::Read);
     if (!qvn || !contacts.IsOpen()) {
-        host_.ShowText(host_.Translate(QStringLiteral("#:error_msg_dbase_open")).arg(m_strActFile));
+        ShowTableError(host_, m_strActFile, contacts);
         return;
     }
     try {

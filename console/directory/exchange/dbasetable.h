@@ -1,25 +1,36 @@
 #pragma once
-// A dBase table (.dbf) read and written field by field, its texts in the code page of the
-// setting [dBase] "Code Page" of "QVN.INI" (default Windows-1252). Only character fields are
+// A dBase table (.dbf) read and written field by field. Its texts are in the code page its
+// header names (the language driver byte: 437, 850, 866, 1251 ...); a table whose header names
+// none is in the code page of the setting [dBase] "Code Page" of "QVN.INI" (default
+// Windows-1252). A character the code page lacks is written as '?'. Only character fields are
 // read as text and written; a field of another type (numbers, dates, memo pointers) reads as
 // empty and is never written. A text longer than its field is cut to fit.
+//
+// The file is outside input: before it is opened its header's lengths and record count are
+// checked against the file's size, and a table whose header disagrees with its file is refused
+// (Error() says why), never read past its end.
 
 #include <QString>
 #include <QStringList>
 
-#include <memory>
+#include <cstdint>
 
 namespace exchange {
 
 class DbaseTable {
 public:
-    // Opens the table for reading and writing; IsOpen() tells whether that worked.
-    explicit DbaseTable(const QString& path);
+    enum class Mode { Read, ReadWrite };
+    // Opens the table; IsOpen() tells whether that worked, Error() why not. A table opened for
+    // reading may be read-only on the disk.
+    DbaseTable(const QString& path, Mode mode);
     ~DbaseTable();
     DbaseTable(const DbaseTable&) = delete;
     DbaseTable& operator=(const DbaseTable&) = delete;
 
     bool IsOpen() const { return handle_ != nullptr; }
+    QString Error() const { return error_; }
+    // The code page the texts are in ("IBM850").
+    QString CodePage() const { return codePage_; }
     int RecordCount() const;
     int FieldCount() const;
     bool IsDeleted(int record) const;
@@ -36,10 +47,17 @@ public:
 
     // The file of that name in the folder, its letter case ignored; empty when there is none.
     static QString FindFile(const QString& folder, const QString& name);
+    // The code page a header's language driver byte names; empty for none or one not known.
+    static QString CodePageOfDriver(uint8_t driver);
 
 private:
+    // Checks the header against the file; false (error_ set) when they disagree.
+    bool CheckHeader(const QString& path);
+
     void* handle_ = nullptr;
     QString codePage_;
+    uint8_t driver_ = 0;
+    QString error_;
 };
 
 } // namespace exchange
