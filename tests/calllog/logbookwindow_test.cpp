@@ -20,12 +20,18 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace logbookwindowtest {
 
@@ -396,6 +402,73 @@ TEST_F(LogBookWindow, PrintsTheListAsItShowsToPdf) {
     host->printer.setOutputFileName(folder.filePath("missing/folder/log.pdf"));
     EXPECT_EQ(Sub().PrintLog(false), GPrintJob::kPrinterFailed);
     EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:error_msg_print_failed")});
+}
+
+// The words of a PDF's first page, line by line (by their top edge), each with its left and right
+// edge, by pdftotext's word boxes.
+struct Word {
+    QString text;
+    double left, right;
+};
+std::map<int, std::vector<Word>> PdfWords(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    std::map<int, std::vector<Word>> lines;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return lines;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"word")
+            continue;
+        const auto a = xml.attributes();
+        const int top = int(a.value("yMin").toDouble());
+        const double left = a.value("xMin").toDouble(), right = a.value("xMax").toDouble();
+        lines[top].push_back({xml.readElementText(), left, right});
+    }
+    return lines;
+}
+
+TEST_F(LogBookWindow, PrintedColumnsFitTheirWidestValueOrAreCutWithAnEllipsis) {
+    for (const auto& [inOut, extInt] : {std::pair{"O", "CO"}, {"O", "ICM"}, {"I", "ICM"}})
+        Store(Call("+44 20 7946 0958", "00442079460958", inOut, extInt, "Noans", "2024-03-09",
+                   "10:00:00"));
+    OpenWindow();
+    QTemporaryDir folder;
+    host->printer.setOutputFormat(QPrinter::PdfFormat);
+    // On A4 the widest texts fit; on A6 they cannot all, and are cut with an ellipsis.
+    for (const auto size : {QPageSize::A4, QPageSize::A6}) {
+        SCOPED_TRACE(int(size));
+        host->printer.setPageSize(QPageSize(size));
+        const QString pdf = folder.filePath(QString("log%1.pdf").arg(int(size)));
+        host->printer.setOutputFileName(pdf);
+        ASSERT_EQ(Sub().PrintLog(false), GPrintJob::kPrinted);
+        const auto lines = PdfWords(pdf);
+        ASSERT_FALSE(lines.empty()) << "pdftotext failed";
+        QStringList texts;
+        for (auto [top, words] : lines) {
+            if (std::any_of(words.begin(), words.end(),
+                            [](const Word& w) { return w.text == "Log"; }))
+                continue; // the page's bottom line
+            // The rules under the rows are cut at each cell's edge: not texts.
+            std::erase_if(words, [](const Word& w) {
+                return w.text.count('-') == w.text.size() || w.text.count('.') == w.text.size();
+            });
+            std::sort(words.begin(), words.end(),
+                      [](const Word& a, const Word& b) { return a.left < b.left; });
+            for (size_t i = 0; i + 1 < words.size(); ++i)
+                EXPECT_LT(words[i].right, words[i + 1].left)
+                    << words[i].text.toStdString() << " runs into "
+                    << words[i + 1].text.toStdString();
+            for (const Word& w : words)
+                texts << w.text;
+        }
+        const bool cut = texts.filter(QChar(0x2026)).size() > 0;
+        EXPECT_EQ(cut, size == QPageSize::A6) << texts.join(' ').toStdString();
+        if (!cut) {
+            for (const char* whole : {"CO-OUT", "ICM-OUT", "ICM-IN", "00442079460958", "7946"})
+                EXPECT_TRUE(texts.contains(whole)) << whole;
+        }
+    }
 }
 
 } // namespace logbookwindowtest

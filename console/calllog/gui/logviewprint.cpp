@@ -10,6 +10,9 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace logviewprint_detail {
 
@@ -31,6 +34,44 @@ constexpr int kCalledColumn = 2;
 
 int TextHeight(const QFont& font, QPaintDevice* device) {
     return QFontMetrics(font, device).height();
+}
+
+// The columns' widths: each as the fractions make it, but a column narrower than its widest text
+// takes what it lacks from the columns that have room to spare, in proportion to their spare
+// room. When the page is narrower than every widest text together, the narrow columns are
+// served first: each column in turn, from the narrowest need up, gets its need or an equal share
+// of what is left (the texts of those it cannot serve are cut with an ellipsis).
+std::vector<int> FitWidths(const std::vector<int>& widths, const std::vector<int>& needs) {
+    int64_t lack = 0, spare = 0, total = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        lack += std::max(0, needs[i] - widths[i]);
+        spare += std::max(0, widths[i] - needs[i]);
+        total += widths[i];
+    }
+    std::vector<int> fitted(widths);
+    if (lack == 0)
+        return fitted;
+    if (spare >= lack) {
+        for (size_t i = 0; i < widths.size(); ++i) {
+            if (needs[i] > widths[i])
+                fitted[i] = needs[i];
+            else
+                fitted[i] -= int((widths[i] - needs[i]) * lack / spare);
+        }
+        return fitted;
+    }
+    std::vector<size_t> order(widths.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return needs[a] < needs[b]; });
+    int64_t left = total;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int64_t share = left / int64_t(order.size() - k);
+        fitted[order[k]] = int(std::min<int64_t>(needs[order[k]], share));
+        left -= fitted[order[k]];
+    }
+    return fitted;
 }
 
 } // namespace logviewprint_detail
@@ -87,8 +128,49 @@ void CLogViewPrintUnit::PageFooter() {
     // Nothing is printed below the rows: the bottom line is the page header's.
 }
 
+void CLogViewPrintUnit::FitColumns() {
+    QPaintDevice* device = Painter().device();
+    const QFontMetrics body(body_, device);
+    const QFontMetrics heading(heading_, device);
+    // Room between one column's text and the next: the cell's narrowed right edge and a blank.
+    const int gap = body.horizontalAdvance(u' ');
+    std::vector<int> widths, needs;
+    for (int i = 0; i < 10; ++i) {
+        const Column* c = GetColumn(i, 0);
+        widths.push_back(c->width);
+        needs.push_back(heading.horizontalAdvance(c->heading));
+    }
+    const int count = rows_.RowCount();
+    for (int row = 0; row < count; ++row) {
+        for (int i = 0; i < 10; ++i) {
+            const QString text = rows_.Text(row, kListColumns[i]);
+            const bool wrapped = i == lvpr::kCallerColumn || i == lvpr::kCalledColumn;
+            for (qsizetype at = 0; at < text.size(); at += wrapped ? kCharsPerLine : text.size())
+                needs[size_t(i)] =
+                    std::max(needs[size_t(i)],
+                             body.horizontalAdvance(wrapped ? text.mid(at, kCharsPerLine) : text));
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        // The cell's right edge stands 1.5 % of its width further left (kNarrowRight).
+        needs[size_t(i)] = int(std::ceil((needs[size_t(i)] + gap) / 0.985));
+    }
+    const std::vector<int> fitted = lvpr::FitWidths(widths, needs);
+    for (int i = 0; i < 10; ++i)
+        GetColumn(i, 0)->width = fitted[size_t(i)];
+    GPrintUnit::DefineColumns(); // the columns' left edges again
+}
+
+QString CLogViewPrintUnit::Fitted(int column, const QString& text) {
+    const Column* c = GetColumn(column, 0);
+    const QFontMetrics fm(body_, Painter().device());
+    const int room = CellRect(*c, rowHeight).width() - fm.horizontalAdvance(u' ');
+    return fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideRight, room);
+}
+
 void CLogViewPrintUnit::Print() {
     Prepare();
+    FitColumns();
     StartPage();
     Painter().setFont(heading_);
     PrintColHeadings(0, 0);
@@ -120,7 +202,7 @@ void CLogViewPrintUnit::Print() {
                     cell = texts[i].mid(k * kCharsPerLine, kCharsPerLine);
                 else if (k == 0)
                     cell = texts[i];
-                PrintCol(i, cell);
+                PrintCol(i, Fitted(i, cell));
             }
             EndRow(true);
         }

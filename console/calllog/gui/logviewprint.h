@@ -1,7 +1,9 @@
 #pragma once
 // The call log's printout: the rows the log book list shows, in its order, as a table of ten
 // columns with a heading row, a dashed line under it, a dotted line under every call, and at
-// the bottom of every page the date and time, "Log View" and the page number.
+// the bottom of every page the date and time, "Log View" and the page number. The columns share
+// the page by fixed fractions, widened where the texts need it (from the room other columns do
+// not need); a text still wider than its cell is cut with an ellipsis.
 
 #include "calllog/gui/printjob.h"
 
@@ -44,6 +46,12 @@ public:
     void PageFooter() override;
 
 private:
+    // Widens the columns whose texts (or headings) are wider than the fractions make them, with
+    // room taken from the columns that have it to spare.
+    void FitColumns();
+    // A row's text as its cell holds it: whole, or cut with an ellipsis where it is wider.
+    QString Fitted(int column, const QString& text);
+
     CLogBookListModel& rows_;
     int langMode_;
     QFont heading_;
