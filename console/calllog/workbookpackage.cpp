@@ -203,19 +203,43 @@ bool ReplaceContent(QByteArray* xml, QStringView element, const Maker& make) {
     return Edit(xml, element, make, true);
 }
 
-QStringList AttributeValues(const QByteArray& xml, QStringView element, QStringView attribute) {
-    QStringList values;
+namespace {
+
+// Calls `visit` with every attribute of that local name on the elements of that local name,
+// until it returns false.
+template <typename Visit>
+void VisitAttributes(const QByteArray& xml, QStringView element, QStringView attribute,
+                     const Visit& visit) {
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement() || reader.name() != element)
             continue;
         for (const QXmlStreamAttribute& a : reader.attributes()) {
-            if (a.name() == attribute)
-                values << a.value().toString();
+            if (a.name() == attribute && !visit(a))
+                return;
         }
     }
+}
+
+} // namespace
+
+QStringList AttributeValues(const QByteArray& xml, QStringView element, QStringView attribute) {
+    QStringList values;
+    VisitAttributes(xml, element, attribute, [&](const QXmlStreamAttribute& a) {
+        values << a.value().toString();
+        return true;
+    });
     return values;
+}
+
+QString AttributeNamespace(const QByteArray& xml, QStringView element, QStringView attribute) {
+    QString ns;
+    VisitAttributes(xml, element, attribute, [&](const QXmlStreamAttribute& a) {
+        ns = a.namespaceUri().toString();
+        return false;
+    });
+    return ns;
 }
 
 QString PrefixOf(const QByteArray& xml, const QString& ns) {

@@ -16,9 +16,6 @@
 
 class CWorkbookPackage {
 public:
-    // The largest part a writer rewrites (read whole, edited in memory).
-    static constexpr int64_t kMaxRewrittenPartBytes = 256 * 1024 * 1024;
-
     explicit CWorkbookPackage(QString source) : source_(std::move(source)) {}
 
     // The source's part names in archive order; false (see Error()) when it cannot be listed.
@@ -54,6 +51,8 @@ bool InsertBeforeEnd(QByteArray* xml, QStringView element, const Maker& make);
 bool ReplaceContent(QByteArray* xml, QStringView element, const Maker& make);
 // The values of an attribute (by local name) of every element of that local name.
 QStringList AttributeValues(const QByteArray& xml, QStringView element, QStringView attribute);
+// The namespace of the first such attribute; empty when there is none.
+QString AttributeNamespace(const QByteArray& xml, QStringView element, QStringView attribute);
 
 // The prefix ("r:") the part's root element binds to a namespace; empty when it binds none.
 QString PrefixOf(const QByteArray& xml, const QString& ns);

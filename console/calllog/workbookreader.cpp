@@ -10,10 +10,6 @@
 
 namespace workbookreader_detail {
 
-// The relationships namespace of transitional and of strict workbooks.
-constexpr const char* kRelationshipsNs[] = {
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
-    "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 constexpr int kChunkBytes = 64 * 1024;
 // Custom number formats have ids from 164; those below are the format's built-in ones.
 constexpr int kFirstCustomFormat = 164;
@@ -278,7 +274,7 @@ bool CWorkbookReader::ReadSheetList() {
                          if (xml.name() != u"sheet")
                              return true;
                          QString id;
-                         for (const char* ns : wbr::kRelationshipsNs) {
+                         for (const char* ns : kRelationshipNamespaces) {
                              if (id.isEmpty())
                                  id = a.value(QLatin1String(ns), "id").toString();
                          }

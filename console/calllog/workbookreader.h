@@ -29,11 +29,13 @@ class QXmlStreamReader;
 class CWorkbookReader {
 public:
     // What one part may unpack to: the parts read for the workbook's structure (its sheet list,
-    // relationships, formats), its shared strings, and a sheet (streamed row by row; a full
-    // call-log sheet of 1,048,576 rows is under 1 GiB).
-    static constexpr int64_t kMaxStructurePartBytes = 64 * 1024 * 1024;
-    static constexpr int64_t kMaxSharedStringsBytes = 256 * 1024 * 1024;
-    static constexpr int64_t kMaxSheetPartBytes = 1024 * 1024 * 1024;
+    // relationships, formats), its shared strings, and a sheet (streamed row by row). Reading
+    // costs time by the XML token, so the bounds are what real workbooks of the console need with
+    // room to spare: a sheet of some 150,000 contacts or call-log rows, its shared strings; a
+    // part at its bound parses in seconds.
+    static constexpr int64_t kMaxStructurePartBytes = 16 * 1024 * 1024;
+    static constexpr int64_t kMaxSharedStringsBytes = 64 * 1024 * 1024;
+    static constexpr int64_t kMaxSheetPartBytes = 128 * 1024 * 1024;
     // The grid of a sheet: rows 1 to 1048576, columns A to XFD; the text of one cell.
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
@@ -41,6 +43,11 @@ public:
     // One XML token (a tag, or a run of text between tags) may not pass this many characters:
     // more than any cell text within its bound takes, even with every character escaped.
     static constexpr int64_t kMaxTokenChars = 1024 * 1024;
+
+    // The namespace of relationships (ids, types) of transitional and of strict workbooks.
+    static constexpr const char* kRelationshipNamespaces[] = {
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+        "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 
     enum class CellKind { Text, Number, Boolean, Error, Date };
     struct Cell {

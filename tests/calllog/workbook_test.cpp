@@ -216,6 +216,17 @@ TEST(CallLogWorkbook, WorkbookThatFailsTheLayoutCheckIsRefusedAndKept) {
     }
     EXPECT_FALSE(wb.Open(cut));
     EXPECT_EQ(Bytes(cut), half);
+    // A hostile one: its relationship climbs out of the archive.
+    const QString hostile = dir.filePath("hostile.xlsx");
+    zipfixture::Workbook w;
+    w.sheets = {{"QVNLogSheet", ""}};
+    w.relationships = QByteArray("<Relationship Id=\"rIdX\" Type=\"") + zipfixture::kRelNs +
+                      "/worksheet\" Target=\"../../../../x.xml\"/>";
+    ASSERT_TRUE(zipfixture::Write(hostile, w));
+    const QByteArray before = Bytes(hostile);
+    EXPECT_FALSE(wb.Open(hostile));
+    EXPECT_TRUE(wb.Error().contains("points outside the workbook")) << wb.Error().toStdString();
+    EXPECT_EQ(Bytes(hostile), before);
 }
 
 TEST(CallLogWorkbook, UnfinishedAppendLeavesTheOldWorkbookWhole) {
@@ -360,7 +371,7 @@ TEST(WorkbookReader, HostileWorkbooksStopWithAClearError) {
         {"a sheet that states it unpacks to 2 GiB",
          with(OneSheet(""),
               [](auto& parts) { parts[0].statedSize = int64_t(2) * 1024 * 1024 * 1024; }),
-         "the part xl/worksheets/sheet1.xml unpacks to more than 1024 MiB"},
+         "the part xl/worksheets/sheet1.xml unpacks to more than 128 MiB"},
         {"relationships of 100 KB stated as 100 bytes", bloatedRelationships(100),
          "the part xl/_rels/workbook.xml.rels of"},
     };

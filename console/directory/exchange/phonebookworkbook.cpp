@@ -23,8 +23,6 @@ const std::array<const char*, 23> CPhoneBookWorkbook::kColumns{
 
 namespace phonebookworkbook_detail {
 
-constexpr char kWorksheetType[] =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 constexpr char kWorksheetContent[] =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
@@ -213,16 +211,15 @@ bool CPhoneBookWorkbook::SaveOver(const QString& scratch) {
     if (!reader.Open(source_))
         return Fail(reader.Error());
     CWorkbookPackage package(source_);
-    const auto read = [&](const QString& part, QByteArray* bytes) {
-        return reader.ReadPartBytes(part, CWorkbookPackage::kMaxRewrittenPartBytes, bytes) ||
-               Fail(reader.Error());
+    const auto read = [&](const QString& part, int64_t limit, QByteArray* bytes) {
+        return reader.ReadPartBytes(part, limit, bytes) || Fail(reader.Error());
     };
     const QString unreadable = QStringLiteral("%1: the part %2 cannot be changed");
     if (phoneSheet_) {
         // The sheet's rows are written again; the rest of its part stays as it was.
         const QString part = reader.SheetPart(QLatin1String(kSheetName));
         QByteArray xml;
-        if (!read(part, &xml))
+        if (!read(part, CWorkbookReader::kMaxSheetPartBytes, &xml))
             return false;
         if (!workbookxml::ReplaceContent(
                 &xml, u"sheetData",
@@ -241,15 +238,17 @@ bool CPhoneBookWorkbook::SaveOver(const QString& scratch) {
     const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
     const QString typesPart = QStringLiteral("[Content_Types].xml");
     QByteArray workbook, rels, types;
-    if (!read(workbookPart, &workbook) || !read(relsPart, &rels) || !read(typesPart, &types))
+    constexpr int64_t limit = CWorkbookReader::kMaxStructurePartBytes;
+    if (!read(workbookPart, limit, &workbook) || !read(relsPart, limit, &rels) ||
+        !read(typesPart, limit, &types))
         return false;
 
-    QString relType = QLatin1String(pbw::kWorksheetType);
-    for (const QString& type : workbookxml::AttributeValues(rels, u"Relationship", u"Type")) {
-        if (type.endsWith(QLatin1String("/worksheet")))
-            relType = type; // a strict workbook names its relationships in its own namespace
-    }
-    const QString relNs = relType.left(relType.lastIndexOf(u'/'));
+    // The relationships' namespace as the sheet list names it: a strict workbook has its own.
+    const QString listed = workbookxml::AttributeNamespace(workbook, u"sheet", u"id");
+    const QString relNs = listed == QLatin1String(CWorkbookReader::kRelationshipNamespaces[1])
+                              ? listed
+                              : QString::fromLatin1(CWorkbookReader::kRelationshipNamespaces[0]);
+    const QString relType = relNs + QStringLiteral("/worksheet");
     // An id neither the relationships nor the sheet list use.
     const QString relId = pbw::FirstFree(
         QStringLiteral("rId%1"), workbookxml::AttributeValues(rels, u"Relationship", u"Id") +
