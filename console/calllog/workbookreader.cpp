@@ -371,6 +371,7 @@ bool CWorkbookReader::ReadSheet(const QString& name, const RowVisitor& visit) {
     bool inData = false, inRow = false, inCell = false, inValue = false, stopped = false;
     int skipDepth = 0; // inside a phonetic reading
     int nextRow = 0, nextColumn = 0, rows = 0;
+    int64_t textChars = 0;
     const auto outside = [&](const QString& what) {
         return Fail(QStringLiteral("%1: the sheet %2 %3").arg(path_, name, what));
     };
@@ -409,6 +410,10 @@ bool CWorkbookReader::ReadSheet(const QString& name, const RowVisitor& visit) {
                     cell.time = QTime();
             }
         }
+        textChars += cell.text.size();
+        if (textChars > kMaxSheetTextChars)
+            return outside(QStringLiteral("holds more than %1 characters of text in its cells")
+                               .arg(kMaxSheetTextChars));
         // A cell without a value (only a style) holds nothing.
         if (!value.isEmpty() || cell.formula)
             row.cells.push_back(cell);

@@ -6,9 +6,9 @@
 // The file is outside input and is held to the format's own limits and to bounds on what one
 // part may unpack to: a part larger than its bound, a relationship that leaves the archive, a
 // row of more than 16,384 cells, a sheet of more than 1,048,576 rows, a cell text of more than
-// 32,767 characters, a cell outside the sheet's grid, a reference to a shared string that does
-// not exist or XML that does not parse ends the read with an error that says which, never with
-// a read past what the file holds.
+// 32,767 characters, a sheet whose cells hold more text than its part may, a cell outside the
+// sheet's grid, a reference to a shared string that does not exist or XML that does not parse
+// ends the read with an error that says which, never with a read past what the file holds.
 //
 // A number cell whose format shows a date or a time (the built-in date formats, or a format code
 // of day, month, year, hour or second fields) reads as a Date cell with its day and time of day,
@@ -43,6 +43,10 @@ public:
     // One XML token (a tag, or a run of text between tags) may not pass this many characters:
     // more than any cell text within its bound takes, even with every character escaped.
     static constexpr int64_t kMaxTokenChars = 1024 * 1024;
+    // The text the cells of one sheet hold in all, a shared string counted each time a cell
+    // names it: no more than the sheet's part could hold with its texts written in it. A small
+    // sheet whose every cell names one long shared string would otherwise make gigabytes of text.
+    static constexpr int64_t kMaxSheetTextChars = kMaxSheetPartBytes;
 
     // The namespace of relationships (ids, types) of transitional and of strict workbooks.
     static constexpr const char* kRelationshipNamespaces[] = {

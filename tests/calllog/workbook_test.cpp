@@ -351,6 +351,11 @@ TEST(WorkbookReader, HostileWorkbooksStopWithAClearError) {
     };
     zipfixture::Workbook sharedString = OneSheet("<row><c t=\"s\"><v>0</v></c></row>");
     sharedString.sharedStrings = "<si><t>" + longText + "</t></si>";
+    // A sheet of 40 KB whose 4,200 cells each name one shared string of 32,767 characters: 137
+    // million characters, more than the sheet's part may hold.
+    zipfixture::Workbook namedOften =
+        OneSheet("<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(4200) + "</row>");
+    namedOften.sharedStrings = "<si><t>" + QByteArray(32767, 's') + "</t></si>";
     const Case cases[] = {
         {"a relationship that climbs above the archive", relationship("../../../../x.xml"),
          "points outside the workbook (../../../../x.xml)"},
@@ -364,6 +369,8 @@ TEST(WorkbookReader, HostileWorkbooksStopWithAClearError) {
          "has a cell text longer than 32767 characters"},
         {"a shared string of 40,000 characters", with(sharedString),
          "a shared string is longer than 32767 characters"},
+        {"one long shared string named by every cell", with(namedOften),
+         "holds more than 134217728 characters of text in its cells"},
         {"a value of 3 MiB", with(OneSheet("<row><c><v>" + huge + "</v></c></row>")),
          "holds a text or tag of more than 1048576 characters"},
         {"a tag of 3 MiB", with(OneSheet("<row><c r=\"A1\" x=\"" + huge + "\"/></row>")),
