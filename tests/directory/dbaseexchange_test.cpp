@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -112,6 +113,42 @@ TEST_F(GoldMineTest, ExportInsertsOnceWithAccountNumbersThatDoNotCollide) {
     supp = ReadTable(gm + "contsupp.dbf");
     ASSERT_EQ(supp.size(), 1u);
     EXPECT_EQ(supp[0][4], "jo@new.example");
+}
+
+TEST_F(GoldMineTest, ImportTimeGrowsWithTheTablesNotWithTheirProduct) {
+    // 1,000 contacts; ContSupp holds their e-mail rows after 19,000 rows of other kinds, as a
+    // database in use does. The import takes about as long as with an empty ContSupp.
+    std::vector<QByteArray> texts;
+    texts.reserve(41000);
+    const auto text = [&](const QByteArray& t) {
+        return texts.emplace_back(t).constData();
+    };
+    std::vector<std::vector<const char*>> contactRows, suppRows;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        contactRows.push_back({text("A" + n), "", text("Jo" + n), "Smith", "", "", "", text(n)});
+    }
+    for (int i = 0; i < 19000; ++i)
+        suppRows.push_back({text("A" + QByteArray::number(i % 1000)), "P", "Phone", "", "0700"});
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        suppRows.push_back({text("A" + n), "P", "E-mail Address", "", text(n + "@example.org")});
+    }
+    MakeTable(gm + "CONTACT1.DBF", kGoldMineFields, contactRows);
+    QElapsedTimer timer;
+    timer.start();
+    run(CContactConverter::kImport);
+    const qint64 alone = timer.elapsed();
+    EXPECT_EQ(rows(), 1000);
+
+    database.execute("DELETE FROM PhoneBook");
+    MakeTable(gm + "contsupp.dbf", kContSuppFields, suppRows);
+    timer.restart();
+    run(CContactConverter::kImport);
+    const qint64 withSupp = timer.elapsed();
+    EXPECT_EQ(rows(), 1000);
+    EXPECT_EQ(column("EMAIL", "FIRSTNAME = 'Jo999'"), "999@example.org");
+    EXPECT_LT(withSupp, 3 * alone + 1000) << alone << " ms with an empty ContSupp";
 }
 
 TEST_F(GoldMineTest, ImportSkipsSparseContactsAndNeverEmptiesAField) {

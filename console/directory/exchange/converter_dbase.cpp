@@ -9,6 +9,7 @@
 #include "directory/exchange/phonebookrows.h"
 #include "directory/qvnschema.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <utility>
@@ -211,6 +212,16 @@ void CContactConverter::ImportGoldMine() {
     try {
         db::Recordset book(*qvn);
         book.open(QLatin1String(qvn::kPhoneBook));
+        // Each account's e-mail, from its first ContSupp e-mail row: ContSupp is read once (a
+        // search per contact took the product of the two tables' sizes, hours for a real one).
+        QHash<QString, QString> emails;
+        for (int s = 0; s < supp.RecordCount(); ++s) {
+            if (supp.IsDeleted(s) || supp.Text(s, "CONTACT") != QLatin1String(kEmailContact))
+                continue;
+            const QString account = supp.Text(s, 0);
+            if (!account.isEmpty() && !emails.contains(account))
+                emails.insert(account, supp.Text(s, 4));
+        }
         auto progress = StartProgress("#:inform_imp_goldmine", contacts.RecordCount());
         for (int r = 0; r < contacts.RecordCount(); ++r) {
             if (!contacts.IsDeleted(r)) {
@@ -230,14 +241,8 @@ void CContactConverter::ImportGoldMine() {
                     found ? book.edit() : book.addNew();
                     for (const auto& [column, v] : values)
                         exchange::SetGiven(book, column, v, &cutValues_);
-                    // The account's e-mail row in ContSupp.
-                    for (int s = 0; s < supp.RecordCount() && !account.isEmpty(); ++s) {
-                        if (!supp.IsDeleted(s) && supp.Text(s, 0) == account &&
-                            supp.Text(s, "CONTACT") == QLatin1String(kEmailContact)) {
-                            exchange::SetGiven(book, "EMAIL", supp.Text(s, 4), &cutValues_);
-                            break;
-                        }
-                    }
+                    if (const auto email = emails.constFind(account); email != emails.cend())
+                        exchange::SetGiven(book, "EMAIL", *email, &cutValues_);
                     book.update();
                 }
             }
