@@ -158,6 +158,8 @@ public:
     void OnTaskProgress(int wParam);
     void ApplyAdminLock();
     bool AdoptPbxModel();
+    // After an import of entries while logged on: their PHYSICALSTATION from the PBX's stations.
+    int FillPhoneBookPorts();
     // The close sequence: log off, reset, save the settings, close every window.
     void PrepareExit();
     void OnClose();

@@ -11,6 +11,7 @@
 #include "core/pane_inform.h"
 #include "directory/phonebookpane.h"
 #include "session/session.h"
+#include "stations/gui/staview.h"
 
 namespace mainframe_inform_detail {
 
@@ -90,10 +91,12 @@ void CMainFrame::OnStationDetail(const QString& number, const QString& forwardTe
 }
 
 void CMainFrame::ApplyNameOrder() {
-    if (auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform)))
-        inform->ApplyNameOrder(settings_.nameOrder);
     if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
         book->SetNameColumnOrder(settings_.nameOrder);
+    if (auto* stations = dynamic_cast<CSTAView*>(GetView(wnd::kViewStation)))
+        stations->ApplyNameOrder(settings_.nameOrder);
+    if (auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform)))
+        inform->ApplyNameOrder(settings_.nameOrder);
 }
 
 bool CMainFrame::OnCallInfoCommand(int command) {

@@ -70,6 +70,9 @@ void CMainFrame::ApplyAdminLock() {
 bool CMainFrame::AdoptPbxModel() {
     return session_->AdoptPbxModel();
 }
+int CMainFrame::FillPhoneBookPorts() {
+    return session_->FillPhoneBookPorts();
+}
 uint8_t CMainFrame::GetModelLetter() const {
     return session_->GetModelLetter();
 }

@@ -27,6 +27,9 @@
 #include <QMetaObject>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
+
 namespace menucommands {
 
 constexpr char kHelpFile[] = "help.pdf";
@@ -217,11 +220,26 @@ void CFrameCommandHost::RunExchange(uint32_t command) {
         {cmd::kExportAct, C::kAct, C::kExport},
         {cmd::kExportDatabase, C::kMdb, C::kExport},
     };
-    for (const Exchange& e : kExchanges) {
-        if (e.command != command)
-            continue;
-        frame_.Exchange().Run(e.kind, e.direction);
+    const auto e = std::find_if(std::begin(kExchanges), std::end(kExchanges),
+                                [command](const Exchange& x) { return x.command == command; });
+    if (e == std::end(kExchanges) || !frame_.Exchange().Run(e->kind, e->direction))
         return;
+    // The imported entries' names and departments reach the station windows; entries come in
+    // without ports, so while logged on they take this PBX's.
+    switch (command) {
+    case cmd::kImportOutlookContacts:
+    case cmd::kImportGoldMine:
+        RefreshStationWindows(frame_);
+        break;
+    case cmd::kImportDatabase:
+    case cmd::kImportExcel:
+        if (frame_.IsLoggedOn()) {
+            frame_.FillPhoneBookPorts();
+            RefreshStationWindows(frame_);
+        }
+        break;
+    default:
+        break;
     }
 }
 

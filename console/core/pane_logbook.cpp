@@ -28,8 +28,11 @@ public:
     explicit LogBookHost(CMainFrame& frame) : frame_(frame) {}
 
     CSession& Session() override { return frame_.Session(); }
-    // The station window is not built yet: a station's own action has no one to run it.
-    void RunStationAction(uint16_t) override {}
+    // The station's own action, as a press on its button in the station window.
+    void RunStationAction(uint16_t port) override {
+        if (auto* stations = dynamic_cast<IStationActivation*>(frame_.GetView(wnd::kViewStation)))
+            stations->ActivateStation(port);
+    }
     bool ConfMode() const override {
         const auto* bar =
             dynamic_cast<const IConferencePending*>(frame_.GetView(wnd::kViewTooldown));

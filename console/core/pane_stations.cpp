@@ -10,6 +10,7 @@
 #include "core/routetargets.h"
 #include "directory/directoryservice.h"
 #include "directory/phonebookdoc.h"
+#include "directory/phonebookpane.h"
 #include "msg/messages.h"
 #include "stations/gui/selectstndlg.h"
 #include "stations/gui/stagroupsetdlg.h"
@@ -87,10 +88,9 @@ bool CStationWindowServices::PostToView(int view, uint32_t id, uintptr_t wParam,
 
 void CStationWindowServices::EditInPhoneBook(const QString& number) {
     frame_.SwitchLayoutMode(kLayoutPhoneBook - kLayoutStations);
-    if (auto* book = dynamic_cast<IPhoneBookViewFocus*>(frame_.GetView(wnd::kViewPhoneBook)))
-        book->SetFocusToList();
-    if (auto* book = dynamic_cast<IPhoneBookViewSelect*>(frame_.GetView(wnd::kViewPhoneBook)))
-        book->SelectStationInList(number);
+    // The entry panel opens on the station's entry, or on a new entry with its number.
+    if (auto* book = dynamic_cast<IPhoneBookPane*>(frame_.GetView(wnd::kViewPhoneBook)))
+        book->EditStationEntry(number);
 }
 
 void CStationWindowServices::OpenMailTo(const QUrl& url) {
@@ -131,9 +131,15 @@ void RunStationGroupSettingDialog(CMainFrame& frame) {
                                &frame);
         modal::run(dialog);
     }
+    // The list keeps the pages it has read: it reads the departments again.
+    if (auto* book = dynamic_cast<IPhoneBookPane*>(frame.GetView(wnd::kViewPhoneBook)))
+        book->ReloadList();
+    RefreshStationWindows(frame);
+}
+
+void RefreshStationWindows(CMainFrame& frame) {
     if (!frame.IsLoggedOn())
         return;
-    // The stations read their departments again; the group strip and the panes follow.
     if (auto* view = dynamic_cast<CSTAView*>(frame.GetView(wnd::kViewStation)))
         view->RefreshAll();
     frame.PostToView(wnd::kViewStationGroup, msg::WM_GROUP_SELECTION_CHANGED, 0, 0);

@@ -57,4 +57,9 @@ QWidget* createStationGroupPane(CMainFrame& mainFrame, const CDocTemplate& tmpl)
 // The station selection dialog (menu command 32925) and the station group setting dialog, run
 // modally; after the group setting the station windows follow the phone book's groups.
 void RunStationSelectionDialog(CMainFrame& frame);
+// The group setting dialog; afterwards the phone-book list reads the changed departments and,
+// while logged on, the station windows follow.
 void RunStationGroupSettingDialog(CMainFrame& frame);
+// While logged on: the stations read their names and departments from the phone book again,
+// and the station window and the group strip show them.
+void RefreshStationWindows(CMainFrame& frame);

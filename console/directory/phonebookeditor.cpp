@@ -6,6 +6,7 @@
 #include "directory/directorysets.h"
 #include "directory/qvnschema.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -151,6 +152,36 @@ int CPhoneBookEditor::SyncStations() {
         t.commit();
     } catch (const db::Error& e) {
         qCWarning(lcEditor) << "phone book stations not brought in line:" << e.text();
+        return 0;
+    }
+    return changed;
+}
+
+int CPhoneBookEditor::FillPorts(const std::vector<std::pair<QString, uint16_t>>& stations) {
+    db::Database* db = host_.QvnDatabase();
+    if (!db || !db->isOpen() || stations.empty())
+        return 0;
+    QHash<QString, QString> portOf;
+    for (const auto& [number, port] : stations)
+        portOf.insert(number, QString::number(port));
+    int changed = 0;
+    try {
+        db::Transaction t(*db);
+        const std::vector<db::Row> rows =
+            db->rows(QString("SELECT rowid, STATION, PHYSICALSTATION FROM %1 "
+                             "WHERE STATION IS NOT NULL AND STATION <> ''")
+                         .arg(table()));
+        for (const db::Row& r : rows) {
+            const auto port = portOf.constFind(r[1].toString());
+            if (port == portOf.cend() || *port == r[2].toString())
+                continue;
+            changed += int(db->execute(
+                QString("UPDATE %1 SET PHYSICALSTATION = ? WHERE rowid = ?").arg(table()),
+                {*port, r[0].toLongLong()}));
+        }
+        t.commit();
+    } catch (const db::Error& e) {
+        qCWarning(lcEditor) << "phone book ports not filled:" << e.text();
         return 0;
     }
     return changed;

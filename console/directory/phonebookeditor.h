@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class IDirectoryHost;
@@ -56,6 +57,12 @@ public:
     // port, and an entry of a known station without one gets the station's port. The number of
     // rows changed. Errors are caught (logged); the phone book stays as it was.
     int SyncStations();
+
+    // After an import of entries while logged on: every entry whose STATION is the number of
+    // one of `stations` (number and port of the PBX's stations shown in lists) takes that
+    // station's port in PHYSICALSTATION, whatever the imported file held there. The number of
+    // rows changed. Errors are caught (logged); the phone book stays as it was.
+    int FillPorts(const std::vector<std::pair<QString, uint16_t>>& stations);
 
 private:
     IDirectoryHost& host_;

@@ -88,6 +88,10 @@ public:
     // The phone book's STATION and PHYSICALSTATION brought in line with the PBX's stations;
     // the number of entries changed.
     int SyncPhoneBookStations();
+    // After an import of entries while logged on: each entry of a station shown in lists takes
+    // the station's port in PHYSICALSTATION; the number of entries changed. Nothing while
+    // logged off.
+    int FillPhoneBookPorts();
     // WM_LOGOFF: sends the log-off; the session ends with its answer or its timer.
     void OnLogOff();
     void SendLogOff(int, const QString& number);

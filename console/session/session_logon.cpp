@@ -24,10 +24,13 @@
 #include "session/speedtransfer.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
+#include "stations/stainfo.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -167,6 +170,17 @@ int CSession::SyncPhoneBookStations() {
     return CPhoneBookEditor(directory_, stations).SyncStations();
 }
 
+int CSession::FillPhoneBookPorts() {
+    if (!IsLoggedOn())
+        return 0;
+    std::vector<std::pair<QString, uint16_t>> shown;
+    for (const auto& s : staDoc_->GetStationList())
+        if (s->IsDisplayable())
+            shown.emplace_back(s->GetNumber(), s->GetPort());
+    session_logon_detail::StationDocStations stations(*staDoc_, *this);
+    return CPhoneBookEditor(directory_, stations).FillPorts(shown);
+}
+
 void CSession::OnLoggedOn() {
     loggedOn_ = 1;
     // The PBX waits this long for the console's database work: 4 up to 100 entries, else one
@@ -227,6 +241,8 @@ void CSession::OnLogOff() {
     killTimer(sessiontimer::kAlive);
     killTimer(sessiontimer::kSysInfoReply);
     sysInfo_->ResetRetryCount();
+    // A speed-bin transfer ends with the session: its window is given back at once.
+    speedTransfer_->ResetSpeedTransfer();
     SendLogOff(0, sessionNumber_);
     windows_.SetCaption(settings_.consoleNumber);
 }

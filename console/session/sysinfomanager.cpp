@@ -214,8 +214,8 @@ void CSysInfoManagerClass::Reset() {
     awaiting_ = false;
     m_strVersion.clear();
     m_strShortVersion.clear();
-    // The administrator password belongs to the session it came with.
-    m_strAdminPassword.clear();
+    // The administrator password stays, with the model and the settings: logged off, the
+    // commands that ask for it still compare with the one the PBX last sent.
 }
 
 void CSysInfoManagerClass::SendCustomMsgRequest(uint16_t index) {

@@ -15,6 +15,7 @@
 #include "pbxsim.h"
 #include "session/adminlock.h"
 #include "session/logmanager.h"
+#include "session/speedtransfer.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
 
@@ -190,7 +191,11 @@ TEST_F(SessionLogOn, LogOffIsAnsweredOrTimesOut) {
     pbx.pbx.SetConfig(mute);
     LogOn();
     ASSERT_TRUE(LoggedOn());
+    // A speed-bin transfer in hand ends with the log-off, not with the session's end.
+    session->SpeedTransfer().Begin(CSpeedTransfer::kDownload);
+    ASSERT_EQ(session->SpeedTransfer().GetState(), CSpeedTransfer::State::Starting);
     msg::sendMessage(session.get(), msg::WM_LOGOFF);
+    EXPECT_EQ(session->SpeedTransfer().GetState(), CSpeedTransfer::State::Idle);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, 2));
     EXPECT_TRUE(session->IsLoggedOn());
     Advance(3000);
@@ -297,6 +302,13 @@ TEST_F(SessionLogOn, AdminLockChecksThePasswordThePbxSent) {
     TypedPassword always("4711");
     EXPECT_TRUE(PassAdminLock(*session, always, true));
     EXPECT_EQ(always.asked, 1);
+
+    // Logged off, the password the PBX sent still guards: the right one passes, no other.
+    msg::sendMessage(session.get(), msg::WM_LOGOFF);
+    ASSERT_TRUE(LoggedOff());
+    TypedPassword again("4711"), empty("");
+    EXPECT_TRUE(PassAdminLock(*session, again, true));
+    EXPECT_FALSE(PassAdminLock(*session, empty, true));
 }
 
 TEST_F(SessionLogOn, AdminLockRefusesWhenThePbxSentNoPassword) {

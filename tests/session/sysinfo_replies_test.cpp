@@ -28,9 +28,9 @@ TEST_F(SysRepliesTest, AdministratorPasswordIsKeptButNeverTraced) {
     EXPECT_EQ(s.sysInfo.GetAdminPassword(), "pw1");
     EXPECT_TRUE(s.host.myIds.empty());
 
-    // The session's reset forgets it.
+    // The session's reset keeps it, with the other facts the PBX sent.
     s.sysInfo.Reset();
-    EXPECT_EQ(s.sysInfo.GetAdminPassword(), "");
+    EXPECT_EQ(s.sysInfo.GetAdminPassword(), "pw1");
 
     Session longId;
     longId.LongId();

@@ -140,6 +140,12 @@ void CSTAView::RefreshAll() {
     list_->Refresh();
 }
 
+void CSTAView::ApplyNameOrder(int order) {
+    list_->SetNameColumns(order);
+    if (IsLoggedOn())
+        buttons_->RefreshButtonNames();
+}
+
 void CSTAView::SelectPort(uint16_t port) {
     if (!IsLoggedOn())
         return;

@@ -86,6 +86,9 @@ public:
     void LayoutPanes(int refill);
     // When logged on: every station's names again from the phone book, every button updated.
     void RefreshAll();
+    // Name order 2 (last name first): the list's name columns in that order and, when logged
+    // on, the buttons' names written that way.
+    void ApplyNameOrder(int order);
     // ---- IStationActivation (the phone book dials and edits stations through these) ----
     // When logged on, the button of the port is drawn again from its record.
     void SelectPort(uint16_t port) override;
