@@ -151,7 +151,9 @@ constexpr std::array kCatalogue{
     logOn(RxLogVersion, 0x4008, "LOG_VERSION"),
     logOn(RxLogOnWaitMaxTime, 0x4010, "LOG_ON_WAIT_MAX_TIME", fixed(6, 8)),
     logOn(RxAliveState, 0x4011, "LOG_QVN_ALIVE_STATE", fixed(4, 6)),
-    logOn(RxHotDeskLogout, 0x4013, "RXQVN3B_HL7_LOG_HOTDESK_LOGOUT", fixed(9, 13)),
+    // The hot-desk log-out names the console twice; the log-on manager compares the two.
+    logOn(RxHotDeskLogout, 0x4013, "RXQVN3B_HL7_LOG_HOTDESK_LOGOUT",
+          {.shortSize = 9, .longSize = 13, .id = RxIdCheck::Owner}),
 
     sys(RxSysExtNums, 0x4101, "SYS_EXTNUMS"),
     sys(RxSysCoNum, 0x4102, "SYS_CONUM_REP"),

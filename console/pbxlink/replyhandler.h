@@ -133,9 +133,6 @@ private:
     uint16_t myId_ = 0;
     uint16_t pendingPort_ = kNoPort;
     uint8_t tempCosFlag_ = 0;
-    // Inserted into the temporary-COS key sequence; nothing fills it, so the sequence is
-    // "T021H" or "T022H".
-    QString keyText_;
     int pendingFlag_ = 0;
     bool dialogRequested_ = false;
     int ringMode_ = 0;

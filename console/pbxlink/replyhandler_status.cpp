@@ -57,13 +57,19 @@ bool CQVNReplyHandler::OnBgm(RxMessage& r) {
 }
 
 bool CQVNReplyHandler::OnTempCos(RxMessage& r) {
-    // The station port before the flag is not used.
+    const uint16_t port = r.m.u16(r.payload);
     tempCosFlag_ = r.m.u8(r.payload + 2);
     if (!r.m.ok())
         return false;
-    const QString keys = QStringLiteral("T02%1%2%3H")
+    // The station's range of one, first and last station, as the range key sequences take
+    // it: set (T021) or cleared (T022). A port without a station keys nothing.
+    IReplyStationDoc* doc = context_.StationDoc();
+    const QString station = doc ? doc->GetStationNumber(port) : QString();
+    if (station.isEmpty())
+        return true;
+    const QString keys = QStringLiteral("T02%1%2%2H")
                              .arg(tempCosFlag_ != 0 ? QLatin1Char('1') : QLatin1Char('2'))
-                             .arg(keyText_, keyText_);
+                             .arg(station);
     context_.Requests().ReqMultiPktuEvent(context_.OwnNumber(), keys);
     return true;
 }

@@ -204,9 +204,14 @@ bool CLogManagerClass::OnAliveState(RxMessage&) {
 }
 
 bool CLogManagerClass::OnHotDeskLogout(RxMessage& r) {
-    // Both identifiers name the console that is logged out: this one (the first is checked
-    // like every identifier), or no effect.
-    if (!r.IsThisConsole(r.payload))
+    // The PBX tells the console on its own link; the log-out is meant when its two identifiers
+    // agree (they need not be in the form the session's identifier mode compares).
+    const size_t width = r.longId ? 4 : 2;
+    const QByteArray first = r.m.bytes(r.id, width);
+    const QByteArray second = r.m.bytes(r.id + width, width);
+    if (!r.m.ok())
+        return false;
+    if (first != second)
         return true;
     host_.ShowMessageBox(logmsg::kTitleLogOnFail, "#:warning_logout_by_agent_attendant");
     host_.PostLogOff();

@@ -11,6 +11,10 @@ void RequestDialog(ReplyBench& b) {
     b.handler.SetDialogRequested(true);
 }
 
+void StationOnPort33(ReplyBench& b) {
+    b.ctx.stationDoc.numbers[0x21] = "133";
+}
+
 TEST(ReplyStatus, Table) {
     const Bytes date = {0, 1, 5, 14, 30, 12, 24, 26}; // 12-hour, mode 5, 14:30 24 Dec 2026
     const ReplyCase cases[] = {
@@ -62,12 +66,20 @@ TEST(ReplyStatus, Table) {
          0x4904,
          false,
          {0, 0x21, 1},
-         {"ReqMultiPktuEvent(\"1234\", \"T021H\")"}},
+         {"ReqMultiPktuEvent(\"1234\", \"T021133133H\")"},
+         StationOnPort33},
         {"temporary COS cleared",
          0x4904,
          true,
          {0, 0x21, 0},
-         {"ReqMultiPktuEvent(\"1234\", \"T022H\")"}},
+         {"ReqMultiPktuEvent(\"1234\", \"T022133133H\")"},
+         StationOnPort33},
+        {"temporary COS of a port without a station",
+         0x4904,
+         false,
+         {0, 0x22, 1},
+         {},
+         StationOnPort33},
         {"event information", 0x4906, false, {1, 2, 3}, {}},
         {"ring mode report", 0x4907, false, {0, 2, 0x81}, {"RunMyStatusDialog()"}},
         {"ring mode report, long id", 0x4907, true, {0, 1, 0}, {"RunMyStatusDialog()"}},

@@ -301,15 +301,19 @@ TEST_F(LogOnManagerTest, VersionIsKeptOnlyForThisConsole) {
     EXPECT_EQ(s.sysInfo.GetRetryCount(), 0);
 }
 
-TEST_F(LogOnManagerTest, HotDeskLogoutNamingThisConsoleLogsOff) {
+TEST_F(LogOnManagerTest, HotDeskLogoutActsWhenItsTwoIdentifiersAgree) {
     const Bytes tail{0, 0, 0};
     EXPECT_EQ(s.Log(Cat({{0x40, 0x13}, s.Id(), {0x99, 0x99}, tail})), 9);
-    EXPECT_EQ(s.Log(Cat({{0x40, 0x13}, {0x99, 0x99}, {0x99, 0x99}, tail})), 9);
+    EXPECT_EQ(s.Log(Cat({{0x40, 0x13}, {0x99, 0x99}, s.Id(), tail})), 9);
     EXPECT_EQ(s.host.logOffPosts, 0);
-    s.Log(Cat({{0x40, 0x13}, s.Id(), s.Id(), tail}));
+    // The two agree: the log-out is meant, in whatever form they name the console.
+    EXPECT_EQ(s.Log(Cat({{0x40, 0x13}, {0x99, 0x99}, {0x99, 0x99}, tail})), 9);
     EXPECT_EQ(s.host.logOffPosts, 1);
     ASSERT_EQ(s.host.boxes.size(), 1u);
     EXPECT_EQ(s.host.boxes[0].second, "#:warning_logout_by_agent_attendant");
+    // Cut short: traced and dropped, no log-off.
+    EXPECT_EQ(s.Log(Cat({{0x40, 0x13}, {0x99, 0x99}, {0x99}})), kEndWalk);
+    EXPECT_EQ(s.host.logOffPosts, 1);
 }
 
 TEST_F(LogOnManagerTest, ShortUnknownAndTracedMessages) {
