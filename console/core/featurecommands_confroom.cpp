@@ -13,6 +13,7 @@
 #include "msg/messages.h"
 #include "pbxlink/msgpacket.h"
 #include "session/session.h"
+#include "ui/dialogskin.h"
 #include "ui/modal.h"
 
 void OpenConfRoomDialog(CMainFrame& frame) {
@@ -32,7 +33,7 @@ void RunConfRoomDialog(CMainFrame& frame) {
             session.ShowMessageBox(titleKey, textKey);
         },
         &frame);
-    dialog.move(frame.geometry().center() - dialog.rect().center());
+    dialogskin::CentreOver(dialog, frame);
     modal::run(dialog);
 }
 

@@ -10,6 +10,7 @@
 #include "core/splashwnd.h"
 #include "msg/messages.h"
 #include "session/session.h"
+#include "ui/dialogskin.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -283,7 +284,7 @@ void CMainFrame::OnShowAlarm(const msg::Message& m) {
     if (!alarm)
         return;
     dialog->show();
-    dialog->move(geometry().center() - dialog->rect().center());
+    dialogskin::CentreOver(*dialog, *this);
     alarm->FormatAlarmText(int(m.wParam >> 16), m.wParam, QString::fromUtf8(m.data));
 }
 

@@ -88,6 +88,10 @@ void COptionHost::ShowKeypad(int hide) {
     frame_.ShowKeypad(hide);
 }
 
+void COptionHost::RedrawKeypad() {
+    frame_.RedrawKeypad();
+}
+
 void COptionHost::PostSettingsChanged() {
     // Every window that shows language texts reads them again, in this order.
     for (int view : {wnd::kViewPhoneBook, wnd::kViewQueue, wnd::kViewStation, wnd::kViewLogBook})

@@ -28,6 +28,7 @@ public:
     void RebuildToolup() override;
     void ShowWindows(unsigned mask) override;
     void ShowKeypad(int hide) override;
+    void RedrawKeypad() override;
     void PostSettingsChanged() override;
     void ShowSelectedStations() override;
     void RecalcChildLayout() override;

@@ -393,6 +393,7 @@ int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& 
         if (dialog)
             dialog->TranslateAll();
         host.ShowWindows(kMaskAll);
+        host.RedrawKeypad();
         host.PostSettingsChanged();
         if (nameOrderChanged)
             host.ApplyNameOrder();

@@ -145,6 +145,8 @@ public:
     virtual void RebuildToolup() = 0;
     virtual void ShowWindows(unsigned mask) = 0;
     virtual void ShowKeypad(int hide) = 0;
+    // The keypad pop-up drawn again in the new language, when it is open.
+    virtual void RedrawKeypad() = 0;
     virtual void PostSettingsChanged() = 0;
     virtual void ShowSelectedStations() = 0;
     virtual void RecalcChildLayout() = 0;

@@ -169,8 +169,7 @@ bool CQVNApp::InitInstance() {
     const CFrameSettings& s = frame_->Settings();
     if (s.keypad == 10 && s.dlgOrInform == 21) {
         frame_->ShowKeypad(0);
-        if (QWidget* inform = frame_->GetView(wnd::kViewInform))
-            inform->setFocus();
+        frame_->FocusDialEdit();
     }
     // 15. Every pane in place.
     frame_->RecalcChildLayout(0x3FFF, 1);

@@ -28,6 +28,10 @@ void PaintEdges(QPainter& p, const QRect& all, const QWidget& widget) {
     p.drawLine(inner.topRight(), inner.bottomRight());
 }
 
+void CentreOver(QWidget& window, const QWidget& over) {
+    window.move(over.window()->geometry().center() - window.rect().center());
+}
+
 ClientDrag::ClientDrag(QWidget* window) : QObject(window), window_(window) {
     window->installEventFilter(this);
 }

@@ -23,6 +23,9 @@ void Paint(QPainter& p, const QRect& all, int bandHeight, const QWidget& widget)
 // The edges alone: the dark outer line, and inside it the raised edge.
 void PaintEdges(QPainter& p, const QRect& all, const QWidget& widget);
 
+// Moves a top-level window so that its centre is that of the window `over` belongs to.
+void CentreOver(QWidget& window, const QWidget& over);
+
 // A press anywhere in the client area drags the window: made with the window, it watches the
 // window's mouse events (the window's own handling still runs).
 class ClientDrag : public QObject {

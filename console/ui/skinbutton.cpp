@@ -764,6 +764,12 @@ void CSkinButton::changeEvent(QEvent* e) {
     }
 }
 
+bool CSkinButton::focusNextPrevChild(bool next) {
+    if (kind == kSpeedDialKind && !isEnabled())
+        return true;
+    return QPushButton::focusNextPrevChild(next);
+}
+
 bool CSkinButton::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::ShortcutOverride:

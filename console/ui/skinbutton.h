@@ -64,6 +64,8 @@ public:
     // Menu commands removed on family-1 systems, and on long-id systems.
     static constexpr int kFamily1Command = 32926;
     static constexpr std::array<int, 2> kLongIdCommands{32842, 32940};
+    // The speed-dial window's buttons.
+    static constexpr int kSpeedDialKind = 15;
 
     explicit CSkinButton(QWidget* parent = nullptr);
     ~CSkinButton() override;
@@ -202,6 +204,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Disabling a focused button moves the focus to the next tab item, except on a speed-dial
+    // window button (kind 15), which keeps it until it is enabled again.
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;

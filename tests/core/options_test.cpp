@@ -57,6 +57,7 @@ struct RecordingHost : IOptionHost {
     void RebuildToolup() override { log << "toolup"; }
     void ShowWindows(unsigned mask) override { log << QString("show 0x%1").arg(mask, 0, 16); }
     void ShowKeypad(int hide) override { log << QString("keypad %1").arg(hide); }
+    void RedrawKeypad() override { log << "keypad redrawn"; }
     void PostSettingsChanged() override { log << "settings changed"; }
     void ShowSelectedStations() override { log << "selected stations"; }
     void RecalcChildLayout() override { log << "layout"; }
@@ -202,14 +203,14 @@ TEST_F(OptionApply, DisplayStepsFollowWhatChanged) {
         {"park shown", 0, 0, 11, 0, 0, {"show 0x10"}},
         {"keypad to its own window while shown", 1, 1, 10, 0, 0, {"keypad 0", "show 0x8"}},
         {"keypad to its own window while hidden", 1, 1, 11, 0, 0, {"show 0x8"}},
-        {"language changed", 0, 0, 11, 1, 0, {"show 0xfff", "settings changed"}},
+        {"language changed", 0, 0, 11, 1, 0, {"show 0xfff", "keypad redrawn", "settings changed"}},
         {"language and name order changed",
          1,
          0,
          11,
          1,
          1,
-         {"show 0xfff", "settings changed", "name order"}},
+         {"show 0xfff", "keypad redrawn", "settings changed", "name order"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+#include "calls/gui/informview.h"
 #include "common/msgbox.h"
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -161,6 +163,23 @@ TEST_F(StartupTest, MainFrameOpensWithEveryPaneInPlace) {
         EXPECT_EQ(shown(f, frame), !hidden) << frame;
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StartupTest, TheKeypadPopUpOpensWithTheCaretInTheDialEntry) {
+    {
+        // The window modes stand only all together: a first run stores them.
+        auto first = start();
+        first->MainFrame()->close();
+        first->ExitInstance();
+    }
+    settings::Profile::instance().setInt("WNDMODE", "IsKeypad", 10);
+    settings::Profile::instance().setInt("WNDMODE", "DlgOrInform", 21);
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    ASSERT_NE(f.KeypadDialog(), nullptr);
+    auto* inform = dynamic_cast<CInformView*>(f.GetView(wnd::kViewInform));
+    ASSERT_NE(inform, nullptr);
+    EXPECT_EQ(f.focusWidget(), inform->DialEdit());
 }
 
 TEST_F(StartupTest, SecondInstanceIsRefusedUntilTheFirstExits) {

@@ -397,6 +397,8 @@ TEST_F(WindowTest, DialingCodeDialogAppliesAndKeepsLimits) {
 
 TEST_F(WindowTest, SpeedDialFormEditsAndEmptiesByNumber) {
     view->SetMode(CPhoneBookView::kModeSpeed);
+    // The form's own tab button takes the focus, as a tab of the phone book's form does.
+    EXPECT_EQ(view->window()->focusWidget(), speed().TabButton(CSpeedSubView::kSpeedTab));
     ASSERT_GT(speed().Model().RowCount(), 0);
     // A filter of 20 lists 2000 to 2099.
     speed().List()->FilterHeader()->SetFilterText(0, "20");

@@ -9,7 +9,9 @@
 #include "messaging/gui/smswidgets.h"
 #include "msg/messages.h"
 #include "smsfakes.h"
+#include "ui/skinbutton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +91,31 @@ TEST_F(SmsWindowsTest, ViewModesHuntTreeAndAnswers) {
     msg::postMessage(view.get(), msg::WM_VIEW_REQUEST, 0, 1);
     msg::dispatchPosted();
     EXPECT_TRUE(view->MessageBox()->toPlainText().isEmpty());
+}
+
+TEST_F(SmsWindowsTest, MessageBoxFollowsTheCorrectedHeightWithItsButtonsInThePane) {
+    struct Case {
+        int park, staSize, paneHeight;
+        int boxHeight, buttonTop, buttonHeight;
+    };
+    const Case cases[] = {
+        {41, 0, 253, 212, 225, 22}, // no correction
+        {41, 2, 81, 41, 54, 21},    // the small station panel: 82 high
+        {41, 2, 79, 41, 54, 19},
+        {40, 0, 150, 113, 126, 18}, // 177 would put the buttons below the pane
+    };
+    view->resize(400, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paneHeight);
+        host.settings.park = c.park;
+        host.settings.staSize = c.staSize;
+        view->LayoutControls(400, c.paneHeight);
+        EXPECT_EQ(view->MessageBox()->height(), c.boxHeight);
+        const QRect send = view->findChild<QWidget*>("101001")->geometry();
+        EXPECT_EQ(send.top(), c.buttonTop);
+        EXPECT_EQ(send.height(), c.buttonHeight);
+        EXPECT_LE(send.bottom() + 1, c.paneHeight - 6);
+    }
 }
 
 TEST_F(SmsWindowsTest, KeysetSendFromTheMessageBoxKeepsTheLimitItShows) {
@@ -314,6 +341,59 @@ TEST_F(SmsWindowsTest, MobileDialogComposesNumbersAndPassesMessagesOn) {
     EXPECT_EQ(dlg->MessageText(), "call me");
     Post(msg::WM_SMS_MOBILE_DLG_CLOSE);
     EXPECT_EQ(host.registry.GetPopup(wnd::kPopupSMSSend), nullptr);
+}
+
+TEST_F(SmsWindowsTest, MobileInsertActsOnWhatHadTheFocusBeforeIt) {
+    Post(msg::WM_SMS_MOBILE_DLG, 0);
+    CSMSSendDlg* dlg = view->MobileDialog();
+    ASSERT_NE(dlg, nullptr);
+    QApplication::setActiveWindow(dlg);
+    auto* insert = dlg->findChild<CSkinButton*>("1107");
+    ASSERT_NE(insert, nullptr);
+    // A click takes the focus to the button before it acts.
+    const auto click = [&] {
+        insert->setFocus(Qt::MouseFocusReason);
+        insert->click();
+    };
+    // The tree opened on Sales, then a name typed in the search box: the name is searched.
+    QTreeWidgetItem* root = dlg->Tree()->topLevelItem(0);
+    dlg->Tree()->setFocus();
+    root->setExpanded(true);
+    ASSERT_GT(root->childCount(), 0);
+    dlg->Tree()->setCurrentItem(root->child(root->childCount() - 1)); // Sales, sorted last
+    ASSERT_EQ(dlg->Tree()->SelectedText(), "Sales");
+    dlg->SearchBox()->setFocus();
+    dlg->SearchBox()->setText("Cy");
+    click();
+    ASSERT_EQ(dlg->Recipients().Rows().size(), 1u);
+    EXPECT_EQ(dlg->Recipients().Rows()[0].first, "Cy Ma");
+    // Back in the tree: its selected department is added.
+    dlg->Tree()->setFocus();
+    click();
+    ASSERT_EQ(dlg->Recipients().Rows().size(), 2u);
+    EXPECT_EQ(dlg->Recipients().Rows()[1].first, "Ann Lee");
+}
+
+TEST_F(SmsWindowsTest, TheDialogsOpenCentredOverTheConsole) {
+    view->setGeometry(200, 150, 400, 220);
+    const auto dialogOf = [&](uint32_t open) -> QWidget* {
+        if (open == msg::WM_SMS_KEYSET_DLG)
+            return view->KeysetDialog();
+        if (open == msg::WM_SMS_MOBILE_DLG)
+            return view->MobileDialog();
+        return view->PstnDialog();
+    };
+    for (uint32_t open : {msg::WM_SMS_KEYSET_DLG, msg::WM_SMS_MOBILE_DLG, msg::WM_SMS_PSTN_DLG}) {
+        SCOPED_TRACE(open);
+        Post(open, 0);
+        QWidget* dialog = dialogOf(open);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->geometry().center(), view->geometry().center());
+        // Moved aside and asked for again: back in the middle.
+        dialog->move(0, 0);
+        Post(open, 0);
+        EXPECT_EQ(dialog->geometry().center(), view->geometry().center());
+    }
 }
 
 TEST_F(SmsWindowsTest, SelectionsOfOtherWindowsFillTheDialogs) {

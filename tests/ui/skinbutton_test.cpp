@@ -663,14 +663,22 @@ TEST_F(SkinButtonTest, GreyOutIconForTheRestingState) {
     EXPECT_EQ(b->grab().toImage().pixelColor(8, 8), QColor(0, 150, 0)); // the "in" icon
 }
 
-TEST_F(SkinButtonTest, DisablingMovesTheFocusOn) {
+TEST_F(SkinButtonTest, DisablingMovesTheFocusOnButFromASpeedDialButton) {
     owner.activateWindow();
-    CSkinButton* first = Make(16, {80, 22});
-    CSkinButton* second = Make(16, {80, 22});
-    second->move(0, 30);
-    first->setFocus();
-    first->setEnabled(false);
-    EXPECT_FALSE(first->hasFocus());
+    // Disabled while focused: a dialog button hands the focus to the next one, a speed-dial
+    // window button keeps it.
+    for (int kind : {16, CSkinButton::kSpeedDialKind}) {
+        SCOPED_TRACE(kind);
+        CSkinButton* first = Make(kind, {80, 22});
+        CSkinButton* second = Make(16, {80, 22});
+        second->move(0, 30);
+        first->setFocus();
+        ASSERT_EQ(owner.focusWidget(), first);
+        first->setEnabled(false);
+        EXPECT_EQ(owner.focusWidget(), kind == 16 ? second : first);
+        delete first;
+        delete second;
+    }
 }
 
 } // namespace skinbutton_test

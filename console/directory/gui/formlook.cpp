@@ -57,7 +57,7 @@ QLabel* NewLabel(QWidget* parent, int id) {
 CSkinButton* NewFormButton(QWidget* parent, int id) {
     auto* button = new CSkinButton(parent);
     button->setObjectName(QString::number(id));
-    button->kind = 15;
+    button->kind = CSkinButton::kSpeedDialKind;
     button->SetColorScheme(6);
     return button;
 }

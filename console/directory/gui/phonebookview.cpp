@@ -59,6 +59,7 @@ void CPhoneBookView::SetMode(int kind) {
         phoneBook_->hide();
         mode_ = kModeSpeed;
         speed_->setFocus();
+        speed_->TabButton(CSpeedSubView::kSpeedTab)->setFocus();
         return;
     }
     phoneBook_->show();

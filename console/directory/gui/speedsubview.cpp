@@ -130,7 +130,7 @@ CSpeedSubView::CSpeedSubView(IPhoneBookWindowHost& host, CWndRegistry& registry,
     SetupForSystemType();
     RefreshList();
     tabChoice_ = 3;
-    tabs_[3]->setChecked(true);
+    tabs_[kSpeedTab]->setChecked(true);
     SetCoTypeChoice(kChoiceNone);
     ApplyTexts();
     const std::vector<int32_t>& order = host_.Settings().columnOrders[kSpeedList];
@@ -411,7 +411,7 @@ void CSpeedSubView::LayoutControls() {
 
 void CSpeedSubView::SelectSpeedTab() {
     tabChoice_ = 3;
-    tabs_[3]->setChecked(true);
+    tabs_[kSpeedTab]->setChecked(true);
 }
 
 void CSpeedSubView::SaveColumnOrder() {

@@ -38,6 +38,7 @@ class CSpeedSubView : public QWidget, public msg::MessageTarget, public ISpeedTr
 public:
     // Control ids, kept as object names.
     static constexpr int kIdTabAll = 1015; // to 1018
+    static constexpr int kSpeedTab = 3;    // the tab of this form, control 1018
     static constexpr int kIdUpload = 1173;
     static constexpr int kIdDownload = 1174;
     static constexpr int kIdList = 1153;
@@ -104,6 +105,8 @@ public:
     QComboBox* Tenancy() const { return tenancy_; }
     CSkinButton* ProgressLine() const { return progress_; }
     QRadioButton* CoTypeRadio(int choice) const { return coTypes_[size_t(choice)]; }
+    // The tab buttons All, Internal, External (never enabled here) and Speed.
+    QRadioButton* TabButton(int tab) const { return tabs_[size_t(tab)]; }
 
     intptr_t onMessage(const msg::Message& m) override;
 

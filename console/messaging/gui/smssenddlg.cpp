@@ -83,12 +83,14 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     connect(search_, &QLineEdit::returnPressed, this, &CSMSSendDlg::Search);
     connect(TextButton(sendPage_, 1107, "#:dlg_smstm_btn_Insert", {178, 204, 100, 22}),
             &CSkinButton::clicked, this, [this] {
-                // By where the focus was last: the search box searches, else the tree adds.
-                if (search_->hasFocus() || !tree_->currentItem())
+                // The button has the focus by now: what had it before decides.
+                if (lastFocus_ == LastFocus::Search)
                     Search();
                 else
                     AddTreeItem(tree_->SelectedText());
             });
+    tree_->installEventFilter(this);
+    search_->installEventFilter(this);
     Label(sendPage_, "#:dlg_smstm_message", {8, 232, 300, 16});
     text_ = new QPlainTextEdit(sendPage_);
     text_->setObjectName("1115");
@@ -364,6 +366,16 @@ void CSMSSendDlg::PassOnToMobile() {
 
 void CSMSSendDlg::reject() {
     msg::postMessage(&smsWindow_, msg::WM_SMS_MOBILE_DLG_CLOSE);
+}
+
+bool CSMSSendDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) {
+        if (watched == tree_)
+            lastFocus_ = LastFocus::Tree;
+        else if (watched == search_)
+            lastFocus_ = LastFocus::Search;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void CSMSSendDlg::keyPressEvent(QKeyEvent* e) {

@@ -71,6 +71,7 @@ public:
 protected:
     void reject() override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void Layout();
@@ -86,6 +87,8 @@ private:
     int sortColumn_ = -1;
     bool ascending_ = true;
     bool showReturn_ = false;
+    // Which of the two lost the focus last: Insert adds the tree's item or searches.
+    enum class LastFocus { Tree, Search } lastFocus_ = LastFocus::Tree;
     CSmsPager pager_;
     CMobileRecipients recipients_;
     QRadioButton* sendRadio_;

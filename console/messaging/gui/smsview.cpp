@@ -15,6 +15,7 @@
 #include "messaging/smsrules.h"
 #include "msg/messages.h"
 #include "pbxlink/msgpacket.h"
+#include "ui/dialogskin.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"
 
@@ -36,6 +37,7 @@ constexpr uint8_t kInvalidStatus = 1;
 constexpr uint32_t kFace = 0xBEBEBE;
 constexpr uint32_t kEdge = 0x313032;
 constexpr uint32_t kInnerFrame = 0x747474;
+constexpr int kMinButtonHeight = 18;
 const QString kTitleWarning = QStringLiteral("#:title_warning");
 
 QString rootText() {
@@ -111,6 +113,11 @@ int CSMSView::CorrectedHeight(int h) const {
     return h;
 }
 
+int CSMSView::MessageLayoutHeight(int paneHeight) const {
+    // The buttons end 6 pixels above the pane's bottom and start 28 above the layout height.
+    return std::min(CorrectedHeight(paneHeight), paneHeight - 6 - svd::kMinButtonHeight + 28);
+}
+
 void CSMSView::LayoutPane(int width, int height, int) {
     LayoutControls(width, height);
 }
@@ -122,11 +129,10 @@ void CSMSView::LayoutControls(int width, int height) {
     if (mode == kTreeMode) {
         tree_->setGeometry(6, 6, std::max(0, width - 12), std::max(0, height - 13));
     } else if (mode == kMessageMode) {
-        // Inside the pane whatever the correction says: the buttons stay visible.
-        const int h = std::min(CorrectedHeight(height), height);
+        const int h = MessageLayoutHeight(height);
         edit_->setGeometry(7, 7, std::max(0, width - 14), std::max(0, h - 41));
         const int y = h - 28;
-        const int buttonHeight = std::max(18, (height - 6) - y);
+        const int buttonHeight = std::max(svd::kMinButtonHeight, (height - 6) - y);
         const int x = std::max(7, width - 211);
         sendButton_->setGeometry(x, y, 100, buttonHeight);
         clearButton_->setGeometry(x + 105, y, 100, buttonHeight);
@@ -163,7 +169,7 @@ void CSMSView::paintEvent(QPaintEvent*) {
     p.drawLine(all.width() - 2, 1, all.width() - 2, all.height() - 2);
     p.drawLine(1, all.height() - 2, all.width() - 2, all.height() - 2);
     if (DisplayMode() == kMessageMode) {
-        const int h = std::min(CorrectedHeight(paneHeight_ ? paneHeight_ : height()), height());
+        const int h = MessageLayoutHeight(paneHeight_ ? paneHeight_ : height());
         p.setPen(gfx::fromColorRef(svd::kInnerFrame));
         p.drawRect(QRect(QPoint(6, 6), QPoint(all.width() - 7, h - 34)));
     }
@@ -409,6 +415,7 @@ void CSMSView::OpenKeyset(int page) {
         keysetDlg_->ShowLastMessage();
     }
     keysetDlg_->raise();
+    dialogskin::CentreOver(*keysetDlg_, *this);
 }
 
 CKeysetSMSDlg* CSMSView::OpenKeysetWithText(const QString& text) {
@@ -433,6 +440,7 @@ void CSMSView::OpenMobile(int page) {
         mobileDlg_->ShowLastMessage();
     }
     mobileDlg_->raise();
+    dialogskin::CentreOver(*mobileDlg_, *this);
 }
 
 void CSMSView::OpenPstn(int page) {
@@ -446,6 +454,7 @@ void CSMSView::OpenPstn(int page) {
         pstnDlg_->ShowReceivedPage();
     }
     pstnDlg_->raise();
+    dialogskin::CentreOver(*pstnDlg_, *this);
 }
 
 void CSMSView::Fill(int source, bool keyset) {

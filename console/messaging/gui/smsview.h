@@ -98,6 +98,9 @@ protected:
 private:
     int DisplayMode() const;
     int CorrectedHeight(int height) const;
+    // The height the message box and its buttons are laid out by: the corrected one, but never
+    // so far below the pane's that the buttons leave it.
+    int MessageLayoutHeight(int paneHeight) const;
     void RebuildTree();
     void ResetTree();
     void ShowMenu();
