@@ -47,7 +47,7 @@ int CDirectorySets::OpenSpeedSet(std::unique_ptr<CSpeedRecordSet>& set) {
         return 0;
     db::Database& db = RequireQvnDatabase(host_);
     const uint16_t type = host_.FrameSettings().systemType;
-    qvn::EnsureSpeedTable(db, type);
+    qvn::EnsureShippedSpeedTable(db, type);
     auto rs = std::make_unique<CSpeedRecordSet>(db);
     rs->OpenDefault(type, {}, {}, "SPEEDNO ASC");
     set = std::move(rs);

@@ -25,8 +25,8 @@ public:
     // nothing done. Throws db::Error when the database or the table is not available.
     int OpenPhoneBookSet(std::unique_ptr<CPhonebookRecordset>& set);
     int ClosePhoneBookSet(std::unique_ptr<CPhonebookRecordset>& set);
-    // The same for the speed-dial table of the configured system type, sorted by SPEEDNO (the
-    // table is created first when it is missing).
+    // The same for the speed-dial table of the configured system type, sorted by SPEEDNO (a
+    // table that comes with the file is made first when it is missing).
     int OpenSpeedSet(std::unique_ptr<CSpeedRecordSet>& set);
     int CloseSpeedSet(std::unique_ptr<CSpeedRecordSet>& set);
 

@@ -341,7 +341,9 @@ bool CPhoneBookLookup::LookupSpeedNumber(const QString& number, ContactInfo* inf
     }
     try {
         const uint16_t type = host_.FrameSettings().systemType;
-        qvn::EnsureSpeedTable(*db, type);
+        // Before the provisioning run has made it, a model's table holds no number.
+        if (!db->tableExists(qvn::SpeedTableName(type)))
+            return false;
         CSpeedRecordSet rs(*db);
         rs.setLimit(1);
         rs.OpenDefault(type, "PHONENO = ?", {number}, "SPEEDNO ASC");

@@ -210,21 +210,10 @@ void CreateSpeedTable(db::Database& db, uint16_t systemType) {
     db.execute(createTextTable(SpeedTableName(systemType), kSpeedColumns));
 }
 
-bool EnsureSpeedTable(db::Database& db, uint16_t systemType) {
-    const QString name = SpeedTableName(systemType);
-    if (db.tableExists(name))
+bool EnsureShippedSpeedTable(db::Database& db, uint16_t systemType) {
+    if (SpeedTableRange(systemType) || db.tableExists(SpeedTableName(systemType)))
         return false;
-    db::Transaction t(db);
     CreateSpeedTable(db, systemType);
-    if (const auto range = SpeedTableRange(systemType)) {
-        db::Statement insert(db, QString("INSERT INTO %1 (SPEEDNO, COTYPE, CONO) VALUES (?, ?, ?)")
-                                     .arg(db::quoteIdentifier(name)));
-        for (int n = range->first; n <= range->last; ++n) {
-            insert.bind({QString::number(n), QString(range->coType), QString(range->coNo)});
-            insert.step();
-        }
-    }
-    t.commit();
     return true;
 }
 
@@ -263,8 +252,8 @@ void EnsureTables(db::Database& db, uint16_t systemType) {
     EnsurePhoneBook(db);
     EnsureLogView(db);
     EnsurePSTNSMS(db);
+    EnsureShippedSpeedTable(db, systemType);
     t.commit();
-    EnsureSpeedTable(db, systemType);
 }
 
 bool OpenQvnDatabase(db::Database& db, const QString& path, uint16_t systemType, QString* error) {

@@ -70,9 +70,9 @@ std::optional<SpeedRange> SpeedTableRange(uint16_t systemType);
 inline constexpr std::array<uint16_t, 19> kProvisionedSpeedTypes{
     80, 83, 82, 81, 65, 64, 84, 85, 86, 96, 97, 105, 98, 99, 100, 101, 102, 103, 104};
 
-// Creates every missing table: PhoneBook (with its number index), LogView, PSTNSMS and the
-// speed-dial table of the configured system type (filled with its speed numbers when it gets
-// a range). Throws db::Error.
+// Creates every missing table: PhoneBook (with its number index), LogView, PSTNSMS and, for a
+// configured system type without a range, its speed-dial table (EnsureShippedSpeedTable). No
+// rows are written: the provisioned types' tables are the provisioning run's. Throws db::Error.
 void EnsureTables(db::Database& db, uint16_t systemType);
 // The parts of EnsureTables, for callers that need one table.
 void EnsurePhoneBook(db::Database& db);
@@ -82,8 +82,10 @@ void EnsureLogView(db::Database& db);
 void EnsurePSTNSMS(db::Database& db);
 // The type's speed-dial table, empty (no index). Throws db::Error (also when it exists).
 void CreateSpeedTable(db::Database& db, uint16_t systemType);
-// True when it created (and filled) the table. Creating and filling are one transaction.
-bool EnsureSpeedTable(db::Database& db, uint16_t systemType);
+// A type without a range keeps its speed-dial table with the file's other tables: made, empty,
+// when missing; true when it was made. A provisioned type's table is left to the provisioning
+// run (directory/speedprovisioning.h), which makes and fills it off the operator's way.
+bool EnsureShippedSpeedTable(db::Database& db, uint16_t systemType);
 // The speed numbers of the type that its existing table lacks (a table filled only in part,
 // or left empty), ascending; none for a type without a range or without a table. Throws
 // db::Error.

@@ -13,10 +13,11 @@ namespace speeddialtable_detail {
 
 constexpr std::array<const char*, 4> kCoTypes{"Co Line", "Co Group", "Net", "None"};
 
-// The speed-dial table of the configured type, made when it is missing.
+// The speed-dial table of the configured type (a table that comes with the file is made when
+// it is missing).
 QString tableOf(IDirectoryHost& host, db::Database& db) {
     const uint16_t type = host.FrameSettings().systemType;
-    qvn::EnsureSpeedTable(db, type);
+    qvn::EnsureShippedSpeedTable(db, type);
     return db::quoteIdentifier(qvn::SpeedTableName(type));
 }
 

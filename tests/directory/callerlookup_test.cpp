@@ -3,6 +3,7 @@
 #include "calls/queuecall.h"
 #include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
+#include "directory/speedprovisioning.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ TEST(CallerLookup, QueueItemShowsTheStoredName) {
     settings.systemType = 103;
     CDirectoryService directory(settings, [] { return 1; });
     ASSERT_TRUE(directory.Open(dir + "/QVN.mdb"));
+    CSpeedProvisioning::Provision(*directory.QvnDatabase(), {103});
     addContactTo(*directory.QvnDatabase(), {{"FIRSTNAME", "Ann"},
                                             {"LASTNAME", "Smith"},
                                             {"COMPANY", "Acme"},

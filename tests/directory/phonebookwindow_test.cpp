@@ -19,6 +19,7 @@
 #include "directory/gui/recordlistview.h"
 #include "directory/gui/speedsubview.h"
 #include "directory/phonebookdoc.h"
+#include "directory/speedprovisioning.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "session/speedtransfer.h"
@@ -131,8 +132,10 @@ public:
     void SetPickListAnchor(const QRect&) override {}
     uint8_t StationStatus(uint16_t port) const override { return port == 5 ? 0x40 : 0; }
     bool PassAdminCheck() override { return true; }
+    // The run at once, for the types these tests show; a later end is the test's to report.
     void StartSpeedProvisioning(std::function<void(const std::vector<uint16_t>&)> done) override {
         ++provisionings;
+        done(CSpeedProvisioning::Provision(*directory.QvnDatabase(), {80, 104}));
         provisioned = std::move(done);
     }
     CSpeedTransfer& SpeedTransfer() override { return transfer; }

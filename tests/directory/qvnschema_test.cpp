@@ -1,8 +1,10 @@
 #include "directoryfixture.h"
 
+#include "db/database.h"
 #include "db/recordset.h"
 #include "directory/contactinfo.h"
 #include "directory/directorysets.h"
+#include "directory/speedprovisioning.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -72,18 +74,23 @@ TEST(SpeedTables, NamesAndRangesBySystemType) {
     EXPECT_EQ(r84->last - r84->first + 1, 5951);
 }
 
-TEST_F(QvnSchemaTest, NewSpeedTableIsFilledOnceExistingOnesAreLeftAlone) {
-    EXPECT_TRUE(qvn::EnsureSpeedTable(database, 103));
-    const auto rows = database.rows("SELECT min(SPEEDNO), max(SPEEDNO), count(*), "
-                                    "min(COTYPE), max(CONO), max(SPEEDNAME), max(PHONENO) "
-                                    "FROM SpeedZQ300Office");
-    EXPECT_EQ(rows[0], db::Row({"2000", "4999", qint64(3000), "OFF", "1", "", ""}));
+TEST_F(QvnSchemaTest, OpeningMakesOnlyTheTablesThatComeWithTheFile) {
+    // A model's table is the provisioning run's: opening the file writes none of its rows.
+    db::Database fresh;
+    ASSERT_TRUE(qvn::OpenQvnDatabase(fresh, ":memory:", 97));
+    EXPECT_FALSE(fresh.tableExists("SpeedVok1200Office"));
+    EXPECT_FALSE(qvn::EnsureShippedSpeedTable(fresh, 103));
+    EXPECT_FALSE(fresh.tableExists("SpeedZQ300Office"));
 
-    // An existing, empty table stays empty.
-    database.executeScript("CREATE TABLE SpeedZQ100Office (SPEEDNO TEXT, SPEEDNAME TEXT, "
-                           "COTYPE TEXT, CONO TEXT, PHONENO TEXT);");
-    EXPECT_FALSE(qvn::EnsureSpeedTable(database, 104));
-    EXPECT_EQ(database.scalar("SELECT count(*) FROM SpeedZQ100Office").toInt(), 0);
+    // A type without a range keeps its table with the file, empty; an existing one is left.
+    db::Database hotel;
+    ASSERT_TRUE(qvn::OpenQvnDatabase(hotel, ":memory:", 17));
+    EXPECT_EQ(hotel.columnNames("Speed300Hotel"), names(qvn::kSpeedColumns));
+    EXPECT_EQ(hotel.scalar("SELECT count(*) FROM Speed300Hotel").toInt(), 0);
+    EXPECT_TRUE(qvn::EnsureShippedSpeedTable(hotel, 49));
+    hotel.execute("INSERT INTO Speed300EHotel (SPEEDNO) VALUES ('7')");
+    EXPECT_FALSE(qvn::EnsureShippedSpeedTable(hotel, 49));
+    EXPECT_EQ(hotel.scalar("SELECT count(*) FROM Speed300EHotel").toInt(), 1);
 }
 
 TEST_F(QvnSchemaTest, ContactInfoFillsFromBothKindsOfRow) {
@@ -145,7 +152,11 @@ TEST_F(QvnSchemaTest, SharedSetsFollowTheConfiguredSystemType) {
     EXPECT_EQ(speed->table(), "Speed300Office");
     EXPECT_EQ(speed->text("SPEEDNO"), "10"); // text order
     sets.CloseSpeedSet(speed);
-    settings().systemType = 83; // a type with a range: its table is made on demand
+    // A model's table is the provisioning run's: until it ran, the set cannot open.
+    settings().systemType = 83;
+    EXPECT_THROW(sets.OpenSpeedSet(speed), db::Error);
+    EXPECT_EQ(sets.OpenSpeedSets(), 0);
+    CSpeedProvisioning::Provision(database, {83});
     ASSERT_EQ(sets.OpenSpeedSet(speed), 1);
     EXPECT_EQ(speed->table(), "Speed20Hotel");
     EXPECT_EQ(speed->recordCount(), 100);

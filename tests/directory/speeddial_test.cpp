@@ -24,6 +24,11 @@ protected:
             {number});
         return rows.empty() ? db::Row{} : rows.front();
     }
+    // The type's table as the program gets it: with the file, or from the provisioning run.
+    void MakeTable(uint16_t type) {
+        qvn::EnsureShippedSpeedTable(database, type);
+        CSpeedProvisioning::Provision(database, {type});
+    }
     static QStringList texts(const db::Row& r) {
         QStringList out;
         for (const QVariant& v : r)
@@ -65,10 +70,12 @@ TEST_F(SpeedTableTest, ProvisioningMakesEveryModelsTableWithItsNumbers) {
                   0)
             << c.type;
     }
-    // A second run changes nothing; a type without a range gets nothing.
+    // A second run changes nothing; a type without a range gets nothing (its table comes with
+    // the file).
     EXPECT_TRUE(CSpeedProvisioning::Provision(database, types).empty());
     EXPECT_TRUE(CSpeedProvisioning::Provision(database, {16, 48}).empty());
     EXPECT_FALSE(database.tableExists("Speed300EOffice"));
+    EXPECT_EQ(count("Speed300Office"), 0);
 }
 
 TEST_F(SpeedTableTest, AHalfFilledOrEmptyTableIsCompleted) {
@@ -115,7 +122,7 @@ TEST_F(SpeedTableTest, ProvisioningRunsInSlicesOnATimerAndAStopIsCompletedLater)
 
 TEST_F(SpeedTableTest, EntriesAreEditedAndEmptiedByTheirSpeedNumber) {
     settings().systemType = 80;
-    qvn::EnsureSpeedTable(database, 80);
+    MakeTable(80);
     CSpeedDialTable table(host);
     ASSERT_TRUE(table.SaveEntry({"2005", "Ann", "+1 555", "3", "Co Group"}));
     ASSERT_TRUE(table.SaveEntry({"2007", "Bo", "777", "", "None"}));
@@ -134,7 +141,7 @@ TEST_F(SpeedTableTest, EntriesAreEditedAndEmptiedByTheirSpeedNumber) {
     EXPECT_EQ(count("Speed20Office"), 499); // emptied, never removed
 
     settings().systemType = 103;
-    qvn::EnsureSpeedTable(database, 103);
+    MakeTable(103);
     table.SaveEntry({"2005", "Cy", "1", "2", "ON"});
     table.ClearEntries({"2005"});
     EXPECT_EQ(texts(speedRow("SpeedZQ300Office", "2005")), (QStringList{"", "", "", "OFF"}));
@@ -157,7 +164,7 @@ TEST_F(SpeedTableTest, BinsFromThePbxByCoType) {
     for (const Case& c : cases) {
         settings().systemType = c.type;
         const QString t = qvn::SpeedTableName(c.type);
-        qvn::EnsureSpeedTable(database, c.type);
+        MakeTable(c.type);
         database.execute(QString("INSERT INTO %1 (SPEEDNO) SELECT '2' WHERE NOT EXISTS "
                                  "(SELECT 1 FROM %1 WHERE SPEEDNO = '2')")
                              .arg(t));

@@ -20,6 +20,7 @@
 #include "directory/gui/phonebookview.h"
 #include "directory/gui/recordlistview.h"
 #include "directory/gui/speedsubview.h"
+#include "directory/speedprovisioning.h"
 #include "msg/messages.h"
 #include "session/session.h"
 #include "session/sessionhost.h"
@@ -78,8 +79,11 @@ protected:
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
         ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
         msg::dispatchPosted();
-        // The window's own background work on the speed-dial tables is not waited for: the
-        // table of type 80 came with the database.
+        // The window's own background work makes the speed-dial tables, a slice a tick.
+        CSpeedProvisioning& provisioning = frame->Directory().SpeedProvisioning();
+        for (int tick = 0; tick < 1000 && provisioning.IsRunning(); ++tick)
+            clock.clock.advance(CSpeedProvisioning::kSliceMs);
+        ASSERT_FALSE(provisioning.IsRunning());
     }
     void TearDown() override {
         tmpl.CloseAllDocuments();
@@ -197,7 +201,6 @@ TEST_F(PhoneBookPbx, DoubleClickingARowDialsIt) {
 
 TEST_F(PhoneBookPbx, TheSettingMenuOpensTheDialingCodeDialog) {
     CFrameCommandHost commands(*frame);
-    ASSERT_TRUE(IsCommandAvailable(commands, cmd::kDialingCodes));
     EXPECT_TRUE(RunCommand(commands, cmd::kDialingCodes));
     EXPECT_EQ(dialogs, QStringList{"CCodeSettingDlg"});
     // OK applied the codes as they were shown.

@@ -6,6 +6,7 @@
 #include "request_fixture.h"
 
 #include "directory/qvnschema.h"
+#include "directory/speedprovisioning.h"
 #include "msg/msg.h"
 #include "session/speedtransfer.h"
 
@@ -57,6 +58,7 @@ protected:
         directory.settings.systemType = 80;
         host.context.systemType = 80;
         ASSERT_TRUE(qvn::OpenQvnDatabase(database, ":memory:", 80));
+        CSpeedProvisioning::Provision(database, {80});
         directory.db = &database;
     }
     // The codes of the requests sent since the last call.

@@ -42,7 +42,7 @@ constexpr std::array<int, 5> kSpeedLabelIds{1168, 1162, 1171, 1163, 1167};
 constexpr std::array<const char*, 5> kSpeedLabelKeys{"#:spd_edit_spdno", "#:spd_edit_spdname",
                                                      "#:spd_edit_phoneno", "#:spd_edit_cono",
                                                      "#:spd_edit_cotype"};
-enum Label { kLabelSpeedNo, kLabelName, kLabelNumber, kLabelCoNo, kLabelCoType };
+enum SpeedLabel { kLabelSpeedNo, kLabelName, kLabelNumber, kLabelCoNo, kLabelCoType };
 constexpr int kChoiceNet = 2;
 constexpr int kChoiceNone = 3;
 constexpr int kSpeedRowHeight = 18;
@@ -202,10 +202,11 @@ void CSpeedSubView::SetupForSystemType() {
     edit_->hide();
     apply_->show();
     delete_->show();
-    // A type whose table does not come with the file gets an empty one.
+    // A table that comes with the file, made when it is missing; the provisioned types' tables
+    // come from the provisioning run.
     if (db::Database* db = host_.Directory().QvnDatabase()) {
         try {
-            qvn::EnsureSpeedTable(*db, host_.Settings().systemType);
+            qvn::EnsureShippedSpeedTable(*db, host_.Settings().systemType);
         } catch (const db::Error&) {
         }
     }
