@@ -18,6 +18,7 @@ constexpr ResourceEntry kResources[] = {
     {res::kCloseCross, ":/art/bitmap_302.svg"},  {res::kLogo, ":/art/bitmap_314.svg"},
     {res::kPartnerLogo, ":/art/bitmap_398.svg"}, {res::kTaskCurrent, ":/art/icon_287.svg"},
     {res::kTaskDone, ":/art/icon_290.svg"},      {res::kTaskPending, ":/art/icon_306.svg"},
+    {res::kTreeImages, ":/art/bitmap_241.svg"},
 };
 
 // The skinned buttons' pictures, as the owners of call, station, CO line and park buttons set

@@ -9,6 +9,7 @@
 namespace res {
 inline constexpr int kMainFrame = 128;   // the program's icon
 inline constexpr int kDialogTitle = 173; // dialog title band, 184 x 26
+inline constexpr int kTreeImages = 241;  // tree pictures, a strip of fifteen 17 x 16 images
 inline constexpr int kTaskCurrent = 287; // task list: the current task, 16 x 16
 inline constexpr int kTaskDone = 290;    // task list: a task done, 16 x 16
 inline constexpr int kCloseCross = 302;  // close button cross, 8 x 7

@@ -8,12 +8,19 @@
 #include "common/wndregistry.h"
 #include "db/database.h"
 #include "directory/qvnschema.h"
+#include "msg/msg.h"
 #include "stations/gui/stagroupsetdlg.h"
 #include "stations/gui/staview.h"
+#include "ui/inplaceedit.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/reportlistctrl.h"
+#include "ui/treeimages.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTreeWidget>
@@ -188,6 +195,58 @@ TEST_F(GroupSetDialog, SearchSelectsTheStationOrTheNamesThatBeginWithTheText) {
     d.SearchEdit()->setText("zed");
     d.OnSearch();
     EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:warning_not_existname_matchednumber")});
+}
+
+TEST_F(GroupSetDialog, TheFieldsAreEntryFieldsAndTheTreeShowsFoldersAndMembers) {
+    Add("201", "Ann", "Sales");
+    CSTAGroupSetDlg d(&db, settings, registry, nullptr);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    const auto press = [](QWidget* w, int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // Enter in the name field adds the group it names.
+    d.NameEdit()->setFocus();
+    d.NameEdit()->setText("Admin");
+    press(d.NameEdit(), Qt::Key_Return);
+    msg::dispatchPosted();
+    EXPECT_EQ(TreeOf(d), (QStringList{"Admin: ", "Sales: 201 /Ann"}));
+    // Tab, Up and Down stay in the field; Esc leaves it for the dialog, which stays open.
+    for (int key : {Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down}) {
+        press(d.NameEdit(), key);
+        EXPECT_EQ(d.focusWidget(), d.NameEdit()) << key;
+    }
+    press(d.NameEdit(), Qt::Key_Escape);
+    EXPECT_NE(d.focusWidget(), d.NameEdit());
+    EXPECT_TRUE(d.isVisible());
+    // Enter in the search field searches.
+    d.SearchEdit()->setFocus();
+    d.SearchEdit()->setText("201");
+    press(d.SearchEdit(), Qt::Key_Return);
+    msg::dispatchPosted();
+    ASSERT_EQ(d.MemberList()->GetItemCount(), 1);
+    EXPECT_TRUE(d.MemberList()->Row(0)->isSelected());
+
+    // The company and the groups show a folder, open while selected; the members a person.
+    const auto picture = [](const QIcon& icon, QIcon::Mode mode) {
+        return icon.pixmap(QSize(treeimages::kWidth, 16), mode)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto image = [](int index) {
+        return treeimages::Image(index).convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage closed = image(treeimages::kClosedFolder);
+    ASSERT_FALSE(closed.isNull());
+    EXPECT_NE(closed, image(treeimages::kOpenFolder));
+    EXPECT_NE(closed, image(treeimages::kMember));
+    QTreeWidgetItem* sales = d.Root()->child(1);
+    for (QTreeWidgetItem* folder : {d.Root(), sales}) {
+        EXPECT_EQ(picture(folder->icon(0), QIcon::Normal), closed);
+        EXPECT_EQ(picture(folder->icon(0), QIcon::Selected), image(treeimages::kOpenFolder));
+    }
+    EXPECT_EQ(picture(sales->child(0)->icon(0), QIcon::Normal), image(treeimages::kMember));
 }
 
 } // namespace stationwindowtest

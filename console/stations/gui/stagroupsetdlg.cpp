@@ -4,15 +4,18 @@
 #include "common/langtable.h"
 #include "common/msgbox.h"
 #include "common/wndregistry.h"
+#include "msg/messages.h"
 #include "ui/captionbar.h"
 #include "ui/dialogskin.h"
+#include "ui/inplaceedit.h"
 #include "ui/msgboxdlg.h"
 #include "ui/reportlistctrl.h"
 #include "ui/skinbutton.h"
+#include "ui/treeimages.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTreeWidget>
 
 namespace stagroupsetdlg_detail {
@@ -21,13 +24,17 @@ constexpr int kAssignKind = 34;
 constexpr int kDeleteKind = 39;
 constexpr int kAssignIcon = 340;
 constexpr int kTitleSubKind = 0;
+// The entry fields' kinds: Enter reports WM_GROUP_MEMBER_ENTER (27) or WM_GROUP_NAME_ENTER (28).
+constexpr int kSearchEditKind = 27;
+constexpr int kNameEditKind = 28;
 
 bool SameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const QString& text) {
+QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const QString& text, const QIcon& icon) {
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
+    item->setIcon(0, icon);
     return item;
 }
 
@@ -52,10 +59,10 @@ CSTAGroupSetDlg::CSTAGroupSetDlg(db::Database* db, const CFrameSettings& setting
     smallClose->setGeometry(469, 5, 18, 17);
     connect(smallClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    nameEdit_ = new QLineEdit(this);
+    nameEdit_ = new CInPlaceEdit(this);
+    nameEdit_->SetEditKind(gsd::kNameEditKind);
     nameEdit_->setObjectName(QString::number(kNameEditId));
     nameEdit_->setGeometry(18, 33, 116, 23);
-    connect(nameEdit_, &QLineEdit::returnPressed, this, &CSTAGroupSetDlg::OnAddGroup);
     CSkinButton* add = NewDialogButton(this, 1100, TranslateKey("#:dlg_grpset_btn_grp"));
     add->setGeometry(142, 33, 70, 23);
     connect(add, &QPushButton::clicked, this, &CSTAGroupSetDlg::OnAddGroup);
@@ -77,10 +84,10 @@ CSTAGroupSetDlg::CSTAGroupSetDlg(db::Database* db, const CFrameSettings& setting
     del->setGeometry(233, 216, 33, 35);
     connect(del, &QPushButton::clicked, this, &CSTAGroupSetDlg::OnDelete);
 
-    searchEdit_ = new QLineEdit(this);
+    searchEdit_ = new CInPlaceEdit(this);
+    searchEdit_->SetEditKind(gsd::kSearchEditKind);
     searchEdit_->setObjectName(QString::number(kSearchEditId));
     searchEdit_->setGeometry(284, 33, 116, 23);
-    connect(searchEdit_, &QLineEdit::returnPressed, this, &CSTAGroupSetDlg::OnSearch);
     CSkinButton* search = NewDialogButton(this, 1101, TranslateKey("#:dlg_grpset_btn_member"));
     search->setGeometry(408, 33, 70, 23);
     connect(search, &QPushButton::clicked, this, &CSTAGroupSetDlg::OnSearch);
@@ -130,11 +137,12 @@ void CSTAGroupSetDlg::FillTree() {
     if (rootName_.isEmpty())
         return;
     root_ = new QTreeWidgetItem(tree_, QStringList{rootName_});
+    root_->setIcon(0, treeimages::GroupIcon());
     for (const StationGroup& g : groups_) {
-        QTreeWidgetItem* group = gsd::NewItem(root_, g.name);
+        QTreeWidgetItem* group = gsd::NewItem(root_, g.name, treeimages::GroupIcon());
         for (const QString& member : g.members)
             if (!member.isEmpty())
-                gsd::NewItem(group, member);
+                gsd::NewItem(group, member, treeimages::MemberIcon());
     }
     root_->setExpanded(true);
 }
@@ -202,7 +210,7 @@ void CSTAGroupSetDlg::OnAddGroup() {
     } else if (Confirm("#:confirm_msg_insert_group")) {
         groups_.push_back({name, {}});
         if (root_)
-            gsd::NewItem(root_, name);
+            gsd::NewItem(root_, name, treeimages::GroupIcon());
     }
     SortTree();
     nameEdit_->setFocus();
@@ -313,7 +321,7 @@ void CSTAGroupSetDlg::OnAssign() {
     }
     for (const QString& text : texts) {
         group->members << text;
-        gsd::NewItem(target, text);
+        gsd::NewItem(target, text, treeimages::MemberIcon());
     }
     target->setExpanded(true);
     SortTree();
@@ -359,6 +367,19 @@ void CSTAGroupSetDlg::OnDelete() {
         delete item;
     }
     SortTree();
+}
+
+intptr_t CSTAGroupSetDlg::onMessage(const msg::Message& m) {
+    switch (m.id) {
+    case msg::WM_GROUP_NAME_ENTER:
+        OnAddGroup();
+        return 1;
+    case msg::WM_GROUP_MEMBER_ENTER:
+        OnSearch();
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 bool CSTAGroupSetDlg::eventFilter(QObject* watched, QEvent* e) {

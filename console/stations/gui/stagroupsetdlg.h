@@ -6,9 +6,13 @@
 // a group or all groups. Each change is written to the phone book at once and shows in the tree
 // only when the write succeeded; a failed write is told.
 //
+// The name and search fields are the console's entry fields (kinds 28 and 27): Enter adds the
+// group or searches, Tab, Up and Down stay in the field, Esc leaves it for the dialog.
+//
 // Pop-up 0 of the window registry while it exists. Run modally (modal::run); it ends with the
 // close buttons. GUI thread only.
 
+#include "msg/msg.h"
 #include "stations/stationgroupbook.h"
 
 #include <QDialog>
@@ -19,9 +23,9 @@
 #include <vector>
 
 class CCaptionBar;
+class CInPlaceEdit;
 class CReportListCtrl;
 class CWndRegistry;
-class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct CFrameSettings;
@@ -32,7 +36,7 @@ namespace dialogskin {
 class SkinnedLook;
 }
 
-class CSTAGroupSetDlg : public QDialog {
+class CSTAGroupSetDlg : public QDialog, public msg::MessageTarget {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 238;
@@ -48,8 +52,8 @@ public:
     QTreeWidget* Tree() const { return tree_; }
     QTreeWidgetItem* Root() const { return root_; }
     CReportListCtrl* MemberList() const { return list_; }
-    QLineEdit* NameEdit() const { return nameEdit_; }
-    QLineEdit* SearchEdit() const { return searchEdit_; }
+    CInPlaceEdit* NameEdit() const { return nameEdit_; }
+    CInPlaceEdit* SearchEdit() const { return searchEdit_; }
     const std::vector<StationGroup>& Groups() const { return groups_; }
 
     // The buttons' work (Enter in the name edit adds, in the search edit searches; Delete in
@@ -58,6 +62,10 @@ public:
     void OnSearch();
     void OnAssign();
     void OnDelete();
+
+    // Enter in the name field (WM_GROUP_NAME_ENTER) and in the search field
+    // (WM_GROUP_MEMBER_ENTER).
+    intptr_t onMessage(const msg::Message& m) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -86,8 +94,8 @@ private:
     QTreeWidget* tree_ = nullptr;
     QTreeWidgetItem* root_ = nullptr;
     CReportListCtrl* list_ = nullptr;
-    QLineEdit* nameEdit_ = nullptr;
-    QLineEdit* searchEdit_ = nullptr;
+    CInPlaceEdit* nameEdit_ = nullptr;
+    CInPlaceEdit* searchEdit_ = nullptr;
     int sortColumn_ = -1;
     bool ascending_ = true;
     std::unique_ptr<dialogskin::SkinnedLook> look_;
