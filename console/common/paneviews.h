@@ -1,7 +1,8 @@
 #pragma once
 // What the application object and the main frame call on the windows of other subsystems while
 // they start, lay out and show the panes, and what windows of one subsystem ask of another's
-// (each found in its registry slot). A window that is not built yet is simply not asked.
+// (each found in its registry slot). A window that does not exist at the time is simply not
+// asked.
 
 #include "common/framesettings.h"
 

@@ -4,7 +4,6 @@
 
 namespace commanddefs {
 
-using N = CommandNeeds;
 constexpr unsigned L = kGuardLogOn;
 constexpr unsigned Le = kGuardLogOnError;
 constexpr unsigned R = kGuardNotLoggedOn;
@@ -13,57 +12,54 @@ constexpr unsigned Pl = kGuardAdminWhenLocked;
 
 constexpr CommandDef kCommands[] = {
     // File
-    {cmd::kLogOnOff, kLogOnOffText, kGuardNone, N::Nothing},
-    {cmd::kNewDatabase, "#:menu_file_new_mdb", kGuardNone, N::Nothing},
-    {cmd::kNewSheet, "#:menu_file_new_excel", kGuardNone, N::Workbooks},
-    {cmd::kImportOutlookContacts, "#:menu_file_import_outlook_contact", kGuardNone,
-     N::ContactExchange},
-    {cmd::kImportOutlookSchedule, "#:menu_file_import_outlook_schedule", kGuardNone,
-     N::ContactExchange},
-    {cmd::kImportGoldMine, "#:menu_file_import_goldmine", R, N::ContactExchange},
-    {cmd::kImportAct, "#:menu_file_import_act", R, N::ContactExchange},
-    {cmd::kImportDatabase, "#:menu_file_import_mdb", kGuardNone, N::ContactExchange},
-    {cmd::kImportExcel, "#:menu_file_import_excel", kGuardNone, N::Workbooks},
-    {cmd::kExportOutlookContacts, "#:menu_file_export_outlook_contact", kGuardNone,
-     N::ContactExchange},
-    {cmd::kExportGoldMine, "#:menu_file_export_goldmine", R, N::ContactExchange},
-    {cmd::kExportAct, "#:menu_file_export_act", R, N::ContactExchange},
-    {cmd::kExportDatabase, "#:menu_file_export_mdb", kGuardNone, N::ContactExchange},
-    {cmd::kExportExcel, "#:menu_file_export_excel", kGuardNone, N::Workbooks},
-    {cmd::kPageSetup, "#:menu_file_page", kGuardNone, N::LogBookPrinting},
-    {cmd::kPrint, "#:menu_file_print", kGuardNone, N::LogBookPrinting},
-    {cmd::kExit, "#:menu_file_exit_program", kGuardNone, N::Nothing},
+    {cmd::kLogOnOff, kLogOnOffText, kGuardNone},
+    {cmd::kNewDatabase, "#:menu_file_new_mdb", kGuardNone},
+    {cmd::kNewSheet, "#:menu_file_new_excel", kGuardNone},
+    {cmd::kImportOutlookContacts, "#:menu_file_import_outlook_contact", kGuardNone},
+    {cmd::kImportOutlookSchedule, "#:menu_file_import_outlook_schedule", kGuardNone},
+    {cmd::kImportGoldMine, "#:menu_file_import_goldmine", R},
+    {cmd::kImportAct, "#:menu_file_import_act", R},
+    {cmd::kImportDatabase, "#:menu_file_import_mdb", kGuardNone},
+    {cmd::kImportExcel, "#:menu_file_import_excel", kGuardNone},
+    {cmd::kExportOutlookContacts, "#:menu_file_export_outlook_contact", kGuardNone},
+    {cmd::kExportGoldMine, "#:menu_file_export_goldmine", R},
+    {cmd::kExportAct, "#:menu_file_export_act", R},
+    {cmd::kExportDatabase, "#:menu_file_export_mdb", kGuardNone},
+    {cmd::kExportExcel, "#:menu_file_export_excel", kGuardNone},
+    {cmd::kPageSetup, "#:menu_file_page", kGuardNone},
+    {cmd::kPrint, "#:menu_file_print", kGuardNone},
+    {cmd::kExit, "#:menu_file_exit_program", kGuardNone},
     // Tool
-    {cmd::kStationName, "#:menu_tool_stn_name_change", L, N::FeatureDialogs},
-    {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L, N::FeatureDialogs},
-    {cmd::kPaging, "#:menu_tool_paging", L, N::FeatureDialogs},
-    {cmd::kMusic, "#:menu_tool_music", L, N::FeatureDialogs},
-    {cmd::kDateTime, "#:menu_tool_date_time", L, N::FeatureDialogs},
-    {cmd::kKeysetSms, "#:menu_tool_k_sms", L, N::SmsWindows},
-    {cmd::kMobileSms, "#:menu_tool_mobile_sms", kGuardNone, N::SmsWindows},
-    {cmd::kPstnSms, "#:menu_tool_pstn_sms", L, N::SmsWindows},
-    {cmd::kChangeCos, "#:menu_tool_change_cos", L | Pl, N::FeatureDialogs},
-    {cmd::kTemporaryCos, "#:menu_tool_temp_cos", L | Pl, N::FeatureDialogs},
-    {cmd::kRangeCancel, "#:menu_tool_qvn_cancel", L | P, N::FeatureDialogs},
-    {cmd::kPrepaidCall, "#:menu_tool_prepaid_call", Le, N::FeatureDialogs},
-    {cmd::kConferenceRooms, "#:menu_tool_conf_room", L, N::FeatureDialogs},
-    {cmd::kCOLineState, "#:menu_tool_coline_status", L, N::Nothing},
-    {cmd::kAuthCode, "#:menu_tool_auth_code_set", L | P, N::FeatureDialogs},
+    {cmd::kStationName, "#:menu_tool_stn_name_change", L},
+    {cmd::kPreselectedMessage, "#:menu_tool_msg_type", L},
+    {cmd::kPaging, "#:menu_tool_paging", L},
+    {cmd::kMusic, "#:menu_tool_music", L},
+    {cmd::kDateTime, "#:menu_tool_date_time", L},
+    {cmd::kKeysetSms, "#:menu_tool_k_sms", L},
+    {cmd::kMobileSms, "#:menu_tool_mobile_sms", kGuardNone},
+    {cmd::kPstnSms, "#:menu_tool_pstn_sms", L},
+    {cmd::kChangeCos, "#:menu_tool_change_cos", L | Pl},
+    {cmd::kTemporaryCos, "#:menu_tool_temp_cos", L | Pl},
+    {cmd::kRangeCancel, "#:menu_tool_qvn_cancel", L | P},
+    {cmd::kPrepaidCall, "#:menu_tool_prepaid_call", Le},
+    {cmd::kConferenceRooms, "#:menu_tool_conf_room", L},
+    {cmd::kCOLineState, "#:menu_tool_coline_status", L},
+    {cmd::kAuthCode, "#:menu_tool_auth_code_set", L | P},
     // Setting
-    {cmd::kCustomMessage, "#:menu_setting_custom_message", L, N::FeatureDialogs},
-    {cmd::kWakeUp, "#:menu_setting_wakeup_setting", L, N::FeatureDialogs},
-    {cmd::kVoiceMailGreeting, "#:menu_setting_record_vmib", L, N::FeatureDialogs},
-    {cmd::kSendMail, "#:menu_setting_send_mail", kGuardNone, N::ContactExchange},
-    {cmd::kGroupSetting, "#:menu_setting_group_setting", kGuardNone, N::StationDialogs},
-    {cmd::kSelectStations, "#:menu_setting_selectstn_toshow", Le, N::StationDialogs},
-    {cmd::kFlexButtons, "#:menu_setting_flex_setting", L | Pl, N::FeatureDialogs},
-    {cmd::kDialingCodes, "#:menu_setting_code_setting", kGuardNone, N::DialingCodes},
-    {cmd::kKeyMap, "#:menu_setting_keymap", kGuardNone, N::OptionDialogs},
-    {cmd::kCustomize, "#:menu_setting_customize", kGuardNone, N::OptionDialogs},
-    {cmd::kOptions, "#:menu_setting_option", kGuardNone, N::OptionDialogs},
+    {cmd::kCustomMessage, "#:menu_setting_custom_message", L},
+    {cmd::kWakeUp, "#:menu_setting_wakeup_setting", L},
+    {cmd::kVoiceMailGreeting, "#:menu_setting_record_vmib", L},
+    {cmd::kSendMail, "#:menu_setting_send_mail", kGuardNone},
+    {cmd::kGroupSetting, "#:menu_setting_group_setting", kGuardNone},
+    {cmd::kSelectStations, "#:menu_setting_selectstn_toshow", Le},
+    {cmd::kFlexButtons, "#:menu_setting_flex_setting", L | Pl},
+    {cmd::kDialingCodes, "#:menu_setting_code_setting", kGuardNone},
+    {cmd::kKeyMap, "#:menu_setting_keymap", kGuardNone},
+    {cmd::kCustomize, "#:menu_setting_customize", kGuardNone},
+    {cmd::kOptions, "#:menu_setting_option", kGuardNone},
     // Help
-    {cmd::kHelp, "#:menu_help", kGuardNone, N::Nothing},
-    {cmd::kAbout, "#:menu_about_pcqvn", kGuardNone, N::Nothing},
+    {cmd::kHelp, "#:menu_help", kGuardNone},
+    {cmd::kAbout, "#:menu_about_pcqvn", kGuardNone},
 };
 static_assert(std::size(kCommands) == 45);
 
@@ -188,14 +184,9 @@ std::span<const MenuItemDef> MenuItems(int menuId) {
     }
 }
 
-bool IsCommandAvailable(const ICommandHost& host, uint32_t id) {
-    const CommandDef* c = FindCommand(id);
-    return c && host.Has(c->needs);
-}
-
 bool RunCommand(ICommandHost& host, uint32_t id) {
     const CommandDef* c = FindCommand(id);
-    if (!c || !host.Has(c->needs))
+    if (!c)
         return false;
     const bool loggedOn = host.IsLoggedOn();
     if ((c->guards & kGuardLogOn) && !loggedOn) {

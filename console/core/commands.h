@@ -1,9 +1,8 @@
 #pragma once
-// The menu strip's commands: their ids, the menus that hold them, the guards each one runs
-// before it acts and what it needs of windows that come later. RunCommand carries a command out
-// through a host: the guards in their fixed order (the log-on check first, the administrator
-// password after it), then the host's action. A command whose window is not built is shown
-// disabled and does nothing, whatever road (menu or key) it comes by.
+// The menu strip's commands: their ids, the menus that hold them and the guards each one runs
+// before it acts. RunCommand carries a command out through a host: the guards in their fixed
+// order (the log-on check first, the administrator password after it), then the host's action.
+// Every item is always enabled; a command that cannot run now says why.
 
 #include "ui/menudefs.h"
 
@@ -81,25 +80,10 @@ enum CommandGuard : unsigned {
     kGuardAdminWhenLocked = 0x10, // the administrator password while the lock is on
 };
 
-// What a command needs of windows other parts of the program bring. Until the host has it,
-// the command is disabled.
-enum class CommandNeeds : uint8_t {
-    Nothing,
-    ContactExchange, // the contact converter and the e-mail dialog
-    Workbooks,       // the phone book's workbook exchange
-    LogBookPrinting, // the call log's print job and the printer set-up
-    FeatureDialogs,  // the PBX feature dialogs
-    SmsWindows,      // the SMS window and its dialogs
-    StationDialogs,  // the station group setting and station selection dialogs
-    DialingCodes,    // the dialing-code setting dialog
-    OptionDialogs,   // the option, customize and key map dialogs
-};
-
 struct CommandDef {
     uint32_t id;
     const char* key; // the menu item's language key
     unsigned guards;
-    CommandNeeds needs;
 };
 
 // The 45 commands of the menus, in menu order.
@@ -121,7 +105,6 @@ class ICommandHost {
 public:
     virtual ~ICommandHost() = default;
     virtual bool IsLoggedOn() const = 0;
-    virtual bool Has(CommandNeeds needs) const = 0;
     virtual void ShowBox(const QString& titleKey, const QString& textKey) = 0;
     // The administrator password gate: asks when `always` or while the lock is on and shows a
     // refusal itself; true when the command may go on.
@@ -130,7 +113,5 @@ public:
     virtual void Perform(uint32_t command) = 0;
 };
 
-// Whether the host has what the command needs (false for an unknown id).
-bool IsCommandAvailable(const ICommandHost& host, uint32_t id);
 // Runs the guards and, when they pass, the action; true when the action ran.
 bool RunCommand(ICommandHost& host, uint32_t id);

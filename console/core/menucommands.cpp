@@ -37,24 +37,6 @@ constexpr unsigned kMenuLayoutBit = 0x100;
 
 } // namespace menucommands
 
-bool FrameHas(const CMainFrame& frame, CommandNeeds needs) {
-    switch (needs) {
-    case CommandNeeds::Nothing:
-    case CommandNeeds::ContactExchange:
-    case CommandNeeds::StationDialogs:
-    case CommandNeeds::SmsWindows:
-    case CommandNeeds::DialingCodes:
-    case CommandNeeds::Workbooks:
-        return true;
-    case CommandNeeds::LogBookPrinting:
-        return frame.GetView(wnd::kViewLogBookSub) != nullptr;
-    case CommandNeeds::OptionDialogs:
-    case CommandNeeds::FeatureDialogs:
-        return true;
-    }
-    return false;
-}
-
 bool CFrameCommandHost::IsLoggedOn() const {
     return frame_.IsLoggedOn();
 }
@@ -195,7 +177,6 @@ void CFrameCommandHost::Perform(uint32_t command) {
         OpenAuthCodeDialog(frame_);
         return;
     default:
-        // The commands whose windows are not built are never available, so never performed.
         break;
     }
 }

@@ -1,21 +1,17 @@
 #pragma once
 // The menu strip's commands as the running program carries them out: the frame's session,
-// windows and services behind ICommandHost, and which windows of the commands are built.
+// windows and services behind ICommandHost.
 
 #include "core/commands.h"
 #include "core/menuwnd.h"
 
 class CMainFrame;
 
-// Whether the program has the windows a command or button needs.
-bool FrameHas(const CMainFrame& frame, CommandNeeds needs);
-
 class CFrameCommandHost : public IMenuStripHost {
 public:
     explicit CFrameCommandHost(CMainFrame& frame) : frame_(frame) {}
 
     bool IsLoggedOn() const override;
-    bool Has(CommandNeeds needs) const override { return FrameHas(frame_, needs); }
     void ShowBox(const QString& titleKey, const QString& textKey) override;
     bool PassAdminGate(bool always) override;
     void Perform(uint32_t command) override;

@@ -59,10 +59,7 @@ void CMenuView::CreateButtons() {
         menu->SetImageSize(16, 16);
         menu->SetMaskColour(0xFF00FF);
         menu->SetLoggedOnQuery([this] { return host_.IsLoggedOn(); });
-        if (VemoMenu* shown = menu->GetSubMenu(0))
-            EnableItems(*shown);
         button->SetPopupMenu(menu.release(), this, false);
-        button->SetMenuNotify(this, msg::WM_MENU_OPENING, i);
         for (int slot : {0, 2, 4})
             button->SetColor(slot, kFace, false);
         for (int slot : {1, 3, 5})
@@ -107,21 +104,12 @@ void CMenuView::LayoutPane(int, int, int) {
     SetMenuTexts();
 }
 
-void CMenuView::EnableItems(VemoMenu& menu) {
-    for (const CommandDef& c : MenuCommands())
-        menu.EnableMenuItem(c.id, IsCommandAvailable(host_, c.id));
-}
-
 intptr_t CMenuView::onMessage(const msg::Message& m) {
     switch (m.id) {
     case msg::WM_COMMAND:
         // The upper tool bar's recorder command reaches the strip too and does nothing here.
         if (uint32_t(m.wParam) != cmd::kRecorder)
             RunCommand(host_, uint32_t(m.wParam));
-        return 0;
-    case msg::WM_MENU_OPENING:
-        if (auto* menu = reinterpret_cast<VemoMenu*>(m.wParam))
-            EnableItems(*menu);
         return 0;
     default:
         return 0;

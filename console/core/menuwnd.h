@@ -1,9 +1,8 @@
 #pragma once
 // The menu strip: the thin window across the top of the main window with the four title
 // buttons File, Tool, Setting and Help. Each drops its menu; the chosen command comes back to
-// the strip, which runs it with its guards (core/commands.h). Items of commands whose windows
-// are not built are shown disabled. The Help menu holds the help item too while the
-// administrator lock is on.
+// the strip, which runs it with its guards (core/commands.h); every item is always enabled. The
+// Help menu holds the help item too while the administrator lock is on.
 //
 // View 13 of the window registry while it exists. GUI thread only.
 
@@ -59,7 +58,7 @@ public:
 
     // IPaneView: the captions follow the language on every layout.
     void LayoutPane(int width, int height, int stationFlag) override;
-    // WM_COMMAND: a command of the menus; the strip's own menu-opening notice.
+    // WM_COMMAND: a command of the menus.
     intptr_t onMessage(const msg::Message& m) override;
 
 protected:
@@ -68,8 +67,6 @@ protected:
 private:
     void CreateButtons();
     void DeleteButtons();
-    // Every item of the shown menu enabled by whether its command can run.
-    void EnableItems(VemoMenu& menu);
 
     IMenuStripHost& host_;
     std::array<CSkinButton*, 4> buttons_{};

@@ -55,7 +55,6 @@ public:
           }) {}
 
     IRequestContext& Requests() override { return frame_.Session(); }
-    bool Has(CommandNeeds needs) const override { return FrameHas(frame_, needs); }
     int WakeupOrRecorder() const override { return frame_.Settings().wakeupOrRecorder; }
     int NameOrder() const override { return frame_.Settings().nameOrder; }
     QString UserType() const override { return CQVNApp::GetUserType(); }

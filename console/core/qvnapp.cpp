@@ -84,7 +84,6 @@ void CQVNApp::LoadSettings(CFrameSettings& s) {
 
 void CQVNApp::SaveSettings(CFrameSettings& s) {
     SetInt(keys::LangMode, langMode_);
-    AskColumnOrders(s);
     settingstable::SaveProfile(profile(), s);
     SetLogonMethodType(0);
     profile().sync();
@@ -97,18 +96,6 @@ void CQVNApp::ApplyColumnOrder(CFrameSettings& s, int list, const QString& order
 
 QString CQVNApp::FormatColumnOrder(const std::vector<int32_t>& order) {
     return settingstable::FormatColumnOrder(order);
-}
-
-void CQVNApp::AskColumnOrders(CFrameSettings& s) {
-    if (columnLists_) {
-        for (int list = 0; list < 4; ++list)
-            columnLists_->SaveColumnOrder(static_cast<ColumnList>(list), s);
-    }
-}
-
-void CQVNApp::SaveColumnOrders(CFrameSettings& s) {
-    AskColumnOrders(s);
-    settingstable::SaveGroup(profile(), s, Group::ColumnOrders);
 }
 
 bool CQVNApp::SetAutoStart() {

@@ -30,14 +30,6 @@ public:
     virtual bool SetupAccelerators(CMainFrame& frame) = 0;
 };
 
-// The lists whose column order is saved: each copies its header's count and order into the
-// frame settings when asked (a list without a header leaves them alone).
-class IColumnOrderLists {
-public:
-    virtual ~IColumnOrderLists() = default;
-    virtual void SaveColumnOrder(ColumnList list, CFrameSettings& settings) = 0;
-};
-
 class CQVNApp : public IAppServices {
 public:
     CQVNApp();
@@ -115,13 +107,11 @@ public:
     // Reads the language mode and the rows (absent values take their defaults, written back
     // where the row says so), then takes the SMS settings in force for this run.
     void LoadSettings(CFrameSettings& s);
-    // Asks the lists for their column orders, then writes the language mode, every row but the
-    // flags, and the log-on method (0).
+    // Writes the language mode, every row but the flags (the lists' column orders as the lists
+    // left them in the settings), and the log-on method (0).
     void SaveSettings(CFrameSettings& s);
     // Applies a stored column order when its count matches the list and it is a permutation.
     static void ApplyColumnOrder(CFrameSettings& s, int list, const QString& order);
-    // Asks the lists for their column orders and writes the four.
-    void SaveColumnOrders(CFrameSettings& s);
     static QString FormatColumnOrder(const std::vector<int32_t>& order);
 
     // Start with the desktop session (both report success).
@@ -137,10 +127,8 @@ public:
     int LangMode() const override { return langMode_; }
     int ShowMsgBox(const QString& message, const QString& title, int style) override;
     void SetLangMode(int mode) { langMode_ = mode; }
-    void SetColumnOrderLists(IColumnOrderLists* lists) { columnLists_ = lists; }
 
 private:
-    void AskColumnOrders(CFrameSettings& s);
     void StartDatabaseCheck();
     void ExportFullCallLog();
     void OnDatabaseChecked(const CDatabaseCheck::Outcome& outcome, bool atClose);
@@ -157,7 +145,6 @@ private:
     bool damaged_ = false; // the check found the file damaged: it is not compacted
     int64_t checkMs_ = 0;
     int64_t checkCpuMs_ = 0;
-    IColumnOrderLists* columnLists_ = nullptr;
     std::unique_ptr<appservices::Scope> services_;
     std::unique_ptr<CSingleInstance> instance_;
     std::array<std::unique_ptr<CDocTemplate>, 14> templates_;

@@ -20,36 +20,31 @@ struct ButtonDef {
     uint32_t command;
     int bitmaps[3]; // as SetBitmaps takes them; 0 for the log button, set by the state
     const char* caption;
-    CommandNeeds needs;
 };
 
-using N = CommandNeeds;
 using V = CToolupView;
 
-constexpr ButtonDef kMyStatusButton{
-    V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus", N::FeatureDialogs};
-constexpr ButtonDef kWakeUpButton{
-    V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup", N::FeatureDialogs};
-constexpr ButtonDef kRecorderButton{
-    V::kRecorder, {375, 375, 375}, "#:toolbar_up_recorder", N::Nothing};
-constexpr ButtonDef kSmsButton{V::kSms, {189, 189, 189}, "#:toolbar_up_sms", N::SmsWindows};
-constexpr ButtonDef kLogButton{V::kLogOnOff, {0, 0, 0}, nullptr, N::Nothing};
+constexpr ButtonDef kMyStatusButton{V::kMyStatus, {190, 190, 190}, "#:toolbar_up_mystatus"};
+constexpr ButtonDef kWakeUpButton{V::kWakeUp, {191, 191, 191}, "#:toolbar_up_wakeup"};
+constexpr ButtonDef kRecorderButton{V::kRecorder, {375, 375, 375}, "#:toolbar_up_recorder"};
+constexpr ButtonDef kSmsButton{V::kSms, {189, 189, 189}, "#:toolbar_up_sms"};
+constexpr ButtonDef kLogButton{V::kLogOnOff, {0, 0, 0}, nullptr};
 
 constexpr ButtonDef kStandardSet[] = {
     kMyStatusButton,
     kWakeUpButton,
-    {V::kPaging, {187, 187, 187}, "#:toolbar_up_paging", N::FeatureDialogs},
+    {V::kPaging, {187, 187, 187}, "#:toolbar_up_paging"},
     kSmsButton,
-    {V::kEmail, {186, 186, 186}, "#:toolbar_up_email", N::Nothing},
-    {V::kPrint, {188, 188, 188}, "#:toolbar_up_print", N::LogBookPrinting},
+    {V::kEmail, {186, 186, 186}, "#:toolbar_up_email"},
+    {V::kPrint, {188, 188, 188}, "#:toolbar_up_print"},
     kLogButton,
 };
 constexpr ButtonDef kPagingSet[] = {
     kMyStatusButton,
     kWakeUpButton,
-    {V::kInternalPaging, {187, 187, 187}, "#:toolbar_up_internal_paging", N::Nothing},
-    {V::kExternalPaging, {187, 186, 186}, "#:toolbar_up_external_paging", N::Nothing},
-    {V::kSystemPaging, {187, 188, 188}, "#:toolbar_Up_systemall_paging", N::Nothing},
+    {V::kInternalPaging, {187, 187, 187}, "#:toolbar_up_internal_paging"},
+    {V::kExternalPaging, {187, 186, 186}, "#:toolbar_up_external_paging"},
+    {V::kSystemPaging, {187, 188, 188}, "#:toolbar_Up_systemall_paging"},
     kSmsButton,
     kLogButton,
 };
@@ -104,8 +99,6 @@ void CToolupView::CreateButtons() {
         button->SetColor(4, kFace, false);
         for (int slot : {1, 3, 5})
             button->SetColor(slot, 0x000000, false);
-        // A button whose window is not built yet stays disabled.
-        button->setEnabled(host_.Has(d.needs));
         const uint32_t command = d.command;
         connect(button, &QPushButton::clicked, this, [this, command] { OnCommand(command); });
         button->show();
@@ -182,8 +175,6 @@ bool CToolupView::OnCommand(uint32_t command) {
     IRequestContext& requests = host_.Requests();
     switch (command) {
     case kMyStatus:
-        if (!host_.Has(toolup::N::FeatureDialogs))
-            return true;
         if (!requests.IsLoggedOn()) {
             host_.ShowBox("#:title_error", "#:warning_not_logon");
             return true;
@@ -211,8 +202,7 @@ bool CToolupView::OnCommand(uint32_t command) {
         SendFeatureEvent(8);
         return true;
     case kPrint:
-        if (host_.Has(toolup::N::LogBookPrinting))
-            host_.PrintCallLog();
+        host_.PrintCallLog();
         return true;
     case kSms:
         // The console's own user type sends to key sets, every other to mobiles.

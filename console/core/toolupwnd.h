@@ -2,13 +2,11 @@
 // The upper tool bar: the row of large picture buttons under the menu strip: own status,
 // wake-up calls or the call recorder, paging, SMS, e-mail, printing the call log and log on /
 // log off. On a computer whose user language is English (Australia) paging takes three
-// buttons (internal, external, system-wide) in place of paging, e-mail and print. Buttons whose
-// windows are not built yet are shown disabled.
+// buttons (internal, external, system-wide) in place of paging, e-mail and print.
 //
 // View 14 of the window registry while it exists. GUI thread only.
 
 #include "common/paneviews.h"
-#include "core/commands.h"
 #include "msg/msg.h"
 
 #include <QString>
@@ -29,7 +27,6 @@ public:
     virtual ~IToolupHost() = default;
     // The requests, with the session facts (logged on, the console number in use).
     virtual IRequestContext& Requests() = 0;
-    virtual bool Has(CommandNeeds needs) const = 0;
     // The "IsViewWakeupOrRecorder" window mode: 90 shows the wake-up button, else the recorder.
     virtual int WakeupOrRecorder() const = 0;
     virtual int NameOrder() const = 0;

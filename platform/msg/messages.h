@@ -26,7 +26,7 @@ constexpr uint32_t WM_BLF_CONNECTED = 0x425;      // the connection was started
 constexpr uint32_t WM_BLF_CONNECT_FAILED = 0x426; // the port, the connection or the greeting failed
 // The SMS window (view 7). Before a FILL, its DLG (wParam 0) opens the dialog the window's
 // selection goes to. A DLG's wParam is the page: 0 send, 1 received (newest message shown).
-constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429;       // key-set SMS dialog (wParam 1: one arrived)
+constexpr uint32_t WM_SMS_KEYSET_NEW = 0x429; // key-set SMS dialog (wParam 1: one arrived)
 constexpr uint32_t WM_SMS_KEYSET_DLG = WM_SMS_KEYSET_NEW;
 constexpr uint32_t WM_SMS_KEYSET_DLG_CLOSE = 0x42A; // the key-set SMS dialog asks to close
 constexpr uint32_t WM_SMS_KEYSET_FILL = 0x42B;      // wParam the source of the recipients
@@ -34,7 +34,7 @@ constexpr uint32_t WM_SMS_MOBILE_NEW = 0x42C;       // mobile SMS dialog (wParam
 constexpr uint32_t WM_SMS_MOBILE_DLG = WM_SMS_MOBILE_NEW;
 constexpr uint32_t WM_SMS_MOBILE_DLG_CLOSE = 0x42D; // the mobile SMS dialog asks to close
 constexpr uint32_t WM_SMS_MOBILE_FILL = 0x42E;      // wParam the source of the recipients
-constexpr uint32_t WM_LIST_DELETE = 0x42F;        // Delete pressed in a sortable list
+constexpr uint32_t WM_LIST_DELETE = 0x42F;          // Delete pressed in a sortable list
 // The station groups changed: the group strip builds its groups again.
 constexpr uint32_t WM_GROUP_SELECTION_CHANGED = 0x430;
 constexpr uint32_t WM_GROUP_MEMBER_ENTER = 0x432; // Enter in an edit of kind 27
@@ -81,12 +81,10 @@ constexpr uint32_t WM_RX_FRAME_WATCH = 0x4EC;
 constexpr uint32_t WM_DB_CHECK_DONE = 0x4ED;
 
 // Numbers of our own, not seen outside the process.
-constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;   // station document: show a PBX result box later
-constexpr uint32_t WM_RESULT_BOXES = 0x4E1;     // the session's boxes, after the work in hand
+constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;  // station document: show a PBX result box later
+constexpr uint32_t WM_RESULT_BOXES = 0x4E1;    // the session's boxes, after the work in hand
 constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;    // the trace view scrolls once after a burst of lines
 constexpr uint32_t WM_BLF_ENDED = 0x4E3;       // a busy-lamp thread ended: wParam its identifier
 constexpr uint32_t WM_DEFERRED_NOTICE = 0x4E4; // notice boxes queued during other work
 constexpr uint32_t WM_LOGON_PASSWORD = 0x4E5;  // a refused log-on's password dialog, after the walk
-// A skinned button's menu is about to open: wParam the menu (VemoMenu*), lParam the button's.
-constexpr uint32_t WM_MENU_OPENING = 0x4F4;
 } // namespace msg

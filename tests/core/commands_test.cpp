@@ -1,6 +1,6 @@
 // The menu strip's commands: every command's guards against the log-on state, the
-// administrator lock and the password's answer; commands whose windows are not built; the
-// menus that hold them; and the strip that shows them.
+// administrator lock and the password's answer; an id that is no command; the menus that hold
+// them; and the strip that shows them, every item enabled.
 
 #include "common/langtable.h"
 #include "core/commands.h"
@@ -23,7 +23,6 @@ namespace commandstest {
 // or with the lock on) and answers as told.
 struct RecordingHost : IMenuStripHost {
     bool IsLoggedOn() const override { return loggedOn; }
-    bool Has(CommandNeeds needs) const override { return !missing.contains(needs); }
     void ShowBox(const QString& titleKey, const QString& textKey) override {
         boxes.push_back(titleKey + " " + textKey);
     }
@@ -40,7 +39,6 @@ struct RecordingHost : IMenuStripHost {
     bool loggedOn = false;
     bool lockOn = false;
     bool passwordRight = true;
-    std::set<CommandNeeds> missing;
     std::vector<QString> boxes;
     std::vector<uint32_t> performed;
     int passwordAsks = 0;
@@ -102,23 +100,11 @@ TEST(MenuCommands, EveryCommandRunsItsGuardsInOrder) {
     }
 }
 
-TEST(MenuCommands, ACommandWhoseWindowIsNotBuiltDoesNothing) {
+TEST(MenuCommands, AnIdThatIsNoCommandDoesNothing) {
     RecordingHost host;
-    host.missing = {CommandNeeds::FeatureDialogs, CommandNeeds::ContactExchange};
-    // Logged off, a guarded command would warn: unavailable, it is silent.
-    std::vector<uint32_t> missing{cmd::kImportGoldMine};
-    for (const CommandDef& c : MenuCommands())
-        if (c.needs == CommandNeeds::FeatureDialogs)
-            missing.push_back(c.id);
-    for (uint32_t id : missing) {
-        EXPECT_FALSE(IsCommandAvailable(host, id));
-        EXPECT_FALSE(RunCommand(host, id));
-    }
+    EXPECT_FALSE(RunCommand(host, 12345));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(host.performed.empty());
-    EXPECT_EQ(host.passwordAsks, 0);
-    EXPECT_TRUE(IsCommandAvailable(host, cmd::kAbout));
-    EXPECT_FALSE(RunCommand(host, 12345)); // not a command
 }
 
 TEST(MenuCommands, EachCommandIsInTheMenusOnce) {
@@ -186,20 +172,13 @@ TEST_F(MenuStrip, TheLogOnItemFollowsTheState) {
     EXPECT_EQ(file->DisplayText(*item), TranslateKey("#:menu_file_log_off"));
 }
 
-TEST_F(MenuStrip, ItemsOfCommandsWithoutTheirWindowsAreDisabled) {
-    host.missing = {CommandNeeds::ContactExchange, CommandNeeds::SmsWindows};
+TEST_F(MenuStrip, EveryItemIsEnabled) {
+    host.loggedOn = false;
     CMenuView view(host);
-    VemoMenu* file = view.ButtonMenu(0);
-    EXPECT_FALSE(file->FindItemByCommand(cmd::kImportGoldMine)->action->isEnabled());
-    EXPECT_TRUE(file->FindItemByCommand(cmd::kNewDatabase)->action->isEnabled());
-    EXPECT_TRUE(file->FindItemByCommand(cmd::kLogOnOff)->action->isEnabled());
-    VemoMenu* tool = view.ButtonMenu(1);
-    EXPECT_FALSE(tool->FindItemByCommand(cmd::kMobileSms)->action->isEnabled());
-    EXPECT_TRUE(tool->FindItemByCommand(cmd::kCOLineState)->action->isEnabled());
-    // The window comes: the next opening of the menu enables the item.
-    host.missing.clear();
-    msg::sendMessage(&view, msg::WM_MENU_OPENING, reinterpret_cast<uintptr_t>(tool), 1);
-    EXPECT_TRUE(tool->FindItemByCommand(cmd::kMobileSms)->action->isEnabled());
+    for (int button = 0; button < 4; ++button)
+        for (const CommandDef& c : MenuCommands())
+            if (MenuItemData* item = view.ButtonMenu(button)->FindItemByCommand(c.id))
+                EXPECT_TRUE(item->action->isEnabled()) << c.id;
 }
 
 TEST_F(MenuStrip, ChosenCommandsRunAndTheRecorderCommandIsIgnored) {

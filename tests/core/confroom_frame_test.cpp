@@ -30,8 +30,6 @@ protected:
 
 TEST_F(ConfRoomFrame, CommandsOpenTheirDialogsAndARightClickReachesTheRooms) {
     CFrameCommandHost host(frame);
-    for (const uint32_t id : {cmd::kConferenceRooms, cmd::kPrepaidCall, cmd::kVoiceMailGreeting})
-        EXPECT_TRUE(IsCommandAvailable(host, id)) << id;
     int runs = 0;
     QString selected;
     modal::AnswerScope answers([&](QDialog& d) {

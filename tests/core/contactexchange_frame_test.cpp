@@ -74,7 +74,6 @@ TEST_F(ContactExchangeFrame, TheMenuCommandsOpenTheFolderFileAndEmailDialogs) {
          {cmd::kImportOutlookContacts, cmd::kExportOutlookContacts, cmd::kImportOutlookSchedule,
           cmd::kImportGoldMine, cmd::kExportAct, cmd::kImportDatabase, cmd::kImportExcel,
           cmd::kNewSheet, cmd::kSendMail}) {
-        EXPECT_TRUE(IsCommandAvailable(host, command)) << command;
         EXPECT_TRUE(RunCommand(host, command)) << command;
     }
     EXPECT_EQ(opened, (QStringList{"folder", "folder", "folder", "file", "file", "file", "file",

@@ -26,8 +26,6 @@ TEST(CosFrame, MenuCommandsOpenTheDialogsAndAnswersReachTheOpenOne) {
     CQVNApp app;
     CMainFrame frame{app};
     CFrameCommandHost host(frame);
-    for (const uint32_t id : {cmd::kChangeCos, cmd::kTemporaryCos, cmd::kAuthCode})
-        EXPECT_TRUE(IsCommandAvailable(host, id)) << id;
     QStringList opened;
     modal::AnswerScope answers([&](QDialog& d) {
         if (qobject_cast<CCngCosDlg*>(&d))

@@ -72,8 +72,6 @@ TEST_F(LogBookFrame, ThePaneHoldsTheLogBookInItsSlots) {
 
 TEST_F(LogBookFrame, PrintAndPageSetupOfTheMenuStripReachTheLogBooksPrinter) {
     CFrameCommandHost host(frame);
-    EXPECT_TRUE(IsCommandAvailable(host, cmd::kPrint));
-    EXPECT_TRUE(IsCommandAvailable(host, cmd::kPageSetup));
     QStringList dialogs;
     modal::AnswerScope cancel([&](QDialog& d) {
         if (qobject_cast<QPrintDialog*>(&d))

@@ -75,8 +75,6 @@ TEST_F(MessageFrame, ThePaneShowsTheMessageOfTheShownStation) {
 
 TEST_F(MessageFrame, MenuCommandsOpenTheDialogs) {
     CFrameCommandHost host(frame);
-    for (const uint32_t id : {cmd::kPreselectedMessage, cmd::kCustomMessage})
-        EXPECT_TRUE(IsCommandAvailable(host, id)) << id;
     QStringList opened;
     modal::AnswerScope answers([&](QDialog& d) {
         if (auto* dialog = qobject_cast<CPreselectMsgDlg*>(&d)) {

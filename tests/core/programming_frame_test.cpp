@@ -45,8 +45,6 @@ TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheLongIdentifierListOnItsSystems) {
     });
     for (const uint16_t type : {uint16_t(16), uint16_t(64), uint16_t(103), uint16_t(104)}) {
         frame.Settings().systemType = type;
-        EXPECT_TRUE(IsCommandAvailable(host, cmd::kFlexButtons)) << type;
-        EXPECT_TRUE(IsCommandAvailable(host, cmd::kStationName)) << type;
         host.Perform(cmd::kFlexButtons);
         host.Perform(cmd::kStationName);
     }

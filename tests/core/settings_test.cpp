@@ -141,19 +141,6 @@ TEST_F(SettingsTest, ColumnOrdersRoundTripAndBadOrdersAreIgnored) {
     EXPECT_EQ(zeroPadded.columnOrders[kSpeedList], (std::vector<int32_t>{4, 3, 2, 1, 0}));
 }
 
-TEST_F(SettingsTest, SaveAsksTheListsForTheirOrder) {
-    struct Lists : IColumnOrderLists {
-        void SaveColumnOrder(ColumnList list, CFrameSettings& st) override {
-            if (list == kSpeedList)
-                st.columnOrders[list] = {1, 0, 2};
-        }
-    } lists;
-    app.SetColumnOrderLists(&lists);
-    app.SaveSettings(s);
-    EXPECT_EQ(settings::Profile::instance().getString("WNDSETTING", "Speed Column Order"),
-              "  3  1  0  2");
-}
-
 TEST_F(SettingsTest, SystemMinusOneIsWrittenBackAs65535) {
     settings::Profile::instance().setInt("WNDSETTING", "System", -1);
     app.LoadSettings(s);

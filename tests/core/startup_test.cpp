@@ -7,13 +7,19 @@
 #include "core/singleinstance.h"
 #include "core/splashwnd.h"
 #include "db/database.h"
+#include "directory/gui/phonebooksubview.h"
+#include "directory/gui/phonebookview.h"
+#include "directory/gui/recordlistview.h"
 #include "directory/qvnschema.h"
 #include "paths/paths.h"
 #include "settings/profile.h"
+#include "stations/gui/stalistsubview.h"
+#include "stations/gui/staview.h"
 #include "testenv.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/resourceimage.h"
+#include "ui/sortlistctrl.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,6 +28,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -435,22 +442,40 @@ TEST_F(StartupTest, LayoutFollowsModeAndSize) {
 }
 
 TEST_F(StartupTest, ClosingSavesTheSettingsForTheNextStart) {
+    const auto stationHeader = [](CMainFrame& f) {
+        return dynamic_cast<CSTAView&>(*f.GetView(wnd::kViewStation)).ListPane()->List()->header();
+    };
+    const auto phoneBookHeader = [](CMainFrame& f) {
+        return dynamic_cast<CPhoneBookView&>(*f.GetView(wnd::kViewPhoneBook))
+            .PhoneBook()
+            .List()
+            ->header();
+    };
     {
         auto app = start();
         CMainFrame& f = *app->MainFrame();
         f.Settings().layoutMode = 62;
         f.Settings().park = 40;
+        // The operator drags the number column of the station list and the company column of
+        // the phone book to the front.
+        stationHeader(f)->moveSection(1, 0);
+        phoneBookHeader(f)->moveSection(phoneBookHeader(f)->visualIndex(3), 0);
         f.close();
         EXPECT_EQ(f.GetFrame(wnd::kFrameQueue), nullptr); // every window closed
         app->ExitInstance();
     }
-    EXPECT_EQ(settings::Profile::instance().getInt("WNDMODE", "Main", -1), 62);
+    settings::Profile& profile = settings::Profile::instance();
+    EXPECT_EQ(profile.getInt("WNDMODE", "Main", -1), 62);
+    EXPECT_TRUE(profile.getString("WNDSETTING", "Station Column Order").startsWith(" 10  1  0  2"));
+    EXPECT_TRUE(profile.getString("WNDSETTING", "Phonebook Column Order").startsWith(" 15  3"));
     auto app = start();
     CMainFrame& f = *app->MainFrame();
     EXPECT_EQ(f.Settings().layoutMode, 62);
     EXPECT_TRUE(shown(f, wnd::kFrameLogBook));
     EXPECT_FALSE(shown(f, wnd::kFrameStation));
     EXPECT_TRUE(shown(f, wnd::kFramePark));
+    EXPECT_EQ(stationHeader(f)->logicalIndex(0), 1);
+    EXPECT_EQ(phoneBookHeader(f)->logicalIndex(0), 3);
 }
 
 TEST_F(StartupTest, StartupWorkSetsTheCaption) {

@@ -56,7 +56,6 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
 
 struct UpHost : IToolupHost {
     IRequestContext& Requests() override { return requests; }
-    bool Has(CommandNeeds needs) const override { return needs == CommandNeeds::Nothing; }
     int WakeupOrRecorder() const override { return wakeupOrRecorder; }
     int NameOrder() const override { return 1; }
     QString UserType() const override { return userType; }
@@ -92,7 +91,7 @@ protected:
     UpHost host;
 };
 
-TEST_F(UpperToolBar, StandardSetWithItsPlacesCaptionsAndBuiltWindows) {
+TEST_F(UpperToolBar, StandardSetWithItsPlacesAndCaptions) {
     langid::setUserDefaultLangId(0x0409);
     host.requests.loggedOn = false;
     CToolupView view(host);
@@ -108,11 +107,9 @@ TEST_F(UpperToolBar, StandardSetWithItsPlacesCaptionsAndBuiltWindows) {
     EXPECT_EQ(view.Button(0)->nameText, TranslateKey("#:toolbar_up_mystatus"));
     EXPECT_EQ(view.Button(3)->nameText, TranslateKey("#:toolbar_up_sms"));
     EXPECT_EQ(view.Button(6)->nameText, TranslateKey("#:toolbar_up_log_on"));
-    // Only the e-mail and log buttons have their windows in this host.
-    std::vector<bool> enabled;
+    // Every button is enabled; one that needs the log-on says so when pressed.
     for (int i = 0; i < 7; ++i)
-        enabled.push_back(view.Button(i)->isEnabled());
-    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, true, false, true}));
+        EXPECT_TRUE(view.Button(i)->isEnabled()) << i;
     view.OnCommand(CToolupView::kEmail);
     EXPECT_EQ(host.urls, std::vector<QString>{"mailto:"});
 }
