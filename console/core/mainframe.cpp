@@ -30,6 +30,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 
@@ -216,7 +217,9 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     // frame's own trace view goes with it, and the event loop is told to end (a window that
     // is not the frame's would otherwise keep it running, or refuse the quit).
     OnTraceViewClosed();
-    if (QCoreApplication* app = QCoreApplication::instance())
+    // Only a running event loop is told (a frame closed outside one leaves nothing behind).
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread()->loopLevel() > 0)
         QMetaObject::invokeMethod(
             app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }

@@ -78,7 +78,11 @@ protected:
     }
 
     // The program logged on from its menu, the logo gone and the trace view showing.
-    void LogOnWithTraceView(CMainFrame& frame) {
+    void StartLoggedOnWithTraceView() {
+        ASSERT_NO_FATAL_FAILURE(StartPbx());
+        app = std::make_unique<CQVNApp>();
+        ASSERT_TRUE(app->InitInstance());
+        CMainFrame& frame = *app->MainFrame();
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
@@ -172,24 +176,6 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
-TEST_F(ProgramMenu, FileExitEndsTheProgramWithTheTraceViewOpen) {
-    ASSERT_NO_FATAL_FAILURE(StartPbx());
-    app = std::make_unique<CQVNApp>();
-    ASSERT_TRUE(app->InitInstance());
-    CMainFrame& frame = *app->MainFrame();
-    ASSERT_NO_FATAL_FAILURE(LogOnWithTraceView(frame));
-    ExpectTheProgramToEnd(frame, [&] { Choose(frame, 0, cmd::kExit); });
-}
-
-TEST_F(ProgramMenu, SigtermEndsTheProgramWithTheTraceViewOpen) {
-    ASSERT_NO_FATAL_FAILURE(StartPbx());
-    app = std::make_unique<CQVNApp>();
-    ASSERT_TRUE(app->InitInstance());
-    CMainFrame& frame = *app->MainFrame();
-    ASSERT_NO_FATAL_FAILURE(LogOnWithTraceView(frame));
-    ExpectTheProgramToEnd(frame, [] { ::raise(SIGTERM); });
-}
-
 // The about box's service code opens the trace dialog, whose OK shows the trace view; with the
 // about box still open the view takes its keys (the box holds back the main frame only), and
 // Escape closes it. The keys come as the window system gives them, through the view's window.
@@ -230,6 +216,17 @@ TEST_F(ProgramMenu, TheTraceViewTakesItsKeysWhileTheAboutBoxIsOpen) {
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 3, cmd::kAbout));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(closed) << "the trace view did not take Escape while the about box was open";
+}
+
+TEST_F(ProgramMenu, FileExitEndsTheProgramWithTheTraceViewOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOnWithTraceView());
+    CMainFrame& frame = *app->MainFrame();
+    ExpectTheProgramToEnd(frame, [&] { Choose(frame, 0, cmd::kExit); });
+}
+
+TEST_F(ProgramMenu, SigtermEndsTheProgramWithTheTraceViewOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOnWithTraceView());
+    ExpectTheProgramToEnd(*app->MainFrame(), [] { ::raise(SIGTERM); });
 }
 
 } // namespace programmenutest
