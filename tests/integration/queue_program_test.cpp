@@ -351,6 +351,36 @@ TEST_P(QueueProgram, EnterOnAFocusedStationButtonCallsTheStation) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
+// F2, a station's number and Enter (the window's make-call chord) call the station: the call is
+// set up without a row; once the station answers it is the console's current call, and End
+// ends it.
+TEST_P(QueueProgram, ACallToAStationBecomesTheCurrentCallOnceAnswered) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    CCallQueue& queue = frame->CallQueue();
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Type(Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "104");
+    SkipReceived();
+    Type(Qt::Key_Return);
+    const Bytes call = NextReceived();
+    ASSERT_GE(call.size(), 2u);
+    EXPECT_EQ(call[0] << 8 | call[1], LongId() ? 0x4928 : 0x4502);
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(queue.HasCurrentCall());
+
+    Send(pbx.calls->AnswerAtStation(4));
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    EXPECT_EQ(queue.GetCurrentCall()->GetCalledNumber(), "104");
+    EXPECT_TRUE(Rows().empty());
+
+    view->ReleaseCurrentCall();
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_FALSE(queue.HasCurrentCall());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
 // A call dropped on a station button reaches the queue window through the program's skinned
 // button host: answered at once, transferred to the station on the timers that follow.
 TEST_P(QueueProgram, ACallDroppedOnAStationIsAnsweredAndTransferred) {

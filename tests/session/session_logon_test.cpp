@@ -57,7 +57,8 @@ TEST_F(SessionLogOn, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     EXPECT_EQ(session->StationDoc().IsDetailComplete(), 1);
     EXPECT_EQ(session->SysInfoManager().GetAdminPassword(), "1234");
     EXPECT_EQ(session->GetModelLetter(), 16);
-    EXPECT_EQ(session->GetCustomMessage(11), "Custom message 12");
+    EXPECT_EQ(session->GetCustomMessage(11), "Custom message 11");
+    EXPECT_EQ(session->GetCustomMessage(20), "Custom message 20");
     // The CO lines with their names, one request at a time.
     EXPECT_EQ(session->COManager().GetCOCount(), 4);
     EXPECT_TRUE(session->COManager().AllNamesReceived());

@@ -3,6 +3,8 @@
 #include "pbxsim.h"
 #include "simout.h"
 
+#include <algorithm>
+
 namespace pbxsim {
 
 namespace calls_detail {
@@ -29,6 +31,7 @@ uint16_t CallGet16(const Bytes& b, size_t at) {
 
 constexpr uint16_t kNoPort = 0xFFFF;
 constexpr uint8_t kIncoming = 1; // the console is the called party
+constexpr uint8_t kOutgoing = 0; // the console is the calling party
 // CO line states.
 constexpr uint8_t kLineBusy = 16;
 constexpr uint8_t kLineHold = 17;
@@ -36,6 +39,7 @@ constexpr uint8_t kLineRing = 18;
 constexpr uint8_t kLineIdle = 128;
 constexpr uint8_t kLineTransferRing = 132;
 // Call states of the ring reports.
+constexpr uint8_t kSetUp = 1;
 constexpr uint8_t kRinging = 2;
 constexpr uint8_t kAnswered = 3;
 constexpr uint8_t kEnded = 4;
@@ -300,6 +304,10 @@ Bytes CallPbx::Report(const SimCall& call, uint8_t state) const {
                             config_.consoleNumber, kNoPort, {"", "", "", call.cli, ""});
     // Answered or held, the station is reported as the third party as well.
     const bool withThird = state == kAnswered || state == kHeld;
+    if (call.outgoing)
+        return part_.IcmRing(state, kOutgoing, config_.consolePort, config_.consoleNumber,
+                             call.port, call.number, withThird ? call.port : kNoPort,
+                             withThird ? call.number : "");
     return part_.IcmRing(state, kIncoming, call.port, call.number, config_.consolePort,
                          config_.consoleNumber, withThird ? call.port : kNoPort,
                          withThird ? call.number : "");
@@ -323,6 +331,18 @@ void CallPbx::AnswerCall(SimCall& call, std::vector<Bytes>& out) {
     out.push_back(part_.MyStatus(call.kind == 1 ? calls::kStatusCoCall : calls::kStatusIcmCall));
 }
 
+void CallPbx::CallStation(uint16_t port, const std::string& number, std::vector<Bytes>& out) {
+    SimCall call;
+    call.kind = 0;
+    call.state = kSetUp;
+    call.port = port;
+    call.number = number;
+    call.outgoing = true;
+    calls_.push_back(call);
+    out.push_back(Report(call, kSetUp));
+    out.push_back(part_.MyStatus(calls::kStatusIcmCall));
+}
+
 SimCall* CallPbx::ParkedCallFor(const Bytes& keys) {
     Bytes dialled;
     for (uint8_t d : config_.parkDigits) {
@@ -344,6 +364,10 @@ void CallPbx::Release(std::vector<Bytes>& out) {
     SimCall* call = AnsweredCall();
     const bool transfer = transferPending_;
     transferPending_ = false;
+    // The console's own call still ringing at the station ends too.
+    for (SimCall& c : calls_)
+        if (!call && c.outgoing && c.state == kSetUp)
+            call = &c;
     if (!call)
         return;
     out.push_back(Report(*call, kEnded));
@@ -418,6 +442,19 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
             SimCall* call = Find(0, *port);
             if (call && (call->state == kRinging || call->state == kHeld))
                 AnswerCall(*call, out);
+            else if (!call && !AnsweredCall() && !transferPending_ && *port != config_.consolePort)
+                CallStation(*port, std::to_string(config_.firstStation + *port), out);
+        }
+        break;
+    case calls::MAKE_CALL: // flag, text (empty: two zero bytes), port, number (counted)
+        if (p + 4 < packet.size() && packet[p] == 0 && !AnsweredCall()) {
+            const uint16_t port = CallGet16(packet, p + 2);
+            const size_t n = std::min<size_t>(packet[p + 4], packet.size() - p - 5);
+            if (!Find(0, port) && port != config_.consolePort)
+                CallStation(port,
+                            std::string(packet.begin() + ptrdiff_t(p + 5),
+                                        packet.begin() + ptrdiff_t(p + 5 + n)),
+                            out);
         }
         break;
     case calls::ANSWER_CALL: // flag, text (empty: two zero bytes), port, number
@@ -525,10 +562,19 @@ std::vector<Bytes> CallPbx::EndIcm(uint16_t port) {
     if (!call)
         return {};
     std::vector<Bytes> out{Report(*call, kEnded)};
-    if (call->state == kAnswered)
+    if (call->state == kAnswered || call->outgoing)
         out.push_back(part_.MyStatus(calls::kStatusIdle));
     Remove(call);
     return out;
+}
+
+std::vector<Bytes> CallPbx::AnswerAtStation(uint16_t port) {
+    std::lock_guard guard(lock_);
+    SimCall* call = Find(0, port);
+    if (!call || !call->outgoing || call->state != kSetUp)
+        return {};
+    call->state = kAnswered;
+    return {Report(*call, kAnswered)};
 }
 
 std::vector<Bytes> CallPbx::RingHunt(const std::string& group, uint16_t co, const std::string& cli,

@@ -7,7 +7,8 @@
 // station part: messages out. A test sends them with Sim::SendPayload, one per packet or joined.
 //
 // CallPbx plays whole calls with them: outside calls that ring on a CO line and are answered,
-// held, transferred, parked and ended; intercom and hunt-group calls; and the answers to the
+// held, transferred, parked and ended; intercom and hunt-group calls, the console's calls to a
+// station (set up, answered there, ended); and the answers to the
 // CO name download of the log-on. A scenario call (RingCo, EndCo, ...) returns the messages the
 // PBX sends for it; Answer() returns the PBX's answers to one request packet of the console.
 // Both may run on different threads: CallPbx keeps its own lock.
@@ -81,6 +82,8 @@ struct CallConfig {
     // The console's own station port: its identifier (SYS_MYID) and the port the long-id
     // reports name for it.
     uint16_t consolePort = 1;
+    // The stations' numbers: port n has number firstStation + n (the station part's rule).
+    uint16_t firstStation = 100;
     uint16_t coLines = 4;
     // Names of lines 1 to n; a line without one is called "CO <n>".
     std::vector<std::string> coNames;
@@ -99,13 +102,14 @@ struct SimCoLine {
 // One call the PBX has with the console (or had: ended calls leave the list).
 struct SimCall {
     int kind = 1;        // 1 outside (CO), 0 intercom
-    uint8_t state = 2;   // 2 ringing, 3 answered, 6 held
+    uint8_t state = 2;   // 1 set up (rings at the station), 2 ringing, 3 answered, 6 held
     uint8_t subType = 1; // reported sub-type of an outside call (1 normal, 2 transfer, 5 park ...)
     uint16_t co = 0;
-    std::string cli;     // outside: the caller-id
-    uint16_t port = 0;   // intercom: the other station
-    std::string number;  // intercom: its number
-    bool parked = false; // parked by the console: its park number takes it back
+    std::string cli;       // outside: the caller-id
+    uint16_t port = 0;     // intercom: the other station
+    std::string number;    // intercom: its number
+    bool parked = false;   // parked by the console: its park number takes it back
+    bool outgoing = false; // intercom: the console called the station
 };
 
 // Codes this part speaks.
@@ -124,6 +128,7 @@ constexpr uint16_t CO_RING = 0x490A;
 constexpr uint16_t HUNT_RING_ICM = 0x490E;
 constexpr uint16_t DSS_BTN = 0x4502;
 constexpr uint16_t ACCESS_DLS = 0x4503;
+constexpr uint16_t MAKE_CALL = 0x4928;
 constexpr uint16_t ANSWER_CALL = 0x4929;
 constexpr uint16_t SINGLE_KEY = 0x90;
 constexpr uint16_t MULTI_KEY = 0x91;
@@ -171,6 +176,8 @@ public:
     // Station `port` calls the console.
     std::vector<Bytes> RingIcm(uint16_t port, const std::string& number);
     std::vector<Bytes> EndIcm(uint16_t port);
+    // The station the console called (its DSS key or make-call request) answers.
+    std::vector<Bytes> AnswerAtStation(uint16_t port);
     // A hunt-group call on line `co`; `forConsole` sets the report's queue flag.
     std::vector<Bytes> RingHunt(const std::string& group, uint16_t co, const std::string& cli,
                                 bool forConsole);
@@ -190,6 +197,8 @@ private:
     Bytes Report(const SimCall& call, uint8_t state) const;
     Bytes LineState(uint16_t co, uint8_t state, uint8_t ascKind, uint16_t ascId);
     void AnswerCall(SimCall& call, std::vector<Bytes>& out);
+    // The idle console calls the station on `port`: the call is set up and rings there.
+    void CallStation(uint16_t port, const std::string& number, std::vector<Bytes>& out);
     void Release(std::vector<Bytes>& out);
     // The parked call the keys dial the park number of, if any.
     SimCall* ParkedCallFor(const Bytes& keys);

@@ -61,6 +61,9 @@ std::vector<Bytes> FeaturePbx::Answer(const Bytes& request) {
 }
 
 Bytes FeaturePbx::Alarm(uint16_t code, const std::string& text, uint8_t slot, size_t width) const {
+    // The long-id layout counts its text.
+    if (consoleId_.size() == 4)
+        return Message(kAlarm, SimOut{}.counted(text).u16(code).u8(slot).b);
     std::string fixed = text.substr(0, width);
     fixed.resize(width, ' ');
     // A byte the console does not read comes before the text.

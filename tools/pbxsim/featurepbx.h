@@ -26,8 +26,8 @@ public:
     // or set (result 0, the mode kept), QVN_BGM_REP to a music read; nothing for the others.
     std::vector<Bytes> Answer(const Bytes& request);
 
-    // RXQVN3G_HLS2_QVNI_ALARM_INFO on the short layout: `text` in `width` characters (4, or 8
-    // in the eight-digit mode), the alarm code and the slot.
+    // RXQVN3G_HLS2_QVNI_ALARM_INFO: on the short layout `text` in `width` characters (4, or 8
+    // in the eight-digit mode), on the long-id layout counted; then the alarm code and the slot.
     Bytes Alarm(uint16_t code, const std::string& text, uint8_t slot, size_t width = 4) const;
 
 private:

@@ -17,6 +17,7 @@ constexpr uint16_t SYS_CONAME_NUM = 0x410A;
 constexpr uint16_t SYS_INTPAGENUM = 0x410B;
 constexpr uint16_t SYS_SPDBIN_RANGE = 0x410C;
 constexpr uint16_t SYS_CUSTOM_MSG = 0x410E;
+constexpr uint16_t SYS_CUSTMSG_REGISTER = 0x410F;
 constexpr uint16_t SYS_PRESELECTMSG = 0x4110;
 
 void Put16(Bytes& b, uint32_t v) {
@@ -69,6 +70,7 @@ CallConfig CallConfigFor(const LogonConfig& logon) {
     c.assignedId = logon.assignedId;
     c.consoleNumber = logon.consoleNumber;
     c.consolePort = logon.myId;
+    c.firstStation = logon.firstStation;
     c.coLines = logon.coLines;
     return c;
 }
@@ -231,8 +233,17 @@ std::vector<Bytes> LogonPbx::Answer(const Bytes& packet) {
         Bytes data{0, index, 0, 0, 0, 0, 0, 0, 0};
         if (c.longId)
             data.resize(data.size() - 2);
-        PutText(data, "Custom message " + std::to_string(index));
+        PutText(data, CustomMessageLocked(index - 1));
         out.push_back(WithLength(SYS_CUSTOM_MSG, id, data));
+        break;
+    }
+    case SYS_CUSTMSG_REGISTER: {
+        // The kind 0x10, the message's wire index, the counted text; no answer.
+        if (packet.size() <= p + 2)
+            break;
+        const size_t n = std::min<size_t>(packet[p + 2], packet.size() - p - 3);
+        customMessages_[packet[p + 1] - 1] =
+            std::string(packet.begin() + long(p + 3), packet.begin() + long(p + 3 + n));
         break;
     }
     case SYS_BASENUMBER: {
@@ -250,6 +261,17 @@ std::vector<Bytes> LogonPbx::Answer(const Bytes& packet) {
         break;
     }
     return out;
+}
+
+std::string LogonPbx::CustomMessage(int number) const {
+    std::lock_guard guard(lock_);
+    return CustomMessageLocked(number);
+}
+
+std::string LogonPbx::CustomMessageLocked(int number) const {
+    const auto found = customMessages_.find(number);
+    return found != customMessages_.end() ? found->second
+                                          : "Custom message " + std::to_string(number);
 }
 
 void LogonPbx::AnswerLogOn(const Bytes& request, std::vector<Bytes>& out) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -98,6 +99,9 @@ public:
     std::vector<Bytes> Answer(const Bytes& packet);
     // LOG_ON_STATE for the console that logged on last (the PBX's state question).
     Bytes LogOnState() const;
+    // The text of custom message `number` (11 to 20) as the PBX keeps it: "Custom message n"
+    // until the console registers another (the PBX numbers message n as n + 1 on the wire).
+    std::string CustomMessage(int number) const;
 
     // Answers every packet that reaches the test PBX, and sends the options envelope after each
     // registration in eight-digit mode. The object must outlive the attachment.
@@ -111,13 +115,15 @@ private:
     // The console identifier of this session, as the console sends it.
     Bytes Id() const;
     void AnswerLogOn(const Bytes& request, std::vector<Bytes>& out);
+    std::string CustomMessageLocked(int number) const;
     void ApplyLayout();
 
     mutable std::mutex lock_;
     LogonConfig config_;
     StationPart stations_;
     std::vector<PartAnswer> parts_;
-    Bytes consoleId_; // from the last log-on request
+    Bytes consoleId_;                           // from the last log-on request
+    std::map<int, std::string> customMessages_; // registered texts by message number
 };
 
 } // namespace pbxsim

@@ -1,10 +1,8 @@
 // pbxsim: runs the test PBX until interrupted and prints every packet the console sends.
 
-#include "confrooms.h"
-#include "flexbuttons.h"
+#include "demopbx.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
-#include "programming.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,10 +50,14 @@ void Usage(FILE* out) {
                  "  end CO                   the outside caller on CO hangs up\n"
                  "  icm PORT NUMBER          station PORT (number NUMBER) calls the console\n"
                  "  icm-end PORT             that station hangs up\n"
+                 "  answer PORT              station PORT answers the console's call to it\n"
                  "  hunt GROUP CO CLI        a hunt-group call for the console on line CO\n"
                  "  hunt-end GROUP CO CLI    the hunt-group call ends\n"
+                 "  alarm CODE TEXT [SLOT]   the PBX reports alarm CODE (e.g. 16) with TEXT\n"
                  "The console's answer, hold (H), transfer (T and digits), release and park\n"
-                 "requests are answered as a PBX would.\n"
+                 "requests are answered as a PBX would, and so are its feature requests: ring\n"
+                 "mode, music, date and time, speed bins, authorization codes, prepaid amounts,\n"
+                 "account codes, custom messages, PSTN messages.\n"
                  "\n"
                  "Point the console at it: PBX address = --address, port = --port (UDP), and\n"
                  "a system type of the transport's family (e.g. 16 for udp, 64 or 103 for\n"
@@ -74,42 +75,9 @@ std::string Hex(const pbxsim::Bytes& bytes) {
     return s;
 }
 
-// A number option's value, or -1 when it is not a number in [0, max].
-long NumberArg(const char* text, long max) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 0);
-    return end && *end == 0 && v >= 0 && v <= max ? v : -1;
-}
-
-// One command line of the standard input: the messages of the call scenario it names.
-std::vector<pbxsim::Bytes> CallCommand(pbxsim::CallPbx& calls, const std::string& line,
-                                       bool* known) {
-    std::istringstream in(line);
-    std::string verb, a, b, c;
-    in >> verb >> a >> b >> c;
-    const long first = a.empty() ? -1 : NumberArg(a.c_str(), 0xFFFF);
-    const long second = b.empty() ? -1 : NumberArg(b.c_str(), 0xFFFF);
-    *known = true;
-    if (verb == "ring" && first >= 0)
-        return calls.RingCo(uint16_t(first), b);
-    if (verb == "recall" && first >= 0)
-        return calls.RecallCo(uint16_t(first));
-    if (verb == "end" && first >= 0)
-        return calls.EndCo(uint16_t(first));
-    if (verb == "icm" && first >= 0 && !b.empty())
-        return calls.RingIcm(uint16_t(first), b);
-    if (verb == "icm-end" && first >= 0)
-        return calls.EndIcm(uint16_t(first));
-    if (verb == "hunt" && second >= 0)
-        return calls.RingHunt(a, uint16_t(second), c, true);
-    if (verb == "hunt-end" && second >= 0)
-        return calls.EndHunt(a, uint16_t(second), c);
-    *known = verb.empty();
-    return {};
-}
-
-// Reads call commands until the input ends or `stop` is set.
-void ReadCommands(pbxsim::Sim& sim, pbxsim::CallPbx& calls, const std::atomic<bool>& stop) {
+// Reads commands until the input ends or `stop` is set.
+void ReadCommands(pbxsim::Sim& sim, const pbxsim::DemoParts& demo, pbxsim::CallPbx& calls,
+                  const std::atomic<bool>& stop) {
     std::string pending;
     while (!stop) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -124,23 +92,12 @@ void ReadCommands(pbxsim::Sim& sim, pbxsim::CallPbx& calls, const std::atomic<bo
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             bool known = false;
-            for (const pbxsim::Bytes& message : CallCommand(calls, line, &known))
+            for (const pbxsim::Bytes& message : demo.Command(calls, line, &known))
                 sim.SendPayload(message);
             if (!known)
                 std::fprintf(stderr, "pbxsim: unknown command: %s\n", line.c_str());
         }
     }
-}
-
-// The console identifier the PBX's messages carry: the console number packed in four bytes on
-// the long-id systems, the assigned identifier in eight-digit mode, else the number in two.
-pbxsim::Bytes ConsoleId(const pbxsim::LogonConfig& logon) {
-    const uint32_t packed = pbxsim::PackDigits(logon.consoleNumber);
-    if (logon.longId)
-        return {uint8_t(packed >> 24), uint8_t(packed >> 16), uint8_t(packed >> 8),
-                uint8_t(packed)};
-    const uint16_t id = logon.eightDigit ? logon.assignedId : uint16_t(packed);
-    return {uint8_t(id >> 8), uint8_t(id)};
 }
 
 } // namespace
@@ -180,7 +137,7 @@ int main(int argc, char** argv) {
         } else if (hasValue &&
                    (arg == "--stations" || arg == "--first-station" || arg == "--co-lines" ||
                     arg == "--version" || arg == "--eight-digit" || arg == "--refuse")) {
-            const long v = NumberArg(argv[++i], arg == "--version" ? 0xFFFFFFFFL : 0xFFFF);
+            const long v = pbxsim::NumberArg(argv[++i], arg == "--version" ? 0xFFFFFFFFL : 0xFFFF);
             if (v < 0 || (arg == "--refuse" && v > 255)) {
                 std::fprintf(stderr, "pbxsim: bad value for %s\n", arg.c_str());
                 return 2;
@@ -237,16 +194,9 @@ int main(int argc, char** argv) {
         return std::vector<pbxsim::Bytes>{};
     });
     pbx.AddPart([&calls](const pbxsim::Bytes& packet) { return calls.Answer(packet); });
-    // Three conference rooms, the first one activated with three participants.
-    pbxsim::ConfRoomPbx rooms(ConsoleId(logon), logon.longId);
-    rooms.SetRooms({{"71", 3, true, ""}, {"72", 0, false, ""}, {"73", 0, false, ""}});
-    pbx.AddPart([&rooms](const pbxsim::Bytes& packet) { return rooms.Answer(packet); });
-    // Station renames and the flexible buttons of the long-id systems.
-    pbxsim::ProgrammingPbx programming(logon.longId);
-    pbx.AddPart([&programming](const pbxsim::Bytes& packet) { return programming.Answer(packet); });
-    // The flexible buttons the console reads and programs.
-    pbxsim::FlexButtonPbx flexButtons(logon.longId, logon.eightDigit);
-    pbx.AddPart([&flexButtons](const pbxsim::Bytes& packet) { return flexButtons.Answer(packet); });
+    // Every other request of the console has its part too.
+    pbxsim::DemoParts demo(logon);
+    demo.AddTo(pbx);
     pbx.Attach(sim);
     std::string error;
     if (!sim.Start(&error)) {
@@ -256,7 +206,7 @@ int main(int argc, char** argv) {
     std::printf("pbxsim: listening on %s:%u\n", config.address.c_str(), sim.config().port);
     std::fflush(stdout);
     std::atomic<bool> stop{false};
-    std::thread commands([&] { ReadCommands(sim, calls, stop); });
+    std::thread commands([&] { ReadCommands(sim, demo, calls, stop); });
     int signal = 0;
     sigwait(&signals, &signal);
     stop = true;
