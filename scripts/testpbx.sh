@@ -16,10 +16,12 @@ start_test_pbx() {
     local pbx_address=127.0.0.2 console_address=127.0.0.1 port=${TARVO_PBX_PORT:-6000}
     "$build/tools/pbxsim/pbxsim" --address "$pbx_address" --port "$port" \
         --console "$console_address" --stations 12 --first-station 100 --co-lines 4 \
+        --model "NRV 66 R1.0" \
         <"${TARVO_PBX_INPUT:-/dev/null}" >"$scratch/pbxsim.log" 2>&1 &
     test_pbx_pid=$!
     # Keys as the settings file writes them (a blank in a key is %20); the address is one
-    # number, first octet highest. System type 16 uses the console's own UDP link.
+    # number, first octet highest. System type 80 (its model is what the test PBX reports) uses
+    # the console's own UDP link, and the console gives its speed-dial table a row per bin.
     local a b c d
     IFS=. read -r a b c d <<<"$pbx_address"
     local profile_dir="$scratch/config/NRV New Qx Kelmorant"
@@ -29,7 +31,7 @@ start_test_pbx() {
 IP=$(((a << 24) | (b << 16) | (c << 8) | d))
 Port=$port
 QVN%20Number=2000
-System=16
+System=80
 TarvoQVN%20Auto%20Logon=1
 Link%20Local%20Address=$console_address
 PROFILE
