@@ -116,8 +116,11 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::OnCreate() {
-    setTimer(kStartupTimer, kStartupDelayMs);
     CSplashWnd::ShowSplashScreen(this);
+    // Armed after the logo shows: showing it lets Qt handle events before the event loop runs,
+    // and on a slow start the delay would be up by then, so the start-up work (the automatic
+    // log-on among it) would run before the program's start has loaded the settings.
+    setTimer(kStartupTimer, kStartupDelayMs);
     // The database, after the start-up compacted it. Without it the program runs on with an
     // empty phone book.
     directory_->Open(paths::dataPath(CQVNApp::kDatabaseFile));

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -37,9 +38,18 @@ void CSplashWnd::ShowSplashScreen(QWidget* parent) {
 void CSplashWnd::ShowSplashScreen(QWidget* parent, const QImage& logo) {
     if (!g_splashEnabled || g_splash || logo.isNull())
         return;
-    g_splash = new CSplashWnd(parent, logo);
-    g_splash->show();
-    g_splash->repaint();
+    auto* splash = new CSplashWnd(parent, logo);
+    g_splash = splash;
+    const QPointer<CSplashWnd> alive(splash);
+    // Showing it lets Qt handle events before the event loop runs: a key or click may end it
+    // meanwhile.
+    splash->show();
+    if (!alive || g_splash != splash)
+        return;
+    splash->repaint();
+    // Its time counts from its show: a timer armed before could end it, and delete it, in the
+    // middle of its own show on a slow start.
+    splash->setTimer(kHideTimer, kShowMs);
 }
 
 CSplashWnd::CSplashWnd(QWidget* parent, const QImage& logo)
@@ -53,7 +63,6 @@ CSplashWnd::CSplashWnd(QWidget* parent, const QImage& logo)
         area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
-    setTimer(kHideTimer, kShowMs);
 }
 
 CSplashWnd::~CSplashWnd() {

@@ -11,6 +11,7 @@
 #include "core/closesignals.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "core/splashwnd.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
 #include "session/sessionhost.h"
@@ -23,8 +24,10 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // A namespace of its own: the suite is compiled as one unity file.
@@ -131,6 +134,36 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
     PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_OFF), logOffs);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// Showing the logo lets Qt handle events before the event loop runs; on a slow machine the
+// start-up delay and the logo's time are up by then. The start-up work still waits for the
+// settings: the console logs on by itself and its caption carries its number.
+TEST_F(ProgramLogOn, ASlowStartStillLogsOnWithItsSettings) {
+    ASSERT_NO_FATAL_FAILURE(StartPbx());
+    struct SlowLogoShow : QObject {
+        explicit SlowLogoShow(msg::ManualClock& c) : clock(c) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (e->type() == QEvent::Show && w && w->windowType() == Qt::SplashScreen && !shown) {
+                shown = true;
+                clock.advance(std::max(CMainFrame::kStartupDelayMs, CSplashWnd::kShowMs));
+            }
+            return false;
+        }
+        msg::ManualClock& clock;
+        bool shown = false;
+    } slow(clock.clock);
+    qApp->installEventFilter(&slow);
+    CMainFrame& frame = StartProgram();
+    qApp->removeEventFilter(&slow);
+    ASSERT_TRUE(slow.shown);
+    // The logo's time counts from its show.
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(LogOnAtStart(frame));
+    EXPECT_EQ(frame.windowTitle(), "Tarvo Attendant( 2000 )");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    CloseProgram();
 }
 
 // The desktop session ends: the session manager first asks for the data (the settings are saved,
