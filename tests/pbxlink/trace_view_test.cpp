@@ -146,17 +146,26 @@ TEST_F(TraceView, ClosingAsksTheMainWindowAndTheListFillsTheWindowAboveTheButton
     view.show();
     EXPECT_FALSE(view.close()); // the frame destroys it, not the close box
     view.reject();              // Escape
+    // Its own close button, for a window system that draws no close box.
+    ASSERT_NE(view.CloseButton(), nullptr);
+    view.CloseButton()->click();
     msg::dispatchPosted();
-    EXPECT_EQ(main.posted,
-              (std::vector<uint32_t>{msg::WM_TRACEVIEW_CLOSE, msg::WM_TRACEVIEW_CLOSE}));
+    EXPECT_EQ(main.posted, std::vector<uint32_t>(3, msg::WM_TRACEVIEW_CLOSE));
     EXPECT_TRUE(view.isVisible());
 
     view.resize(500, 300);
     EXPECT_EQ(view.List()->geometry(), QRect(0, 0, 500, 270));
     EXPECT_EQ(view.ClearButton()->x(), 0);
     EXPECT_EQ(view.ReceiveButton()->geometry().right(), 499);
-    EXPECT_GE(view.ClearButton()->y(), 270);
-    EXPECT_LE(view.ReceiveButton()->geometry().bottom(), 299);
+    // The close button stands left of the receive button, clear of both other buttons.
+    const QRect close = view.CloseButton()->geometry();
+    EXPECT_LT(close.right(), view.ReceiveButton()->x());
+    EXPECT_GT(close.x(), view.ClearButton()->geometry().right());
+    for (const QPushButton* b : {view.ClearButton(), view.ReceiveButton(), view.CloseButton()}) {
+        EXPECT_GE(b->y(), 270);
+        EXPECT_LE(b->geometry().bottom(), 299);
+        EXPECT_TRUE(b->isVisible());
+    }
 }
 
 TEST_F(TraceView, ListKeepsTheNewestLines) {

@@ -14,6 +14,8 @@
 namespace traceview {
 const QString kStopReceive = QStringLiteral("Stop Receive");
 const QString kReceiveData = QStringLiteral("Receive Data");
+const QString kClose = QStringLiteral("Close");
+constexpr int kButtonGap = 6;
 } // namespace traceview
 
 CTraceViewDlg::CTraceViewDlg(const CFrameSettings& settings, msg::MessageTarget* mainWindow,
@@ -31,9 +33,13 @@ CTraceViewDlg::CTraceViewDlg(const CFrameSettings& settings, msg::MessageTarget*
     receiveButton_ = new QPushButton(traceview::kStopReceive, this);
     receiveButton_->setObjectName(QString::number(kReceiveId));
     receiveButton_->setAutoDefault(false);
+    closeButton_ = new QPushButton(traceview::kClose, this);
+    closeButton_->setObjectName(QString::number(kCloseId));
+    closeButton_->setAutoDefault(false);
     connect(clearButton_, &QPushButton::clicked, this, [this] { OnClear(); });
     connect(receiveButton_, &QPushButton::clicked, this, [this] { OnReceiveToggle(); });
-    for (QPushButton* b : {clearButton_, receiveButton_})
+    connect(closeButton_, &QPushButton::clicked, this, [this] { RequestClose(); });
+    for (QPushButton* b : {clearButton_, receiveButton_, closeButton_})
         b->resize(b->sizeHint().expandedTo(QSize(90, 23)));
     resize(640, 420);
     OpenLogFile();
@@ -133,8 +139,11 @@ void CTraceViewDlg::resizeEvent(QResizeEvent* e) {
     const int h = height();
     list_->setGeometry(0, 0, w, std::max(0, h - kButtonStrip));
     const int stripTop = h - kButtonStrip;
-    const QSize clear = clearButton_->size();
-    const QSize receive = receiveButton_->size();
-    clearButton_->move(0, stripTop + (kButtonStrip - clear.height()) / 2);
-    receiveButton_->move(w - receive.width(), stripTop + (kButtonStrip - receive.height()) / 2);
+    const auto middle = [stripTop](const QPushButton* b) {
+        return stripTop + (kButtonStrip - b->height()) / 2;
+    };
+    clearButton_->move(0, middle(clearButton_));
+    receiveButton_->move(w - receiveButton_->width(), middle(receiveButton_));
+    closeButton_->move(receiveButton_->x() - traceview::kButtonGap - closeButton_->width(),
+                       middle(closeButton_));
 }

@@ -24,6 +24,9 @@ public:
     static constexpr int kListId = 1276;
     static constexpr int kClearId = 1277;
     static constexpr int kReceiveId = 1004;
+    // The window's own close button, beside the receive button: the view closes as by its
+    // close box also where the window system draws none.
+    static constexpr int kCloseId = 2;
     // Lines the list keeps; older ones leave from the top.
     static constexpr int kMaxListLines = 20000;
     // Buffered log lines reach the disk within this time.
@@ -55,6 +58,7 @@ public:
     QListWidget* List() const { return list_; }
     QPushButton* ReceiveButton() const { return receiveButton_; }
     QPushButton* ClearButton() const { return clearButton_; }
+    QPushButton* CloseButton() const { return closeButton_; }
 
     intptr_t onMessage(const msg::Message& m) override;
     void onTimer(int id) override;
@@ -75,6 +79,7 @@ private:
     QListWidget* list_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     QPushButton* receiveButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
     bool receiving_ = true;
     bool scrollPending_ = false;
     CTraceLogFile log_;
