@@ -25,6 +25,7 @@
 #include "session/sessionhost.h"
 #include "stations/gui/stabtnsubview.h"
 #include "stations/gui/staview.h"
+#include "stations/stadoc.h"
 #include "stations/stainfo.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -352,11 +353,13 @@ TEST_P(QueueProgram, EnterOnAFocusedStationButtonCallsTheStation) {
 }
 
 // F2, a station's number and Enter (the window's make-call chord) call the station: the call is
-// set up without a row; once the station answers it is the console's current call, and End
-// ends it.
+// set up without a row, and the station window shows the station ringing; once the station
+// answers it is the console's current call, and End ends it.
 TEST_P(QueueProgram, ACallToAStationBecomesTheCurrentCallOnceAnswered) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
     CCallQueue& queue = frame->CallQueue();
+    const CSTADoc& stations = frame->StationDoc();
+    constexpr uint16_t kCalled = 4; // station 104
     ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
     ASSERT_NO_FATAL_FAILURE(Activate());
     Type(Qt::Key_F2);
@@ -369,15 +372,53 @@ TEST_P(QueueProgram, ACallToAStationBecomesTheCurrentCallOnceAnswered) {
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
     EXPECT_TRUE(Rows().empty());
     EXPECT_FALSE(queue.HasCurrentCall());
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kCalled) == 18; }));
 
-    Send(pbx.calls->AnswerAtStation(4));
+    Send(pbx.calls->AnswerAtStation(kCalled));
     ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
     EXPECT_EQ(queue.GetCurrentCall()->GetCalledNumber(), "104");
     EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kCalled) == 67; }));
 
     view->ReleaseCurrentCall();
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
     EXPECT_FALSE(queue.HasCurrentCall());
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kCalled) == 64; }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// Shift+Enter transfers the current call to the station typed: while the transfer is pending
+// the caller waits on hold on its line and the station rings; End hands the call over, and a
+// call that comes back stops the station ringing.
+TEST_P(QueueProgram, APendingTransferShowsOnTheLineAndAtTheStation) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    CCallQueue& queue = frame->CallQueue();
+    const CSTADoc& stations = frame->StationDoc();
+    CCOClassManager& lines = frame->COManager();
+    constexpr uint16_t kTarget = 4; // station 104
+    Send(pbx.calls->RingCo(kLine, "0555123"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    click(*Rows()[0]);
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    ASSERT_TRUE(queue.HasCurrentCall());
+
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Type(Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "104");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    msg::dispatchPosted();
+    EXPECT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 17; }));
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kTarget) == 18; }));
+    EXPECT_TRUE(queue.HasCurrentCall()) << "the call stays the console's until it hands it over";
+
+    view->ReleaseCurrentCall();
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return lines.GetCOState(kLine) == 18; }));
+    EXPECT_EQ(stations.GetStationStatus(kTarget), 18);
+
+    Send(pbx.calls->RecallCo(kLine));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kTarget) == 64; }));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 

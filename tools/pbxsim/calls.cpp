@@ -4,6 +4,8 @@
 #include "simout.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace pbxsim {
 
@@ -202,6 +204,7 @@ void CallPbx::Reset(CallConfig config) {
     calls_.clear();
     transferPending_ = false;
     transferDigits_.clear();
+    transferTarget_ = kNoPort;
     nameRequests_ = 0;
     binNameRequests_ = 0;
     for (uint16_t co = 1; co <= config_.coLines; ++co) {
@@ -331,6 +334,32 @@ void CallPbx::AnswerCall(SimCall& call, std::vector<Bytes>& out) {
     out.push_back(part_.MyStatus(call.kind == 1 ? calls::kStatusCoCall : calls::kStatusIcmCall));
 }
 
+Bytes CallPbx::StationStatus(uint16_t port, uint8_t status) const {
+    StationPart stations;
+    stations.layout = part_.layout;
+    StatusEntry entry;
+    entry.port = port;
+    entry.status = status;
+    return stations.StnStatus({entry});
+}
+
+std::optional<uint16_t> CallPbx::StationPort(const std::string& number) const {
+    if (number.empty() || number.size() > 5 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long port = std::stol(number) - long(config_.firstStation);
+    if (port < 0 || port >= long(config_.stations) || port == config_.consolePort)
+        return std::nullopt;
+    return uint16_t(port);
+}
+
+void CallPbx::RingTransferTarget(uint16_t port, std::vector<Bytes>& out) {
+    if (transferTarget_ != kNoPort || port == config_.consolePort)
+        return;
+    transferTarget_ = port;
+    out.push_back(StationStatus(port, calls::kStationRing));
+}
+
 void CallPbx::CallStation(uint16_t port, const std::string& number, std::vector<Bytes>& out) {
     SimCall call;
     call.kind = 0;
@@ -341,6 +370,7 @@ void CallPbx::CallStation(uint16_t port, const std::string& number, std::vector<
     calls_.push_back(call);
     out.push_back(Report(call, kSetUp));
     out.push_back(part_.MyStatus(calls::kStatusIcmCall));
+    out.push_back(StationStatus(port, calls::kStationRing));
 }
 
 SimCall* CallPbx::ParkedCallFor(const Bytes& keys) {
@@ -363,23 +393,32 @@ SimCall* CallPbx::ParkedCallFor(const Bytes& keys) {
 void CallPbx::Release(std::vector<Bytes>& out) {
     SimCall* call = AnsweredCall();
     const bool transfer = transferPending_;
+    const uint16_t target = std::exchange(transferTarget_, kNoPort);
     transferPending_ = false;
     // The console's own call still ringing at the station ends too.
     for (SimCall& c : calls_)
         if (!call && c.outgoing && c.state == kSetUp)
             call = &c;
-    if (!call)
+    if (!call) {
+        if (target != kNoPort) // nothing to hand over: the station stops ringing
+            out.push_back(StationStatus(target, calls::kStationIdle));
         return;
+    }
     out.push_back(Report(*call, kEnded));
     out.push_back(part_.MyStatus(calls::kStatusIdle));
     if (call->kind == 1 && transfer) {
         // The call rings at the station the console dialled; it stays the PBX's.
         out.push_back(LineState(call->co, kLineRing, 0, 0));
         call->state = kAway;
+        call->transferredTo = target;
         return;
     }
     if (call->kind == 1)
         out.push_back(LineState(call->co, kLineIdle, 0, 0));
+    if (call->outgoing)
+        out.push_back(StationStatus(call->port, calls::kStationIdle));
+    if (target != kNoPort)
+        out.push_back(StationStatus(target, calls::kStationIdle));
     Remove(call);
 }
 
@@ -442,15 +481,19 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
             SimCall* call = Find(0, *port);
             if (call && (call->state == kRinging || call->state == kHeld))
                 AnswerCall(*call, out);
-            else if (!call && !AnsweredCall() && !transferPending_ && *port != config_.consolePort)
+            else if (!call && transferPending_)
+                RingTransferTarget(*port, out);
+            else if (!call && !AnsweredCall() && *port != config_.consolePort)
                 CallStation(*port, std::to_string(config_.firstStation + *port), out);
         }
         break;
     case calls::MAKE_CALL: // flag, text (empty: two zero bytes), port, number (counted)
-        if (p + 4 < packet.size() && packet[p] == 0 && !AnsweredCall()) {
+        if (p + 4 < packet.size() && packet[p] == 0) {
             const uint16_t port = CallGet16(packet, p + 2);
             const size_t n = std::min<size_t>(packet[p + 4], packet.size() - p - 5);
-            if (!Find(0, port) && port != config_.consolePort)
+            if (transferPending_)
+                RingTransferTarget(port, out);
+            else if (!AnsweredCall() && !Find(0, port) && port != config_.consolePort)
                 CallStation(port,
                             std::string(packet.begin() + ptrdiff_t(p + 5),
                                         packet.begin() + ptrdiff_t(p + 5 + n)),
@@ -484,8 +527,14 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
             } else if (key == calls::kTransferKey) {
                 transferPending_ = true;
                 transferDigits_.clear();
+                // The outside caller waits on hold while the console dials the station.
+                if (SimCall* call = AnsweredCall(); call && call->kind == 1)
+                    out.push_back(LineState(call->co, kLineHold, 0, 0));
             } else if (transferPending_ && key >= 0x90 && key <= 0x99) {
                 transferDigits_ += key == 0x99 ? '0' : char('1' + (key - 0x90));
+                // The digits that name a station ring it.
+                if (const auto port = StationPort(transferDigits_))
+                    RingTransferTarget(*port, out);
             }
         }
         break;
@@ -529,7 +578,12 @@ std::vector<Bytes> CallPbx::RecallCo(uint16_t co) {
         return {};
     call->state = kRinging;
     call->subType = kTransferSubType;
-    return {LineState(co, kLineTransferRing, 0, 0), Report(*call, kRinging)};
+    std::vector<Bytes> out{LineState(co, kLineTransferRing, 0, 0), Report(*call, kRinging)};
+    // The station it rang at stops ringing.
+    if (call->transferredTo != kNoPort)
+        out.push_back(
+            StationStatus(std::exchange(call->transferredTo, kNoPort), calls::kStationIdle));
+    return out;
 }
 
 std::vector<Bytes> CallPbx::EndCo(uint16_t co) {
@@ -541,6 +595,8 @@ std::vector<Bytes> CallPbx::EndCo(uint16_t co) {
     std::vector<Bytes> out{Report(*call, kEnded), LineState(co, kLineIdle, 0, 0)};
     if (withConsole)
         out.push_back(part_.MyStatus(calls::kStatusIdle));
+    if (call->transferredTo != kNoPort)
+        out.push_back(StationStatus(call->transferredTo, calls::kStationIdle));
     Remove(call);
     return out;
 }
@@ -564,6 +620,8 @@ std::vector<Bytes> CallPbx::EndIcm(uint16_t port) {
     std::vector<Bytes> out{Report(*call, kEnded)};
     if (call->state == kAnswered || call->outgoing)
         out.push_back(part_.MyStatus(calls::kStatusIdle));
+    if (call->outgoing)
+        out.push_back(StationStatus(port, calls::kStationIdle));
     Remove(call);
     return out;
 }
@@ -574,7 +632,7 @@ std::vector<Bytes> CallPbx::AnswerAtStation(uint16_t port) {
     if (!call || !call->outgoing || call->state != kSetUp)
         return {};
     call->state = kAnswered;
-    return {Report(*call, kAnswered)};
+    return {Report(*call, kAnswered), StationStatus(port, calls::kStationIcmCall)};
 }
 
 std::vector<Bytes> CallPbx::RingHunt(const std::string& group, uint16_t co, const std::string& cli,

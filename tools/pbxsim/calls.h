@@ -82,8 +82,11 @@ struct CallConfig {
     // The console's own station port: its identifier (SYS_MYID) and the port the long-id
     // reports name for it.
     uint16_t consolePort = 1;
-    // The stations' numbers: port n has number firstStation + n (the station part's rule).
+    // The stations' numbers: port n has number firstStation + n (the station part's rule), for
+    // the `stations` ports from 0 on. A station the console calls or transfers to rings there,
+    // and its status messages say so.
     uint16_t firstStation = 100;
+    uint16_t stations = 0;
     uint16_t coLines = 4;
     // Names of lines 1 to n; a line without one is called "CO <n>".
     std::vector<std::string> coNames;
@@ -110,6 +113,9 @@ struct SimCall {
     std::string number;    // intercom: its number
     bool parked = false;   // parked by the console: its park number takes it back
     bool outgoing = false; // intercom: the console called the station
+    // Outside: the station the console transferred the call to, which rings until the call
+    // comes back or ends (0xFFFF: none).
+    uint16_t transferredTo = 0xFFFF;
 };
 
 // Codes this part speaks.
@@ -140,6 +146,10 @@ constexpr uint16_t MY_STATUS = 0x95;
 constexpr uint8_t kStatusIdle = 0x40;
 constexpr uint8_t kStatusIcmCall = 0x43;
 constexpr uint8_t kStatusCoCall = 0x44;
+// A station's status in its status messages (STN_STATUS).
+constexpr uint8_t kStationRing = 18;
+constexpr uint8_t kStationIdle = 64;
+constexpr uint8_t kStationIcmCall = 67;
 } // namespace calls
 
 class CallPbx {
@@ -197,6 +207,12 @@ private:
     Bytes Report(const SimCall& call, uint8_t state) const;
     Bytes LineState(uint16_t co, uint8_t state, uint8_t ascKind, uint16_t ascId);
     void AnswerCall(SimCall& call, std::vector<Bytes>& out);
+    // STN_STATUS with one station's new status.
+    Bytes StationStatus(uint16_t port, uint8_t status) const;
+    // The port of the station with this number, other than the console's own.
+    std::optional<uint16_t> StationPort(const std::string& number) const;
+    // With the transfer key pressed, the station the console dials rings (the first one only).
+    void RingTransferTarget(uint16_t port, std::vector<Bytes>& out);
     // The idle console calls the station on `port`: the call is set up and rings there.
     void CallStation(uint16_t port, const std::string& number, std::vector<Bytes>& out);
     void Release(std::vector<Bytes>& out);
@@ -211,6 +227,7 @@ private:
     CallPart part_;              // its layout carries the console id of the last request
     std::string transferDigits_; // dialled after the transfer key
     bool transferPending_ = false;
+    uint16_t transferTarget_ = 0xFFFF; // the station dialled after the transfer key, ringing
     int nameRequests_ = 0;
     int binNameRequests_ = 0;
 };

@@ -71,6 +71,7 @@ CallConfig CallConfigFor(const LogonConfig& logon) {
     c.consoleNumber = logon.consoleNumber;
     c.consolePort = logon.myId;
     c.firstStation = logon.firstStation;
+    c.stations = logon.stations;
     c.coLines = logon.coLines;
     return c;
 }
