@@ -909,6 +909,20 @@ void CSkinButton::DrawLine(QPainter& p, const std::optional<skin::LineSpec>& spe
     p.drawText(r, flags, text);
 }
 
+QRect CSkinButton::CaptionRect() const {
+    const QRect item = rect();
+    QRect caption = item;
+    const bool hasCaption = !text().isEmpty();
+    // The same placements the paint steps make, unpressed.
+    if (kind == 2 || kind == 38 || !icons_[0].isNull())
+        skin::PlaceImage(imageAlign_, hasCaption, item, caption, icons_[0].size(), imageOrigin,
+                         false, pressShift_);
+    if (!bitmaps_[0].image.isNull())
+        skin::PlaceImage(imageAlign_, hasCaption, item, caption, bitmaps_[0].image.size(),
+                         imageOrigin, false, pressShift_);
+    return caption;
+}
+
 void CSkinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool pressed = isPressedLook();

@@ -95,6 +95,8 @@ public:
     int SetBitmapHandles(const QImage& bitmap, uint32_t colour, const QImage& bitmap2 = {},
                          uint32_t colour2 = 0, const QImage& bitmap3 = {}, uint32_t colour3 = 0);
     void FitToImage();
+    // Where the caption goes: the button less the room its icon or bitmap takes beside it.
+    QRect CaptionRect() const;
 
     // ---- look ----
     int SetFlat(bool flat, bool repaint = true);
