@@ -38,6 +38,8 @@ CAboutDlg::CAboutDlg(CMainFrame* frame, QWidget* parent)
     statusValue_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     partnerValue_ = Label(this, 1218);
     companyValue_ = Label(this, 1219);
+    companyValue_->setWordWrap(true);
+    companyValue_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     ok_ = NewDialogButton(this, 1044);
     ok_->setDefault(true);
     close_ = NewCloseButton(this, 1102);
@@ -87,17 +89,26 @@ void CAboutDlg::OnInitDialog() {
 }
 
 void CAboutDlg::ApplyLayout() {
-    setFixedSize(397, 181);
-    caption_->setGeometry(0, 0, 184, 26);
+    constexpr int kWidth = 397;
+    // A text line at least as high as the font's line.
+    const int line = std::max(14, fontMetrics().height());
+    caption_->FitDialogTitle();
     close_->setGeometry(376, 5, 16, 17);
     icon_->setGeometry(16, 57, 54, 62);
-    versionLabel_->setGeometry(82, 54, 133, 17);
-    versionValue_->setGeometry(224, 54, 165, 14);
-    statusLabel_->setGeometry(82, 77, 133, 17);
+    versionLabel_->setGeometry(82, 54, 133, std::max(17, line));
+    versionValue_->setGeometry(224, 54, 165, line);
+    statusLabel_->setGeometry(82, 77, 133, std::max(17, line));
     statusValue_->setGeometry(224, 77, 165, 37);
-    partnerValue_->setGeometry(82, 117, partnerLook_ ? 302 : 152, 14);
-    companyValue_->setGeometry(42, 138, 312, 14);
-    ok_->setGeometry(275, 152, 91, 20);
+    partnerValue_->setGeometry(82, 117, partnerLook_ ? 302 : 152, line);
+    // The company line across the box, on as many lines as it needs, and OK below it: the
+    // line is never cut, nor covered by the button.
+    constexpr int kCompanyTop = 138;
+    const int companyWidth = kWidth - 2 * 16;
+    const int companyHeight = std::max(line, companyValue_->heightForWidth(companyWidth));
+    companyValue_->setGeometry(16, kCompanyTop, companyWidth, companyHeight);
+    const int okTop = std::max(152, kCompanyTop + companyHeight);
+    ok_->setGeometry(275, okTop, 91, 20);
+    setFixedSize(kWidth, okTop + 20 + 9);
 }
 
 void CAboutDlg::showEvent(QShowEvent* e) {

@@ -4,7 +4,6 @@
 #include "common/msgbox.h"
 #include "core/dlgparts.h"
 #include "ui/captionbar.h"
-#include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
 #include <QCheckBox>
@@ -13,6 +12,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace customizedlg_detail {
 
@@ -27,14 +28,14 @@ struct Place {
 };
 
 constexpr Place kPlaces[] = {
-    {1256, 11, 39, 410, 111},  {1067, 25, 57, 256, 14},   {1068, 25, 77, 256, 14},
-    {1145, 25, 102, 67, 14},   {1079, 107, 98, 270, 20},  {1203, 25, 126, 67, 14},
+    {1256, 11, 39, 410, 111},  {1067, 25, 55, 386, 18},   {1068, 25, 75, 386, 18},
+    {1145, 25, 98, 80, 20},    {1079, 107, 98, 270, 20},  {1203, 25, 123, 80, 20},
     {1005, 107, 123, 270, 20}, {1260, 385, 122, 26, 24},  {1374, 11, 156, 410, 50},
-    {1069, 25, 175, 275, 16},  {1257, 11, 212, 410, 150}, {1258, 25, 229, 352, 62},
-    {1259, 385, 234, 26, 22},  {1004, 385, 264, 26, 22},  {1280, 25, 296, 98, 16},
-    {1281, 25, 317, 101, 16},  {1081, 140, 315, 271, 20}, {1282, 25, 339, 101, 16},
-    {1082, 140, 337, 271, 20}, {1278, 11, 368, 200, 38},  {1279, 26, 384, 74, 16},
-    {1080, 113, 382, 87, 20},  {1283, 224, 368, 196, 38}, {1284, 238, 384, 74, 16},
+    {1069, 25, 174, 386, 18},  {1257, 11, 212, 410, 150}, {1258, 25, 229, 352, 62},
+    {1259, 385, 234, 26, 22},  {1004, 385, 264, 26, 22},  {1280, 25, 296, 110, 18},
+    {1281, 25, 315, 112, 20},  {1081, 140, 315, 271, 20}, {1282, 25, 337, 112, 20},
+    {1082, 140, 337, 271, 20}, {1278, 11, 368, 200, 38},  {1279, 26, 382, 84, 20},
+    {1080, 113, 382, 87, 20},  {1283, 224, 368, 196, 38}, {1284, 238, 382, 84, 20},
     {1083, 325, 382, 85, 20},  {1048, 133, 413, 88, 20},  {1, 233, 413, 88, 20},
     {2, 333, 413, 88, 20},
 };
@@ -145,9 +146,6 @@ void CCustomizeDlg::OnInitDialog() {
     search_->setColumnWidth(0, 50);
     search_->setColumnWidth(1, 280);
     search_->horizontalHeader()->setStretchLastSection(true);
-    search_->horizontalHeader()->setFixedHeight(14);
-    search_->verticalHeader()->setMinimumSectionSize(11);
-    search_->verticalHeader()->setDefaultSectionSize(11);
     search_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     search_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont small = search_->font();
@@ -270,13 +268,27 @@ void CCustomizeDlg::showEvent(QShowEvent* e) {
 }
 
 void CCustomizeDlg::ApplyLayout() {
-    setFixedSize(432, 440);
-    const QImage band = resourceImage(res::kDialogTitle);
-    caption_->setGeometry(0, 0, band.isNull() ? 184 : band.width(),
-                          band.isNull() ? 26 : band.height());
+    // The search order's four rows as high as their text: what stands below the list moves
+    // down by what the list grows.
+    constexpr int kListTop = 229;
+    constexpr int kListHeight = 62;
+    constexpr int kListGroup = 1257;
+    const int row = std::max(11, search_->fontMetrics().height() + 2);
+    search_->verticalHeader()->setMinimumSectionSize(row);
+    search_->verticalHeader()->setDefaultSectionSize(row);
+    search_->horizontalHeader()->setFixedHeight(row + 2);
+    const int grow = std::max(0, (row + 2) + 4 * row + 2 * search_->frameWidth() - kListHeight);
+    setFixedSize(432, 440 + grow);
+    caption_->FitDialogTitle();
     close_->setGeometry(413, 5, 16, 17);
-    for (const Place& p : kPlaces)
-        Control<QWidget>(p.id)->setGeometry(p.x, p.y, p.w, p.h);
+    for (const Place& p : kPlaces) {
+        QRect r(p.x, p.y, p.w, p.h);
+        if (p.id == search_->objectName().toInt() || p.id == kListGroup)
+            r.setHeight(r.height() + grow);
+        else if (p.y >= kListTop + kListHeight)
+            r.translate(0, grow);
+        Control<QWidget>(p.id)->setGeometry(r);
+    }
     for (int id : kGroups)
         Control<QWidget>(id)->lower();
 }

@@ -243,9 +243,7 @@ void CKeyMapDlg::OnInitDialog() {
 void CKeyMapDlg::ApplyLayout() {
     using dlgparts::Find;
     setFixedSize(499, 462);
-    const QImage band = resourceImage(res::kDialogTitle);
-    caption_->setGeometry(0, 0, band.isNull() ? 184 : band.width(),
-                          band.isNull() ? 26 : band.height());
+    caption_->FitDialogTitle();
     close_->setGeometry(480, 5, 16, 17);
     Find<QWidget>(this, 1177)->setGeometry(14, 42, 471, 372);
     Find<QWidget>(this, 1180)->setGeometry(26, 60, 212, 17);

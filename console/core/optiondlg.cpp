@@ -104,6 +104,7 @@ COptionDlg::COptionDlg(Context context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), context_(std::move(context)),
       settings_(*context_.settings), host_(*context_.host) {
     setObjectName(QString::number(IDD));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_option_title")));
     dlgparts::PaintLikeDialog(this);
     displayTab_ = new CCaptionBar(this);
     displayTab_->setObjectName(QStringLiteral("1153"));
@@ -362,7 +363,7 @@ void COptionDlg::LayoutDisplayPage() {
     const int family = SystemFamilyOf(settings_.systemType);
     const bool loose = family == 1 || family == 2;
     const int pitch = loose ? 60 : 53;
-    const int buttonHeight = loose ? 24 : 15;
+    const int buttonHeight = loose ? 24 : 20;
     Control<QWidget>(kFrameId)->setGeometry(11, 42, 476, 384);
     int y = 58;
     const auto placeRow = [&](const RadioRow& row, int top, int height) {
@@ -372,7 +373,7 @@ void COptionDlg::LayoutDisplayPage() {
             const int x = row.count == 3 ? std::array{41, 187, 334}[size_t(i)]
                                          : std::array{43, 260}[size_t(i)];
             Control<QWidget>(row.ids[size_t(i)])
-                ->setGeometry(x, buttonTop, row.count == 3 ? 140 : 205, buttonHeight);
+                ->setGeometry(x, buttonTop, row.count == 3 ? 140 : 212, buttonHeight);
         }
     };
     for (int r = 0; r < kLanguageRow; ++r) {

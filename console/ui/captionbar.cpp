@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 
 namespace caption {
@@ -161,11 +162,38 @@ TitleLayout LayoutTitle(int kind, int subKind, const QString& text, const QRect&
 
 } // namespace caption
 
+namespace {
+// The title font's character height in pixels.
+constexpr int kTitleHeight = 14;
+} // namespace
+
 CCaptionBar::CCaptionBar(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
 CCaptionBar::~CCaptionBar() = default;
+
+QString CCaptionBar::DialogTitle() const {
+    const int family = SystemFamilyOf(skinbutton::Host().SystemType());
+    const QString key = caption::TitleKey(17, subKind, family);
+    return key.isEmpty() ? captionText : TranslateKey(key);
+}
+
+void CCaptionBar::FitDialogTitle() {
+    constexpr int kTitleMargin = 12;
+    captionKind = 17;
+    const QImage band = resourceImage(res::kDialogTitle);
+    const QSize picture = band.isNull() ? QSize(184, 26) : band.size();
+    const QString title = DialogTitle();
+    FontDesc font;
+    font.height = -kTitleHeight;
+    font.weight = 700;
+    const int needed = QFontMetrics(font.ToFont()).horizontalAdvance(title) + 2 * kTitleMargin;
+    setGeometry(0, 0, std::max(picture.width(), needed), picture.height());
+    if (QWidget* dialog = window(); dialog != this && !title.isEmpty())
+        dialog->setWindowTitle(title);
+    update();
+}
 
 void CCaptionBar::SetPressed(bool pressed) {
     captionPressed_ = pressed;
@@ -186,16 +214,26 @@ void CCaptionBar::Post(int wParam) {
 
 void CCaptionBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const int picture = caption::Picture(captionKind, subKind, captionPressed_);
+    // A dialog title band without a title of its own shows the owner's text on the band.
+    const bool ownTitle = captionKind == 17 && !captionText.isEmpty() &&
+                          caption::TitleKey(captionKind, subKind, 0).isEmpty();
+    int picture = caption::Picture(captionKind, subKind, captionPressed_);
+    if (ownTitle)
+        picture = res::kDialogTitle;
     if (picture != 0) {
+        // A band widened for its title is drawn at the band's width.
         const QImage image = resourceImage(picture);
-        if (!image.isNull())
+        if (captionKind == 17 && !image.isNull() && width() > image.width())
+            p.drawImage(0, 0, resourceImage(picture, QSize(width(), image.height())));
+        else if (!image.isNull())
             p.drawImage(0, 0, image);
     }
     const int family = SystemFamilyOf(skinbutton::Host().SystemType());
     const QString key = caption::TitleKey(captionKind, subKind, family);
     if (!key.isEmpty()) {
         DrawTitleText(p, TranslateKey(key));
+    } else if (ownTitle) {
+        DrawTitleText(p, captionText);
     } else if (captionKind == 11 && subKind != 1 && subKind != 2 && subKind >= 0) {
         DrawTitleText(p, captionText);
         tipText_ = captionText;
@@ -203,7 +241,7 @@ void CCaptionBar::paintEvent(QPaintEvent*) {
 }
 
 void CCaptionBar::DrawTitleText(QPainter& p, const QString& text) {
-    titleFont_.SetHeight(14);
+    titleFont_.SetHeight(kTitleHeight);
     titleFont_.SetBold(true);
     titleFont_.SelectInto(p);
     const caption::TitleLayout t =

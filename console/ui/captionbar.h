@@ -48,6 +48,13 @@ public:
     int subKind = 0;
     QString captionText;
 
+    // A dialog's title band (kind 17): at the top left of its window, as large as the band's
+    // picture or, for a title that needs more room, as wide as the title; the window's own
+    // title becomes the same text. A sub-kind without a title of its own shows `captionText`.
+    void FitDialogTitle();
+    // The text a title band shows: its sub-kind's title, else `captionText`.
+    QString DialogTitle() const;
+
     void SetPressed(bool pressed);
     bool IsPressed() const { return captionPressed_; }
     void Refresh() { update(); }

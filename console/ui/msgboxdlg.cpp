@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kBoxBackground = 0xDAE1E3;
@@ -79,6 +81,7 @@ void CMsgBoxDlg::SetMessageEx(const QString& message, const QString& title, int 
     message_ = message;
     title_ = title;
     style_ = style;
+    setWindowTitle(title);
     applyLayout();
 }
 
@@ -91,8 +94,16 @@ void CMsgBoxDlg::reject() {
 }
 
 void CMsgBoxDlg::computeLineCount() {
-    // Measured in the box's own font, before the title's bold font is chosen.
+    // Measured in the box's own font, before the title's bold font is chosen. Words wrap at
+    // their ends, which can take a line more than the measure gives: the box grows to them, so
+    // no line of the message is cut off.
     lineCount_ = CountTextLines(message_, fontMetrics(), kLineWidth);
+    if (lineCount_ > 0) {
+        messageLabel_->setText(message_);
+        const int wrapped = messageLabel_->heightForWidth(kMessageWidth);
+        const int lineHeight = messageLabel_->fontMetrics().lineSpacing();
+        lineCount_ = std::max(lineCount_, (wrapped + lineHeight - 1) / lineHeight);
+    }
 }
 
 void CMsgBoxDlg::applyLayout() {
@@ -107,7 +118,7 @@ void CMsgBoxDlg::applyLayout() {
     titlePlaceholder_->setGeometry(10, 4, 338, 18);
     frame_->setGeometry(12, 28, 254, frameBottom - 28);
     messageLabel_->setText(message_);
-    messageLabel_->setGeometry(18, 53, 238, 19 * n);
+    messageLabel_->setGeometry(18, 53, kMessageWidth, 19 * n);
     messageLabel_->raise();
     ok_->setVisible(style_ != kMsgBoxCancel);
     cancel_->setVisible(style_ != kMsgBoxOk);

@@ -25,8 +25,9 @@ public:
     static constexpr int kIdMessage = 1109;
     static constexpr int kIdTitle = 1110;
     static constexpr int kIdFrame = 1231;
-    // Width a message line may take, in pixels.
+    // Width a message line may take, in pixels, and the message's own width.
     static constexpr int kLineWidth = 230;
+    static constexpr int kMessageWidth = 238;
 
     // With no parent the box belongs to the main window.
     explicit CMsgBoxDlg(QWidget* parent = nullptr);

@@ -1112,5 +1112,8 @@ CSkinButton* NewCloseButton(QWidget* parent, int id) {
     CSkinButton* button = NewDialogButton(parent, id);
     button->SetBitmaps(res::kCloseCross, kCrossBackground, res::kCloseCross, kCrossBackground,
                        res::kCloseCross, kCrossBackground);
+    // Escape closes from the keyboard; Tab passes it by, and a dialog opening does not give it
+    // the focus (nor, through it, to the default button past the fields).
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }

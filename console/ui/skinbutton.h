@@ -285,5 +285,5 @@ private:
 
 // A dialog's push button (kind 16 on the console's face) with its control id as object name.
 CSkinButton* NewDialogButton(QWidget* parent, int id, const QString& text = {});
-// A dialog's close button: a dialog button showing the close cross.
+// A dialog's close button: a dialog button showing the close cross, out of the Tab chain.
 CSkinButton* NewCloseButton(QWidget* parent, int id);

@@ -120,7 +120,7 @@ bool CTaskProgressDlg::Create(QWidget* owner) {
 
 void CTaskProgressDlg::ApplyLayout() {
     setFixedSize(kWidth, kHeight);
-    caption_->setGeometry(0, 0, 184, 26);
+    static_cast<CCaptionBar*>(caption_)->FitDialogTitle();
     close_->setGeometry(420, 3, 16, 18);
     cancel_->setGeometry(149, 255, 138, 23);
     group_->setGeometry(7, 33, 425, 216);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Where the detail lines' colons stand, from the panel's left edge.
+constexpr int kColonLeft = 92;
+
 // How CreateParts makes each label: id, text, bold, font size, font width, black text.
 struct LabelSpec {
     int id;
@@ -253,7 +256,8 @@ void CTimerBitmapButton::SetDetailItem(int part, int bitmapId, const QString& te
                                         : 102);
         CLinkStatic& label = *labels_[size_t(part - 6)];
         label.SetText(text);
-        Place(label, QRect(L, y, 10 * n, H));
+        // Ten pixels a byte, but never over the colon that follows the caption.
+        Place(label, QRect(L, y, std::min(10 * n, kColonLeft - 2), H));
         break;
     }
     case 10:
@@ -268,7 +272,7 @@ void CTimerBitmapButton::SetDetailItem(int part, int bitmapId, const QString& te
     case 21: {
         CLinkStatic& label = *labels_[size_t(part - 6)];
         label.SetText(text);
-        Place(label, QRect(L + 92, B + 22 + 20 * (part - 17), 10 * n, H));
+        Place(label, QRect(L + kColonLeft, B + 22 + 20 * (part - 17), 10 * n, H));
         break;
     }
     default:

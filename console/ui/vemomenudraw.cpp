@@ -189,8 +189,10 @@ QSize VemoMenu::MeasureText(bool separator, const QString& shownText) const {
         return {1, std::max(menuHeight / 2, (ImageHeight() + kGap) / 2)};
     const qsizetype tab = shownText.indexOf(QLatin1Char('\t'));
     const QString label = tab < 0 ? shownText : shownText.left(tab);
+    // The text stands as far from the item's right edge as from the image column: the room a
+    // system menu leaves beside its items, which a menu of the toolkit does not.
     int width = fm.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, label).width() +
-                ImageWidth() + kGap + kTextIndent;
+                ImageWidth() + kGap + 2 * kTextIndent;
     // The shortcut's own width is added by the menu's layout; here its margin and a gap.
     if (tab >= 0)
         width += ImageWidth() + fm.horizontalAdvance(QStringLiteral("   "));

@@ -39,15 +39,17 @@ TEST_F(COLineWindowTest, GridOfButtonsWithTheirTextsAndIcons) {
     MakeLines(24);
     host.lines.SetCOState(3, 16);
     auto dlg = Open();
-    EXPECT_EQ(dlg->size(), QSize(449, 541));
-    EXPECT_EQ(dlg->View()->geometry(), QRect(8, 35, 432, 498));
-    EXPECT_EQ(dlg->CloseButton()->geometry(), QRect(426, 3, 19, 18));
+    // The window fits its five columns and five rows.
+    EXPECT_EQ(dlg->size(), QSize(3 + 5 * 83 + 17, 3 + 5 * 23 + 43));
+    EXPECT_EQ(dlg->View()->geometry(), QRect(8, 35, 3 + 5 * 83, 3 + 5 * 23));
+    EXPECT_EQ(dlg->CloseButton()->geometry(), QRect(dlg->width() - 23, 3, 19, 18));
     EXPECT_EQ(dlg->Caption()->subKind, 23);
 
-    // At 432 pixels: five columns, five rows, the last row holds four.
+    // At 432 pixels (and at the fitted 418): five columns, five rows, the last row holds four.
     const auto& buttons = dlg->View()->Buttons();
     ASSERT_EQ(buttons.size(), 24u);
     EXPECT_EQ(CCOLineStateSubView::ColumnCount(432), 5);
+    EXPECT_EQ(CCOLineStateSubView::ColumnCount(418), 5);
     EXPECT_EQ(buttons[5]->geometry(), QRect(3, 26, 80, 20));
     EXPECT_EQ(buttons[4]->geometry(), QRect(3 + 4 * 83, 3, 80, 20));
     EXPECT_EQ(buttons[23]->geometry(), QRect(3 + 3 * 83, 3 + 4 * 23, 80, 20));
@@ -65,6 +67,32 @@ TEST_F(COLineWindowTest, GridOfButtonsWithTheirTextsAndIcons) {
     MakeLines(123);
     auto wide = Open();
     EXPECT_EQ(wide->View()->Buttons()[122]->text(), "CO 123");
+}
+
+TEST_F(COLineWindowTest, TheWindowFitsItsLines) {
+    struct Case {
+        int lines;
+        QSize size;
+    };
+    const Case cases[] = {
+        {0, {449, 541}},                     // no lines yet: the start size
+        {1, {214, 3 + 23 + 43}},             // as wide as its title band and close button
+        {4, {3 + 4 * 83 + 17, 3 + 23 + 43}}, // one row of four
+        {24, {3 + 5 * 83 + 17, 3 + 5 * 23 + 43}},
+        {123, {3 + 5 * 83 + 17, 541}}, // no taller than at the start: the grid scrolls
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCOLineStateDlg::FittingSize(c.lines), c.size) << c.lines;
+    // Every line's button lies inside the fitted view.
+    MakeLines(7);
+    auto dlg = Open();
+    for (CSkinButton* b : dlg->View()->Buttons())
+        EXPECT_TRUE(dlg->View()->rect().contains(b->geometry())) << b->objectName().toStdString();
+    // A reset and a new count fit the window again.
+    MakeLines(3);
+    dlg->RemoveAllCOButtons();
+    msg::sendMessage(dlg.get(), msg::WM_CO_STATE_CHANGED, 1);
+    EXPECT_EQ(dlg->size(), CCOLineStateDlg::FittingSize(3));
 }
 
 TEST_F(COLineWindowTest, StateChangesChangeTheIconAndAResetRebuildsTheGrid) {

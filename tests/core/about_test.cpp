@@ -50,11 +50,19 @@ TEST_F(AboutBox, ShowsTheVersionTheLogOnStatusAndTheMakersLine) {
     EXPECT_FALSE(about.CompanyText().isEmpty());
     EXPECT_TRUE(about.PartnerText().isEmpty());
     about.show();
-    EXPECT_EQ(about.size(), QSize(397, 181));
-    EXPECT_EQ(about.OkButton()->geometry(), QRect(275, 152, 91, 20));
+    EXPECT_EQ(about.width(), 397);
     EXPECT_EQ(about.CloseButton()->geometry(), QRect(376, 5, 16, 17));
-    EXPECT_EQ(about.findChild<QLabel*>("1218")->geometry(), QRect(82, 117, 152, 14));
+    EXPECT_EQ(about.findChild<QLabel*>("1218")->geometry().topLeft(), QPoint(82, 117));
+    EXPECT_EQ(about.findChild<QLabel*>("1218")->width(), 152);
     EXPECT_EQ(about.findChild<QLabel*>("1209")->text(), "3.7Ag");
+    // The company line stands whole above OK, however many lines the font makes of it.
+    const QRect company = about.findChild<QLabel*>("1219")->geometry();
+    const QRect ok = about.OkButton()->geometry();
+    EXPECT_EQ(ok.size(), QSize(91, 20));
+    EXPECT_GE(ok.top(), 152);
+    EXPECT_LE(company.bottom(), ok.top());
+    EXPECT_GE(company.height(), about.findChild<QLabel*>("1219")->heightForWidth(company.width()));
+    EXPECT_EQ(about.height(), ok.bottom() + 1 + 9);
 }
 
 TEST_F(AboutBox, PartnerLookHasTheWiderPartnerLineAndNoCompanyLine) {
@@ -63,7 +71,8 @@ TEST_F(AboutBox, PartnerLookHasTheWiderPartnerLineAndNoCompanyLine) {
     EXPECT_TRUE(about.CompanyText().isEmpty());
     EXPECT_EQ(about.PartnerText(), CAboutDlg::kPartnerLine);
     about.show();
-    EXPECT_EQ(about.findChild<QLabel*>("1218")->geometry(), QRect(82, 117, 302, 14));
+    EXPECT_EQ(about.findChild<QLabel*>("1218")->geometry().topLeft(), QPoint(82, 117));
+    EXPECT_EQ(about.findChild<QLabel*>("1218")->width(), 302);
 }
 
 TEST_F(AboutBox, TheCodeOnTheMainKeyboardOpensTheTraceDialog) {

@@ -28,6 +28,7 @@
 #include "programming.h"
 #include "session/session.h"
 #include "ui/modal.h"
+#include "ui/msgboxdlg.h"
 #include "ui/vemomenu.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,6 +60,9 @@ QString WindowName(const QWidget& w) {
     QString name = QString::fromLatin1(w.metaObject()->className());
     if (!w.objectName().isEmpty())
         name += QStringLiteral(" (%1)").arg(w.objectName());
+    // A message box by its message.
+    if (auto* box = qobject_cast<const CMsgBoxDlg*>(&w))
+        name += QStringLiteral(" \"%1\"").arg(box->Message().left(40));
     return name;
 }
 
@@ -70,6 +75,13 @@ bool IsToolkitDialog(const QDialog& d) {
 // The key map's commands of the keypad and the account code.
 constexpr uint32_t kKeypadCommand = 32851;
 constexpr uint32_t kAccountCodeCommand = 32932;
+
+// Windows without the title band of the console's dialogs: the message box and the flexible
+// button type dialog draw their title on the band themselves, the own-status drop-down and the
+// keypad beside the call information window have none, the trace view is a window of the
+// desktop's own frame.
+const QStringList kOwnTitles = {"CMsgBoxDlg", "CFlexBtnTypeDlg", "CMyStatusDlg", "CDialKeypadDlg",
+                                "CTraceViewDlg"};
 
 // Overlaps the program means.
 const std::vector<layoutcheck::AllowedOverlap> kAllowedOverlaps = {};
@@ -114,9 +126,15 @@ protected:
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return rooms.Answer(p); });
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return buttons.Answer(p); });
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return programming.Answer(p); });
-        // The keypad as a window of its own, the park strip shown.
-        EXPECT_TRUE(
-            testenv::appendToProfile(pbx.RunSettings() + "[WNDMODE]\nDlgOrInform=21\nPark=40\n"));
+        // The contact store's root is there, as on a console whose contacts were exchanged.
+        QDir().mkpath(qEnvironmentVariable("TARVO_HOME") + QStringLiteral("/contacts"));
+        // The keypad as a window of its own, the park strip shown (the window modes count only
+        // all together).
+        EXPECT_TRUE(testenv::appendToProfile(
+            pbx.RunSettings() + "[WNDMODE]\nStaSize=0\nDlgOrInform=21\nIsKeypad=11\n"
+                                "IsGroupInfo=71\nListIcon=32\nPark=40\nPhoneRegist=51\nMain=60\n"
+                                "IsViewCoLine=81\nIsViewWakeupOrRecorder=90\n"
+                                "IsViewGroupOrSelectStn=100\nNameViewType=110\n"));
         app = std::make_unique<CQVNApp>();
         app->SetAcceleratorSetup(&accelerators);
         EXPECT_TRUE(app->InitInstance());
@@ -137,7 +155,8 @@ protected:
         PumpUntil([&] { return w.isActiveWindow(); }, 10s);
         QApplication::processEvents();
         layoutcheck::Options options;
-        options.captionStrip = captionStrip;
+        options.captionStrip =
+            captionStrip && !kOwnTitles.contains(QString::fromLatin1(w.metaObject()->className()));
         options.tabChain = captionStrip;
         LookAt(w, name, options);
         looked.insert(QString::fromLatin1(w.metaObject()->className()));
@@ -213,6 +232,7 @@ protected:
         msg::sendMessage(FindCommand(id) && menu ? menu : &frame, msg::WM_COMMAND, uintptr_t(id));
         auto opened = [&] {
             msg::dispatchPosted();
+            QApplication::processEvents();
             if (answered > answeredBefore)
                 return true;
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -233,8 +253,11 @@ protected:
                 for (QRadioButton* page : w->findChildren<QRadioButton*>())
                     if (page->property("langKey").toString().contains(
                             QRegularExpression("_re?c"))) {
+                        // The operator's click leaves the focus on the page's radio button.
                         page->click();
-                        Look(*w, WindowName(*w) + QStringLiteral(" received page"));
+                        layoutcheck::Options received;
+                        received.focusAtOpen = false;
+                        LookAt(*w, WindowName(*w) + QStringLiteral(" received page"), received);
                     }
                 w->hide();
             }
@@ -288,9 +311,10 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
                                      cmd::kPrint,    cmd::kPageSetup,        cmd::kNewDatabase,
                                      cmd::kNewSheet, cmd::kVoiceMailGreeting};
     const std::set<uint32_t> answeredByPbx{cmd::kMusic, cmd::kDateTime};
-    for (const CommandDef& command : MenuCommands())
+    for (const CommandDef& command : MenuCommands()) {
         if (!skipped.count(command.id))
             EXPECT_TRUE(Command(frame, command.id, answeredByPbx.count(command.id))) << command.key;
+    }
 
     // The main pane's other layouts: the phone book, its speed dial form and the log book.
     msg::sendMessage(&frame, msg::WM_CAPTION_CLICK, 1, 13);
@@ -300,6 +324,7 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
     {
         layoutcheck::Options panel;
         panel.captionStrip = false;
+        panel.windowTitle = false;
         panel.focusAtOpen = false;
         phoneBook->PhoneBook().OnRegister();
         LookAt(phoneBook->PhoneBook(), QStringLiteral("CPhoneBookSubView"), panel);
@@ -314,6 +339,7 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
 
     // Keys: the keypad pop-up, the account code.
     EXPECT_TRUE(Command(frame, kKeypadCommand));
+
     EXPECT_TRUE(Command(frame, kAccountCodeCommand));
     // The PBX's own questions: a CO line's number, the station password at log-on, the
     // hot-desk password.

@@ -236,9 +236,8 @@ bool IsField(const QWidget& w) {
     return false;
 }
 
-// The controls in reading order: a group box or panel is read whole where it stands, the
-// controls and boxes inside one are read line by line (a line: what stands beside the first
-// of it), left to right.
+// The controls in reading order: a group box or panel is read whole where it stands; inside
+// one, the controls and boxes are read by cuts (see Cut).
 class ReadingOrder {
 public:
     ReadingOrder(const QWidget& window, const std::vector<QWidget*>& controls,
@@ -295,28 +294,54 @@ private:
         for (size_t i = 0; i < nodes_.size(); ++i)
             if (nodes_[i].parent == parent)
                 items.push_back(int(i));
-        std::sort(items.begin(), items.end(), [&](int a, int b) {
-            return nodes_[a].rect.top() < nodes_[b].rect.top() ||
-                   (nodes_[a].rect.top() == nodes_[b].rect.top() &&
-                    nodes_[a].rect.left() < nodes_[b].rect.left());
-        });
-        while (!items.empty()) {
-            const QRect first = nodes_[items.front()].rect;
-            std::vector<int> line;
-            std::vector<int> rest;
-            for (int i : items) {
-                const int centre = nodes_[i].rect.center().y();
-                (centre >= first.top() && centre <= first.bottom() ? line : rest).push_back(i);
+        Cut(items, order);
+    }
+
+    // The items parted by every line across them that crosses none of them, in order: rows
+    // (lines across) or columns (lines down).
+    std::vector<std::vector<int>> Parts(std::vector<int> items, bool columns) const {
+        auto start = [&](int i) {
+            return columns ? nodes_[i].rect.left() : nodes_[i].rect.top();
+        };
+        auto end = [&](int i) {
+            return columns ? nodes_[i].rect.right() : nodes_[i].rect.bottom();
+        };
+        std::sort(items.begin(), items.end(), [&](int a, int b) { return start(a) < start(b); });
+        std::vector<std::vector<int>> parts;
+        int reach = 0;
+        for (int i : items) {
+            if (parts.empty() || start(i) > reach)
+                parts.emplace_back();
+            parts.back().push_back(i);
+            reach = parts.back().size() == 1 ? end(i) : std::max(reach, end(i));
+        }
+        return parts;
+    }
+
+    // Reading order by cuts: the items are parted into rows or into columns, whichever parts
+    // them more (a table of lines reads line by line, a dialog of columns with a gutter
+    // between them column by column; rows on a tie), and each part is read the same way.
+    void Cut(std::vector<int> items, std::vector<const QWidget*>& order) const {
+        if (items.size() > 1) {
+            std::vector<std::vector<int>> columns = Parts(items, true);
+            std::vector<std::vector<int>> rows = Parts(items, false);
+            std::vector<std::vector<int>>& parts = columns.size() > rows.size() ? columns : rows;
+            if (parts.size() > 1) {
+                for (std::vector<int>& part : parts)
+                    Cut(std::move(part), order);
+                return;
             }
-            std::sort(line.begin(), line.end(),
-                      [&](int a, int b) { return nodes_[a].rect.left() < nodes_[b].rect.left(); });
-            for (int i : line) {
-                if (nodes_[i].control)
-                    order.push_back(nodes_[i].control);
-                else
-                    Read(i, order);
-            }
-            items = std::move(rest);
+            // Nothing parts them: top to bottom, then left to right.
+            std::sort(items.begin(), items.end(), [&](int a, int b) {
+                const QRect &x = nodes_[a].rect, &y = nodes_[b].rect;
+                return x.top() < y.top() || (x.top() == y.top() && x.left() < y.left());
+            });
+        }
+        for (int i : items) {
+            if (nodes_[i].control)
+                order.push_back(nodes_[i].control);
+            else
+                Read(i, order);
         }
     }
 
@@ -345,7 +370,7 @@ QStringList Check(QWidget& window, const QString& name, const Options& options) 
     CollectControls(window, controls, panels);
 
     // The title: the window's own, and on the console's frame the caption strip's.
-    if (window.windowTitle().trimmed().isEmpty())
+    if (options.windowTitle && window.windowTitle().trimmed().isEmpty())
         offend(nullptr, QStringLiteral("has no window title"));
     if (options.captionStrip) {
         const CCaptionBar* strip = nullptr;
@@ -355,7 +380,9 @@ QStringList Check(QWidget& window, const QString& name, const Options& options) 
         if (!strip) {
             offend(nullptr, QStringLiteral("has no caption strip at its top left"));
         } else if (strip->captionKind != 11 &&
-                   TranslateKey(caption::TitleKey(strip->captionKind, strip->subKind, 3))
+                   (strip->captionKind == 17
+                        ? strip->DialogTitle()
+                        : TranslateKey(caption::TitleKey(strip->captionKind, strip->subKind, 3)))
                        .trimmed()
                        .isEmpty()) {
             offend(strip, QStringLiteral("its caption strip shows no title"));

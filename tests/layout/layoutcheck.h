@@ -28,6 +28,8 @@ struct Options {
     // Whether the window must have a caption strip with its title (a dialog of the console's
     // frame), not just a window title.
     bool captionStrip = true;
+    // Whether the window must have a title of its own (a pane of a window has none).
+    bool windowTitle = true;
     // Whether the Tab chain is looked at, and the focus as the window opens.
     bool tabChain = true;
     bool focusAtOpen = true;

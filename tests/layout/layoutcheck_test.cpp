@@ -127,10 +127,11 @@ TEST(LayoutCheck, FocusOnAButtonWhileAFieldWaitsIsListed) {
 
 TEST(LayoutCheck, ATabChainOutOfReadingOrderIsListed) {
     Window w;
-    // Made in another order than they are read: Tab follows the making.
+    // Made in another order than they are read: Tab follows the making. (A row of two
+    // fields above one as wide as both: no column to read down first.)
     QLineEdit* second = w.Edit("lastName", {200, 40, 100, 24});
     QLineEdit* first = w.Edit("firstName", {10, 40, 100, 24});
-    QLineEdit* third = w.Edit("company", {10, 80, 100, 24});
+    QLineEdit* third = w.Edit("company", {10, 80, 290, 24});
     first->setFocus();
     const QStringList offences = w.Checked();
     EXPECT_FALSE(offences.filter("firstName: Tab goes on to company, not to lastName").isEmpty())

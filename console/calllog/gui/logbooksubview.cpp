@@ -441,14 +441,22 @@ void CLogBookSubView::LayoutControls() {
     const int upperLabels[4] = {kOutgoingLabel, kExternalLabel, kNotAnsweredLabel, kByCallerLabel};
     const int lower[4] = {kIncoming, kInternal, kAnswered, kByCalled};
     const int lowerLabels[4] = {kIncomingLabel, kInternalLabel, kAnsweredLabel, kByCalledLabel};
+    // A column whose texts need more room than its share moves the next ones (and the number
+    // fields) to the right.
+    int next = columnsX[0];
     for (int i = 0; i < 4; ++i) {
-        lbs::Place(at(upper[i]), columnsX[i], 115, 14, 12);
-        lbs::Place(at(upperLabels[i]), columnsX[i] + 17, 115, t - 20, 15);
-        lbs::Place(at(lower[i]), columnsX[i], 140, 14, 12);
-        lbs::Place(at(lowerLabels[i]), columnsX[i] + 17, 141, t - 20, 15);
+        const int x = std::max(columnsX[i], next);
+        const int text = std::max({t - 20, at(upperLabels[i])->sizeHint().width(),
+                                   at(lowerLabels[i])->sizeHint().width()});
+        lbs::Place(at(upper[i]), x, 115, 14, 12);
+        lbs::Place(at(upperLabels[i]), x + 17, 112, text, 18);
+        lbs::Place(at(lower[i]), x, 140, 14, 12);
+        lbs::Place(at(lowerLabels[i]), x + 17, 137, text, 18);
+        next = x + 17 + text + 3;
     }
-    lbs::Place(at(kCallerEdit), C, 110, W - 56 - C, 21);
-    lbs::Place(at(kCalledEdit), C, 138, W - 56 - C, 21);
+    const int numbers = std::max(C, next);
+    lbs::Place(at(kCallerEdit), numbers, 110, W - 56 - numbers, 21);
+    lbs::Place(at(kCalledEdit), numbers, 138, W - 56 - numbers, 21);
     lbs::Place(list_, 15, 180, W - 55, std::max(0, H - 216));
     for (auto& [id, w] : controls_)
         w->update();

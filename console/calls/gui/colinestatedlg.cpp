@@ -13,9 +13,12 @@
 #include "ui/vemomenu.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace colinestatedlg_detail {
 
@@ -25,15 +28,21 @@ constexpr uint8_t kHoldState = 17;
 constexpr int kCOButtonKind = 36;
 constexpr int kCOButtonScheme = 1;
 // The dialog's client area at its start size (its window is 455 x 547 with the frame), the
-// view's place in it, the close button's size.
+// view's place in it, the close button's size. The window fits its lines up to that size;
+// it is never narrower than its title band and close button.
 constexpr QSize kDialogSize{449, 541};
 constexpr QPoint kViewAt{8, 35};
 constexpr QSize kCloseSize{19, 18};
+constexpr QSize kFrameAround{17, 43};
+constexpr int kMinWidth = 214;
 
 QFont buttonFont() {
+    // The system's fixed font: cells 8 pixels wide, so "CO" and its number stay beside the
+    // line's icon and clear of the next line's.
     FontDesc d;
     d.faceName = "Fixedsys";
     d.height = 16;
+    d.width = 8;
     d.weight = 400;
     QFont f = d.ToFont();
     f.setStyleHint(QFont::TypeWriter);
@@ -220,19 +229,17 @@ CCOLineStateDlg::CCOLineStateDlg(ICOLineWindowHost& host, QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), host_(host) {
     setObjectName(QString::number(kDialogId));
     setModal(false);
-    const QImage band = resourceImage(res::kDialogTitle);
     caption_ = new CCaptionBar(this);
     caption_->setObjectName(QString::number(kCaptionId));
-    caption_->captionKind = kCaptionKind;
     caption_->subKind = kTitleSubKind;
-    caption_->setGeometry(0, 0, band.width(), band.height());
+    caption_->FitDialogTitle();
     caption_->show();
     close_ = NewCloseButton(this, kCloseId);
     connect(close_, &QPushButton::clicked, this, [this] { HideWindow(); });
     view_ = new CCOLineStateSubView(host_, this);
     view_->show();
     new dialogskin::ClientDrag(this);
-    resize(kDialogSize);
+    FitToLines();
 }
 
 CCOLineStateDlg::~CCOLineStateDlg() = default;
@@ -271,10 +278,30 @@ void CCOLineStateDlg::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+QSize CCOLineStateDlg::FittingSize(int lines) {
+    if (lines <= 0)
+        return kDialogSize;
+    const QSize most = kDialogSize - kFrameAround;
+    const int columns = std::min(lines, CCOLineStateSubView::ColumnCount(most.width()));
+    const int rows = (lines + columns - 1) / columns;
+    // The grid's own margin of 3 on every side.
+    const QSize grid(3 + CCOLineStateSubView::kColumnPitch * columns,
+                     3 + CCOLineStateSubView::kRowPitch * rows);
+    return QSize(std::max(kMinWidth, grid.width() + kFrameAround.width()),
+                 std::min(most.height(), grid.height()) + kFrameAround.height());
+}
+
+void CCOLineStateDlg::FitToLines() {
+    resize(FittingSize(view_ ? int(view_->Buttons().size()) : 0));
+}
+
 intptr_t CCOLineStateDlg::onMessage(const msg::Message& m) {
-    if (m.id == msg::WM_CO_STATE_CHANGED && view_)
+    if (m.id == msg::WM_CO_STATE_CHANGED && view_) {
+        const size_t before = view_->Buttons().size();
         view_->UpdateCOButton(uint16_t(m.wParam));
-    else if (m.id == msg::WM_COMMAND && int(m.wParam) == kCloseId)
+        if (view_->Buttons().size() != before)
+            FitToLines();
+    } else if (m.id == msg::WM_COMMAND && int(m.wParam) == kCloseId)
         HideWindow();
     return 0;
 }

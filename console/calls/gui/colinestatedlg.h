@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QSize>
 #include <QScrollArea>
 #include <QString>
 
@@ -117,6 +118,11 @@ public:
     ~CCOLineStateDlg() override;
 
     void RemoveAllCOButtons();
+    // The window around `lines` CO lines laid out as the view lays them: as many columns as
+    // its largest size holds (no more than there are lines), and rows up to that size, past
+    // which the view scrolls.
+    static QSize FittingSize(int lines);
+    void FitToLines();
     CCOLineStateSubView* View() const { return view_; }
     CCaptionBar* Caption() const { return caption_; }
     CSkinButton* CloseButton() const { return close_; }

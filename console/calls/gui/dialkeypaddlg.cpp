@@ -3,6 +3,7 @@
 #include "calls/gui/informhost.h"
 #include "calls/gui/keypadkeys.h"
 #include "common/framesettings.h"
+#include "common/langtable.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "ui/dialogskin.h"
@@ -28,6 +29,7 @@ using namespace dialkeypaddlg_detail;
 CDialKeypadDlg::CDialKeypadDlg(IInformHost& host, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Tool | Qt::FramelessWindowHint), host_(host) {
     setObjectName(QString::number(kDialogId));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_option_keypad_display")));
     setModal(false);
     const QImage face = resourceImage(kFaceBitmap);
     setFixedSize(face.size());

@@ -117,19 +117,19 @@ void CCodeSettingDlg::accept() {
 
 void CCodeSettingDlg::ApplyLayout() {
     setFixedSize(427, 375);
-    caption_->setGeometry(0, 0, 184, 26);
+    caption_->FitDialogTitle();
     close_->setGeometry(408, 3, 16, 17);
     codeGroup_->setGeometry(16, 42, 394, 128);
-    const int labelY[] = {69, 92, 114, 137};
-    const int editY[] = {63, 87, 111, 135};
+    // Each label on the line of its field.
+    const int rowY[] = {63, 87, 111, 135};
     for (size_t i = 0; i < codes_.size(); ++i) {
-        labels_[i]->setGeometry(35, labelY[i], 130, 21);
-        codes_[i]->setGeometry(170, editY[i], 227, 18);
+        labels_[i]->setGeometry(28, rowY[i], 138, 22);
+        codes_[i]->setGeometry(170, rowY[i], 227, 22);
     }
     prefixGroup_->setGeometry(16, 182, 394, 153);
     const int columnX[] = {28, 152, 278};
     for (size_t i = 0; i < prefixes_.size(); ++i)
-        prefixes_[i]->setGeometry(columnX[i % 3], 207 + 24 * int(i / 3), 119, 18);
+        prefixes_[i]->setGeometry(columnX[i % 3], 207 + 24 * int(i / 3), 119, 22);
     apply_->setGeometry(133, 344, 88, 21);
     ok_->setGeometry(228, 344, 88, 21);
     cancel_->setGeometry(322, 344, 88, 21);

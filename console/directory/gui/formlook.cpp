@@ -62,4 +62,18 @@ CSkinButton* NewFormButton(QWidget* parent, int id) {
     return button;
 }
 
+int PlaceTabs(QFrame* frame, std::span<QRadioButton* const> tabs, int left, int top, int gap) {
+    constexpr int kTabHeight = 21;
+    constexpr int kFrameMargin = 11;
+    int x = left + kFrameMargin;
+    for (QRadioButton* tab : tabs) {
+        const int width = tab->sizeHint().width();
+        tab->setGeometry(x, top + 8, width, kTabHeight);
+        x += width + gap;
+    }
+    const int right = x - gap + kFrameMargin;
+    frame->setGeometry(left, top, right - left, 37);
+    return right;
+}
+
 } // namespace formlook

@@ -277,28 +277,28 @@ void CPhoneBookSubView::RecalcLayout(int paneWidth, int paneHeight) {
     paneHeight_ = paneHeight;
     const int w = paneWidth >= 592 ? paneWidth - 42 : 550;
     const int p = paneHeight >= 490 ? paneHeight - 440 : 50;
-    tabFrame_->setGeometry(9, 10, 296, 37);
-    const int tabX[] = {20, 74, 150, 224};
-    const int tabW[] = {51, 71, 70, 76};
-    for (int t = 0; t < 4; ++t)
-        tabs_[size_t(t)]->setGeometry(tabX[t], 18, tabW[t], 21);
+    formlook::PlaceTabs(tabFrame_, tabs_, 9, 10, 3);
     delete_->setGeometry(w + 9 - 77, 15, 77, 21);
     edit_->setGeometry(w - 73 - 77, 15, 77, 21);
     register_->setGeometry(w - 155 - 77, 15, 77, 21);
     if (!panelShown_) {
-        list_->setGeometry(9, 56, w + 5, std::max(0, paneHeight - 93));
+        // As wide as with the panel: the form ends 30 pixels short of the pane.
+        list_->setGeometry(QRect(QPoint(9, 56), QPoint(w + 9, std::max(56, paneHeight - 38))));
         return;
     }
     list_->setGeometry(QRect(QPoint(9, 56), QPoint(w + 9, p - 18)));
     panel_->setGeometry(QRect(QPoint(9, p), QPoint(w + 9, p + 378)));
     const int half = w / 2;
+    // The labels reach from near the panel's edge to their fields.
+    constexpr int kLabelLeft = 20;
+    constexpr int kLabelWidth = 94;
     const auto placeLeft = [&](int column, int y) {
-        labels_[size_t(column)]->setGeometry(34, y, 80, kPanelRowHeight);
+        labels_[size_t(column)]->setGeometry(kLabelLeft, y, kLabelWidth, kPanelRowHeight);
         edits_[size_t(column)]->setGeometry(
             QRect(QPoint(119, y), QPoint(half, y + kPanelRowHeight)));
     };
     const auto placeRight = [&](int column, int y) {
-        labels_[size_t(column)]->setGeometry(w + 29 - half, y, 80, kPanelRowHeight);
+        labels_[size_t(column)]->setGeometry(w + 15 - half, y, kLabelWidth, kPanelRowHeight);
         edits_[size_t(column)]->setGeometry(
             QRect(QPoint(w + 112 - half, y), QPoint(w - 7, y + kPanelRowHeight)));
     };
@@ -311,16 +311,34 @@ void CPhoneBookSubView::RecalcLayout(int paneWidth, int paneHeight) {
         placeLeft(left, y);
         placeRight(right, y);
     }
-    labels_[kColEmail]->setGeometry(34, p + 172, 80, kPanelRowHeight);
+    labels_[kColEmail]->setGeometry(kLabelLeft, p + 172, kLabelWidth, kPanelRowHeight);
     edits_[kColEmail]->setGeometry(
         QRect(QPoint(119, p + 172), QPoint(w - 7, p + 172 + kPanelRowHeight)));
-    labels_[kColAddress]->setGeometry(34, p + 194, 80, kPanelRowHeight);
+    labels_[kColAddress]->setGeometry(kLabelLeft, p + 194, kLabelWidth, kPanelRowHeight);
     edits_[kColAddress]->setGeometry(119, p + 194, w - 126, 71);
-    labels_[kColMemo]->setGeometry(34, p + 275, 80, kPanelRowHeight);
+    labels_[kColMemo]->setGeometry(kLabelLeft, p + 275, kLabelWidth, kPanelRowHeight);
     edits_[kColMemo]->setGeometry(119, p + 275, w - 126, 84);
     ok_->setGeometry(w - 248, p + 385, 77, 21);
     cancel_->setGeometry(w - 158, p + 385, 77, 21);
     apply_->setGeometry(w - 68, p + 385, 77, 21);
+
+    // Tab reads the panel as it stands: from the list along each row, left then right, then
+    // the wide fields and the buttons.
+    QWidget* previous = list_;
+    const auto next = [&previous](QWidget* w) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    next(edits_[lastFirst ? kColLastName : kColFirstName]);
+    next(edits_[lastFirst ? kColFirstName : kColLastName]);
+    for (const auto& [left, right] : kPanelRows) {
+        next(edits_[size_t(left)]);
+        next(edits_[size_t(right)]);
+    }
+    for (int column : {kColEmail, kColAddress, kColMemo})
+        next(edits_[size_t(column)]);
+    for (QWidget* button : {ok_, cancel_, apply_})
+        next(button);
 }
 
 void CPhoneBookSubView::FocusList() {

@@ -77,14 +77,14 @@ CSendMailDlg::CSendMailDlg(IContactLookup& lookup, db::Database* db, const QStri
 
 void CSendMailDlg::Layout() {
     setFixedSize(473, 425);
-    caption_->setGeometry(0, 0, 184, 26);
+    caption_->FitDialogTitle();
     close_->setGeometry(453, 5, 16, 17);
-    categoryLabel_->setGeometry(19, 39, 193, 15);
+    categoryLabel_->setGeometry(19, 36, 193, 19);
     tree_->setGeometry(19, 57, 193, 279);
     search_->setGeometry(19, 350, 193, 24);
     add_->setGeometry(222, 156, 30, 29);
     delete_->setGeometry(222, 251, 30, 29);
-    selectLabel_->setGeometry(263, 39, 193, 15);
+    selectLabel_->setGeometry(263, 36, 193, 19);
     list_->setGeometry(263, 57, 193, 317);
     send_->setGeometry(270, 392, 88, 21);
     cancel_->setGeometry(369, 392, 88, 21);

@@ -363,13 +363,9 @@ void CSpeedSubView::LayoutControls() {
     const int w = std::max(587, paneWidth_ - 42);
     const int h = std::max(200, paneHeight_ - 175);
     const int r = w + 9;
-    tabFrame_->setGeometry(9, 10, 287, 37);
-    const int tabX[] = {20, 74, 150, 224};
-    const int tabW[] = {51, 71, 70, 66};
-    for (int t = 0; t < 4; ++t)
-        tabs_[size_t(t)]->setGeometry(tabX[t], 18, tabW[t], 21);
-    download_->setGeometry(QRect(QPoint(r - 77, 15), QPoint(r, 36)));
-    upload_->setGeometry(QRect(QPoint(r - 77 - 82, 15), QPoint(r - 82, 36)));
+    formlook::PlaceTabs(tabFrame_, tabs_, 9, 10, 3);
+    download_->setGeometry(QRect(QPoint(r - 88, 15), QPoint(r, 36)));
+    upload_->setGeometry(QRect(QPoint(r - 88 - 93, 15), QPoint(r - 93, 36)));
     list_->setGeometry(QRect(QPoint(9, 56), QPoint(r, h - 18)));
     group_->setGeometry(QRect(QPoint(9, h), QPoint(r, h + 113)));
     const int rows[] = {h + 20, h + 51, h + 82};
@@ -380,7 +376,7 @@ void CSpeedSubView::LayoutControls() {
         left[i]->setGeometry(
             QRect(QPoint(118, rows[i]), QPoint(w / 2 - 10, rows[i] + kSpeedRowHeight)));
     }
-    const int right = w / 2 + 21;
+    const int right = w / 2 + 11;
     const int rightEnd = w / 2 + 97;
     if (LongId()) {
         tollFree_->setGeometry(
@@ -394,14 +390,18 @@ void CSpeedSubView::LayoutControls() {
             QRect(QPoint(right, rows[1]), QPoint(rightEnd, rows[1] + kSpeedRowHeight)));
         const int coX = rightEnd + 6;
         coNo_->setGeometry(QRect(QPoint(coX, rows[0]), QPoint(w - 7, rows[0] + kSpeedRowHeight)));
-        for (int c = 0; c < 4; ++c) {
-            int x = coX + 74 * c;
-            int y = rows[1];
-            if (c == 3 && x + 74 > r) {
+        // The line kinds side by side, each as wide as its text; one that would pass the
+        // group's edge starts the next line under the label.
+        int x = coX;
+        int y = rows[1];
+        for (QRadioButton* type : coTypes_) {
+            const int width = type->sizeHint().width();
+            if (x > coX && x + width > r - 4) {
                 x = right;
-                y = rows[1] + kSpeedRowHeight + 4;
+                y += kSpeedRowHeight + 4;
             }
-            coTypes_[size_t(c)]->setGeometry(x, y, 74, kSpeedRowHeight);
+            type->setGeometry(x, y, width, kSpeedRowHeight);
+            x += width + 4;
         }
     }
     delete_->setGeometry(QRect(QPoint(w - 68, h + 120), QPoint(r, h + 141)));

@@ -74,9 +74,9 @@ COutlookFolderDlg::COutlookFolderDlg(QWidget* parent)
 
 void COutlookFolderDlg::Layout() {
     setFixedSize(305, 275);
-    caption_->setGeometry(0, 0, 184, 26);
+    caption_->FitDialogTitle();
     close_->setGeometry(282, 5, 16, 17);
-    label_->setGeometry(12, 41, 36, 12);
+    label_->setGeometry(12, 36, 38, 20);
     edit_->setGeometry(51, 36, 214, 20);
     browse_->setGeometry(269, 36, 24, 20);
     tree_->setGeometry(11, 63, 282, 171);

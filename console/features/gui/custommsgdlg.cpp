@@ -39,7 +39,7 @@ CCustomMsgDlg::CCustomMsgDlg(const ISessionFacts& session, const QStringList& te
     setWindowTitle(TranslateKey(QStringLiteral("#:dlg_custom_title")));
     Group(1149, "#:dlg_custom_msgnoandmsg")->setGeometry(12, 34, 475, 310);
     Label(1150, "#:dlg_custom_msg_no")->setGeometry(26, 52, 50, 18);
-    Label(1137, "#:dlg_custom_msg_cont")->setGeometry(80, 52, 200, 18);
+    Label(1137, "#:dlg_custom_msg_cont")->setGeometry(80, 52, 260, 18);
     auto* upper = new cmsg::UpperCase(this);
     for (int row = 0; row < custommsg::kCount; ++row) {
         const int top = cmsg::kRowTop + row * cmsg::kRowStep;

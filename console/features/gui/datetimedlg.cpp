@@ -15,7 +15,7 @@
 #include <algorithm>
 
 namespace datetimedlg {
-constexpr int kWidth = 500;
+constexpr int kWidth = 540;
 constexpr int kHeight = 292;
 constexpr int kTitleSubKind = 1;
 
@@ -60,31 +60,32 @@ CDateTimeDlg::CDateTimeDlg(IRequestContext& requests, QWidget* parent)
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setDateRange(datetime::FirstDay(), datetime::LastDay());
 
-    Group(1144, "#:dlg_datetime_date")->setGeometry(284, 34, 204, 78);
+    // The date and time column is wide enough for a long date and its labels in a large font.
+    Group(1144, "#:dlg_datetime_date")->setGeometry(284, 34, 244, 78);
     dateText_ = Label(kIdDateText, "");
-    dateText_->setGeometry(294, 54, 186, 20);
+    dateText_->setGeometry(294, 54, 226, 20);
     orderButton_ = Button(kIdOrderButton, datetimedlg::OrderKey(true));
-    orderButton_->setGeometry(294, 80, 186, 24);
+    orderButton_->setGeometry(294, 80, 226, 24);
 
-    Group(1145, "#:dlg_datetime_time")->setGeometry(284, 118, 204, 126);
-    Label(1146, "#:dlg_datetime_hour")->setGeometry(294, 140, 44, 20);
+    Group(1145, "#:dlg_datetime_time")->setGeometry(284, 118, 244, 126);
+    Label(1146, "#:dlg_datetime_hour")->setGeometry(294, 139, 56, 24);
     hour_ = new CClockSpin(kIdHour, this);
-    hour_->setGeometry(338, 138, 46, 22);
-    Label(1147, "#:dlg_datetime_min")->setGeometry(392, 140, 44, 20);
+    hour_->setGeometry(352, 140, 52, 22);
+    Label(1147, "#:dlg_datetime_min")->setGeometry(412, 139, 56, 24);
     minute_ = new CClockSpin(kIdMinute, this);
-    minute_->setGeometry(436, 138, 46, 22);
+    minute_->setGeometry(468, 140, 52, 22);
     minute_->SetCycle(0, 59);
     clockButton_ = Button(kIdClockButton, datetimedlg::ClockKey(false));
-    clockButton_->setGeometry(294, 170, 186, 24);
+    clockButton_->setGeometry(294, 170, 226, 24);
     am_ = Radio(kIdAm, "#:dlg_datetime_time_am");
-    am_->setGeometry(300, 204, 80, 20);
+    am_->setGeometry(300, 204, 100, 20);
     pm_ = Radio(kIdPm, "#:dlg_datetime_time_pm");
-    pm_->setGeometry(390, 204, 80, 20);
+    pm_->setGeometry(410, 204, 100, 20);
     auto* amPm = new QButtonGroup(this);
     amPm->addButton(am_);
     amPm->addButton(pm_);
 
-    OkCancel(322, 256, QSize(80, 26), 86);
+    OkCancel(362, 256, QSize(80, 26), 86);
 
     connect(clockButton_, &QPushButton::clicked, this, &CDateTimeDlg::SwitchClock);
     connect(orderButton_, &QPushButton::clicked, this, &CDateTimeDlg::SwitchOrder);

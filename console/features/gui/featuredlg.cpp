@@ -8,7 +8,6 @@
 #include "ui/dialogskin.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
-#include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>
@@ -20,9 +19,6 @@
 
 namespace {
 
-// The title band's picture size when the picture is missing.
-constexpr int kBandWidth = 184;
-constexpr int kBandHeight = 26;
 constexpr int kCloseWidth = 19;
 constexpr int kCloseHeight = 21;
 // Trace category of the console's own notes in the protocol trace.
@@ -44,11 +40,8 @@ CFeatureDlg::CFeatureDlg(int titleSubKind, int width, int height, QWidget* paren
     setFixedSize(width, height);
     caption_ = new CCaptionBar(this);
     caption_->setObjectName(QStringLiteral("caption"));
-    caption_->captionKind = 17;
     caption_->subKind = titleSubKind;
-    const QImage band = resourceImage(res::kDialogTitle);
-    const QSize bandSize = band.isNull() ? QSize(kBandWidth, kBandHeight) : band.size();
-    caption_->setGeometry(QRect(QPoint(0, 0), bandSize));
+    caption_->FitDialogTitle();
     caption_->setEnabled(false);
     close_ = NewCloseButton(this, kIdClose);
     close_->setGeometry(width - kCloseWidth - 3, 3, kCloseWidth, kCloseHeight);

@@ -38,7 +38,7 @@ CFlexBtnTypeDlg::CFlexBtnTypeDlg(const flexcatalogue::Catalogue& catalogue,
     Caption()->hide();
 
     Group(1159, "#:dlg_flex_type_range")->setGeometry(10, 32, 342, 58);
-    Label(1235, "#:dlg_flex_type_sta")->setGeometry(22, 56, 90, 20);
+    Label(1235, "#:dlg_flex_type_sta")->setGeometry(14, 54, 104, 24);
     auto rangeEdit = [this](int id, int left, const QString& text) {
         auto* edit = new QLineEdit(text, this);
         edit->setObjectName(QString::number(id));

@@ -26,6 +26,7 @@ CMyStatusDlg::CMyStatusDlg(CSession& session, int code, bool forward, const QStr
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), session_(session),
       family_(SystemFamilyOf(session.SystemType())), forwardNumber_(forwardNumber.trimmed()) {
     setObjectName(QStringLiteral("320"));
+    setWindowTitle(TranslateKey(QStringLiteral("#:dlg_mystatus_title")));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE3, 0xE1, 0xDA));
     pal.setColor(QPalette::WindowText, Qt::black);

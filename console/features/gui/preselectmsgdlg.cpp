@@ -114,6 +114,26 @@ CPreselectMsgDlg::CPreselectMsgDlg(Services services, QWidget* parent)
     auto* apply = ApplyOkCancel(254, 446);
     connect(apply, &QPushButton::clicked, this, &CPreselectMsgDlg::Apply);
 
+    // Tab reads the list line by line: a message, then the fields of its parameter; then the
+    // stations, the voice choice and the buttons.
+    std::vector<QWidget*> chain;
+    for (int row = 0; row < premsg::kRowCount; ++row) {
+        chain.push_back(rows_->button(row));
+        if (pairs_[size_t(row)].a)
+            chain.insert(chain.end(), {pairs_[size_t(row)].a, pairs_[size_t(row)].b});
+        if (premsg::ParamOf(row) == premsg::Param::Phone)
+            chain.push_back(phone_);
+        if (premsg::ParamOf(row) == premsg::Param::Station)
+            chain.push_back(station_);
+    }
+    chain.push_back(rows_->button(premsg::kRemoveRow));
+    for (QWidget* w : picker_->findChildren<QLineEdit*>())
+        chain.push_back(w);
+    chain.insert(chain.end(), {voice_, apply, findChild<QWidget*>(QStringLiteral("1")),
+                               findChild<QWidget*>(QStringLiteral("2"))});
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+
     SetMode(premsg::kPreselected);
     picker_->FocusEdit(false);
     guard_.SetOpen(true);

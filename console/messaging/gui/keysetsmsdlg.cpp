@@ -129,6 +129,10 @@ CKeysetSMSDlg::CKeysetSMSDlg(ISmsWindowsHost& host, msg::MessageTarget& smsWindo
     page_ = -1;
     ShowSendPage();
     ShowLastMessage();
+    // The dialog opens in its first field; Tab reads the lists with the button between them.
+    search_->setFocus();
+    QWidget::setTabOrder(tree_, add);
+    QWidget::setTabOrder(add, list_);
 }
 
 CKeysetSMSDlg::~CKeysetSMSDlg() = default;

@@ -26,9 +26,11 @@
 namespace senddlg_detail {
 
 constexpr int kWidth = 406;
-constexpr int kSendHeight = 495;
-constexpr int kSendHeightNoReturn = 444;
+constexpr int kPageTop = 62;
 constexpr int kReceivedHeight = 300;
+// Close stands this far below the send page's last button, and the dialog ends as far below.
+constexpr int kCloseGap = 10;
+constexpr int kCloseHeight = 22;
 const QString kTitleWarning = QStringLiteral("#:title_warning");
 const QString kNumberChars = QStringLiteral("1234567890#-+() ");
 
@@ -50,7 +52,7 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     connect(receivedRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowReceivedPage);
 
     sendPage_ = new QWidget(this);
-    sendPage_->setGeometry(10, 62, 386, 400);
+    sendPage_->setGeometry(10, snd::kPageTop, 386, 400);
     Label(sendPage_, "#:dlg_smstm_category", {8, 0, 150, 16});
     Label(sendPage_, "#:dlg_smstm_select", {178, 0, 200, 16});
     tree_ = new CDepartmentTree(sendPage_);
@@ -134,6 +136,10 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     toMobile->SetIcon(359);
     toMobile->setGeometry(30, 160, 24, 24);
     connect(toMobile, &CSkinButton::clicked, this, &CSMSSendDlg::PassOnToMobile);
+    // Tab reads the received page's last row left to right: the two hand-on buttons, Delete.
+    QWidget::setTabOrder(received_->findChild<QWidget*>(QStringLiteral("1006")), toKeyset);
+    QWidget::setTabOrder(toKeyset, toMobile);
+    QWidget::setTabOrder(toMobile, received_->findChild<QWidget*>(QStringLiteral("1247")));
 
     closeButton_ = TextButton(this, 2, "#:dlg_close", {296, 0, 100, 22});
     connect(closeButton_, &CSkinButton::clicked, this, &CSMSSendDlg::reject);
@@ -145,6 +151,8 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     RetranslateTexts();
     ShowSendPage();
     ShowLastMessage();
+    // The dialog opens in its first field.
+    search_->setFocus();
 }
 
 CSMSSendDlg::~CSMSSendDlg() {
@@ -158,10 +166,14 @@ void CSMSSendDlg::Layout() {
     receivedRadio_->setChecked(!send);
     sendPage_->setVisible(send);
     received_->setVisible(!send);
-    const int height = !send         ? snd::kReceivedHeight
-                       : showReturn_ ? snd::kSendHeight
-                                     : snd::kSendHeightNoReturn;
-    closeButton_->move(296, height - 32);
+    // The send page ends at its Send button (lower with the return number); Close goes below.
+    const int pageEnd =
+        sendPage_->findChild<CSkinButton*>(QStringLiteral("1112"))->geometry().bottom() + 1;
+    sendPage_->resize(sendPage_->width(), pageEnd);
+    const int closeTop = send ? snd::kPageTop + pageEnd + snd::kCloseGap
+                              : snd::kReceivedHeight - snd::kCloseHeight - snd::kCloseGap;
+    const int height = closeTop + snd::kCloseHeight + snd::kCloseGap;
+    closeButton_->move(296, closeTop);
     setFixedSize(snd::kWidth, height);
     update();
 }

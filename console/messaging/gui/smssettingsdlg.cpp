@@ -137,10 +137,10 @@ CSmsFolderDlg::CSmsFolderDlg(QWidget* parent) : QDialog(parent) {
     in_->setGeometry(20, 110, 320, 22);
     connect(TextButton(this, 1002, "...", {346, 110, 34, 22}), &CSkinButton::clicked, this,
             &CSmsFolderDlg::BrowseIn);
-    Label(this, "#:dlg_folder_given_id", {20, 146, 200, 18});
+    Label(this, "#:dlg_folder_given_id", {20, 144, 270, 22});
     id_ = new QLineEdit(this);
     id_->setMaxLength(kIdLength);
-    id_->setGeometry(230, 144, 60, 22);
+    id_->setGeometry(300, 144, 60, 22);
     auto* ok = TextButton(this, 1, "#:dlg_ok", {100, 186, 90, 22});
     auto* cancel = TextButton(this, 2, "#:dlg_cancel", {210, 186, 90, 22});
     connect(ok, &CSkinButton::clicked, this, &CSmsFolderDlg::accept);

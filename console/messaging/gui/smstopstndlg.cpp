@@ -153,6 +153,8 @@ CSMSToPSTNDlg::CSMSToPSTNDlg(ISmsWindowsHost& host, CWndRegistry& registry,
         set_ = store_->CreateRecordset();
     ShowSendPage();
     ReloadReceived();
+    // The dialog opens in its first field.
+    sender_->setFocus();
 }
 
 CSMSToPSTNDlg::~CSMSToPSTNDlg() {

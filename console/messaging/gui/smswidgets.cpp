@@ -3,7 +3,6 @@
 #include "common/langtable.h"
 #include "ui/captionbar.h"
 #include "ui/dialogskin.h"
-#include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
 #include <QAbstractButton>
@@ -23,16 +22,11 @@ CSkinButton* BuildDialogFrame(QDialog& dialog, int subKind, int width) {
     new dialogskin::SkinnedLook(&dialog);
     auto* caption = new CCaptionBar(&dialog);
     caption->setObjectName("caption");
-    caption->captionKind = 17;
     caption->subKind = subKind;
-    const QImage band = resourceImage(res::kDialogTitle);
-    // The band reaches the close button, so a long title is not cut at the picture's end.
-    const QSize picture = band.isNull() ? QSize(184, 26) : band.size();
-    caption->setGeometry(0, 0, std::max(picture.width(), width - 26), picture.height());
-    dialog.setWindowTitle(TranslateKey(caption::TitleKey(17, subKind, 0)));
+    caption->FitDialogTitle();
+    caption->setEnabled(false);
     CSkinButton* close = NewCloseButton(&dialog, 1102);
     close->setGeometry(width - 22, 3, 19, 21);
-    close->setFocusPolicy(Qt::NoFocus);
     return close;
 }
 

@@ -4,8 +4,8 @@
 #include "gfx/colorref.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
+#include "ui/captionbar.h"
 #include "ui/dialogskin.h"
-#include "ui/resourceimage.h"
 #include "ui/skinbutton.h"
 
 #include <QCheckBox>
@@ -45,7 +45,8 @@ QLineEdit* MakeEdit(QWidget* parent, int id) {
 } // namespace tracedlg
 
 CTraceDlg::CTraceDlg(ITraceDlgHost& host, msg::MessageTarget* closeTarget, QWidget* parent)
-    : QDialog(parent), host_(host), closeTarget_(closeTarget) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host_(host),
+      closeTarget_(closeTarget) {
     setWindowTitle(QStringLiteral("Trace"));
     setModal(false);
     setAutoFillBackground(true);
@@ -61,32 +62,36 @@ CTraceDlg::CTraceDlg(ITraceDlgHost& host, msg::MessageTarget* closeTarget, QWidg
 
 void CTraceDlg::BuildControls() {
     using namespace tracedlg;
-    auto* caption = new QLabel(this);
+    // The title band of the console's dialogs, with the dialog's name.
+    auto* caption = new CCaptionBar(this);
     caption->setObjectName(QStringLiteral("1269"));
-    const QImage band = resourceImage(res::kDialogTitle);
-    if (!band.isNull()) {
-        caption->setPixmap(QPixmap::fromImage(band));
-        bandHeight_ = band.height();
-    }
-    caption->setFixedHeight(bandHeight_);
+    caption->subKind = -1;
+    caption->captionText = windowTitle();
+    caption->FitDialogTitle();
+    caption->setEnabled(false);
+    caption->setFixedSize(caption->size());
+    bandHeight_ = caption->height();
 
-    auto* sendLabel = new QLabel(TranslateKey("#:dlg_trace_send_category"), this);
-    sendLabel->setObjectName(QStringLiteral("1270"));
-    auto* recvLabel = new QLabel(TranslateKey("#:dlg_trace_recv_category"), this);
-    recvLabel->setObjectName(QStringLiteral("1271"));
-    sendAll_ = MakeCheck(this, kSendAllId, TranslateKey("#:dlg_trace_send_all"));
-    auto* categories = new QGridLayout;
-    categories->addWidget(sendLabel, 0, 0);
-    categories->addWidget(recvLabel, 0, 1);
-    categories->addWidget(sendAll_, 1, 0);
-    int sendRow = 2;
-    int recvRow = 1;
+    // The sent and the received categories, each in its box under its caption.
+    auto* sendBox = new QGroupBox(TranslateKey("#:dlg_trace_send_category"), this);
+    sendBox->setObjectName(QStringLiteral("1270"));
+    auto* recvBox = new QGroupBox(TranslateKey("#:dlg_trace_recv_category"), this);
+    recvBox->setObjectName(QStringLiteral("1271"));
+    auto* sendColumn = new QVBoxLayout(sendBox);
+    auto* recvColumn = new QVBoxLayout(recvBox);
+    sendAll_ = MakeCheck(sendBox, kSendAllId, TranslateKey("#:dlg_trace_send_all"));
+    sendColumn->addWidget(sendAll_);
     for (size_t i = 0; i < kCategoryBoxes.size(); ++i) {
         const CategoryBox& c = kCategoryBoxes[i];
-        categories_[i] = MakeCheck(this, c.id, TranslateKey(c.key));
         const bool sent = c.bit <= kAllSent;
-        categories->addWidget(categories_[i], sent ? sendRow++ : recvRow++, sent ? 0 : 1);
+        categories_[i] = MakeCheck(sent ? sendBox : recvBox, c.id, TranslateKey(c.key));
+        (sent ? sendColumn : recvColumn)->addWidget(categories_[i]);
     }
+    sendColumn->addStretch();
+    recvColumn->addStretch();
+    auto* categories = new QHBoxLayout;
+    categories->addWidget(sendBox);
+    categories->addWidget(recvBox);
     saveToFile_ = MakeCheck(this, kSaveToFileId, TranslateKey("#:dlg_trace_log_save_to_file"));
     visible_ = MakeCheck(this, kVisibleId, TranslateKey("#:dlg_trace_log_visible"));
 
@@ -139,8 +144,10 @@ void CTraceDlg::BuildControls() {
     auto* close = NewCloseButton(this, 1004);
     close->setFixedSize(16, 17);
 
+    // The band at the window's top left, over the layout's margin.
     auto* top = new QHBoxLayout;
-    top->addWidget(caption);
+    top->addStrut(bandHeight_);
+    top->addSpacing(caption->width() - 10);
     top->addStretch();
     top->addWidget(close, 0, Qt::AlignTop);
     auto* buttons = new QHBoxLayout;
@@ -148,7 +155,7 @@ void CTraceDlg::BuildControls() {
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(3, 0, 3, 6);
+    root->setContentsMargins(10, 0, 3, 8);
     root->addLayout(top);
     root->addLayout(categories);
     root->addWidget(saveToFile_);
@@ -157,6 +164,9 @@ void CTraceDlg::BuildControls() {
     root->addWidget(stations);
     root->addLayout(buttons);
 
+    caption->move(0, 0);
+    // The dialog opens in its first field.
+    caller_->setFocus();
     connect(ok, &QPushButton::clicked, this, &CTraceDlg::OnOK);
     connect(cancel, &QPushButton::clicked, this, &CTraceDlg::OnCancel);
     connect(close, &QPushButton::clicked, this, &CTraceDlg::OnCancel);

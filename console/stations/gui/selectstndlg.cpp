@@ -41,19 +41,18 @@ CSelectStnDlg::CSelectStnDlg(IStationWindowHost& host, CWndRegistry& registry, Q
 
     caption_ = new CCaptionBar(this);
     caption_->setObjectName(QString::number(kCaptionId));
-    caption_->captionKind = 17;
     caption_->subKind = kTitleSubKind;
-    caption_->setGeometry(0, 0, 184, 26);
+    caption_->FitDialogTitle();
     CSkinButton* close = NewCloseButton(this, kCloseId);
     close->setGeometry(453, 2, 21, 22);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* allLabel = new QLabel(TranslateKey("#:dlg_static_whole_stn_member"), this);
     allLabel->setObjectName("1343");
-    allLabel->setGeometry(12, 36, 180, 12);
+    allLabel->setGeometry(12, 33, 180, 18);
     auto* selectedLabel = new QLabel(TranslateKey("#:dlg_static_selected_stn_member"), this);
     selectedLabel->setObjectName("1344");
-    selectedLabel->setGeometry(271, 38, 194, 12);
+    selectedLabel->setGeometry(271, 33, 194, 18);
 
     const auto makeList = [this](int id, int x) {
         auto* list = new CReportListCtrl(QStringLiteral("Some Text"), this);
@@ -83,8 +82,13 @@ CSelectStnDlg::CSelectStnDlg(IStationWindowHost& host, CWndRegistry& registry, Q
     remove->setGeometry(219, 237, 37, 32);
     connect(remove, &QPushButton::clicked, this, &CSelectStnDlg::OnRemove);
     CSkinButton* save = NewDialogButton(this, kSaveId, TranslateKey("#:dlg_grpset_btn_close"));
-    save->setGeometry(376, 395, 88, 21);
+    save->setGeometry(344, 393, 120, 22);
     connect(save, &QPushButton::clicked, this, &CSelectStnDlg::OnSaveClose);
+    // Tab reads across: the stations, the buttons between the lists, the chosen ones.
+    QWidget::setTabOrder(all_, add);
+    QWidget::setTabOrder(add, remove);
+    QWidget::setTabOrder(remove, selected_);
+    QWidget::setTabOrder(selected_, save);
 
     // The stations the file names join the ones already chosen; the dialog lists them all.
     CSTADoc& doc = host_.Stations();

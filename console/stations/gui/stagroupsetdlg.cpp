@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace stagroupsetdlg_detail {
 
 constexpr int kAssignKind = 34;
@@ -52,9 +54,8 @@ CSTAGroupSetDlg::CSTAGroupSetDlg(db::Database* db, const CFrameSettings& setting
 
     caption_ = new CCaptionBar(this);
     caption_->setObjectName("1105");
-    caption_->captionKind = 17;
     caption_->subKind = gsd::kTitleSubKind;
-    caption_->setGeometry(0, 0, 184, 26);
+    caption_->FitDialogTitle();
     CSkinButton* smallClose = NewCloseButton(this, 1102);
     smallClose->setGeometry(469, 5, 18, 17);
     connect(smallClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -62,9 +63,9 @@ CSTAGroupSetDlg::CSTAGroupSetDlg(db::Database* db, const CFrameSettings& setting
     nameEdit_ = new CInPlaceEdit(this);
     nameEdit_->SetEditKind(gsd::kNameEditKind);
     nameEdit_->setObjectName(QString::number(kNameEditId));
-    nameEdit_->setGeometry(18, 33, 116, 23);
+    nameEdit_->setGeometry(18, 33, 106, 23);
     CSkinButton* add = NewDialogButton(this, 1100, TranslateKey("#:dlg_grpset_btn_grp"));
-    add->setGeometry(142, 33, 70, 23);
+    add->setGeometry(130, 33, 82, 23);
     connect(add, &QPushButton::clicked, this, &CSTAGroupSetDlg::OnAddGroup);
 
     tree_ = new QTreeWidget(this);
@@ -105,8 +106,13 @@ CSTAGroupSetDlg::CSTAGroupSetDlg(db::Database* db, const CFrameSettings& setting
     connect(list_->header(), &QHeaderView::sectionClicked, this, &CSTAGroupSetDlg::OnHeaderClicked);
 
     auto* close = NewDialogButton(this, 3, TranslateKey("#:dlg_grpset_btn_close"));
-    close->setGeometry(390, 392, 88, 21);
+    close->setGeometry(358, 392, 120, 22);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Tab reads the top row (a group's name, the search), then the lists and what lies between.
+    const std::vector<QWidget*> chain{nameEdit_, add, searchEdit_, search, tree_, assign, del,
+                                      list_, close};
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 
     rootName_ = settings_.companyName;
     FillMemberList();
