@@ -12,6 +12,8 @@
 #include "features/prepaid.h"
 #include "stations/stainfo.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -153,6 +155,25 @@ TEST(PrepaidDialog, ApplySendsTheAmountOrSaysWhatIsMissing) {
         EXPECT_EQ(boxes.boxes, c.box ? QStringList{TranslateKey(c.box)} : QStringList{});
         EXPECT_TRUE(f.dialog->isHidden() || f.dialog->result() != QDialog::Accepted);
     }
+}
+
+TEST(PrepaidDialog, TypingABoundDropsNoListOverTheOtherFields) {
+    DialogFixture f;
+    f.dialog->show();
+    auto* first = f.dialog->Picker()->findChild<QLineEdit*>(QStringLiteral("1001"));
+    first->setFocus();
+    QTest::keyClicks(first, "1");
+    // Nothing lies over Amount and Read: the next click reaches the field it is meant for.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::mouseClick(f.dialog->AmountEdit(), Qt::LeftButton);
+    EXPECT_EQ(f.dialog->focusWidget(), f.dialog->AmountEdit());
+    // The offered stations are in the bound's own list, dropped when the operator opens it.
+    auto* list = f.dialog->Picker()->findChild<QComboBox*>(QStringLiteral("1001"));
+    ASSERT_NE(list, nullptr);
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    EXPECT_EQ(items, f.dialog->Offered());
 }
 
 TEST(PrepaidDialog, AmountTakesSixCharacters) {

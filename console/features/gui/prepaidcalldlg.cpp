@@ -9,7 +9,6 @@
 #include "pbxlink/linkcontext.h"
 #include "ui/skinbutton.h"
 
-#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +26,11 @@ CPrepaidCallDlg::CPrepaidCallDlg(IRequestContext& requests, const CSTADoc& doc,
     setObjectName(QStringLiteral("388"));
     setWindowTitle(TranslateKey(QStringLiteral("#:dlg_prepaid_title")));
     Group(1349, "#:dlg_prepaid_stn_range")->setGeometry(12, 36, 303, 62);
-    picker_ = new CStationRangePicker(this);
+    // The stations of the PBX are offered in the bounds' drop-down lists.
+    offered_ = prepaid::OfferedStations(doc, IsLongIdSystem(requests.SystemType()));
+    picker_ = new CStationRangePicker(this, offered_);
     picker_->setObjectName(QString::number(kIdRange));
     picker_->setGeometry(26, 60, 275, 26);
-    // The stations of the PBX are offered as the operator types a bound.
-    offered_ = prepaid::OfferedStations(doc, IsLongIdSystem(requests.SystemType()));
-    for (int id : {CStationRangePicker::kIdFirst, CStationRangePicker::kIdLast}) {
-        auto* completer = new QCompleter(offered_, picker_);
-        completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-        picker_->findChild<QLineEdit*>(QString::number(id))->setCompleter(completer);
-    }
 
     Group(1350, "#:dlg_prepaid_money")->setGeometry(12, 106, 303, 56);
     amount_ = new QLineEdit(this);

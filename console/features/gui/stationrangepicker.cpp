@@ -2,6 +2,7 @@
 
 #include "common/msgbox.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,14 +20,29 @@ QLineEdit* DigitsEdit(QWidget* parent, int id) {
 
 } // namespace
 
-CStationRangePicker::CStationRangePicker(QWidget* parent) : QWidget(parent) {
+CStationRangePicker::CStationRangePicker(QWidget* parent, QStringList offered) : QWidget(parent) {
     first_ = DigitsEdit(this, kIdFirst);
     last_ = DigitsEdit(this, kIdLast);
+    offered.sort();
+    // An edit alone, or the edit of a drop-down list of the offered stations (named as its
+    // edit); an empty list starts with an empty text.
+    auto inList = [&](QLineEdit* edit) -> QWidget* {
+        if (offered.isEmpty())
+            return edit;
+        auto* list = new QComboBox(this);
+        list->setObjectName(edit->objectName());
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->setLineEdit(edit);
+        list->addItems(offered);
+        list->setCurrentIndex(-1);
+        return list;
+    };
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(first_);
+    row->addWidget(inList(first_));
     row->addWidget(new QLabel(QStringLiteral("~"), this));
-    row->addWidget(last_);
+    row->addWidget(inList(last_));
 }
 
 QString CStationRangePicker::First() const {

@@ -1,9 +1,12 @@
 #pragma once
 // The station range of the range dialogs: a first and a last station number, digits only,
-// checked as numbers (features/stationrange.h).
+// checked as numbers (features/stationrange.h). Where stations are offered, each number is typed
+// in an editable drop-down list of them: typing completes in place, and the list drops only
+// when the operator opens it.
 
 #include "features/stationrange.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class CSTADoc;
@@ -16,7 +19,7 @@ public:
     static constexpr int kIdFirst = 1001;
     static constexpr int kIdLast = 1002;
 
-    explicit CStationRangePicker(QWidget* parent = nullptr);
+    explicit CStationRangePicker(QWidget* parent = nullptr, QStringList offered = {});
 
     QString First() const;
     QString Last() const;
