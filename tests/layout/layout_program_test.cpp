@@ -22,11 +22,14 @@
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
 #include "featurepbx.h"
+#include "features/gui/vmibgreetingdlg.h"
+#include "features/gui/zqflexbtnlistdlg.h"
 #include "flexbuttons.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "programming.h"
 #include "session/session.h"
+#include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/vemomenu.h"
@@ -48,6 +51,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace layoutprogramtest {
@@ -97,6 +101,9 @@ const QStringList kEveryWindow = {
     "CPreselectMsgDlg",  "CCustomMsgDlg",    "CFlexBtnListDlg", "CFlexBtnTypeDlg",
     "CStationNameDlg",   "CPagingDlg",       "CMusicDlg",       "CDateTimeDlg",
     "CMyStatusDlg",      "CAlarmMessageDlg", "CMsgBoxDlg"};
+// Those of the long-identifier systems (types 103 and 104).
+const QStringList kEveryLongIdWindow = {"CVMIBGreetingDlg", "CVMIBRecordDlg", "CZqFlexBtnListDlg",
+                                        "CZqFlexBtnSetDlg"};
 
 class LayoutWalk : public ::testing::TestWithParam<double> {
 protected:
@@ -119,22 +126,36 @@ protected:
         QApplication::setFont(font_);
     }
 
-    CMainFrame& StartLoggedOn() {
-        pbx.Start(pbxsim::Transport::Udp, 93, pbxsim::LogonConfig{});
+    // Logged on to a PBX of system type 16, or of type 103 (a long-identifier system, through
+    // the protocol library).
+    CMainFrame& StartLoggedOn(bool longId = false) {
+        pbxsim::LogonConfig config;
+        config.longId = longId;
+        if (longId) {
+            config.model = "WBQ 56M";
+            // The protocol library's port is fixed: each font's walk has addresses of its own.
+            pbx.Start(pbxsim::Transport::Linquor, GetParam() == 1.0 ? 96 : 99, config);
+        } else {
+            pbx.Start(pbxsim::Transport::Udp, 93, config);
+        }
+        programming.emplace(longId);
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return features.Answer(p); });
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return clockPart.Answer(p); });
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return rooms.Answer(p); });
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return buttons.Answer(p); });
-        pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return programming.Answer(p); });
+        pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return programming->Answer(p); });
         // The contact store's root is there, as on a console whose contacts were exchanged.
         QDir().mkpath(qEnvironmentVariable("TARVO_HOME") + QStringLiteral("/contacts"));
         // The keypad as a window of its own, the park strip shown (the window modes count only
         // all together).
+        QString settings = pbx.RunSettings();
+        if (longId)
+            settings.replace(QStringLiteral("System=16"), QStringLiteral("System=103"));
         EXPECT_TRUE(testenv::appendToProfile(
-            pbx.RunSettings() + "[WNDMODE]\nStaSize=0\nDlgOrInform=21\nIsKeypad=11\n"
-                                "IsGroupInfo=71\nListIcon=32\nPark=40\nPhoneRegist=51\nMain=60\n"
-                                "IsViewCoLine=81\nIsViewWakeupOrRecorder=90\n"
-                                "IsViewGroupOrSelectStn=100\nNameViewType=110\n"));
+            settings + "[WNDMODE]\nStaSize=0\nDlgOrInform=21\nIsKeypad=11\n"
+                       "IsGroupInfo=71\nListIcon=32\nPark=40\nPhoneRegist=51\nMain=60\n"
+                       "IsViewCoLine=81\nIsViewWakeupOrRecorder=90\n"
+                       "IsViewGroupOrSelectStn=100\nNameViewType=110\n"));
         app = std::make_unique<CQVNApp>();
         app->SetAcceleratorSetup(&accelerators);
         EXPECT_TRUE(app->InitInstance());
@@ -159,7 +180,10 @@ protected:
             captionStrip && !kOwnTitles.contains(QString::fromLatin1(w.metaObject()->className()));
         options.tabChain = captionStrip;
         LookAt(w, name, options);
-        looked.insert(QString::fromLatin1(w.metaObject()->className()));
+        // By its class and the classes it is made from (a dialog of the program's core is made
+        // from its feature's).
+        for (const QMetaObject* m = w.metaObject(); m; m = m->superClass())
+            looked.insert(QString::fromLatin1(m->className()));
     }
     void LookAt(QWidget& w, const QString& name, layoutcheck::Options options) {
         options.allowedOverlaps = kAllowedOverlaps;
@@ -218,6 +242,20 @@ protected:
             auto* list = d.findChild<QTreeWidget*>(QStringLiteral("1234"));
             list->setCurrentItem(list->topLevelItem(0));
             d.findChild<QAbstractButton*>(QStringLiteral("1177"))->click();
+        } else if (auto* greetings = qobject_cast<CVMIBGreetingDlg*>(&d)) {
+            // A slot of the board read, a greeting chosen: Record opens the record dialog.
+            greetings->SetSlotList(1, QByteArray("\x01", 1));
+            greetings->Slots()->setCurrentIndex(0);
+            greetings->Read();
+            greetings->List()->setCurrentItem(greetings->List()->Row(0));
+            d.findChild<QAbstractButton*>(QString::number(CVMIBGreetingDlg::kIdRecord))->click();
+        } else if (d.inherits("CZqFlexBtnListDlg")) {
+            // A range, its first button chosen: Setting opens the button's setting dialog.
+            for (const char* bound : {"1001", "1002"})
+                d.findChild<QLineEdit*>(QLatin1String(bound))->setText(QStringLiteral("100"));
+            auto* list = d.findChild<QTreeWidget*>(QString::number(CZqFlexBtnListDlg::kIdList));
+            list->setCurrentItem(list->topLevelItem(0));
+            d.findChild<QAbstractButton*>(QString::number(CZqFlexBtnListDlg::kIdSetting))->click();
         }
     }
 
@@ -263,6 +301,16 @@ protected:
             }
     }
 
+    // Every window of `windows` was looked at, and none offends.
+    void ExpectLookedAtEveryOne(const QStringList& windows) {
+        QStringList missing;
+        for (const QString& name : windows)
+            if (!looked.count(name))
+                missing << name;
+        EXPECT_TRUE(missing.isEmpty()) << "not opened: " << missing.join(", ").toStdString();
+        EXPECT_TRUE(offences.isEmpty()) << offences.join('\n').toStdString();
+    }
+
     msg::ManualClockScope clock;
     CAcceleratorSetup accelerators;
     std::optional<modal::AnswerScope> answers{std::in_place, [this](QDialog& d) {
@@ -280,7 +328,7 @@ protected:
     pbxsim::ClockPbx clockPart{{0x2A, 0xAA}};
     pbxsim::ConfRoomPbx rooms{{0x2A, 0xAA}, false};
     pbxsim::FlexButtonPbx buttons;
-    pbxsim::ProgrammingPbx programming{false};
+    std::optional<pbxsim::ProgrammingPbx> programming;
     std::unique_ptr<CQVNApp> app;
     QFont font_;
     int answered = 0;
@@ -364,12 +412,14 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
     if (QWidget* alarm = frame.GetPopup(wnd::kPopupAlarmMessage))
         Look(*alarm, WindowName(*alarm));
 
-    QStringList missing;
-    for (const QString& name : kEveryWindow)
-        if (!looked.count(name))
-            missing << name;
-    EXPECT_TRUE(missing.isEmpty()) << "not opened: " << missing.join(", ").toStdString();
-    EXPECT_TRUE(offences.isEmpty()) << offences.join('\n').toStdString();
+    ExpectLookedAtEveryOne(kEveryWindow);
+}
+
+TEST_P(LayoutWalk, TheLongIdentifierSystemsWindowsPassTheLayoutCheck) {
+    CMainFrame& frame = StartLoggedOn(true);
+    EXPECT_TRUE(Command(frame, cmd::kVoiceMailGreeting));
+    EXPECT_TRUE(Command(frame, cmd::kFlexButtons));
+    ExpectLookedAtEveryOne(kEveryLongIdWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, LayoutWalk, ::testing::Values(1.0, 1.25));
