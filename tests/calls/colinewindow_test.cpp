@@ -1,6 +1,7 @@
 // The CO line window offscreen (the grid, its texts and icons, the right-button menu and its
 // requests, the rebuild after a session reset) and the MDN pick list (its rows, placement,
-// choices and closing).
+// choices and closing). With TARVO_DOCS_DIR set the window's picture is saved there as
+// colines.png (the README shows it).
 
 #include "informfixture.h"
 
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QMouseEvent>
 
 namespace informtest {
@@ -37,8 +39,15 @@ protected:
 
 TEST_F(COLineWindowTest, GridOfButtonsWithTheirTextsAndIcons) {
     MakeLines(24);
-    host.lines.SetCOState(3, 16);
+    for (uint16_t co = 1; co <= 24; ++co)
+        host.lines.SetCOState(co, COState::Idle);
+    for (uint16_t co : {3, 8, 17})
+        host.lines.SetCOState(co, COState::Busy);
+    for (uint16_t co : {1, 12})
+        host.lines.SetCOState(co, COState::Hold);
     auto dlg = Open();
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+        EXPECT_TRUE(dlg->grab().toImage().save(QString::fromUtf8(dir) + "/colines.png"));
     // The window fits its five columns and five rows.
     EXPECT_EQ(dlg->size(), QSize(3 + 5 * 83 + 17, 3 + 5 * 23 + 43));
     EXPECT_EQ(dlg->View()->geometry(), QRect(8, 35, 3 + 5 * 83, 3 + 5 * 23));

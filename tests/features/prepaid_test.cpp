@@ -1,5 +1,6 @@
 // The prepaid call amount: the stations offered, the read and apply checks, and what the dialog
-// sends and shows.
+// sends and shows. With TARVO_DOCS_DIR set the dialog's picture after a read is saved there as
+// prepaid.png (the README shows it).
 
 #include "../stations/stationfixture.h"
 #include "boxrecorder.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -113,6 +115,10 @@ TEST(PrepaidDialog, ReadSendsTheCompletedRangeAndTheAnswerFillsTheAmount) {
     EXPECT_EQ(f.Sent(), "49 0F 00 07 12 34 00 01 2A 01 2A");
     f.dialog->OnPrepaidInfo(0, "120", "120", "750");
     EXPECT_EQ(f.dialog->AmountEdit()->text(), "750");
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
+        f.dialog->show();
+        EXPECT_TRUE(f.dialog->grab().toImage().save(QString::fromUtf8(dir) + "/prepaid.png"));
+    }
     // Closed, it takes no answer.
     f.dialog->reject();
     f.dialog->OnPrepaidInfo(0, "120", "120", "999");

@@ -40,9 +40,10 @@ CStationRangePicker::CStationRangePicker(QWidget* parent, QStringList offered) :
     };
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(inList(first_));
+    // The bounds share the width; the mark between them takes what it needs.
+    row->addWidget(inList(first_), 1);
     row->addWidget(new QLabel(QStringLiteral("~"), this));
-    row->addWidget(inList(last_));
+    row->addWidget(inList(last_), 1);
 }
 
 QString CStationRangePicker::First() const {
