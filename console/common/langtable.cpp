@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QHash>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -140,7 +143,10 @@ std::shared_ptr<const CLangTable::File> openLangFile(const QStringList& names) {
 CLangTable::CLangTable(int mode) : CLangTable(mode, DefaultFiles()) {}
 
 CLangTable::CLangTable(int mode, const QStringList& files)
-    : file_(langtable_detail::openLangFile(files)), mode_(mode) {
+    : CLangTable(mode, langtable_detail::openLangFile(files)) {}
+
+CLangTable::CLangTable(int mode, std::shared_ptr<const File> file)
+    : file_(std::move(file)), mode_(mode) {
     if (!file_ || file_->text.size() < 3 || !file_->text.startsWith("LLS"))
         mode_ = 0;
 }
@@ -179,6 +185,45 @@ QString CLangTable::Translate(const QString& key) {
     return Lookup(text) ? text : QString();
 }
 
+namespace langtable_detail {
+
+// How long the default files are taken as they were last seen.
+constexpr auto kRecheck = std::chrono::seconds(1);
+
+// The translations TranslateKeyIn gave, by mode and key, for the file they came from.
+struct KeptTexts {
+    std::mutex lock;
+    std::shared_ptr<const CLangTable::File> file;
+    std::optional<std::chrono::steady_clock::time_point> checked;
+    std::map<int, QHash<QString, QString>> byMode;
+};
+
+KeptTexts& keptTexts() {
+    static KeptTexts kept;
+    return kept;
+}
+
+} // namespace langtable_detail
+
+QString TranslateKeyIn(int mode, const QString& key) {
+    langtable_detail::KeptTexts& kept = langtable_detail::keptTexts();
+    std::lock_guard guard(kept.lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (!kept.checked || now - *kept.checked >= langtable_detail::kRecheck) {
+        auto file = langtable_detail::openLangFile(CLangTable::DefaultFiles());
+        if (file != kept.file) {
+            kept.file = std::move(file);
+            kept.byMode.clear();
+        }
+        kept.checked = now;
+    }
+    QHash<QString, QString>& texts = kept.byMode[mode];
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd())
+        it = texts.insert(key, CLangTable(mode, kept.file).Translate(key));
+    return *it;
+}
+
 QString TranslateKey(const QString& key) {
-    return CLangTable(AppLangMode()).Translate(key);
+    return TranslateKeyIn(AppLangMode(), key);
 }

@@ -6,7 +6,8 @@
 //
 // The file itself is read once and kept for the process (with where each key was found); a
 // table made later reads it again only when the file has changed on disk (size, times or
-// identity) or another file of the list is now the first that opens.
+// identity) or another file of the list is now the first that opens. TranslateKey keeps its
+// translations for the process as well.
 
 #include <QByteArray>
 #include <QString>
@@ -44,9 +45,16 @@ public:
     struct File; // one read of a language file, shared by the tables made on it
 
 private:
+    friend QString TranslateKeyIn(int mode, const QString& key);
+    CLangTable(int mode, std::shared_ptr<const File> file);
+
     std::shared_ptr<const File> file_;
     int mode_;
 };
 
 // The translation of `key` in the running application's language mode.
 QString TranslateKey(const QString& key);
+// The translation of `key` as a table made for this one look-up in `mode` gives it, from the
+// default files. The translations are kept: a key costs one look-up per mode and file, and the
+// files are looked at again (a changed one read again) at most once a second.
+QString TranslateKeyIn(int mode, const QString& key);

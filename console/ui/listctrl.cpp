@@ -95,6 +95,25 @@ int CListCtrl::InsertItem(int row, const QString& text, int image) {
     return row;
 }
 
+void CListCtrl::AppendRows(const std::vector<RowTexts>& rows) {
+    if (columnCount() == 0 || rows.empty())
+        return;
+    // The rows are filled before they join the list, so the list hears of them once.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const RowTexts& row : rows) {
+        QTreeWidgetItem* item = NewRow();
+        for (int c = 0; c < row.texts.size() && c < columnCount(); ++c)
+            item->setText(c, row.texts[c]);
+        if (row.image >= 0) {
+            item->setData(0, kImageRole, row.image);
+            item->setIcon(0, row.image < images_.size() ? images_[row.image] : QIcon());
+        }
+        items << item;
+    }
+    addTopLevelItems(items);
+}
+
 bool CListCtrl::DeleteItem(int row) {
     QTreeWidgetItem* item = takeTopLevelItem(row);
     delete item;

@@ -6,9 +6,11 @@
 
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <vector>
 
 class CInPlaceEdit;
 namespace msg {
@@ -32,6 +34,13 @@ public:
     virtual void DeleteAllItems();
     int GetItemCount() const { return topLevelItemCount(); }
     bool SetItemText(int row, int column, const QString& text);
+    // Rows appended at once, each with its texts for columns 0, 1, ... and its image (-1:
+    // none): for many rows far cheaper than one InsertItem and its SetItemText calls a row.
+    struct RowTexts {
+        QStringList texts;
+        int image = -1;
+    };
+    void AppendRows(const std::vector<RowTexts>& rows);
     QString GetItemText(int row, int column) const;
     virtual intptr_t GetItemData(int row) const;
     virtual bool SetItemData(int row, intptr_t value);

@@ -4,6 +4,9 @@
 #include <QSvgRenderer>
 
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -155,7 +158,10 @@ QImage resourceImage(int id) {
     return resourceImage(id, QSize());
 }
 
-QImage resourceImage(int id, QSize size) {
+namespace {
+
+// The picture of an id at a size, drawn from its file.
+QImage drawResource(int id, QSize size) {
     const QString file = resourceFile(id);
     if (file.isEmpty())
         return {};
@@ -173,4 +179,20 @@ QImage resourceImage(int id, QSize size) {
     QPainter painter(&image);
     svg.render(&painter);
     return image;
+}
+
+} // namespace
+
+QImage resourceImage(int id, QSize size) {
+    // Each picture is drawn once per size: the artwork is part of the program and never
+    // changes, and the images share their pixels with every copy handed out (a caller that
+    // paints into its copy gets its own).
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, int>, QImage> drawn;
+    const std::tuple<int, int, int> key{id, size.width(), size.height()};
+    std::lock_guard guard(lock);
+    auto it = drawn.find(key);
+    if (it == drawn.end())
+        it = drawn.emplace(key, drawResource(id, size)).first;
+    return it->second;
 }

@@ -27,6 +27,10 @@
 #include <QPointer>
 #include <QToolTip>
 
+#include <map>
+#include <tuple>
+#include <utility>
+
 namespace {
 
 // Background of a call, station, tool-bar, park or room button that is hovered and pressed at
@@ -78,9 +82,41 @@ void frameRect(QPainter& p, const QRect& r, const QColor& colour) {
 }
 
 void polyline(QPainter& p, const QColor& colour, QPoint a, QPoint b, QPoint c) {
-    p.setPen(colour);
-    p.drawLine(a, b);
-    p.drawLine(b, c);
+    skin::EdgeLine(p, colour, a, b);
+    skin::EdgeLine(p, colour, b, c);
+}
+
+// The raised edge: light at the top and left (the outer light line not on kind 9), dark at the
+// bottom and right.
+void raisedEdges(QPainter& p, const QRect& r, const QColor& light, bool outerLight) {
+    const int L = r.x(), T = r.y(), R = r.x() + r.width(), B = r.y() + r.height();
+    if (outerLight)
+        polyline(p, light, {L, B - 1}, {L, T}, {R, T});
+    polyline(p, gfx::fromColorRef(kEdgeInnerLight), {L + 1, B - 1}, {L + 1, T + 1}, {R, T + 1});
+    polyline(p, gfx::fromColorRef(kEdgeOuterDark), {L, B - 1}, {R - 1, B - 1}, {R - 1, T - 1});
+    polyline(p, gfx::fromColorRef(kEdgeInnerDark), {L + 1, B - 2}, {R - 2, B - 2}, {R - 2, T});
+}
+
+// The face of a raised button at rest, its background and its edge, drawn once for each look
+// and size and copied into every button that has it: the station grid's buttons, each drawn
+// again on every status change, share a few. GUI thread only.
+QImage restingFace(QSize size, uint32_t background, const QColor& light, bool outerLight) {
+    constexpr size_t kKept = 32;
+    using Key = std::tuple<int, int, uint32_t, QRgb, bool>;
+    static std::map<Key, QImage> faces;
+    const Key key{size.width(), size.height(), background, light.rgb(), outerLight};
+    if (const auto it = faces.find(key); it != faces.end())
+        return it->second;
+    if (faces.size() >= kKept)
+        faces.clear();
+    QImage face(size, QImage::Format_RGB32);
+    {
+        QPainter p(&face);
+        const QRect r(QPoint(0, 0), size);
+        p.fillRect(r, gfx::fromColorRef(background));
+        raisedEdges(p, r, light, outerLight);
+    }
+    return faces.emplace(key, face).first->second;
 }
 
 // The pop-up a menu button shows: the menu's first sub-menu, else the menu itself.
@@ -91,6 +127,30 @@ VemoMenu* shownMenu(VemoMenu* menu) {
 
 bool isDialChar(QChar c) {
     return (c >= '0' && c <= '9') || c == '*' || c == '#';
+}
+
+// An icon of the resources as the buttons keep it (see-through where the artwork is), made
+// once per id and size for all buttons, which share its pixels. GUI thread only.
+QImage iconImage(int id, QSize size) {
+    static std::map<std::tuple<int, int, int>, QImage> icons;
+    const auto [it, added] = icons.try_emplace({id, size.width(), size.height()});
+    if (added)
+        it->second = resourceImage(id, size).convertToFormat(QImage::Format_ARGB32);
+    return it->second;
+}
+
+// A bitmap with its transparent colour see-through. The same picture given to many buttons
+// (each station's picture of its state) is masked once and shared: the masks made last are
+// kept by the picture's identity, which changes with any change of its pixels. GUI thread only.
+QImage maskedBitmap(const QImage& image, uint32_t colour) {
+    constexpr size_t kKept = 64;
+    static std::map<std::pair<qint64, uint32_t>, QImage> masked;
+    const std::pair<qint64, uint32_t> key{image.cacheKey(), colour};
+    if (const auto it = masked.find(key); it != masked.end())
+        return it->second;
+    if (masked.size() >= kKept)
+        masked.clear();
+    return masked.emplace(key, skin::MaskedImage(image, colour)).first->second;
 }
 
 } // namespace
@@ -109,10 +169,10 @@ CSkinButton::~CSkinButton() = default;
 
 int CSkinButton::SetIcon(int inId, int outId) {
     const QSize size = kind == 37 ? QSize(32, 32) : QSize(16, 16);
-    const QImage in = resourceImage(inId, size);
+    const QImage in = iconImage(inId, size);
     if (outId == kGreyIcon)
         return SetIconHandles(in, {}, true);
-    return SetIconHandles(in, outId != 0 ? resourceImage(outId, size) : QImage());
+    return SetIconHandles(in, outId != 0 ? iconImage(outId, size) : QImage());
 }
 
 int CSkinButton::SetIconHandles(const QImage& in, const QImage& out, bool greyOut) {
@@ -147,7 +207,7 @@ int CSkinButton::SetBitmapHandles(const QImage& bitmap, uint32_t colour, const Q
                 result = kNoImage;
             break; // a later bitmap counts only when the earlier one was given
         }
-        bitmaps_[i] = {skin::MaskedImage(image, given[i].second), given[i].second};
+        bitmaps_[i] = {maskedBitmap(image, given[i].second), given[i].second};
     }
     if (result != kOk)
         bitmaps_ = {};
@@ -877,8 +937,8 @@ skin::LineContext CSkinButton::LineContextFor(const QRect& item) const {
     return c;
 }
 
-void CSkinButton::DrawLine(QPainter& p, const std::optional<skin::LineSpec>& spec, QString text,
-                           bool pressed, bool isName) {
+void CSkinButton::DrawLine(QPainter& p, Line line, const std::optional<skin::LineSpec>& spec,
+                           const QString& text, bool pressed) {
     if (!spec || text.isEmpty())
         return;
     QRect r = spec->rect;
@@ -889,24 +949,43 @@ void CSkinButton::DrawLine(QPainter& p, const std::optional<skin::LineSpec>& spe
         desc.height = -spec->height;
         desc.weight = spec->weight;
     }
-    const QFont font = desc.ToFont();
-    p.setFont(font);
-    const TextWidthFn widthOf = WidthIn(QFontMetrics(font));
-    if (isName && kind == 2)
-        text = skin::TwoLineName(text, widthOf, r.width());
-    else if (isName && kind == 7)
-        text = skin::ShrinkToWidth(skin::ByteCutName(text, r.width()), widthOf, r.width());
-    else if (spec->fitWidth >= 0)
-        text = skin::FittedText(text, widthOf, spec->fitWidth);
+    LineMemo& memo = lines_[size_t(line)];
+    if (!memo.hasFont || !(memo.desc == desc)) {
+        memo.desc = desc;
+        memo.font = desc.ToFont();
+        memo.hasFont = true;
+        memo.hasText = false;
+    }
+    p.setFont(memo.font);
+    // The cut of the line: the station and park buttons' name rules, else the line's own width.
+    const bool isName = line == kNameLine && (kind == 2 || kind == 7);
+    const int cut = isName ? kind : -1;
+    const int width = isName ? r.width() : spec->fitWidth;
+    if (!memo.hasText || memo.text != text || memo.cut != cut || memo.width != width) {
+        const TextWidthFn widthOf = WidthIn(QFontMetrics(memo.font));
+        if (kind == 2 && isName)
+            memo.shown = skin::TwoLineName(text, widthOf, width);
+        else if (isName)
+            memo.shown = skin::ShrinkToWidth(skin::ByteCutName(text, width), widthOf, width);
+        else if (width >= 0)
+            memo.shown = skin::FittedText(text, widthOf, width);
+        else
+            memo.shown = text;
+        memo.text = text;
+        memo.cut = cut;
+        memo.width = width;
+        memo.hasText = true;
+    }
+    const QString& shown = memo.shown;
     const int flags = spec->align | Qt::AlignTop | (spec->wordWrap ? Qt::TextWordWrap : 0);
     if (!isEnabled()) {
         p.setPen(palette().color(QPalette::Light));
-        p.drawText(r.translated(1, 1), flags, text);
+        p.drawText(r.translated(1, 1), flags, shown);
         p.setPen(palette().color(QPalette::Dark));
     } else {
         p.setPen(TextColor());
     }
-    p.drawText(r, flags, text);
+    p.drawText(r, flags, shown);
 }
 
 QRect CSkinButton::CaptionRect() const {
@@ -930,34 +1009,38 @@ void CSkinButton::paintEvent(QPaintEvent*) {
     const QRect item = rect();
     QRect r = item;
 
-    if (!flat_ && (focused || isDefault())) {
-        frameRect(p, r, Qt::black);
-        r.adjust(1, 1, -1, -1);
-    }
-    if (!transparent_)
-        PaintBackground(p, r);
-
-    const int L = r.x(), T = r.y(), R = r.x() + r.width(), B = r.y() + r.height();
-    if (pressed) {
-        if (flat_) {
-            if (drawBorder_)
+    // A raised face at rest comes whole from the faces drawn before: the same pixels, where a
+    // copy gives them (a kind of button with steps of its own draws them itself).
+    const bool copiedFace = !flat_ && !pressed && !focused && !isDefault() && !transparent_ &&
+                            !item.isEmpty() && metaObject() == &staticMetaObject &&
+                            skin::PixelForPixel(p);
+    if (copiedFace) {
+        p.drawImage(item.topLeft(), restingFace(item.size(), BackgroundColour(),
+                                                palette().color(QPalette::Light), kind != 9));
+    } else {
+        if (!flat_ && (focused || isDefault())) {
+            frameRect(p, r, Qt::black);
+            r.adjust(1, 1, -1, -1);
+        }
+        if (!transparent_)
+            PaintBackground(p, r);
+        if (pressed) {
+            if (flat_) {
+                if (drawBorder_)
+                    PaintEdge(p, r);
+                if (kind == 7)
+                    frameRect(p, r.adjusted(1, 1, 0, 0), Qt::black);
+            } else {
+                frameRect(p, r, palette().color(QPalette::Dark));
+            }
+        } else if (flat_) {
+            if (hover_ && drawBorder_)
                 PaintEdge(p, r);
             if (kind == 7)
-                frameRect(p, r.adjusted(1, 1, 0, 0), Qt::black);
+                frameRect(p, r.adjusted(0, 0, -1, -1), Qt::black);
         } else {
-            frameRect(p, r, palette().color(QPalette::Dark));
+            raisedEdges(p, r, palette().color(QPalette::Light), kind != 9);
         }
-    } else if (flat_) {
-        if (hover_ && drawBorder_)
-            PaintEdge(p, r);
-        if (kind == 7)
-            frameRect(p, r.adjusted(0, 0, -1, -1), Qt::black);
-    } else {
-        if (kind != 9)
-            polyline(p, palette().color(QPalette::Light), {L, B - 1}, {L, T}, {R, T});
-        polyline(p, gfx::fromColorRef(kEdgeInnerLight), {L + 1, B - 1}, {L + 1, T + 1}, {R, T + 1});
-        polyline(p, gfx::fromColorRef(kEdgeOuterDark), {L, B - 1}, {R - 1, B - 1}, {R - 1, T - 1});
-        polyline(p, gfx::fromColorRef(kEdgeInnerDark), {L + 1, B - 2}, {R - 2, B - 2}, {R - 2, T});
     }
 
     const QString caption = text();
@@ -971,13 +1054,14 @@ void CSkinButton::paintEvent(QPaintEvent*) {
 
     const skin::LineContext c = LineContextFor(item);
     const QString own = skinbutton::Host().OwnNumber();
-    DrawLine(p, skin::NumberLineSpec(c), skin::NumberLine(numberText, fromText_, own), pressed);
-    DrawLine(p, skin::DidLineSpec(c), skin::DidLine(didText_, didNameText_), pressed);
-    DrawLine(p, skin::NameLineSpec(c), nameText, pressed, true);
+    DrawLine(p, kNumberLine, skin::NumberLineSpec(c), skin::NumberLine(numberText, fromText_, own),
+             pressed);
+    DrawLine(p, kDidLine, skin::DidLineSpec(c), skin::DidLine(didText_, didNameText_), pressed);
+    DrawLine(p, kNameLine, skin::NameLineSpec(c), nameText, pressed);
     if (kind == 1) {
-        DrawLine(p, skin::ElapsedLineSpec(), elapsedText_, pressed);
+        DrawLine(p, kElapsedLine, skin::ElapsedLineSpec(), elapsedText_, pressed);
         if (coNumber_ != 0xFFFF)
-            DrawLine(p, skin::CoLineSpec(), QString("CO %1").arg(coNumber_), pressed);
+            DrawLine(p, kCoLine, skin::CoLineSpec(), QString("CO %1").arg(coNumber_), pressed);
     }
 
     if (focused && (!flat_ || drawFlatFocus_)) {
@@ -990,6 +1074,10 @@ void CSkinButton::paintEvent(QPaintEvent*) {
 }
 
 void CSkinButton::PaintBackground(QPainter& p, const QRect& r) {
+    p.fillRect(r, gfx::fromColorRef(BackgroundColour()));
+}
+
+uint32_t CSkinButton::BackgroundColour() const {
     const bool pressed = isPressedLook();
     uint32_t colour;
     if (hasHoverColours(kind)) {
@@ -1008,7 +1096,7 @@ void CSkinButton::PaintBackground(QPainter& p, const QRect& r) {
     } else {
         colour = colours_[2];
     }
-    p.fillRect(r, gfx::fromColorRef(colour));
+    return colour;
 }
 
 void CSkinButton::PaintEdge(QPainter& p, const QRect& r) {
@@ -1039,6 +1127,11 @@ void CSkinButton::PaintIcon(QPainter& p, bool hasCaption, const QRect& item, QRe
     const QImage shown = isEnabled() ? image
                                      : skin::DisabledImage(image, palette().color(QPalette::Light),
                                                            palette().color(QPalette::Dark));
+    // The image is cut to its place; one that fits there needs no cut.
+    if (placed.contains(QRect(placed.topLeft(), shown.deviceIndependentSize().toSize()))) {
+        p.drawImage(placed.topLeft(), shown);
+        return;
+    }
     p.save();
     p.setClipRect(placed);
     p.drawImage(placed.topLeft(), shown);

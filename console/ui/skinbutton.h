@@ -221,6 +221,8 @@ private:
 
     bool isPressedLook() const;
     bool TakesEnter(const QKeyEvent& e) const;
+    // The background's colour in the present state (hovered, pressed, focused).
+    uint32_t BackgroundColour() const;
     void ClearHover();
     void OnClicked();
     void Answer();
@@ -228,9 +230,11 @@ private:
     void EndPress();
     void OnRightRelease();
     void UpdateHoverTip();
+    // The text lines a button draws, each with what it was last drawn with.
+    enum Line { kNumberLine, kDidLine, kNameLine, kElapsedLine, kCoLine, kLineCount };
     // One text line; the name line of a station or park button is cut by its own rule.
-    void DrawLine(QPainter& p, const std::optional<skin::LineSpec>& spec, QString text,
-                  bool pressed, bool isName = false);
+    void DrawLine(QPainter& p, Line line, const std::optional<skin::LineSpec>& spec,
+                  const QString& text, bool pressed);
     bool AcceptsDrag(const QDropEvent* e) const;
     skin::LineContext LineContextFor(const QRect& item) const;
     QColor TextColor() const;
@@ -264,6 +268,21 @@ private:
     bool drawFlatFocus_ = false;
     bool alwaysTrack_ = true;
     skin::Colors colours_{};
+
+    // A line's font, and its text as cut to its width, kept while the font description, the
+    // text and the width stay the same: a repaint neither makes the font nor measures the text
+    // again.
+    struct LineMemo {
+        FontDesc desc;
+        QFont font;
+        bool hasFont = false;
+        QString text;
+        int cut = -1; // how it was cut: the kind of a name line, else -1
+        int width = -1;
+        QString shown;
+        bool hasText = false;
+    };
+    std::array<LineMemo, kLineCount> lines_;
 
     std::array<QImage, 2> icons_; // 0 "in" (hovered or pressed), 1 "out"
     std::array<Bitmap, 3> bitmaps_;

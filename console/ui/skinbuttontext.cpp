@@ -1,9 +1,13 @@
 #include "ui/skinbuttontext.h"
 
 #include <QColor>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace skin {
 
@@ -325,6 +329,24 @@ QString CallTimerCount::Tick() {
         ++hours;
     }
     return text;
+}
+
+bool PixelForPixel(const QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.device() &&
+           p.device()->devicePixelRatio() == 1.0 && t.type() <= QTransform::TxTranslate &&
+           t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+void EdgeLine(QPainter& p, const QColor& colour, QPoint a, QPoint b) {
+    if (PixelForPixel(p) && (a.x() == b.x() || a.y() == b.y())) {
+        p.fillRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+                   colour);
+        return;
+    }
+    p.setPen(colour);
+    p.drawLine(a, b);
 }
 
 QImage MaskedImage(const QImage& image, uint32_t transparent) {

@@ -6,12 +6,16 @@
 #include "ui/textmetrics.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+
+class QColor;
+class QPainter;
 
 namespace skin {
 
@@ -112,6 +116,17 @@ struct CallTimerCount {
     // Advances one second and returns the text to show.
     QString Tick();
 };
+
+// ---- edges ----
+
+// The painter draws on a raster device and puts one pixel on one device pixel (no scale, a
+// whole-pixel move): a filled rectangle or a copied image there sets the very pixels a pen
+// would.
+bool PixelForPixel(const QPainter& p);
+// A line of one pixel along a row or a column, both ends drawn, in `colour`: the pixels a pen
+// of that colour draws. Where PixelForPixel holds it fills them as a rectangle, many times
+// faster than the pen.
+void EdgeLine(QPainter& p, const QColor& colour, QPoint a, QPoint b);
 
 // ---- images ----
 

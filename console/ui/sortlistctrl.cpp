@@ -52,8 +52,7 @@ void CSortListCtrl::Sort() {
     std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* x, QTreeWidgetItem* y) {
         return compareTexts(collator, x->text(column), y->text(column), ascending) < 0;
     });
-    for (QTreeWidgetItem* item : rows)
-        addTopLevelItem(item);
+    addTopLevelItems(QList<QTreeWidgetItem*>(rows.begin(), rows.end()));
     if (current)
         setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem* item : selected)

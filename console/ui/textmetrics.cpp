@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QFontMetrics>
 
+#include <vector>
+
 TextWidthFn WidthIn(const QFontMetrics& metrics) {
     return [metrics](const QString& text) {
         return metrics.horizontalAdvance(text);
@@ -64,14 +66,20 @@ QString FitTextToWidth(const QString& text, const TextWidthFn& widthOf, int widt
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || widthOf(trimmed) <= width)
         return trimmed;
-    // The longest prefix (whole characters) that still fits.
-    qsizetype fits = 0;
-    for (qsizetype n = 1; n < trimmed.size(); ++n) {
-        if (trimmed[n - 1].isHighSurrogate())
-            continue;
-        if (widthOf(trimmed.left(n)) > width)
-            break;
-        fits = n;
+    // The longest prefix (whole characters) that still fits. A prefix is never narrower than a
+    // shorter one, so the first cut that does not fit is found by halving: a few measurements
+    // of the text in place of one per character.
+    std::vector<qsizetype> cuts;
+    for (qsizetype n = 1; n < trimmed.size(); ++n)
+        if (!trimmed[n - 1].isHighSurrogate())
+            cuts.push_back(n);
+    size_t low = 0, high = cuts.size(); // cuts below `low` fit; `high` and above do not
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (widthOf(trimmed.left(cuts[middle])) > width)
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return trimmed.left(fits);
+    return low == 0 ? QString() : trimmed.left(cuts[low - 1]);
 }

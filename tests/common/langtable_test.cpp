@@ -1,5 +1,7 @@
 #include "common/langtable.h"
 
+#include "fakelinkhost.h"
+#include "paths/paths.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -151,6 +153,35 @@ TEST_F(LangTableTest, WindowTextIsReplacedOnlyOnSuccess) {
     window.setWindowTitle("#:title_error");
     EXPECT_TRUE(t.TranslateWindowText(&window));
     EXPECT_EQ(window.windowTitle(), "Error");
+}
+
+// TranslateKey keeps its translations for the process; each is what a table made for that one
+// look-up gives (a key without a second text falls back alone), and a changed language file in
+// the data folder is read again within the second the kept texts last.
+TEST_F(LangTableTest, KeptTranslationsFollowTheFileAsFreshTablesWould) {
+    const QString name = paths::dataPath(CLangTable::kFileName);
+    const auto writeData = [&name](const QByteArray& bytes) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    writeData("LLS #:zz_one \"One\" #:zz_two \"Two\" \"Zwei\"");
+    ASSERT_TRUE(linktest::PumpUntil([] { return TranslateKeyIn(1, "#:zz_one") == "One"; }));
+    EXPECT_EQ(TranslateKeyIn(2, "#:zz_one"), "One");  // no second text: the first
+    EXPECT_EQ(TranslateKeyIn(2, "#:zz_two"), "Zwei"); // the fallback did not stay
+    EXPECT_EQ(TranslateKey("#:zz_two"), "Two");       // the application's mode 1
+    EXPECT_EQ(TranslateKeyIn(1, "#:zz_three"), "");
+
+    writeData("LLS #:zz_one \"Uno\" ");
+    ASSERT_TRUE(linktest::PumpUntil([] { return TranslateKeyIn(1, "#:zz_one") == "Uno"; }));
+    EXPECT_EQ(TranslateKeyIn(2, "#:zz_two"), "");
+
+    // Gone: the built-in texts again.
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(linktest::PumpUntil([] { return TranslateKeyIn(1, "#:zz_one").isEmpty(); }));
+    EXPECT_EQ(TranslateKeyIn(1, "#:title_error"),
+              CLangTable(1, {QStringLiteral(":/text/") + CLangTable::kFileName})
+                  .Translate("#:title_error"));
 }
 
 // The language file that comes with the program has an English text for every key the

@@ -681,4 +681,68 @@ TEST_F(SkinButtonTest, DisablingMovesTheFocusOnButFromASpeedDialButton) {
     }
 }
 
+// A button of a class of its own, which draws its face itself.
+class DrawnButton : public CSkinButton {
+    Q_OBJECT
+public:
+    using CSkinButton::CSkinButton;
+};
+
+// A face at rest copied from the faces drawn before has the pixels of one drawn: at rest and
+// hovered, with and without the outer light line, in several sizes.
+TEST_F(SkinButtonTest, CopiedFacesAreTheDrawnOnes) {
+    struct Case {
+        int kind;
+        QSize size;
+        int scheme;
+        bool hover;
+    };
+    const Case cases[] = {{2, {87, 84}, 1, false},  {2, {87, 84}, 1, true},
+                          {2, {103, 32}, 1, false}, {9, {60, 40}, 2, false},
+                          {16, {75, 23}, 0, false}, {1, {3, 2}, 4, false}};
+    for (const Case& c : cases) {
+        CSkinButton* copied = Make(c.kind, c.size);
+        auto* drawn = new DrawnButton(&owner);
+        drawn->kind = c.kind;
+        drawn->setGeometry(QRect(QPoint(0, 0), c.size));
+        drawn->show();
+        for (CSkinButton* b : {copied, static_cast<CSkinButton*>(drawn)}) {
+            b->numberText = "1000";
+            b->nameText = "Front Desk";
+            b->SetColorScheme(c.scheme);
+            if (c.hover)
+                mouse(*b, QEvent::MouseMove, {5, 5}, Qt::NoButton);
+        }
+        for (int i = 0; i < 2; ++i) // drawn, then copied from the kept face
+            EXPECT_EQ(copied->grab().toImage(), drawn->grab().toImage())
+                << c.kind << " " << c.size.width() << "x" << c.size.height();
+        delete copied;
+        delete drawn;
+    }
+}
+
+// A line's font and cut are kept between paints: a changed name, width or font is drawn as a
+// button made with it draws it.
+TEST_F(SkinButtonTest, KeptLinesFollowTheNameTheWidthAndTheFont) {
+    const auto station = [this](const QString& name, int width, int textHeight) {
+        CSkinButton* b = Make(2, {width, 84});
+        b->numberText = "1000";
+        b->nameText = name;
+        if (textHeight)
+            b->SetTextHeight(textHeight);
+        return b;
+    };
+    CSkinButton* b = station("Reception Desk North Wing", 87, 0);
+    const QImage first = b->grab().toImage();
+    EXPECT_EQ(first, station("Reception Desk North Wing", 87, 0)->grab().toImage());
+    b->nameText = "Kitchen Back Office Annex";
+    EXPECT_EQ(b->grab().toImage(), station("Kitchen Back Office Annex", 87, 0)->grab().toImage());
+    b->resize(140, 84);
+    EXPECT_EQ(b->grab().toImage(), station("Kitchen Back Office Annex", 140, 0)->grab().toImage());
+    b->SetTextHeight(16);
+    EXPECT_EQ(b->grab().toImage(), station("Kitchen Back Office Annex", 140, 16)->grab().toImage());
+}
+
 } // namespace skinbutton_test
+
+#include "skinbutton_test.moc"

@@ -2,7 +2,13 @@
 #include "ui/textmetrics.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace skinbuttontext_test {
 
@@ -115,6 +121,71 @@ TEST(SkinTextTest, FitTextToWidthAndByteCounts) {
     EXPECT_EQ(TruncateDbcs("a" + kWide + "b", 2), "a"); // no half character
     EXPECT_EQ(TruncateDbcs("a" + kWide + "b", 3), "a" + kWide);
     EXPECT_EQ(TruncateDbcs("abc", 10), "abc");
+}
+
+// The cut is found with a few measurements, not one per character, and it is the cut a walk
+// through the prefixes of a real font finds.
+TEST(SkinTextTest, FitTextToWidthMeasuresLittleAndCutsWhereAWalkWould) {
+    int measured = 0;
+    const TextWidthFn counting = [&measured](const QString& t) {
+        ++measured;
+        return 10 * int(t.size());
+    };
+    EXPECT_EQ(FitTextToWidth(QString(64, 'x'), counting, 305), QString(30, 'x'));
+    EXPECT_LE(measured, 8); // the whole text, then at most log2(63) + 1 prefixes
+
+    QFont font;
+    font.setPixelSize(12);
+    const TextWidthFn real = WidthIn(QFontMetrics(font));
+    const QString pair = QString::fromUtf8("\xF0\x9F\x93\x9E"); // one character, two QChars
+    for (const QString& text :
+         {QString("Reception Desk North"), QString("iiiiWWWWiiiiWWWW"), "a" + kWide + "b" + kWide,
+          pair + "x" + pair + pair + "yz", QString::fromUtf8("Ängström Łódź"), QString("A")}) {
+        for (int width = 0; width <= real(text); width += 3) {
+            qsizetype walk = 0;
+            for (qsizetype n = 1; n < text.size(); ++n) {
+                if (text[n - 1].isHighSurrogate())
+                    continue;
+                if (real(text.left(n)) > width)
+                    break;
+                walk = n;
+            }
+            const QString expected = real(text) <= width ? text : text.left(walk);
+            EXPECT_EQ(FitTextToWidth(text, real, width), expected)
+                << text.toStdString() << " at " << width;
+        }
+    }
+}
+
+// An edge line sets the pixels the pen sets: along a row or a column in either direction, a
+// single point, partly outside the image, moved by the painter, and on a denser device.
+TEST(SkinTextTest, EdgeLineSetsThePixelsOfThePen) {
+    const QColor colour(0x52, 0x4C, 0x3B);
+    const std::pair<QPoint, QPoint> lines[] = {
+        {{2, 10}, {2, 3}}, {{2, 3}, {20, 3}},   {{19, 9}, {19, -1}}, {{5, 5}, {5, 5}},
+        {{29, 0}, {0, 0}}, {{29, 0}, {29, 29}}, {{-3, 7}, {40, 7}},  {{3, 30}, {3, 31}},
+    };
+    for (const qreal ratio : {1.0, 2.0})
+        for (const QPoint shift : {QPoint(0, 0), QPoint(3, -2)})
+            for (const auto& [a, b] : lines) {
+                QImage pen(60, 60, QImage::Format_ARGB32_Premultiplied);
+                pen.setDevicePixelRatio(ratio);
+                pen.fill(Qt::white);
+                QImage edge = pen.copy();
+                {
+                    QPainter p(&pen);
+                    p.translate(shift);
+                    p.setPen(colour);
+                    p.drawLine(a, b);
+                }
+                {
+                    QPainter p(&edge);
+                    p.translate(shift);
+                    EdgeLine(p, colour, a, b);
+                }
+                EXPECT_EQ(edge, pen)
+                    << ratio << " " << a.x() << "," << a.y() << " to " << b.x() << "," << b.y();
+            }
 }
 
 TEST(SkinTextTest, TwoLineNameKeepsAnEvenFirstLine) {
