@@ -261,9 +261,10 @@ void CMainFrame::ShowStationPanes(int show) {
     auto* view = dynamic_cast<CSTAView*>(GetView(wnd::kViewStation));
     if (!view)
         return;
-    view->ShowPanes(show);
     if (show == 1)
-        view->RefreshAll();
+        view->ShowPanesRefreshed();
+    else
+        view->ShowPanes(show);
 }
 
 IConfRoomStatusSink* CMainFrame::ConfRoomDialog() {

@@ -124,11 +124,13 @@ int CPhoneBookEditor::SyncStations() {
     int changed = 0;
     try {
         db::Transaction t(*db);
+        // The entries with a port or a station (neither NULL nor empty: nothing sorts below the
+        // empty text), each found through its column's index, so the entries of outside
+        // contacts are never read.
         const std::vector<db::Row> rows =
-            db->rows(QString("SELECT rowid, STATION, PHYSICALSTATION FROM %1 "
-                             "WHERE (PHYSICALSTATION IS NOT NULL AND PHYSICALSTATION <> '') "
-                             "OR (STATION IS NOT NULL AND STATION <> '')")
-                         .arg(table()));
+            db->rows(QString("SELECT rowid, STATION, PHYSICALSTATION FROM %1 WHERE %2 OR "
+                             "STATION > ''")
+                         .arg(table(), qvn::kHasPortTerm));
         for (const db::Row& r : rows) {
             const qint64 id = r[0].toLongLong();
             const QString station = r[1].toString();

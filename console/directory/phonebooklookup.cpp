@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,17 @@ constexpr TextField kTextFields[] = {{lookup::kStation, "STATION", &ContactInfo:
                                      {lookup::kDepartment, "DEPARTMENT", &ContactInfo::department},
                                      {lookup::kEmail, "EMAIL", &ContactInfo::email},
                                      {lookup::kFax, "FAX", &ContactInfo::fax}};
+
+// The fields of a contact record that a station keeps, and their columns.
+struct ContactColumn {
+    const char* column;
+    QString ContactInfo::*field;
+};
+constexpr ContactColumn kStationColumns[] = {
+    {"STATION", &ContactInfo::station},        {"FIRSTNAME", &ContactInfo::firstName},
+    {"LASTNAME", &ContactInfo::lastName},      {"COMPANY", &ContactInfo::company},
+    {"DEPARTMENT", &ContactInfo::department},  {"COMPANYPHONE", &ContactInfo::companyPhone},
+    {"MOBILEPHONE", &ContactInfo::mobilePhone}};
 
 // The 16 masks: a head, then `#` places up to 32 (29 for the last three) in all.
 struct Mask {
@@ -216,6 +228,45 @@ bool CPhoneBookLookup::LookupPhoneBook(int code, const QString& text, ContactInf
     if (code == lookup::kName)
         return !info->firstName.isEmpty() || !info->lastName.isEmpty();
     return !(info->*(field->field)).isEmpty();
+}
+
+std::vector<std::optional<ContactInfo>>
+CPhoneBookLookup::LookupStations(const QStringList& numbers) {
+    std::vector<std::optional<ContactInfo>> found(size_t(numbers.size()));
+    db::Database* db = host_.QvnDatabase();
+    if (!db || !db->isOpen())
+        return found;
+    // Many look-ups share one lock of the file.
+    std::optional<LookupScope> scope;
+    if (numbers.size() > 1)
+        scope.emplace(db);
+    try {
+        // What the exact station look-up asks, for each number: the first entry in storage
+        // order whose STATION equals it (letter case ignored), found through the column's index.
+        static const QString sql = [] {
+            QStringList columns;
+            for (const ContactColumn& c : kStationColumns)
+                columns << c.column;
+            return QString("SELECT %1 FROM %2 WHERE STATION = ? ORDER BY rowid LIMIT 1")
+                .arg(columns.join(", "), db::quoteIdentifier(qvn::kPhoneBook));
+        }();
+        db::Statement& first = db->cached(sql);
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const QString t = numbers[i].trimmed();
+            if (t.isEmpty())
+                continue;
+            first.bind({t});
+            if (first.step()) {
+                ContactInfo& info = found[size_t(i)].emplace();
+                for (size_t c = 0; c < std::size(kStationColumns); ++c)
+                    info.*(kStationColumns[c].field) = first.value(int(c)).toString();
+            }
+            first.reset();
+        }
+    } catch (const db::Error& e) {
+        warn("phone book look-up of the stations", e);
+    }
+    return found;
 }
 
 bool CPhoneBookLookup::SearchPhoneBookText(const QString& text, ContactInfo* info, int* foundCode,

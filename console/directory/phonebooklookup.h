@@ -10,8 +10,11 @@
 #include "directory/contactinfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class CPhoneBookDoc;
 class IDirectoryHost;
@@ -64,6 +67,11 @@ public:
     void SetNations(const CPhoneBookDoc* nations) { nations_ = nations; }
 
     bool LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact) override;
+    // The entries of many station numbers, each as LookupPhoneBook(kStation, number, info, 1)
+    // finds it (none for a number it does not find), in one read of the file with one
+    // prepared statement. Only what a station keeps is filled: the station, the names, the
+    // company, the department, the business and mobile phones.
+    std::vector<std::optional<ContactInfo>> LookupStations(const QStringList& numbers);
     // Tries the codes 3, 1, 2, the four search-order settings, then 8, 15, 4, 5, 6, 7, 9, 13, 14;
     // `foundCode` is the code that found the text, or 20.
     bool SearchPhoneBookText(const QString& text, ContactInfo* info, int* foundCode, int exact);

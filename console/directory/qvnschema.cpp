@@ -131,6 +131,18 @@ void ensureNumberIndex(db::Database& db) {
     }
 }
 
+// The indexes of a few rows each, which the log-on reads: made on a file that lacks them (one
+// pass over the table, once); a file that can only be read is searched without them.
+void ensureLogOnIndexes(db::Database& db) {
+    if (db.isReadOnly())
+        return;
+    const QString table = db::quoteIdentifier(kPhoneBook);
+    db.execute(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (STATION) WHERE %3")
+                   .arg(db::quoteIdentifier(kPhoneBookNetStationIndex), table, kNetDepartmentTerm));
+    db.execute(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (PHYSICALSTATION) WHERE %3")
+                   .arg(db::quoteIdentifier(kPhoneBookPortIndex), table, kHasPortTerm));
+}
+
 } // namespace schema_detail
 
 using namespace schema_detail;
@@ -159,6 +171,7 @@ void EnsurePhoneBook(db::Database& db) {
                                 db::quoteIdentifier(kPhoneBook), c));
     }
     ensureNumberIndex(db);
+    ensureLogOnIndexes(db);
 }
 
 void EnsureLogView(db::Database& db) {

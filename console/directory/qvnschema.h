@@ -29,6 +29,15 @@ inline constexpr char kPSTNSMS[] = "PSTNSMS";
 // The digits of the phone book's three phone columns, indexed for the number look-up; kept in
 // step with PhoneBook by triggers.
 inline constexpr char kPhoneBookNumbers[] = "PhoneBookNumbers";
+// The stations of the phone book's network entries (a department that begins with "N_" in
+// either letter case), an index of those rows alone; a query finds them through it when its
+// condition holds this term word for word.
+inline constexpr char kPhoneBookNetStationIndex[] = "PhoneBook_NetStation";
+inline constexpr char kNetDepartmentTerm[] = "upper(substr(DEPARTMENT, 1, 2)) = 'N_'";
+// The entries that know their station's port (PHYSICALSTATION not empty), an index of those
+// rows alone, for the stations brought in line at each log-on.
+inline constexpr char kPhoneBookPortIndex[] = "PhoneBook_PHYSICALSTATION";
+inline constexpr char kHasPortTerm[] = "PHYSICALSTATION > ''";
 
 // PhoneBook's 26 columns in their order ("SELECT *" returns them so).
 inline constexpr std::array<const char*, 26> kPhoneBookColumns{

@@ -318,13 +318,30 @@ msg::MessageTarget* CSession::StationView() {
     return windows_.StationView();
 }
 
+namespace session_detail {
+
+StationContact StationContactOf(const ContactInfo& info) {
+    return {info.firstName,  info.lastName,     info.company,
+            info.department, info.companyPhone, info.mobilePhone};
+}
+
+} // namespace session_detail
+
 bool CSession::LookupStation(const QString& number, StationContact& contact) {
-    ContactInfo info;
-    if (!directory_.LookupPhoneBook(lookup::kStation, number, &info, 1))
+    const std::optional<ContactInfo> info = directory_.Lookup().LookupStations({number}).front();
+    if (!info)
         return false;
-    contact = {info.firstName,  info.lastName,     info.company,
-               info.department, info.companyPhone, info.mobilePhone};
+    contact = session_detail::StationContactOf(*info);
     return true;
+}
+
+std::vector<std::optional<StationContact>> CSession::LookupStations(const QStringList& numbers) {
+    std::vector<std::optional<StationContact>> found;
+    found.reserve(size_t(numbers.size()));
+    for (const std::optional<ContactInfo>& info : directory_.Lookup().LookupStations(numbers))
+        found.push_back(info ? std::optional(session_detail::StationContactOf(*info))
+                             : std::nullopt);
+    return found;
 }
 
 uint8_t CSession::GetModelLetter() const {

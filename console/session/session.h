@@ -78,6 +78,8 @@ public:
     int StartLogOn(const QString& number);
     // The phone book's network stations in ascending order, each once; their count.
     int BuildNetCheckList();
+    // The number of phone-book entries, cut to 16 bits (0 without a phone book).
+    uint16_t PhoneBookEntries();
     // WM_ID_MODE: the PBX's identifier notice arrived.
     void OnIdMode();
     void OnLogOnResult(int result) override;
@@ -219,6 +221,7 @@ public:
     QStringList NetCheckNumbers() const override { return netCheckList_; }
     uint16_t GetCOGroup(uint16_t co) override;
     bool LookupStation(const QString& number, StationContact& contact) override;
+    std::vector<std::optional<StationContact>> LookupStations(const QStringList& numbers) override;
     // A station's detail reply: to the call information window.
     void OnStationDetail(const QString& number, const QString& forwardText,
                          const QString& detailText) override;
@@ -277,7 +280,6 @@ private:
     std::atomic<uint16_t> assignedId_{0};
     int32_t aliveMissCount_ = 0;
     QStringList netCheckList_;
-    uint16_t phoneBookCount_ = 0;
     uint8_t blfUse_ = 0;
     QString blfServerText_;
     int32_t blfPort_ = 0;

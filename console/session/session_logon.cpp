@@ -12,9 +12,9 @@
 #include "common/wndregistry.h"
 #include "db/database.h"
 #include "directory/directoryservice.h"
-#include "directory/directorysets.h"
+#include "directory/netchecklist.h"
 #include "directory/phonebookeditor.h"
-#include "directory/phonebookrecordset.h"
+#include "directory/qvnschema.h"
 #include "msg/messages.h"
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/msgpacket.h"
@@ -26,9 +26,8 @@
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
 
-#include <QByteArray>
+#include <QHash>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -82,31 +81,29 @@ void CSession::SendLogOnRequest(const QString& number) {
 
 int CSession::BuildNetCheckList() {
     netCheckList_.clear();
-    phoneBookCount_ = 0;
-    std::unique_ptr<CPhonebookRecordset> set;
+    db::Database* db = directory_.QvnDatabase();
     try {
-        directory_.Sets().OpenPhoneBookSet(set);
-        phoneBookCount_ = uint16_t(directory_.Sets().PhoneBookRecordCount());
-        for (; !set->isEOF(); set->moveNext()) {
-            const QString station = set->text("STATION");
-            const QString department = set->text("DEPARTMENT");
-            if (station.isEmpty() || department.size() < 2 ||
-                !department.startsWith("N_", Qt::CaseInsensitive))
-                continue;
-            // In ascending byte order, each number once.
-            const QByteArray key = station.toLatin1();
-            auto at = std::lower_bound(
-                netCheckList_.begin(), netCheckList_.end(), key,
-                [](const QString& a, const QByteArray& b) { return a.toLatin1() < b; });
-            if (at != netCheckList_.end() && at->toLatin1() == key)
-                continue;
-            netCheckList_.insert(at, station);
-        }
+        if (db && db->isOpen())
+            netCheckList_ = LoadNetCheckList(*db);
     } catch (const db::Error&) {
         // No phone book: nothing to check.
     }
-    directory_.Sets().ClosePhoneBookSet(set);
     return int(netCheckList_.size());
+}
+
+uint16_t CSession::PhoneBookEntries() {
+    db::Database* db = directory_.QvnDatabase();
+    try {
+        // The count as a 16-bit value, as the PBX's wait is worked out from it.
+        if (db && db->isOpen())
+            return uint16_t(
+                db->scalar(
+                      QString("SELECT count(*) FROM %1").arg(db::quoteIdentifier(qvn::kPhoneBook)))
+                    .toLongLong());
+    } catch (const db::Error&) {
+        // No phone book: no entries.
+    }
+    return 0;
 }
 
 void CSession::OnIdMode() {
@@ -148,19 +145,22 @@ void CSession::CompleteLogOn() {
 
 namespace session_logon_detail {
 
-// The station document as the phone book's writer asks it.
+// The station document as the phone book's writer asks it while it brings every entry in
+// line: the numbers are looked up in a table of them made once.
 class StationDocStations : public IPhoneBookStations {
 public:
-    StationDocStations(CSTADoc& doc, const ISessionFacts& facts) : doc_(doc), facts_(facts) {}
+    StationDocStations(CSTADoc& doc, const ISessionFacts& facts)
+        : doc_(doc), facts_(facts), ports_(doc.PortsByNumber()) {}
     bool IsLoggedOn() const override { return facts_.IsLoggedOn(); }
     uint16_t PortOfStation(const QString& number) const override {
-        return number.isEmpty() ? kNoPort : doc_.GetPortByNumber(number);
+        return number.isEmpty() ? kNoPort : ports_.value(number, kNoPort);
     }
     QString StationNumberOf(uint16_t port) const override { return doc_.GetStationNumber(port); }
 
 private:
     CSTADoc& doc_;
     const ISessionFacts& facts_;
+    const QHash<QString, uint16_t> ports_;
 };
 
 } // namespace session_logon_detail
@@ -185,7 +185,8 @@ void CSession::OnLoggedOn() {
     loggedOn_ = 1;
     // The PBX waits this long for the console's database work: 4 up to 100 entries, else one
     // per hundred.
-    const uint16_t wait = phoneBookCount_ <= 100 ? 4 : uint16_t(phoneBookCount_ * 200 / 20000);
+    const uint16_t entries = PhoneBookEntries();
+    const uint16_t wait = entries <= 100 ? 4 : uint16_t(entries * 200 / 20000);
     CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, wait);
     // The phone book's entries follow the PBX's numbering of their stations; its list is read
     // again.

@@ -32,6 +32,8 @@ int CSTADoc::Reset() {
     suites_.clear();
     byPort_.clear();
     stations_.clear();
+    localPrefix_ = 0;
+    missingDetails_ = 0;
     return 1;
 }
 
@@ -46,19 +48,20 @@ void CSTADoc::IndexStation(CSTAInfo* station) {
 int CSTADoc::AddStation(uint16_t port, uint32_t packedNumber, int networkFlag) {
     auto guard = Lock();
     // Local records stay in port order ahead of the first network record.
-    auto pos = stations_.begin();
-    for (; pos != stations_.end(); ++pos) {
-        const CSTAInfo& s = **pos;
-        if (s.GetNetworkFlag() == 1)
-            break;
-        if (s.GetPort() == port)
-            return 0;
-        if (s.GetPort() > port)
-            break;
-    }
+    const auto prefixEnd = stations_.begin() + std::ptrdiff_t(localPrefix_);
+    const auto pos = std::lower_bound(
+        stations_.begin(), prefixEnd, port,
+        [](const std::unique_ptr<CSTAInfo>& s, uint16_t p) { return s->GetPort() < p; });
+    if (pos != prefixEnd && (*pos)->GetPort() == port)
+        return 0;
     auto station = std::make_unique<CSTAInfo>(port, packedNumber, networkFlag, RecordHost());
     IndexStation(station.get());
-    stations_.insert(pos, std::move(station));
+    const bool local = station->GetNetworkFlag() != 1;
+    if (station->GetNetworkFlag() == 0 && station->GetDetailReceived() == 0)
+        ++missingDetails_;
+    const auto at = stations_.insert(pos, std::move(station));
+    // A network record added here is the first one now.
+    localPrefix_ = local ? localPrefix_ + 1 : size_t(at - stations_.begin());
     ++addedCount_;
     return 1;
 }
@@ -71,7 +74,8 @@ int CSTADoc::AddNetStation(uint16_t port) {
                             [port](const auto& s) { return s->GetPort() > port; });
     auto station = std::make_unique<CSTAInfo>(port, 0, 1, RecordHost());
     IndexStation(station.get());
-    stations_.insert(pos, std::move(station));
+    const auto at = stations_.insert(pos, std::move(station));
+    localPrefix_ = std::min(localPrefix_, size_t(at - stations_.begin()));
     ++networkCount_;
     return 1;
 }
@@ -146,7 +150,11 @@ int CSTADoc::GetButtonBitmap(uint16_t port) const {
 }
 
 void CSTADoc::SetDetailReceived(uint16_t port, int value) {
-    ChangePort(port, [&](CSTAInfo& s) { s.SetDetailReceived(value); });
+    ChangePort(port, [&](CSTAInfo& s) {
+        if (s.GetNetworkFlag() == 0)
+            missingDetails_ += (value == 0 ? 1 : 0) - (s.GetDetailReceived() == 0 ? 1 : 0);
+        s.SetDetailReceived(value);
+    });
 }
 
 void CSTADoc::SetStationStatusEx(uint16_t port, uint8_t status, int forwardFlag,
@@ -305,8 +313,12 @@ QString CSTADoc::GetFullName(uint16_t port) const {
 void CSTADoc::ApplyContact(CSTAInfo* s, const QString& number, bool full) {
     StationContact c;
     const bool found = host_.LookupStation(number, c);
-    if (!found)
-        c = StationContact{};
+    ApplyContact(s, found ? &c : nullptr, full);
+}
+
+void CSTADoc::ApplyContact(CSTAInfo* s, const StationContact* contact, bool full) {
+    const bool found = contact != nullptr;
+    const StationContact c = found ? *contact : StationContact{};
     s->SetFirstName(c.firstName);
     s->SetLastName(c.lastName);
     s->SetDepartment(c.department);
@@ -326,8 +338,26 @@ void CSTADoc::LoadNamesFromPhoneBook(uint16_t port) {
 }
 
 void CSTADoc::RefreshAllNames() {
+    std::vector<uint16_t> ports;
+    ports.reserve(stations_.size());
     for (const auto& s : stations_)
-        ApplyContact(s.get(), s->GetNumber(), false);
+        ports.push_back(s->GetPort());
+    RefreshNames(ports);
+}
+
+void CSTADoc::RefreshNames(const std::vector<uint16_t>& ports) {
+    // One look-up of all the numbers, not one a station.
+    std::vector<CSTAInfo*> stations;
+    QStringList numbers;
+    for (uint16_t port : ports) {
+        if (CSTAInfo* s = FindStation(port)) {
+            stations.push_back(s);
+            numbers << s->GetNumber();
+        }
+    }
+    const std::vector<std::optional<StationContact>> found = host_.LookupStations(numbers);
+    for (size_t i = 0; i < stations.size() && i < found.size(); ++i)
+        ApplyContact(stations[i], found[i] ? &*found[i] : nullptr, false);
 }
 
 void CSTADoc::LoadContactForPort(uint16_t port) {
@@ -359,6 +389,16 @@ uint16_t CSTADoc::GetPortByNumber(const QString& number) const {
     auto guard = Lock();
     const CSTAInfo* s = FindByNumber(number, Qt::CaseSensitive);
     return s ? s->GetPort() : 0xFFFF;
+}
+
+QHash<QString, uint16_t> CSTADoc::PortsByNumber() const {
+    auto guard = Lock();
+    QHash<QString, uint16_t> ports;
+    ports.reserve(qsizetype(stations_.size()));
+    for (const auto& s : stations_)
+        if (!ports.contains(s->GetNumber()))
+            ports.insert(s->GetNumber(), s->GetPort());
+    return ports;
 }
 
 uint16_t CSTADoc::GetPortByLinkNumber(const QString& number) const {
@@ -495,10 +535,8 @@ int CSTADoc::LoadNetCheckCount() {
 }
 
 int CSTADoc::IsDetailComplete() const {
-    for (const auto& s : stations_) {
-        if (s->GetNetworkFlag() == 0 && s->GetDetailReceived() == 0)
-            return 0;
-    }
+    if (missingDetails_ > 0)
+        return 0;
     return addedCount_ >= stationCount_ ? 1 : 0;
 }
 

@@ -17,6 +17,7 @@
 #include "stations/stationnotice.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -96,11 +97,16 @@ public:
     QString GetFullName(uint16_t port) const;
     void LoadNamesFromPhoneBook(uint16_t port);
     void RefreshAllNames();
+    // The same for the stations of these ports, in one look-up.
+    void RefreshNames(const std::vector<uint16_t>& ports);
     void LoadContactForPort(uint16_t port);
     void LoadContactForNumber(uint16_t port, const QString& number);
 
     // ---- by number ----
     uint16_t GetPortByNumber(const QString& number) const;
+    // The port of every station number as GetPortByNumber finds it (the first station that has
+    // the number), for a caller that looks up many numbers at once.
+    QHash<QString, uint16_t> PortsByNumber() const;
     uint16_t GetPortByLinkNumber(const QString& number) const;
     QString GetSuiteMainNumber(const QString& number) const;
     bool HasLinkByNumber(const QString& number) const;
@@ -206,6 +212,8 @@ private:
     void IndexStation(CSTAInfo* station);
     CSTAInfo* FindByNumber(const QString& number, Qt::CaseSensitivity cs) const;
     void ApplyContact(CSTAInfo* station, const QString& number, bool full);
+    // The contact a look-up found (null: none).
+    void ApplyContact(CSTAInfo* station, const StationContact* contact, bool full);
     QString BuildFullName(const QString& first, const QString& last) const;
     // Hands the gathered notices to the station window.
     void FlushNotices();
@@ -256,6 +264,11 @@ private:
     int networkCount_ = 0;
     int excludedCount_ = 0;
     StationList stations_;
+    // The records ahead of the first network record (the local ones, in port order), and how
+    // many records of network flag 0 still lack their detail: a log-on of thousands of stations
+    // neither walks the list for each station it adds nor for each detail it counts.
+    size_t localPrefix_ = 0;
+    int missingDetails_ = 0;
     // Port -> record. A local record wins over a network record of the same port.
     std::unordered_map<uint16_t, CSTAInfo*> byPort_;
     mutable std::recursive_mutex lock_;

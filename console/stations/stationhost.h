@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace msg {
 class MessageTarget;
@@ -54,6 +56,16 @@ public:
     virtual uint16_t GetCOGroup(uint16_t co) = 0;
     // Phone-book look-up of a station number (STATION column, exact); false when not found.
     virtual bool LookupStation(const QString& number, StationContact& contact) = 0;
+    // The look-ups of many station numbers at once, each as LookupStation finds it.
+    virtual std::vector<std::optional<StationContact>> LookupStations(const QStringList& numbers) {
+        std::vector<std::optional<StationContact>> found;
+        found.reserve(size_t(numbers.size()));
+        for (const QString& number : numbers) {
+            StationContact contact;
+            found.push_back(LookupStation(number, contact) ? std::optional(contact) : std::nullopt);
+        }
+        return found;
+    }
     // A modal result box; both texts are language keys. Never called from inside a parser.
     virtual void ShowMessageBox(const QString& titleKey, const QString& textKey) = 0;
     // A station's detail for the call information window.

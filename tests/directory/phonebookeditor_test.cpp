@@ -1,6 +1,7 @@
 // Writing the phone book by row key: register, modify and delete, PHYSICALSTATION, the notices
 // of a station already in the book, and the stations brought in line after a log-on.
 
+#include "dbsteps.h"
 #include "directoryfixture.h"
 
 #include "directory/phonebookeditor.h"
@@ -132,6 +133,37 @@ TEST_F(EditorTest, ALogOnBringsStationsInLineWithThePbx) {
     EXPECT_EQ(column(known, "PHYSICALSTATION"), "9");
     EXPECT_EQ(column(outside, "PHYSICALSTATION"), "");
     EXPECT_EQ(editor.SyncStations(), 0); // in line now
+
+    // A port without a station, a station of blanks, NULLs: each as a walk of every entry
+    // took it.
+    database.execute("INSERT INTO PhoneBook (STATION, PHYSICALSTATION, FIRSTNAME) VALUES "
+                     "(NULL, '9', 'Port only'), ('  ', NULL, 'Blanks'), (NULL, NULL, 'None'), "
+                     "('300', NULL, 'Null port'), ('', '', 'Empty')");
+    stations.numbers[4] = "  ";
+    EXPECT_EQ(editor.SyncStations(), 3);
+    EXPECT_EQ(database.rows("SELECT FIRSTNAME, STATION, PHYSICALSTATION FROM PhoneBook "
+                            "WHERE rowid > 3 ORDER BY rowid"),
+              (std::vector<db::Row>{{"Port only", "300", "9"},
+                                    {"Blanks", "  ", "4"},
+                                    {"None", QVariant(), QVariant()},
+                                    {"Null port", "300", "9"},
+                                    {"Empty", "", ""}}));
+}
+
+// The entries of outside contacts (no station, no port) are never read.
+TEST_F(EditorTest, ALogOnsWorkFollowsTheStationEntriesNotTheBook) {
+    for (int i = 0; i < 20; ++i)
+        editor.Register(entry(QString::number(200 + i), "Staff"), &notice);
+    stations.loggedOn = true;
+    const auto sync = [this] {
+        return testenv::DatabaseSteps(database, [this] { editor.SyncStations(); });
+    };
+    const int few = sync();
+    db::Transaction t(database);
+    for (int i = 0; i < 5000; ++i)
+        editor.Register(entry("", QString("Contact %1").arg(i)), &notice);
+    t.commit();
+    EXPECT_LE(sync(), few + 10);
 }
 
 } // namespace phonebookeditor_test

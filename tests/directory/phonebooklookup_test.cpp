@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
 
 namespace phonebooklookup_test {
 
@@ -246,6 +250,49 @@ TEST_F(PhoneBookLookupTest, NumberIndexFollowsEveryChange) {
     qvn::EnsureTables(database, 16);
     ASSERT_TRUE(lookup.LookupNumberSources("6662222", &info, &code, 0, "", ""));
     EXPECT_EQ(info.lastName, "Late");
+}
+
+// The stations looked up at once find, number by number, what the one-at-a-time look-up finds.
+TEST_F(PhoneBookLookupTest, StationsAtOnceFindWhatEachLookUpFinds) {
+    const struct {
+        QVariant station;
+        const char* first;
+    } entries[] = {{"A1", "Upper"},   {"a1", "Lower later"},  {"1*", "Star"},
+                   {"1?", "Mark"},    {"10'0", "Quote"},      {QVariant(), "Null"},
+                   {"", "Empty"},     {"\u00C91", "Accent"},  {"\u00E91", "Accent later"},
+                   {" 203", "Blank"}, {"202", "Joann again"}, {"30%", "Percent"},
+                   {"N_1", "Net"}};
+    for (const auto& e : entries)
+        database.execute("INSERT INTO PhoneBook (STATION, FIRSTNAME) VALUES (?, ?)",
+                         {e.station, QString(e.first)});
+    const QStringList numbers{"201",  " 201 ", "202", "a1", "A1",      "1*",  "1?",
+                              "10'0", "",      "  ",  "1",  "\u00E91", "203", " 203",
+                              "30%",  "n_1",   "999", "*",  "3_%"};
+    const std::vector<std::optional<ContactInfo>> found = lookup.LookupStations(numbers);
+    ASSERT_EQ(found.size(), size_t(numbers.size()));
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        ContactInfo one;
+        const bool hit = lookup.LookupPhoneBook(lookup::kStation, numbers[i], &one, 1);
+        EXPECT_EQ(found[size_t(i)].has_value(), hit) << numbers[i].toStdString();
+        if (!hit || !found[size_t(i)])
+            continue;
+        const ContactInfo& all = *found[size_t(i)];
+        EXPECT_EQ(QStringList({all.station, all.firstName, all.lastName, all.company,
+                               all.department, all.companyPhone, all.mobilePhone}),
+                  QStringList({one.station, one.firstName, one.lastName, one.company,
+                               one.department, one.companyPhone, one.mobilePhone}))
+            << numbers[i].toStdString();
+    }
+    // What they find: the first entry of a number in any letter case, wildcards as themselves;
+    // the number trimmed, the stored one as it is.
+    EXPECT_EQ(found[0]->firstName, "Ann");
+    EXPECT_EQ(found[3]->firstName, "Upper");
+    EXPECT_EQ(found[5]->firstName, "Star");
+    EXPECT_EQ(found[11]->firstName, "Accent");
+    EXPECT_EQ(found[15]->firstName, "Net");
+    EXPECT_FALSE(found[10].has_value());
+    EXPECT_FALSE(found[13].has_value()); // the stored number keeps its blank
+    EXPECT_FALSE(found[17].has_value());
 }
 
 TEST_F(PhoneBookLookupTest, UnavailableDatabaseFindsNothing) {

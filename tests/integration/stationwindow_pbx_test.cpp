@@ -242,6 +242,47 @@ TEST_F(StationWindowPbx, OneButtonPerStationAStatusChangesItsButtonAndAClickCall
     EXPECT_EQ(host->dialTexts, QStringList{"104"});
 }
 
+// A large site's buttons are made a slice per turn of the event loop; the grid shows what is
+// made, placed in order, a status change reaches a made button at once, and a session reset
+// in the middle ends the filling.
+TEST_F(StationWindowPbx, ALargeGridFillsASliceAtATime) {
+    constexpr size_t kStations = 2 * CSTABtnSubView::kButtonsPerSlice + 50;
+    ASSERT_NO_FATAL_FAILURE(LogOnOver({}, uint16_t(kStations)));
+    CSTABtnSubView* pane = view->ButtonPane();
+    ASSERT_TRUE(PumpUntil([&] { return !pane->IsFilling(); }));
+    ASSERT_EQ(pane->Buttons().size(), kStations);
+
+    view->ShowPanes(0);
+    view->ShowPanes(1);
+    EXPECT_EQ(pane->Buttons().size(), CSTABtnSubView::kButtonsPerSlice);
+    EXPECT_TRUE(pane->IsFilling());
+    EXPECT_EQ(pane->ShownButtons().size(), CSTABtnSubView::kButtonsPerSlice);
+    EXPECT_EQ(pane->ButtonOfPort(uint16_t(kStations - 1)), nullptr);
+    // The reset ends it: no button comes afterwards.
+    view->ShowPanes(0);
+    EXPECT_FALSE(pane->IsFilling());
+    PumpUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(pane->Buttons().empty());
+
+    view->ShowPanes(1);
+    CSTADoc& doc = session->StationDoc();
+    pbxsim::StatusEntry busy;
+    busy.port = 3;
+    busy.status = 16;
+    pbx.sim->SendPayload(pbx.pbx.Stations().StnStatus({busy}));
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(3) == 16 && !pane->IsFilling(); }));
+    msg::dispatchPosted();
+    EXPECT_EQ(pane->ShownBitmap(pane->ButtonOfPort(3)), doc.FindStation(3)->GetLargeBitmap());
+    // Every station's button, in number order, six to a row, as a grid made at once has them.
+    const std::vector<CSkinButton*> shown = pane->ShownButtons();
+    ASSERT_EQ(shown.size(), kStations);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i]->numberText, QString::number(100 + int(i)));
+        EXPECT_EQ(shown[i]->objectName(), QString::number(CSTABtnSubView::kFirstButtonId + int(i)));
+        EXPECT_EQ(shown[i]->geometry(), QRect(3 + int(i % 6) * 90, 3 + int(i / 6) * 87, 87, 84));
+    }
+}
+
 TEST_F(StationWindowPbx, AttendantCancelAsksTheAdministratorAndWarnsOfUnknownStations) {
     ASSERT_NO_FATAL_FAILURE(LogOnOver());
     session->ApplyAdminLock();

@@ -47,6 +47,10 @@ CSTABtnSubView::CSTABtnSubView(IStationWindowHost& host, QWidget* parent)
     viewport()->setPalette(face);
     viewport()->setAutoFillBackground(true);
     setWidget(grid_);
+    sliceTimer_ = new QTimer(this);
+    sliceTimer_->setSingleShot(true);
+    sliceTimer_->setInterval(0);
+    connect(sliceTimer_, &QTimer::timeout, this, [this] { MakeSlice(); });
 }
 
 CSTABtnSubView::~CSTABtnSubView() {
@@ -64,28 +68,70 @@ QImage CSTABtnSubView::Picture(int id) {
     return it->second;
 }
 
-void CSTABtnSubView::CreateButtons() {
+void CSTABtnSubView::CreateButtons(Names names) {
     DeleteButtons();
-    // One button for every station that shows, whatever the PBX's counters say.
-    int id = kFirstButtonId;
-    for (const auto& station : host_.Stations().GetStationList()) {
-        if (!station->IsDisplayable())
+    names_ = names;
+    for (const auto& station : host_.Stations().GetStationList())
+        pending_.push_back(station->GetPort());
+    MakeSlice();
+}
+
+void CSTABtnSubView::MakeSlice() {
+    const size_t end = std::min(pending_.size(), nextPending_ + kButtonsPerSlice);
+    const bool first = nextPending_ == 0;
+    const size_t made = buttons_.size();
+    CSTADoc& doc = host_.Stations();
+    if (names_ == Names::Loaded)
+        doc.RefreshNames(std::vector<uint16_t>(pending_.begin() + std::ptrdiff_t(nextPending_),
+                                               pending_.begin() + std::ptrdiff_t(end)));
+    // Each button starts at the size of a cell, so showing it measures nothing.
+    const QSize cell = stationgrid::CellRect(0, 1, ButtonWidth(), SmallButtons()).size();
+    for (; nextPending_ < end; ++nextPending_) {
+        // One button for every station that shows, whatever the PBX's counters say; the
+        // station is looked up now: one that went meanwhile gets none.
+        CSTAInfo* station = doc.FindStation(pending_[nextPending_]);
+        if (!station || !station->IsDisplayable())
             continue;
         auto* button = new CSkinButton(grid_);
-        button->setObjectName(QString::number(id++));
+        button->setObjectName(QString::number(nextId_++));
         button->kind = kStationKind;
-        button->SetStation(station.get());
+        button->SetStation(station);
         button->SetColorScheme(kColorScheme);
         button->EnableDrop();
         button->installEventFilter(this);
+        button->resize(cell);
         button->hide();
         buttons_.push_back(button);
         byPort_.emplace(station->GetPort(), button);
     }
-    RefreshButtons(1);
+    if (IsFilling()) {
+        sliceTimer_->start();
+    } else {
+        pending_.clear();
+        nextPending_ = 0;
+    }
+    if (first || !IsFilling()) {
+        // The first slice and the last: the whole refresh.
+        RefreshButtons(1);
+        if (!IsFilling() && names_ == Names::Loaded)
+            emit namesLoaded();
+        return;
+    }
+    // A slice between: only its own buttons are updated and shown by the group, then the
+    // shown ones placed.
+    if (buttons_.size() == made)
+        return;
+    for (size_t i = made; i < buttons_.size(); ++i)
+        UpdateButton(*buttons_[i]);
+    ApplyGroup(made);
+    Arrange();
 }
 
 void CSTABtnSubView::DeleteButtons() {
+    sliceTimer_->stop();
+    pending_.clear();
+    nextPending_ = 0;
+    nextId_ = kFirstButtonId;
     byPort_.clear();
     shown_.clear();
     std::vector<CSkinButton*> gone;
@@ -196,6 +242,12 @@ void CSTABtnSubView::RefreshButtons(int arrange) {
         return;
     for (CSkinButton* button : buttons_)
         UpdateButton(*button);
+    const bool selectMode = ApplyGroup(0);
+    if (arrange == 1 || !selectMode)
+        Arrange();
+}
+
+bool CSTABtnSubView::ApplyGroup(size_t from) {
     QString title = host_.GroupTitle();
     if (title.isEmpty())
         title = TranslateKey("#:group_title_allgroup");
@@ -207,14 +259,17 @@ void CSTABtnSubView::RefreshButtons(int arrange) {
     // it is.
     const bool keep = selectMode && !titles.IsAll(title) && !titles.IsSelected(title);
     if (!keep)
-        for (CSkinButton* button : buttons_)
-            button->setVisible(filter.Shows(*button->GetStation()));
-    if (arrange == 1 || !selectMode)
-        Arrange();
+        for (size_t i = from; i < buttons_.size(); ++i)
+            buttons_[i]->setVisible(filter.Shows(*buttons_[i]->GetStation()));
+    return selectMode;
+}
+
+int CSTABtnSubView::ButtonWidth() const {
+    return stationgrid::ButtonWidth(CSTAInfo::GetMaxNumberLength());
 }
 
 void CSTABtnSubView::Arrange() {
-    const int width = stationgrid::ButtonWidth(CSTAInfo::GetMaxNumberLength());
+    const int width = ButtonWidth();
     const int columns = stationgrid::Columns(paneWidth_, width);
     const bool small = SmallButtons();
     int index = 0;
@@ -238,8 +293,7 @@ bool CSTABtnSubView::eventFilter(QObject* watched, QEvent* e) {
     const auto at = std::find(shown.begin(), shown.end(), button);
     if (!button || at == shown.end())
         return QScrollArea::eventFilter(watched, e);
-    const int columns =
-        stationgrid::Columns(paneWidth_, stationgrid::ButtonWidth(CSTAInfo::GetMaxNumberLength()));
+    const int columns = stationgrid::Columns(paneWidth_, ButtonWidth());
     int i = int(at - shown.begin());
     switch (static_cast<QKeyEvent*>(e)->key()) {
     case Qt::Key_Left:

@@ -7,11 +7,14 @@
 //
 // The pane is told of changes port by port: a status change updates and repaints the one button
 // of that port; only a refresh (group, order, layout, a station turning valid or invalid) places
-// the buttons again. GUI thread only.
+// the buttons again. The buttons of a large site are made a slice at a time, each slice in a
+// turn of the event loop of its own, so the operator can work while the grid fills. GUI thread
+// only.
 
 #include <QImage>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -34,13 +37,22 @@ public:
     static constexpr int kRoomIcon = 419;
     static constexpr int kPlainIcon = 352;
     static constexpr uint32_t kFace = 0xDAE1E3;
+    // At most this many stations get their button in one turn of the event loop.
+    static constexpr size_t kButtonsPerSlice = 200;
 
     CSTABtnSubView(IStationWindowHost& host, QWidget* parent);
     ~CSTABtnSubView() override;
 
-    // One button per displayable station of the document, in its order; then a refresh.
-    void CreateButtons();
+    // What CreateButtons does with the stations' names: keeps them, or reads them again from
+    // the phone book (CSTADoc::RefreshNames), each slice of stations just before its buttons.
+    enum class Names { Kept, Loaded };
+    // One button per displayable station of the document, in its order; then a refresh. Beyond
+    // the first slice of stations the buttons follow in later turns of the event loop, each
+    // slice placed as it is made.
+    void CreateButtons(Names names = Names::Kept);
     void DeleteButtons();
+    // Buttons are still to be made.
+    bool IsFilling() const { return nextPending_ < pending_.size(); }
     // The main pane is `width` x `height`: the pane takes its place in it, and with `refill`
     // the buttons are refreshed and placed again.
     void LayoutPane(int width, int height, int refill);
@@ -64,15 +76,28 @@ public:
     // The status picture a button shows (its resource id); 0 for none yet.
     int ShownBitmap(const CSkinButton* button) const;
 
+signals:
+    // The last slice of CreateButtons(Names::Loaded) is made: every station's names are read
+    // again.
+    void namesLoaded();
+
 protected:
     // The arrow keys, Home and End on a button.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Makes the next slice of buttons and places them; the next slice follows in a turn of its
+    // own.
+    void MakeSlice();
     void UpdateButton(CSkinButton& button);
+    // The buttons from `from` on shown or hidden by the chosen group; true in the selection
+    // mode.
+    bool ApplyGroup(size_t from);
     void Arrange();
     QImage Picture(int id);
     bool SmallButtons() const;
+    // The width of a button, by the longest station number.
+    int ButtonWidth() const;
 
     IStationWindowHost& host_;
     QWidget* grid_ = nullptr;
@@ -85,6 +110,13 @@ private:
     };
     std::unordered_map<const CSkinButton*, Shown> shown_;
     std::map<int, QImage> pictures_;
+    // The ports of the document's stations in its order, the next one to take, and the id of
+    // the next button.
+    std::vector<uint16_t> pending_;
+    size_t nextPending_ = 0;
+    int nextId_ = kFirstButtonId;
+    Names names_ = Names::Kept;
+    QTimer* sliceTimer_ = nullptr;
     int orderByName_ = 0;
     int paneWidth_ = 0;
     int paneHeight_ = 0;

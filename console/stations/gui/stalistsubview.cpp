@@ -24,10 +24,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace stalistsubview_detail {
 
@@ -117,27 +119,31 @@ QString CSTAListSubView::Cell(int row, int column) const {
     return item ? item->text(column).trimmed() : QString();
 }
 
-bool CSTAListSubView::Shows(const CSTAInfo& s) const {
+StationFilter CSTAListSubView::Filter() const {
     QString title = host_.GroupTitle();
     if (title.isEmpty())
         title = TranslateKey("#:group_title_allgroup");
-    return StationFilter(host_.Settings().groupOrSelectStn, title, GroupTitles::Load()).Shows(s);
+    return StationFilter(host_.Settings().groupOrSelectStn, title, GroupTitles::Load());
 }
 
-void CSTAListSubView::SetRowTexts(int row, const CSTAInfo& s, bool fullNames) {
+bool CSTAListSubView::Shows(const CSTAInfo& s) const {
+    return Filter().Shows(s);
+}
+
+CListCtrl::RowTexts CSTAListSubView::RowOf(const CSTAInfo& s, bool fullNames,
+                                           const QString& noMessage) const {
     const bool longId = IsLongIdSystem(host_.Settings().systemType);
-    list_->SetItemImage(row, ImageOf(s.GetSmallBitmap()));
-    list_->SetItemText(row, kNumber, longId ? s.GetLinkNumber() : s.GetNumber());
-    list_->SetItemText(row, kFirst, fullNames ? s.GetFirstName() : s.GetName());
-    list_->SetItemText(row, kLast, fullNames ? s.GetLastName() : s.GetFullName());
-    list_->SetItemText(row, kDepartment, s.GetDepartment());
-    list_->SetItemText(row, kBusiness, s.GetCompanyPhone());
-    list_->SetItemText(row, kMobile, s.GetMobilePhone());
-    list_->SetItemText(row, kForward, s.GetForwardTargetText());
-    list_->SetItemText(row, kMessage,
-                       s.GetMessageWaiting() != 0 ? s.GetMessageText()
-                                                  : TranslateKey("#:stalist_preselect_nomsg"));
-    list_->SetItemText(row, kKey, lsd::KeyOf(s.GetPort()));
+    QStringList texts(kColumnCount);
+    texts[kNumber] = longId ? s.GetLinkNumber() : s.GetNumber();
+    texts[kFirst] = fullNames ? s.GetFirstName() : s.GetName();
+    texts[kLast] = fullNames ? s.GetLastName() : s.GetFullName();
+    texts[kDepartment] = s.GetDepartment();
+    texts[kBusiness] = s.GetCompanyPhone();
+    texts[kMobile] = s.GetMobilePhone();
+    texts[kForward] = s.GetForwardTargetText();
+    texts[kMessage] = s.GetMessageWaiting() != 0 ? s.GetMessageText() : noMessage;
+    texts[kKey] = lsd::KeyOf(s.GetPort());
+    return {texts, ImageOf(s.GetSmallBitmap())};
 }
 
 void CSTAListSubView::Fill() {
@@ -146,12 +152,14 @@ void CSTAListSubView::Fill() {
     // The selection mode's list always shows the phone book's names.
     const bool fullNames = host_.Settings().nameViewType == lsd::kNameViewFull ||
                            host_.Settings().groupOrSelectStn == StationFilter::kSelectMode;
-    for (const auto& s : host_.Stations().GetStationList()) {
-        if (!Shows(*s))
-            continue;
-        const int row = list_->InsertItem(list_->GetItemCount(), QString());
-        SetRowTexts(row, *s, fullNames);
-    }
+    // The group and the texts are the same for every row.
+    const StationFilter filter = Filter();
+    const QString noMessage = TranslateKey("#:stalist_preselect_nomsg");
+    std::vector<CListCtrl::RowTexts> rows;
+    for (const auto& s : host_.Stations().GetStationList())
+        if (filter.Shows(*s))
+            rows.push_back(RowOf(*s, fullNames, noMessage));
+    list_->AppendRows(rows);
     list_->setUpdatesEnabled(true);
 }
 

@@ -8,6 +8,9 @@
 //
 // GUI thread only.
 
+#include "stations/stationgroups.h"
+#include "ui/listctrl.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -75,7 +78,10 @@ protected:
 private:
     QString Cell(int row, int column) const;
     CSTAInfo* StationOfRow(int row) const;
-    void SetRowTexts(int row, const CSTAInfo& s, bool fullNames);
+    // A station's row; `noMessage` is the message column's text of a station without a message.
+    CListCtrl::RowTexts RowOf(const CSTAInfo& s, bool fullNames, const QString& noMessage) const;
+    // The stations of the chosen group.
+    StationFilter Filter() const;
     bool Shows(const CSTAInfo& s) const;
     // The digits of a phone number as dialled.
     QString DialDigits(const QString& text) const;

@@ -58,6 +58,11 @@ CSTAView::CSTAView(IStationWindowHost& host, CWndRegistry& registry, QWidget* pa
     registry_.SetView(wnd::kViewStation, this);
     buttons_ = new CSTABtnSubView(host_, this);
     buttons_->hide();
+    // A list shown while the buttons filled has names read since: it fills again.
+    connect(buttons_, &CSTABtnSubView::namesLoaded, this, [this] {
+        if (!list_->isHidden())
+            list_->Refresh();
+    });
     list_ = new CSTAListSubView(host_, *this, this);
     list_->hide();
     const auto loggedOn = [this] {
@@ -86,7 +91,9 @@ bool CSTAView::ButtonMode() const {
 
 void CSTAView::ShowPanes(int show) {
     if (show == 1) {
-        list_->Refresh();
+        // A hidden list is filled when it shows (ShowPaneByMode), not for nothing now.
+        if (!list_->isHidden())
+            list_->Refresh();
         buttons_->CreateButtons();
         ShowPaneByMode();
         return;
@@ -137,7 +144,25 @@ void CSTAView::RefreshAll() {
     Stations().RefreshAllNames();
     Stations().SortMdnTable();
     buttons_->UpdateAllButtons();
-    list_->Refresh();
+    if (!list_->isHidden())
+        list_->Refresh();
+}
+
+void CSTAView::ShowPanesRefreshed() {
+    if (!IsLoggedOn()) {
+        ShowPanes(1);
+        return;
+    }
+    Stations().SortMdnTable();
+    if (!ButtonMode()) {
+        Stations().RefreshAllNames();
+        ShowPanes(1);
+        return;
+    }
+    // The buttons show: each slice of stations reads its names just before its buttons are
+    // made; the list (hidden) fills when it shows.
+    buttons_->CreateButtons(CSTABtnSubView::Names::Loaded);
+    ShowPaneByMode();
 }
 
 void CSTAView::ApplyNameOrder(int order) {

@@ -89,6 +89,9 @@ public:
     // Name order 2 (last name first): the list's name columns in that order and, when logged
     // on, the buttons' names written that way.
     void ApplyNameOrder(int order);
+    // The end of a log-on, ShowPanes(1) and RefreshAll in one: the names read first, then each
+    // pane filled once from them.
+    void ShowPanesRefreshed();
     // ---- IStationActivation (the phone book dials and edits stations through these) ----
     // When logged on, the button of the port is drawn again from its record.
     void SelectPort(uint16_t port) override;
