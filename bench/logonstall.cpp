@@ -1,38 +1,60 @@
-// The longest stall of the GUI thread (its event loop blocked) while the console logs on to a
-// PBX of 1000 stations.
+// The log-on of a large site: the longest stall of the GUI thread (its event loop blocked) while
+// the console logs on to a PBX of N stations with a phone book of 100,000 entries in its data
+// folder, the time from the start to the first log-on packet, to the log-on and to the full
+// station grid, and the memory after the log-on.
 //
-//   bench_logonstall [--stations N] [--runs N] [--language-file FILE]
+//   bench_logonstall [--stations N[,N...]] [--runs N] [--entries N] [--dir DIR]
+//                    [--list] [--language-file FILE]
 //
-// Each run starts the console as the program does (all its windows, offscreen unless a display
-// is set, the real clock, a fresh data folder and profile) with automatic log-on to the test PBX,
-// played in this process on UDP loopback, and measures from just before the log-on starts until
-// half a second after the console is logged on. The event loop's stalls are read off a 1 ms
-// timer: the longest gap between two of its ticks, less the millisecond. The longest single
-// deliveries of events are listed too (receiver and event type), to show where a stall comes
-// from.
+// Every run is a process of its own (this program started again with --child), so no cache of
+// an earlier run helps it and its memory is its own. A run starts the console as the program does
+// (all its windows, offscreen unless a display is set, the real clock, a fresh data folder and
+// profile) with automatic log-on to the test PBX, played in that process on UDP loopback. Runs
+// alternate between the phone book (a copy of a database made once in DIR) and an empty data
+// folder, so the two start-up times are taken side by side.
+//
+// The stall is measured from just before the log-on starts until half a second after the console
+// is logged on and its station grid holds every station's button (--list: the station window
+// shows its list, not its buttons). The event loop's stalls are
+// read off a 1 ms timer: the longest gap between two of its ticks, less the millisecond. The
+// longest single deliveries of events are listed too (receiver and event type), to show where a
+// stall comes from.
 
+#include "common/wndregistry.h"
 #include "consolehome.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
+#include "db/database.h"
+#include "directory/qvnschema.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
 #include "settings/profile.h"
+#include "stations/gui/stabtnsubview.h"
+#include "stations/gui/staview.h"
 #include "stations/stadoc.h"
+#include "stations/stainfo.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -41,6 +63,17 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
+
+// The processor time of this thread, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+constexpr int kFirstStation = 1000;
+constexpr int kMaxStations = 5000;
+constexpr int kNetworkEntries = 10;
 
 // Times every event delivery of the outermost loop (a nested loop's events count inside the
 // event that opened it, so they are listed, not taken for stalls).
@@ -52,39 +85,121 @@ public:
             return QApplication::notify(receiver, e);
         ++depth_;
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         const int type = int(e->type());
-        const char* cls = receiver ? receiver->metaObject()->className() : "?";
+        std::string cls = receiver ? receiver->metaObject()->className() : "?";
+        // A timer is told by its owner.
+        if (receiver && receiver->parent() && cls == "QTimer")
+            cls = cls + " of " + receiver->parent()->metaObject()->className();
         const bool result = QApplication::notify(receiver, e);
         const double ms = msSince(start);
+        const double cpu = threadCpuMs() - cpuStart;
         --depth_;
+        longestCpuMs = std::max(longestCpuMs, cpu);
         if (ms >= 2.0)
-            slow.push_back({ms, std::string(cls), type});
+            slow.push_back({ms, cpu, cls, type});
         return result;
     }
     struct Slow {
         double ms;
+        double cpuMs;
         std::string receiver;
         int type;
     };
     std::vector<Slow> slow;
+    double longestCpuMs = 0; // the longest delivery in processor time
     bool recording = false;
 
 private:
     int depth_ = 0;
 };
 
+// ---- the phone book ----
+
+// A site's phone book: the first 5,000 entries are the stations' own (STATION 1000 up, with
+// the port an earlier log-on wrote into PHYSICALSTATION, in a few departments), ten are network
+// numbers (department "N_Branch"), the rest outside contacts without a station.
+void makePhoneBook(const QString& path, int entries) {
+    db::Database db;
+    QString error;
+    if (!qvn::OpenQvnDatabase(db, path, 16, &error)) {
+        std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path), qPrintable(error));
+        std::exit(1);
+    }
+    static const char* first[] = {"Jan", "Anna", "Bo", "Carl", "Dana", "Eli", "Fay", "Gus"};
+    static const char* last[] = {"Lee", "Moss", "Nash", "Ortiz", "Park", "Quinn", "Reed"};
+    static const char* departments[] = {"Sales", "Support", "Finance", "Front Desk", "Kitchen"};
+    db::Transaction t(db);
+    db::Statement insert(db, "INSERT INTO PhoneBook (STATION, PHYSICALSTATION, FIRSTNAME, "
+                             "LASTNAME, COMPANY, COMPANYPHONE, MOBILEPHONE, EMAIL, CITY, "
+                             "DEPARTMENT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < entries; ++i) {
+        const bool station = i < kMaxStations;
+        const bool network = !station && i < kMaxStations + kNetworkEntries;
+        const QString n = QString::number(i);
+        QString number, port, department;
+        if (station) {
+            number = QString::number(kFirstStation + i);
+            port = n;
+            department = departments[i % 5];
+        } else if (network) {
+            number = QString::number(8000 + i - kMaxStations);
+            department = "N_Branch";
+        }
+        insert.bind({number, port, QString("%1 %2").arg(first[i % 8]).arg(i),
+                     QString("%1 %2").arg(last[i % 7]).arg(i / 7),
+                     station ? QString("Our Company") : QString("Company %1").arg(i % 5000),
+                     "0207" + n.rightJustified(7, '0'), "07700" + n.rightJustified(6, '0'),
+                     "person" + n + "@example.com", "London", department});
+        insert.step();
+    }
+    t.commit();
+}
+
+// ---- one run, in a process of its own ----
+
 struct RunResult {
-    double logOnMs = -1;
+    double firstPacketMs = -1; // from the start to the first log-on request at the PBX
+    double logOnMs = -1;       // from the log-on's start to the console logged on
+    double gridMs = -1;        // from the log-on's start to every station's button made
     double longestStallMs = 0;
-    double stallsOver16 = 0;
+    double longestCpuMs = 0; // the longest single delivery in processor time
+    int stallsOver16 = 0;
     size_t stations = 0;
+    long rssKib = 0;
 };
 
-// `languageFile` (when not empty) is put into the data folder, where it replaces the program's
-// own texts.
-RunResult runOnce(TimedApplication& qtApp, int stations, const QString& languageFile) {
+long residentKib() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+size_t displayableStations(CSTADoc& doc) {
+    size_t n = 0;
+    for (const auto& s : doc.GetStationList())
+        n += s->IsDisplayable() ? 1 : 0;
+    return n;
+}
+
+size_t buttonsMade(CMainFrame& frame) {
+    auto* view = dynamic_cast<CSTAView*>(frame.GetView(wnd::kViewStation));
+    return view ? view->ButtonPane()->Buttons().size() : 0;
+}
+
+RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBook,
+                  const QString& languageFile, bool listMode) {
+    const auto start = Clock::now();
     RunResult result;
     ConsoleHome home;
+    if (!phoneBook.isEmpty() && !QFile::copy(phoneBook, home.data() + "/QVN.mdb")) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(phoneBook));
+        std::exit(1);
+    }
     if (!languageFile.isEmpty())
         QFile::copy(languageFile, home.data() + "/PCQVNLLS.TXT");
     qputenv("TARVO_HOME", home.data().toUtf8());
@@ -94,6 +209,7 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& language
     c.transport = pbxsim::Transport::Udp;
     c.address = "127.0.0.52";
     c.consoleAddress = "127.0.0.53";
+    std::srand(unsigned(::getpid()));
     std::unique_ptr<pbxsim::Sim> sim;
     for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
         c.port = uint16_t(20000 + (std::rand() % 20000));
@@ -107,11 +223,21 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& language
     }
     pbxsim::LogonConfig logon;
     logon.stations = uint16_t(stations);
-    logon.firstStation = 1000;
+    logon.firstStation = kFirstStation;
     pbxsim::LogonPbx pbx;
     pbx.SetConfig(logon);
     pbxsim::CallPbx calls(pbxsim::CallConfigFor(logon));
     pbx.AddPart([&calls](const pbxsim::Bytes& packet) { return calls.Answer(packet); });
+    // The first log-on request, as the PBX sees it (on the test PBX's thread).
+    std::atomic<int64_t> firstPacketNs{-1};
+    pbx.AddPart([&](const pbxsim::Bytes& packet) {
+        int64_t none = -1;
+        if (pbxsim::CodeOf(packet) == pbxsim::logon::LOG_ON_REQ_EX)
+            firstPacketNs.compare_exchange_strong(
+                none,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+        return std::vector<pbxsim::Bytes>{};
+    });
     pbx.Attach(*sim);
 
     // What scripts/run writes for its test PBX (keys as the settings file keeps them).
@@ -126,6 +252,13 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& language
                       .arg(c.port)
                       .arg(QString::fromStdString(c.consoleAddress))
                       .toUtf8());
+        // The window modes stand only all together: the defaults, the list in place of the
+        // large buttons.
+        if (listMode)
+            ini.write("[WNDMODE]\nStaSize=0\nDlgOrInform=20\nIsKeypad=11\nIsGroupInfo=71\n"
+                      "ListIcon=30\nPark=41\nPhoneRegist=51\nMain=60\nIsViewCoLine=81\n"
+                      "IsViewWakeupOrRecorder=90\nIsViewGroupOrSelectStn=100\n"
+                      "NameViewType=110\n");
     }
     settings::Profile::instance().setFile(profileFile);
 
@@ -142,6 +275,7 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& language
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
     qtApp.slow.clear();
+    qtApp.longestCpuMs = 0;
     qtApp.recording = true;
     auto lastTick = Clock::now();
     double longest = 0;
@@ -156,23 +290,106 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& language
     });
     tick.start(1);
     const auto logOnFrom = Clock::now();
-    while (!frame.IsLoggedOn() && msSince(logOnFrom) < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const auto wait = [](auto done) {
+        const auto from = Clock::now();
+        while (!done() && msSince(from) < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+    };
+    wait([&] { return frame.IsLoggedOn(); });
     result.logOnMs = frame.IsLoggedOn() ? msSince(logOnFrom) : -1;
+    const size_t wanted = displayableStations(frame.StationDoc());
+    wait([&] { return buttonsMade(frame) >= wanted; });
+    result.gridMs = buttonsMade(frame) >= wanted ? msSince(logOnFrom) : -1;
     const auto after = Clock::now();
     while (msSince(after) < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     tick.stop();
     qtApp.recording = false;
     result.longestStallMs = longest;
+    result.longestCpuMs = qtApp.longestCpuMs;
     result.stallsOver16 = over16;
     result.stations = frame.StationDoc().GetStationList().size();
+    result.rssKib = residentKib();
+    result.firstPacketMs = firstPacketNs < 0 ? -1 : double(firstPacketNs) / 1e6;
 
     frame.close();
     app->ExitInstance();
     app.reset();
     sim->Stop();
     return result;
+}
+
+int runChild(TimedApplication& qtApp, int stations, const QString& phoneBook,
+             const QString& languageFile, bool listMode) {
+    const RunResult r = runOnce(qtApp, stations, phoneBook, languageFile, listMode);
+    std::printf("result %zu %.1f %.1f %.1f %.1f %.1f %d %ld\n", r.stations, r.firstPacketMs,
+                r.logOnMs, r.gridMs, r.longestStallMs, r.longestCpuMs, r.stallsOver16, r.rssKib);
+    std::sort(qtApp.slow.begin(), qtApp.slow.end(),
+              [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    for (size_t i = 0; i < std::min<size_t>(5, qtApp.slow.size()); ++i)
+        std::printf("slow %.1f ms (processor %.1f ms) in one delivery: %s, event type %d\n",
+                    qtApp.slow[i].ms, qtApp.slow[i].cpuMs, qtApp.slow[i].receiver.c_str(),
+                    qtApp.slow[i].type);
+    return r.logOnMs < 0 || r.gridMs < 0 ? 1 : 0;
+}
+
+// ---- the runs, each in a child process ----
+
+struct Series {
+    std::vector<double> firstPacket, logOn, grid, stall, cpu, rssMib;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double maxOf(const std::vector<double>& v) {
+    return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
+}
+
+bool runChildProcess(int stations, const QString& phoneBook, const QString& languageFile,
+                     bool listMode, Series& into) {
+    QStringList args{"--child", "--stations", QString::number(stations), "--book", phoneBook};
+    if (!languageFile.isEmpty())
+        args << "--language-file" << languageFile;
+    if (listMode)
+        args << "--list";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "a run failed (exit %d)\n", p.exitCode());
+        return false;
+    }
+    static const QRegularExpression resultLine(
+        "^result (\\d+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\d+) (\\d+)$");
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& line : out.split('\n')) {
+        const auto m = resultLine.match(line.trimmed());
+        if (m.hasMatch()) {
+            std::printf("  %-10s %s stations: first log-on packet %s ms, logged on %s ms, grid "
+                        "%s ms, longest stall %s ms (%s over 16 ms), longest delivery %s ms "
+                        "processor time, %.0f MiB\n",
+                        phoneBook.isEmpty() ? "empty" : "phone book", qPrintable(m.captured(1)),
+                        qPrintable(m.captured(2)), qPrintable(m.captured(3)),
+                        qPrintable(m.captured(4)), qPrintable(m.captured(5)),
+                        qPrintable(m.captured(7)), qPrintable(m.captured(6)),
+                        m.captured(8).toDouble() / 1024);
+            into.firstPacket.push_back(m.captured(2).toDouble());
+            into.logOn.push_back(m.captured(3).toDouble());
+            into.grid.push_back(m.captured(4).toDouble());
+            into.stall.push_back(m.captured(5).toDouble());
+            into.cpu.push_back(m.captured(6).toDouble());
+            into.rssMib.push_back(m.captured(8).toDouble() / 1024);
+        } else if (line.startsWith("slow ")) {
+            std::printf("      %s\n", qPrintable(line.mid(5)));
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -183,37 +400,76 @@ int main(int argc, char** argv) {
     TimedApplication qtApp(argc, argv);
     QApplication::setApplicationName("Tarvo Attendant");
     QApplication::setOrganizationName("NRV New Qx Kelmorant");
-    int stations = 1000, runs = 3;
-    QString languageFile;
+    QList<int> stationCounts{100, 1000, 5000};
+    int runs = 3, entries = 100000;
+    bool child = false, listMode = false;
+    QString languageFile, book;
+    QString dir = QDir::tempPath() + "/tarvo-bench-logonstall";
     const QStringList args = QApplication::arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--stations")
-            stations = args[i + 1].toInt();
-        else if (args[i] == "--runs")
-            runs = args[i + 1].toInt();
-        else if (args[i] == "--language-file")
-            languageFile = args[i + 1];
-    }
-    std::vector<double> stalls;
-    for (int r = 0; r < runs; ++r) {
-        const RunResult res = runOnce(qtApp, stations, languageFile);
-        std::printf("run %d: log-on of %zu stations took %.0f ms; longest GUI stall %.1f ms; "
-                    "%g stalls over 16 ms\n",
-                    r + 1, res.stations, res.logOnMs, res.longestStallMs, res.stallsOver16);
-        if (res.logOnMs < 0) {
-            std::fprintf(stderr, "the log-on did not complete\n");
-            return 1;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        if (args[i] == "--child" || args[i] == "--list") {
+            (args[i] == "--child" ? child : listMode) = true;
+            continue;
         }
-        stalls.push_back(res.longestStallMs);
-        std::sort(qtApp.slow.begin(), qtApp.slow.end(),
-                  [](const auto& a, const auto& b) { return a.ms > b.ms; });
-        for (size_t i = 0; i < std::min<size_t>(5, qtApp.slow.size()); ++i)
-            std::printf("   %.1f ms in one delivery: %s, event type %d\n", qtApp.slow[i].ms,
-                        qtApp.slow[i].receiver.c_str(), qtApp.slow[i].type);
+        if (args[i] == "--stations") {
+            stationCounts.clear();
+            for (const QString& n : value.split(','))
+                stationCounts << std::clamp(n.toInt(), 1, kMaxStations);
+        } else if (args[i] == "--runs") {
+            runs = std::max(1, value.toInt());
+        } else if (args[i] == "--entries") {
+            entries = std::max(kMaxStations + kNetworkEntries, value.toInt());
+        } else if (args[i] == "--dir") {
+            dir = value;
+        } else if (args[i] == "--language-file") {
+            languageFile = QFileInfo(value).absoluteFilePath();
+        } else if (args[i] == "--book") {
+            book = value;
+        }
+        ++i;
     }
-    std::sort(stalls.begin(), stalls.end());
-    std::printf(
-        "longest GUI-thread stall during the log-on: median of %d runs %.1f ms (max %.1f)\n", runs,
-        stalls[stalls.size() / 2], stalls.back());
+    if (child)
+        return runChild(qtApp, stationCounts.value(0, 1000), book, languageFile, listMode);
+
+    // The phone book is made once per build (the schema is the build's own).
+    QDir().mkpath(dir);
+    const QString phoneBook = QString("%1/phonebook-%2-%3.mdb")
+                                  .arg(dir)
+                                  .arg(entries)
+                                  .arg(qHash(QCoreApplication::applicationFilePath()), 0, 16);
+    if (!QFile::exists(phoneBook)) {
+        std::printf("making %s ...\n", qPrintable(phoneBook));
+        makePhoneBook(phoneBook + ".part", entries);
+        QFile::rename(phoneBook + ".part", phoneBook);
+    }
+    std::printf("phone book: %d entries, %.1f MB\n", entries,
+                double(QFileInfo(phoneBook).size()) / 1e6);
+
+    std::map<int, std::pair<Series, Series>> all;
+    for (int stations : stationCounts) {
+        Series& withBook = all[stations].first;
+        Series& empty = all[stations].second;
+        for (int r = 0; r < runs; ++r) {
+            if (!runChildProcess(stations, phoneBook, languageFile, listMode, withBook) ||
+                !runChildProcess(stations, QString(), languageFile, listMode, empty))
+                return 1;
+        }
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(withBook.firstPacket.size(), empty.firstPacket.size()); ++i)
+            ratios.push_back(withBook.firstPacket[i] / empty.firstPacket[i]);
+        std::printf("%d stations, phone book of %d entries (medians of %d runs):\n"
+                    "  first log-on packet %.0f ms (empty data folder %.0f ms; ratio %.2f)\n"
+                    "  logged on after %.0f ms, grid complete after %.0f ms\n"
+                    "  longest GUI-thread stall %.1f ms (max %.1f; empty data folder %.1f)\n"
+                    "  longest single delivery in processor time %.1f ms (max %.1f; empty data "
+                    "folder %.1f)\n"
+                    "  memory after the log-on %.0f MiB (empty data folder %.0f MiB)\n",
+                    stations, entries, runs, median(withBook.firstPacket),
+                    median(empty.firstPacket), median(ratios), median(withBook.logOn),
+                    median(withBook.grid), median(withBook.stall), maxOf(withBook.stall),
+                    median(empty.stall), median(withBook.cpu), maxOf(withBook.cpu),
+                    median(empty.cpu), median(withBook.rssMib), median(empty.rssMib));
+    }
     return 0;
 }
