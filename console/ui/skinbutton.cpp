@@ -153,6 +153,23 @@ QImage maskedBitmap(const QImage& image, uint32_t colour) {
     return masked.emplace(key, skin::MaskedImage(image, colour)).first->second;
 }
 
+// A picture with premultiplied alpha, the form the painter blends: each picture is converted
+// once, not on every paint, and the buttons that show the same picture share the converted one
+// (its pixels blend to the same colours). GUI thread only.
+QImage blendReady(const QImage& image) {
+    if (image.isNull() || image.format() != QImage::Format_ARGB32)
+        return image;
+    constexpr size_t kKept = 64;
+    static std::map<qint64, QImage> converted;
+    if (const auto it = converted.find(image.cacheKey()); it != converted.end())
+        return it->second;
+    if (converted.size() >= kKept)
+        converted.clear();
+    return converted
+        .emplace(image.cacheKey(), image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        .first->second;
+}
+
 } // namespace
 
 CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent) {
@@ -955,8 +972,13 @@ void CSkinButton::DrawLine(QPainter& p, Line line, const std::optional<skin::Lin
         memo.font = desc.ToFont();
         memo.hasFont = true;
         memo.hasText = false;
+        memo.drawnOn = {};
     }
-    p.setFont(memo.font);
+    // The font the painter draws the line in: what it leaves open taken from the button's own.
+    if (!(memo.drawnOn == font())) {
+        memo.drawnOn = font();
+        memo.drawFont = memo.font.resolve(memo.drawnOn);
+    }
     // The cut of the line: the station and park buttons' name rules, else the line's own width.
     const bool isName = line == kNameLine && (kind == 2 || kind == 7);
     const int cut = isName ? kind : -1;
@@ -980,12 +1002,12 @@ void CSkinButton::DrawLine(QPainter& p, Line line, const std::optional<skin::Lin
     const int flags = spec->align | Qt::AlignTop | (spec->wordWrap ? Qt::TextWordWrap : 0);
     if (!isEnabled()) {
         p.setPen(palette().color(QPalette::Light));
-        p.drawText(r.translated(1, 1), flags, shown);
+        memo.laidOut.Draw(p, r.translated(1, 1), flags, shown, memo.drawFont);
         p.setPen(palette().color(QPalette::Dark));
     } else {
         p.setPen(TextColor());
     }
-    p.drawText(r, flags, shown);
+    memo.laidOut.Draw(p, r, flags, shown, memo.drawFont);
 }
 
 QRect CSkinButton::CaptionRect() const {
@@ -1124,7 +1146,7 @@ void CSkinButton::PaintIcon(QPainter& p, bool hasCaption, const QRect& item, QRe
         placed = *fixed;
     if (image.isNull())
         return;
-    const QImage shown = isEnabled() ? image
+    const QImage shown = isEnabled() ? blendReady(image)
                                      : skin::DisabledImage(image, palette().color(QPalette::Light),
                                                            palette().color(QPalette::Dark));
     // The image is cut to its place; one that fits there needs no cut.
@@ -1168,7 +1190,7 @@ void CSkinButton::PaintBitmap(QPainter& p, bool hasCaption, const QRect& item, Q
         p.drawImage(placed.topLeft(), skin::DisabledImage(image, palette().color(QPalette::Light),
                                                           palette().color(QPalette::Dark)));
     else
-        p.drawImage(placed.topLeft(), image);
+        p.drawImage(placed.topLeft(), blendReady(image));
 }
 
 void CSkinButton::PaintCaption(QPainter& p, const QString& caption, const QRect& captionRect) {

@@ -15,6 +15,7 @@
 
 #include "msg/msg.h"
 #include "ui/fontex.h"
+#include "ui/laidouttext.h"
 #include "ui/skinbuttontext.h"
 
 #include <QImage>
@@ -116,6 +117,8 @@ public:
     int SetFlatFocusDrawn(bool draw, bool repaint = true);
     // The parent shows through: no background is painted.
     void SetTransparent(bool repaint = true);
+    // Every pixel of the button is painted by it (it is not see-through).
+    bool PaintsItsWholeRect() const { return !transparent_; }
     bool IsDefaultButton() const { return isDefault(); }
     // The font of the text lines (each line sets its own height and weight on a copy).
     void SetTextBold(bool bold);
@@ -281,6 +284,9 @@ private:
         int width = -1;
         QString shown;
         bool hasText = false;
+        QFont drawnOn;       // the button's font when drawFont was made
+        QFont drawFont;      // `font` completed from the button's font
+        LaidOutText laidOut; // the shown text's lines, shaped once
     };
     std::array<LineMemo, kLineCount> lines_;
 

@@ -333,8 +333,12 @@ QString CallTimerCount::Tick() {
 
 bool PixelForPixel(const QPainter& p) {
     const QTransform& t = p.deviceTransform();
-    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && p.device() &&
-           p.device()->devicePixelRatio() == 1.0 && t.type() <= QTransform::TxTranslate &&
+    // The ratio of the device the engine paints into (a widget's backing image, an image): a
+    // widget's own would be looked up by its screen on every paint.
+    const QPaintEngine* engine = p.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    return engine && engine->type() == QPaintEngine::Raster && target &&
+           target->devicePixelRatio() == 1.0 && t.type() <= QTransform::TxTranslate &&
            t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 

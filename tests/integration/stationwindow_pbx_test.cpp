@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -358,10 +359,24 @@ TEST_F(StationWindowPbx, TheGroupStripFiltersTheButtons) {
     EXPECT_FALSE(groupView->TitleStrip()->IsPressed());
     EXPECT_EQ(shownNumbers(), (QStringList{"101", "102", "105"}));
     EXPECT_EQ(view->ButtonPane()->ShownButtons()[2]->geometry(), QRect(183, 3, 87, 84));
+    // The grid paints its face only around the shown buttons, the hidden ones' places included:
+    // the pixels of a filled surface with each shown button painted over it.
+    const auto paintedAsAFilledSurface = [this] {
+        QWidget* grid = view->ButtonPane()->Grid();
+        QImage expected(grid->size(), QImage::Format_RGB32);
+        expected.fill(grid->palette().color(QPalette::Window));
+        QPainter p(&expected);
+        for (CSkinButton* b : view->ButtonPane()->ShownButtons())
+            p.drawImage(b->pos(), b->grab().toImage());
+        p.end();
+        return grid->grab().toImage().convertToFormat(QImage::Format_RGB32) == expected;
+    };
+    EXPECT_TRUE(paintedAsAFilledSurface());
     // Back to all groups.
     msg::sendMessage(groupView.get(), msg::WM_VIEW_EVENT, CSTAGroupView::kTitle);
     msg::dispatchPosted();
     EXPECT_EQ(shownNumbers().size(), 8);
+    EXPECT_TRUE(paintedAsAFilledSurface());
 
     // Busy, ringing, held, do-not-disturb and forwarded stations in one status message: each
     // button takes its record's picture.

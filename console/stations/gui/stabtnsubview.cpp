@@ -12,7 +12,10 @@
 #include "ui/skinbutton.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -28,6 +31,50 @@ QColor FaceColor() {
     return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
 }
 
+// The part of `area` that none of `cells` covers. The cells lie in rows as the grid places
+// them (a row's cells of one height side by side with gaps, rows apart); cells placed otherwise
+// leave the whole area.
+QRegion Uncovered(const QRegion& area, std::vector<QRect> cells) {
+    std::sort(cells.begin(), cells.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const QRect& before = cells[i - 1];
+        const QRect& cell = cells[i];
+        const bool inRow = cell.top() == before.top() && cell.bottom() == before.bottom() &&
+                           cell.left() > before.right() + 1;
+        if (!inRow && cell.top() <= before.bottom() + 1)
+            return area;
+    }
+    QRegion covered;
+    covered.setRects(cells.data(), int(cells.size()));
+    return area.subtracted(covered);
+}
+
+// The surface the buttons lie on. It paints its face colour only where no button lies: a
+// station button paints every pixel of its own, and the face under a thousand buttons would
+// be filled for nothing on every paint of the grid.
+class GridSurface : public QWidget {
+public:
+    GridSurface() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QRect exposed = e->rect();
+        std::vector<QRect> cells;
+        for (QObject* child : children()) {
+            const auto* button = qobject_cast<CSkinButton*>(child);
+            if (button && !button->isHidden() && button->PaintsItsWholeRect() &&
+                button->geometry().intersects(exposed))
+                cells.push_back(button->geometry());
+        }
+        QPainter p(this);
+        const QBrush face = palette().brush(QPalette::Window);
+        for (const QRect& r : Uncovered(e->region(), std::move(cells)))
+            p.fillRect(r, face);
+    }
+};
+
 } // namespace stabtnsubview_detail
 
 namespace sbd = stabtnsubview_detail;
@@ -38,12 +85,11 @@ CSTABtnSubView::CSTABtnSubView(IStationWindowHost& host, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    grid_ = new QWidget;
+    grid_ = new sbd::GridSurface;
     grid_->setObjectName("grid");
     QPalette face = grid_->palette();
     face.setColor(QPalette::Window, sbd::FaceColor());
     grid_->setPalette(face);
-    grid_->setAutoFillBackground(true);
     viewport()->setPalette(face);
     viewport()->setAutoFillBackground(true);
     setWidget(grid_);
