@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcRelaySocket, "tarvo.relkan.socket")
@@ -105,12 +106,14 @@ int CRelayListenSocket::Connections() const {
 void CRelayListenSocket::Run() {
     for (;;) {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
+        int timeout = -1;
         {
             std::lock_guard lock(mutex_);
             for (const auto& [fd, c] : connections_)
                 fds.push_back({fd, POLLIN, 0});
+            timeout = PollTimeout();
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0)
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             continue;
         if (fds[0].revents)
             return;
@@ -126,7 +129,23 @@ void CRelayListenSocket::Run() {
                 connections_.erase(it);
             }
         }
+        CheckTimes();
     }
+}
+
+int CRelayListenSocket::PollTimeout() const {
+    // The clock may jump (a test's clock moved by hand): it is read again at least every second.
+    constexpr int64_t kLongestWaitMs = 1000;
+    if (connections_.empty())
+        return -1;
+    const int64_t now = clock_.NowMs();
+    int64_t wait = kLongestWaitMs;
+    for (const auto& [fd, c] : connections_) {
+        wait = std::min(wait, c.lastRequestMs + limits_.idleMs - now);
+        if (!c.reader.IsEmpty())
+            wait = std::min(wait, c.lastByteMs + limits_.quietMs - now);
+    }
+    return int(std::max<int64_t>(wait, 0));
 }
 
 void CRelayListenSocket::Accept() {
@@ -154,44 +173,89 @@ void CRelayListenSocket::Accept() {
         ::close(fd);
         return;
     }
-    connections_.emplace(fd, Connection{address, text, {}});
+    const int64_t now = clock_.NowMs();
+    connections_.emplace(fd, Connection{address, text, {}, now, now});
 }
 
 bool CRelayListenSocket::Receive(int fd, Connection& c) {
-    // One request per block; a block larger than a request can be is read to its end and
-    // dropped.
-    QByteArray block(kMaxRelayBlock + 1, Qt::Uninitialized);
-    const ssize_t n = ::recv(fd, block.data(), size_t(block.size()), 0);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-        return false;
+    // One read per turn, so that one busy client cannot keep the others waiting.
+    char chunk[4096];
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n > 0) {
+        c.reader.Append(QByteArrayView(chunk, n));
+        c.lastByteMs = clock_.NowMs();
+        return TakeRequests(c, false);
+    }
     if (n < 0)
-        return true;
-    block.truncate(n);
-    if (n > kMaxRelayBlock) {
-        char drain[4096];
-        while (::recv(fd, drain, sizeof drain, MSG_DONTWAIT) > 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    TakeRequests(c, true); // closed: what it sent last ends there
+    return false;
+}
+
+bool CRelayListenSocket::TakeRequests(Connection& c, bool ended) {
+    for (;;) {
+        CRelayStreamReader::Next next = c.reader.Take(ended);
+        if (next.kind == CRelayStreamReader::Next::kNone)
+            return true;
+        if (next.kind == CRelayStreamReader::Next::kRefused) {
+            qCWarning(lcRelaySocket).noquote()
+                << "relay request from" << c.peerText << "refused:" << next.reason
+                << "- connection closed";
+            return false;
         }
-        qCWarning(lcRelaySocket).noquote() << "relay block of more than" << kMaxRelayBlock
-                                           << "bytes from" << c.peerText << "dropped";
-        return true;
+        const int64_t now = clock_.NowMs();
+        if (!UnderRateLimit(c.peer, now)) {
+            qCWarning(lcRelaySocket).noquote()
+                << "relay request from" << c.peerText << "refused: more than"
+                << limits_.maxRequestsPerMinute << "a minute from this address - connection closed";
+            return false;
+        }
+        c.lastRequestMs = now;
+        onRequest_(std::move(next.request), c.peerText);
     }
-    const int64_t now = clock_.NowMs();
-    std::erase_if(c.recent, [now](int64_t t) { return now - t >= 60000; });
-    if (int(c.recent.size()) >= limits_.maxRequestsPerMinute) {
-        qCWarning(lcRelaySocket).noquote()
-            << "relay request from" << c.peerText << "dropped: more than"
-            << limits_.maxRequestsPerMinute << "a minute";
-        return true;
+}
+
+bool CRelayListenSocket::UnderRateLimit(uint32_t peer, int64_t now) {
+    const auto stale = [now](int64_t t) {
+        return now - t >= 60000;
+    };
+    auto found = recent_.find(peer);
+    if (found == recent_.end()) {
+        // Clients gone quiet are forgotten, so the table holds only the last minute's.
+        std::erase_if(recent_, [&](const auto& entry) {
+            return entry.second.empty() || stale(entry.second.back());
+        });
+        found = recent_.emplace(peer, std::deque<int64_t>{}).first;
     }
-    c.recent.push_back(now);
-    std::optional<RelayRequest> request = ParseRelayRequest(block);
-    if (!request) {
-        qCWarning(lcRelaySocket).noquote()
-            << "relay block of" << n << "bytes from" << c.peerText << "does not parse, dropped";
-        return true;
-    }
-    onRequest_(std::move(*request), c.peerText);
+    std::deque<int64_t>& times = found->second;
+    while (!times.empty() && stale(times.front()))
+        times.pop_front();
+    if (int(times.size()) >= limits_.maxRequestsPerMinute)
+        return false;
+    times.push_back(now);
     return true;
+}
+
+void CRelayListenSocket::CheckTimes() {
+    const int64_t now = clock_.NowMs();
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        Connection& c = it->second;
+        bool keep = true;
+        if (!c.reader.IsEmpty() && now - c.lastByteMs >= limits_.quietMs)
+            keep = TakeRequests(c, true);
+        if (keep && now - c.lastRequestMs >= limits_.idleMs) {
+            qCInfo(lcRelaySocket).noquote()
+                << "relay client" << c.peerText << "closed: no whole request for"
+                << limits_.idleMs / 1000 << "s";
+            keep = false;
+        }
+        if (keep) {
+            ++it;
+        } else {
+            ::close(it->first);
+            it = connections_.erase(it);
+        }
+    }
 }
 
 CRelayClientSocket::CRelayClientSocket(CloseHandler onClose) : onClose_(std::move(onClose)) {}

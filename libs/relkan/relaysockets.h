@@ -1,7 +1,9 @@
 #pragma once
-// The relay's TCP side. The server listens on the configured address and takes one request per
-// block a client sends; the client holds one connection to the server and hears when the server
-// closes it. Each runs a thread of its own around poll(), so neither needs the host's event loop.
+// The relay's TCP side. The server listens on the configured address and cuts each client's
+// stream into requests; the client holds one connection to the server and hears when the server
+// closes it. The protocol has no replies: a server that refuses a request closes the connection,
+// which is how its client hears of it. Each runs a thread of its own around poll(), so neither
+// needs the host's event loop.
 
 #include "relkan/clientfilter.h"
 #include "relkan/relayrequest.h"
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,7 +26,12 @@ namespace relkan {
 struct RelayLimits {
     int maxConnections = 16;
     int maxConnectionsPerAddress = 4;
-    int maxRequestsPerMinute = 30; // per connection; more are dropped
+    int maxRequestsPerMinute = 30; // per client address; more are refused
+    // A connection that has sent no whole request for so long is closed, so that idle holders
+    // cannot keep the slots from real clients.
+    int64_t idleMs = 60000;
+    // A request without its closing zero byte ends once its client has sent nothing for so long.
+    int64_t quietMs = 1000;
 };
 
 class CRelayListenSocket {
@@ -48,12 +56,20 @@ private:
     struct Connection {
         uint32_t peer;
         QString peerText;
-        std::vector<int64_t> recent; // times of the requests of the last minute
+        CRelayStreamReader reader;
+        int64_t lastRequestMs; // or the time of the accept
+        int64_t lastByteMs;
     };
     void Run();
+    // How long poll() may wait for the next time limit of a connection.
+    int PollTimeout() const;
     void Accept();
     // False when the connection is to be closed.
     bool Receive(int fd, Connection& c);
+    bool TakeRequests(Connection& c, bool ended);
+    bool UnderRateLimit(uint32_t peer, int64_t now);
+    // Ends what the sender left unended and closes idle connections.
+    void CheckTimes();
 
     smsclock::CWaitClock& clock_;
     const CClientFilter filter_;
@@ -66,6 +82,7 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::map<int, Connection> connections_;
+    std::map<uint32_t, std::deque<int64_t>> recent_; // request times of the last minute, by client
 };
 
 class CRelayClientSocket {

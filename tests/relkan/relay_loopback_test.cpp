@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace relayloopbacktest {
@@ -75,10 +76,38 @@ TEST_F(RelayLoopback, AClientsMessageReachesTheServerWhole) {
     EXPECT_EQ(client->Send(QStringList(256, "1"), "x", ""), 0);
 }
 
-TEST_F(RelayLoopback, EdgeVectorsOverTheWire) {
+TEST_F(RelayLoopback, RequestsJoinedOrSplitByTcpArriveOneByOne) {
     auto server = Server();
     const int fd = relkantest::ConnectRaw(server->Port());
     ASSERT_GE(fd, 0);
+    // Three requests in one segment, two of 1.6 KB among them, then one in two segments.
+    const RelayRequest sent[] = {
+        {{"0101"}, "", "first"},
+        {{"5"}, "", QByteArray(1600, 'a')},
+        {{"6"}, "777", QByteArray(1600, 'b')},
+        {{"7"}, "", "split"},
+    };
+    QByteArray joined;
+    for (int i = 0; i < 3; ++i)
+        joined += *BuildRelayRequest(sent[i]);
+    ASSERT_TRUE(relkantest::SendRaw(fd, joined));
+    const QByteArray last = *BuildRelayRequest(sent[3]);
+    ASSERT_TRUE(relkantest::SendRaw(fd, last.first(3)));
+    ASSERT_TRUE(WaitTaken(3));
+    ASSERT_TRUE(relkantest::SendRaw(fd, last.sliced(3)));
+    ASSERT_TRUE(WaitTaken(4));
+    for (size_t i = 0; i < std::size(sent); ++i) {
+        EXPECT_EQ(taken[i].numbers, sent[i].numbers);
+        EXPECT_EQ(taken[i].callback, sent[i].callback);
+        EXPECT_EQ(taken[i].text, sent[i].text);
+    }
+    close(fd);
+}
+
+TEST_F(RelayLoopback, ABlockWithoutItsZeroByteIsTakenOnceItsSenderStops) {
+    // A client that sends no zero byte after its text: the request ends when the client closes
+    // or stops sending.
+    auto server = Server({}, RelayLimits{.idleMs = smsclock::CWaitClock::kForever});
     const QByteArray blocks[] = {
         QByteArray("\x02\x03"
                    "111\x02"
@@ -89,58 +118,111 @@ TEST_F(RelayLoopback, EdgeVectorsOverTheWire) {
                    "5\x03"
                    "777text",
                    12),
-        QByteArray("\x02\x00\x01"
-                   "a\x01"
-                   "b\x00",
-                   8),
     };
-    for (size_t i = 0; i < std::size(blocks); ++i) {
-        ASSERT_TRUE(relkantest::SendRaw(fd, blocks[i]));
-        ASSERT_TRUE(WaitTaken(i + 1)); // one block per request
-    }
-    EXPECT_EQ(taken[0].numbers.size(), 2);
+    int fd = relkantest::ConnectRaw(server->Port());
+    ASSERT_TRUE(relkantest::SendRaw(fd, blocks[0]));
+    ::shutdown(fd, SHUT_WR);
+    ASSERT_TRUE(WaitTaken(1));
+    close(fd);
+    fd = relkantest::ConnectRaw(server->Port());
+    ASSERT_TRUE(relkantest::SendRaw(fd, blocks[1]));
+    ASSERT_TRUE(PumpUntil([&] {
+        clock.Advance(500); // the quiet second runs out
+        return Taken() == 2;
+    }));
+    EXPECT_EQ(taken[0].numbers, (QList<QByteArray>{"111", "22"}));
     EXPECT_EQ(taken[0].text, "hi");
     EXPECT_EQ(taken[1].callback, "777");
     EXPECT_EQ(taken[1].text, "text");
-    EXPECT_EQ(taken[2].numbers, (QList<QByteArray>{"a", "b"}));
-    EXPECT_EQ(taken[2].text, "");
     close(fd);
 }
 
-TEST_F(RelayLoopback, MalformedOversizedAndTooFrequentBlocksAreDroppedAndTraced) {
+TEST_F(RelayLoopback, ARefusedRequestClosesItsConnectionWithATraceLine) {
     relkantest::TraceRecorder trace;
-    auto server = Server({}, RelayLimits{.maxConnections = 16,
-                                         .maxConnectionsPerAddress = 4,
-                                         .maxRequestsPerMinute = 2});
-    const int fd = relkantest::ConnectRaw(server->Port());
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(relkantest::SendRaw(fd, QByteArray("\x02\x05"
-                                                   "ab",
-                                                   4)));
-    ASSERT_TRUE(PumpUntil([&] { return trace.Contains("does not parse"); }));
-    ASSERT_TRUE(relkantest::SendRaw(fd, QByteArray(kMaxRelayBlock + 500, '\x01')));
-    ASSERT_TRUE(PumpUntil([&] { return trace.Contains("bytes from 127.0.0.1 dropped"); }));
+    auto server = Server();
+    const struct {
+        QByteArray bytes;
+        const char* trace;
+    } cases[] = {
+        {QByteArray("\x02\x05"
+                    "ab",
+                    4),
+         "cut short"},
+        {QByteArray(kMaxRelayBlock + 500, '\x01'), "longer than 2048 bytes"},
+    };
+    for (const auto& c : cases) {
+        const int fd = relkantest::ConnectRaw(server->Port());
+        ASSERT_TRUE(relkantest::SendRaw(fd, c.bytes));
+        ::shutdown(fd, SHUT_WR);
+        EXPECT_TRUE(relkantest::ClosedByPeer(fd, 10000)) << c.trace;
+        EXPECT_TRUE(PumpUntil([&] { return trace.Contains(c.trace); })) << c.trace;
+        close(fd);
+    }
     EXPECT_EQ(Taken(), 0u);
-    // The connection still serves; the malformed block counted as one of the minute.
-    ASSERT_TRUE(relkantest::SendRaw(fd, QByteArray("\x01\x01"
-                                                   "5\x00"
-                                                   "ok",
-                                                   6)));
-    ASSERT_TRUE(WaitTaken(1));
-    ASSERT_TRUE(relkantest::SendRaw(fd, QByteArray("\x01\x01"
-                                                   "6\x00"
-                                                   "no",
-                                                   6)));
-    ASSERT_TRUE(PumpUntil([&] { return trace.Contains("more than 2 a minute"); }));
-    EXPECT_EQ(Taken(), 1u);
+}
+
+TEST_F(RelayLoopback, TheRequestsOfAMinuteAreCountedPerAddress) {
+    relkantest::TraceRecorder trace;
+    auto server = Server(
+        {}, RelayLimits{.maxRequestsPerMinute = 2, .idleMs = smsclock::CWaitClock::kForever});
+    const QByteArray request = *BuildRelayRequest({{"5"}, "", "ok"});
+    const int first = relkantest::ConnectRaw(server->Port());
+    ASSERT_TRUE(relkantest::SendRaw(first, request + request));
+    ASSERT_TRUE(WaitTaken(2));
+    // A new connection from the same address does not start the count again.
+    const int second = relkantest::ConnectRaw(server->Port());
+    ASSERT_TRUE(relkantest::SendRaw(second, request));
+    EXPECT_TRUE(relkantest::ClosedByPeer(second, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return trace.Contains("more than 2 a minute"); }));
+    EXPECT_EQ(Taken(), 2u);
     // A minute later it is taken again.
     clock.Advance(60000);
-    ASSERT_TRUE(relkantest::SendRaw(fd, QByteArray("\x01\x01"
-                                                   "7\x00"
-                                                   "ok",
-                                                   6)));
+    const int third = relkantest::ConnectRaw(server->Port());
+    ASSERT_TRUE(relkantest::SendRaw(third, request));
+    ASSERT_TRUE(WaitTaken(3));
+    for (const int fd : {first, second, third})
+        close(fd);
+}
+
+TEST_F(RelayLoopback, AClientHearsOfARefusedRequestAsALostConnection) {
+    auto server = Server({}, RelayLimits{.maxRequestsPerMinute = 1});
+    auto client = Client(server->Port());
+    ASSERT_EQ(client->Start(), 1);
+    ASSERT_EQ(client->Send({"1"}, "taken", ""), 1);
+    ASSERT_EQ(client->Send({"2"}, "refused", ""), 1);
+    ASSERT_TRUE(PumpUntil([&] { return host.disconnected == 1; }));
+    EXPECT_FALSE(client->IsRunning());
+    EXPECT_EQ(Taken(), 1u);
+}
+
+TEST_F(RelayLoopback, ConnectionsWithoutAWholeRequestForAMinuteAreClosed) {
+    relkantest::TraceRecorder trace;
+    auto server = Server({}, RelayLimits{.maxConnections = 16, .maxConnectionsPerAddress = 16});
+    // Sixteen idle holders take every slot: a real client is refused.
+    std::vector<int> holders;
+    for (int i = 0; i < 16; ++i)
+        holders.push_back(relkantest::ConnectRaw(server->Port()));
+    ASSERT_TRUE(PumpUntil([&] { return server->Connections() == 16; }));
+    const int refused = relkantest::ConnectRaw(server->Port());
+    EXPECT_TRUE(relkantest::ClosedByPeer(refused, 10000));
+    close(refused);
+    // Half a minute on, one holder sends a whole request: it stays a minute more.
+    clock.Advance(30000);
+    ASSERT_TRUE(relkantest::SendRaw(holders[0], *BuildRelayRequest({{"5"}, "", "ok"})));
+    ASSERT_TRUE(WaitTaken(1));
+    clock.Advance(30000);
+    ASSERT_TRUE(PumpUntil([&] { return server->Connections() == 1; }));
+    for (int i = 1; i < 16; ++i)
+        EXPECT_TRUE(relkantest::ClosedByPeer(holders[i], 10000)) << i;
+    EXPECT_TRUE(trace.Contains("relay client 127.0.0.1 closed: no whole request for 60 s"));
+    auto client = Client(server->Port());
+    ASSERT_EQ(client->Start(), 1);
+    ASSERT_EQ(client->Send({"6"}, "real", ""), 1);
     ASSERT_TRUE(WaitTaken(2));
-    close(fd);
+    clock.Advance(30000);
+    EXPECT_TRUE(relkantest::ClosedByPeer(holders[0], 10000));
+    for (const int fd : holders)
+        close(fd);
 }
 
 TEST_F(RelayLoopback, ClientsNotAllowedAreRefusedWithATraceLine) {
