@@ -2,17 +2,19 @@
 
 #include "relkan/ansitext.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcRelayFolder, "tarvo.relkan.folder")
 
@@ -67,26 +69,48 @@ void CReadMsgThread::Run() {
         PollOnce();
 }
 
+namespace readmsgthread {
+
+// "*.RCM" as the gateway's folder is searched: any case.
+bool isReceivedName(const QByteArray& name) {
+    return name.size() >= 4 && qstrnicmp(name.constData() + name.size() - 4, ".RCM", 4) == 0;
+}
+
+} // namespace readmsgthread
+
 void CReadMsgThread::PollOnce() {
     if (inFolder_.isEmpty())
         return;
-    QDir folder(inFolder_);
-    folder.setNameFilters({"*.RCM"});
-    folder.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    folder.setSorting(QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : folder.entryList()) {
+    // Names stay bytes from the directory to open and rename: one that is no valid text in the
+    // locale's encoding is read all the same.
+    const QByteArray folder = QFile::encodeName(inFolder_);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (readmsgthread::isReceivedName(name))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
+        return qstricmp(a.constData(), b.constData()) < 0;
+    });
+    for (const QByteArray& name : names) {
         if (stop_)
             return;
-        HandleFile(folder.filePath(name));
+        HandleFile(folder, name);
     }
 }
 
-void CReadMsgThread::HandleFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+void CReadMsgThread::HandleFile(const QByteArray& folder, const QByteArray& name) {
+    const QByteArray native = folder + '/' + name;
+    const QString path = QFile::decodeName(native); // for the trace only
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0)
+    if (::lstat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return;
-    const auto key = std::make_tuple(path, qint64(st.st_size), qint64(st.st_ctime));
+    const auto key = std::make_tuple(native, qint64(st.st_size), qint64(st.st_ctime));
     if (handled_.count(key))
         return;
     bool deliver = true;
@@ -138,9 +162,8 @@ void CReadMsgThread::HandleFile(const QString& path) {
         else
             qCInfo(lcRelayFolder) << "received file" << path << "holds no message, dropped";
     }
-    const QFileInfo info(path);
-    const QString read = info.dir().filePath(info.completeBaseName() + ".READ");
-    if (::rename(native.constData(), QFile::encodeName(read).constData()) != 0) {
+    const QByteArray read = folder + '/' + name.left(name.lastIndexOf('.')) + ".READ";
+    if (::rename(native.constData(), read.constData()) != 0) {
         qCWarning(lcRelayFolder) << "received file" << path
                                  << "cannot be renamed:" << strerror(errno)
                                  << "- it is not read again";

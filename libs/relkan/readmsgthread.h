@@ -1,11 +1,13 @@
 #pragma once
 // The received messages of the shared-folder outlet: every 5 s the in folder is searched for
-// "*.RCM" files the gateway left; each regular file is read whole, handed on as one message and
-// renamed to "<name>.READ". A file is handed on once: when the rename fails it is remembered.
-// An empty file is left for the next poll (its writer has not written it yet).
+// "*.RCM" files the gateway left (in any case; names are bytes, whatever their encoding); each
+// regular file is read whole, handed on as one message and renamed to "<name>.READ". A file is
+// handed on once: when the rename fails it is remembered. An empty file is left for the next poll
+// (its writer has not written it yet).
 
 #include "smsclock/waitclock.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -45,7 +47,7 @@ public:
 
 private:
     void Run();
-    void HandleFile(const QString& path);
+    void HandleFile(const QByteArray& folder, const QByteArray& name);
 
     smsclock::CWaitClock& clock_;
     const QString inFolder_;
@@ -53,7 +55,7 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     // Files handed on (or refused) whose rename failed: path, size and change time.
-    std::set<std::tuple<QString, qint64, qint64>> handled_;
+    std::set<std::tuple<QByteArray, qint64, qint64>> handled_;
 };
 
 } // namespace relkan

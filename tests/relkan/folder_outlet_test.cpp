@@ -16,6 +16,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace folderoutlettest {
@@ -172,6 +173,22 @@ TEST_F(FolderOutlet, OnlyRegularFilesOfBoundedSizeAreReadAndAFailedRenameIsRemem
     EXPECT_TRUE(QFile::exists(dir.filePath("big.READ")));
     EXPECT_TRUE(QFile::exists(dir.filePath("no.READ")));
     EXPECT_TRUE(QFileInfo(dir.filePath("l.RCM")).isSymLink());
+}
+
+TEST_F(FolderOutlet, AFileWhoseNameIsNoValidTextIsReadAndRenamed) {
+    QList<ReceivedSms> got;
+    CReadMsgThread reader(clock, in.path(), [&](const ReceivedSms& sms) { got << sms; });
+    const QByteArray folder = QFile::encodeName(in.path());
+    const QByteArray name = folder + "/\xff\xfe latin1 \xe9.RCM"; // no UTF-8
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "RCM:7//odd name", 15), 15);
+    ::close(fd);
+    reader.PollOnce();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].text, "odd name");
+    EXPECT_EQ(::access((folder + "/\xff\xfe latin1 \xe9.READ").constData(), F_OK), 0);
+    EXPECT_NE(::access(name.constData(), F_OK), 0);
 }
 
 TEST_F(FolderOutlet, AClientsMessageReachesTheOutFolder) {
