@@ -6,6 +6,7 @@
 #include "common/appservices.h"
 #include "common/framesettings.h"
 #include "common/langtable.h"
+#include "common/msgbox.h"
 #include "directory/directoryhost.h"
 #include "paths/paths.h"
 #include "stations/stadoc.h"
@@ -36,6 +37,12 @@ QString CLogBookRows::AutoExportName(const QDateTime& when) {
 
 QString CLogBookRows::SaveLogFolder() {
     const QString folder = paths::dataPath(kSaveLogFolder);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString CLogBookRows::FallbackSaveLogFolder() {
+    const QString folder = paths::stateDir() + '/' + kSaveLogFolder;
     QDir().mkpath(folder);
     return folder;
 }
@@ -167,20 +174,33 @@ bool CLogBookRows::SaveWaitingRows() {
         return true;
     QString name = AutoExportName(host_.CurrentTime());
     name.insert(name.lastIndexOf('.'), QStringLiteral("-unstored"));
-    const QString folder = SaveLogFolder();
-    CCallLogWorkbook workbook;
-    bool written = workbook.Open(folder + '/' + name);
-    for (auto it = waiting_.begin(); written && it != waiting_.end(); ++it)
-        written = workbook.AddRow(*it);
-    if (!written || !workbook.Commit()) {
-        qCWarning(lcCallLog) << waiting_.size() << "call records lost:" << workbook.Error();
-        return false;
+    // The data folder may be what could not be written: then the user's own state folder.
+    for (const bool fallback : {false, true}) {
+        const QString path = (fallback ? FallbackSaveLogFolder() : SaveLogFolder()) + '/' + name;
+        CCallLogWorkbook workbook;
+        bool written = workbook.Open(path);
+        for (auto it = waiting_.begin(); written && it != waiting_.end(); ++it)
+            written = workbook.AddRow(*it);
+        if (!written || !workbook.Commit()) {
+            qCWarning(lcCallLog) << waiting_.size() << "call records cannot be saved to" << path
+                                 << ":" << workbook.Error();
+            continue;
+        }
+        qCWarning(lcCallLog) << waiting_.size() << "call records that could not be stored saved to"
+                             << path;
+        if (fallback) {
+            // The program is closing: no later turn of the event loop would show a posted box.
+            CLangTable lang(AppLangMode());
+            ShowMsgBox(lang.Translate("#:warning_calllog_saved_elsewhere")
+                           .arg(QString::number(waiting_.size()), QDir::toNativeSeparators(path)),
+                       lang.Translate("#:title_warning"), kMsgBoxOk);
+        }
+        waiting_.clear();
+        killTimer(kRetryTimer);
+        return true;
     }
-    qCWarning(lcCallLog) << waiting_.size() << "call records that could not be stored saved to"
-                         << folder + '/' + name;
-    waiting_.clear();
-    killTimer(kRetryTimer);
-    return true;
+    qCWarning(lcCallLog) << waiting_.size() << "call records lost";
+    return false;
 }
 
 int CLogBookRows::RecordCount() {

@@ -56,7 +56,9 @@ public:
     // left waiting. Nothing is written into a file known to be damaged.
     bool StoreWaitingRows();
     // The calls that could not be stored go to "savelog/log<yyyyMMddhhmmss>-unstored.xlsx" (the
-    // program is closing); false when they could not be saved there either.
+    // program is closing); when the data folder cannot take it, to the savelog folder of the
+    // user's state folder (paths::stateDir), and the operator is told in a box where they are.
+    // False when they could not be saved anywhere.
     bool SaveWaitingRows();
     int WaitingRows() const { return int(waiting_.size()); }
     // The retry timer runs (calls wait and the file is not damaged).
@@ -86,6 +88,8 @@ public:
     static QString AutoExportName(const QDateTime& when);
     // The folder of the automatic exports, made when missing (a failure shows in the export).
     static QString SaveLogFolder();
+    // Where calls still waiting at close go when the data folder cannot be written.
+    static QString FallbackSaveLogFolder();
 
 private:
     void StoreRow(const LogViewRow& row);

@@ -22,6 +22,15 @@ QString dataPath(const QString& name) {
     return dataDir() + '/' + name;
 }
 
+QString stateDir() {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base)) // the XDG rule: a relative one is ignored
+        base = QDir::homePath() + "/.local/state";
+    const QString dir = base + "/tarvo-attendant";
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
 namespace paths_detail {
 
 bool syncPath(const QString& path, int flags) {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,34 @@ TEST(LogBookWaitingRows, AtMostAThousandWaitAndTheRestGoToTheSaveLogFolderAtClos
     ASSERT_EQ(int(sheet.size()), CLogBookRows::kMaxWaitingRows + 1);
     EXPECT_EQ(sheet[1].value(1), "0005");
     EXPECT_EQ(sheet.back().value(1), "1004");
+}
+
+TEST(LogBookWaitingRows, WithoutAWritableDataFolderTheyGoToTheStateFolderAndTheOperatorIsTold) {
+    // A data folder whose savelog cannot be made (a file in its place stops root as well).
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        QFile blocker(home.filePath(CLogBookRows::kSaveLogFolder));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QByteArray savedHome = qgetenv("TARVO_HOME");
+    qputenv("TARVO_HOME", home.path().toUtf8());
+    const QString fallback = paths::stateDir() + "/savelog/log20240305090700-unstored.xlsx";
+    QFile::remove(fallback);
+    testenv::ServiceBoxes services;
+    {
+        LogBook b;
+        b.host.directory.available = false;
+        for (const char* caller : {"0101", "0102", "0103"})
+            b.Finish(CoEvent(4, 1, 1, "", "100", caller));
+    }
+    qputenv("TARVO_HOME", savedHome);
+    const std::vector<QStringList> sheet = SheetRows(fallback);
+    ASSERT_EQ(sheet.size(), 4u);
+    EXPECT_EQ(sheet[3].value(1), "0103");
+    ASSERT_EQ(services.boxes.size(), 1);
+    EXPECT_TRUE(services.boxes[0].startsWith("Warning: 3 call records could not be stored"));
+    EXPECT_TRUE(services.boxes[0].contains(fallback)) << services.boxes[0].toStdString();
 }
 
 TEST(LogBookWaitingRows, DamagedFileGetsNoMoreCallRows) {

@@ -41,10 +41,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString root = testenv::root();
-    for (const char* sub : {"config", "data", "home", "runtime"})
+    for (const char* sub : {"config", "data", "home", "runtime", "state"})
         QDir().mkpath(root + '/' + sub);
     qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+    qputenv("XDG_STATE_HOME", (root + "/state").toUtf8());
     qputenv("TARVO_HOME", (root + "/home").toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
