@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     // application object.
     CAcceleratorSetup accelerators;
     app.SetAcceleratorSetup(&accelerators);
-    // SIGTERM, SIGINT and the end of the desktop session close it as its close button does.
+    // SIGTERM, SIGINT, SIGHUP and the end of the desktop session close it as its close button
+    // does.
     CCloseSignals closeSignals(app);
     if (!app.InitInstance()) {
         app.ExitInstance();

@@ -25,7 +25,8 @@ extern "C" void OnCloseSignal(int signal) {
     errno = saved;
 }
 
-constexpr int kCloseSignals[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal or the session the program was started from went away.
+constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The program itself, run as a child process against the test PBX: it logs on by itself, and
-// SIGTERM or SIGINT closes it as the close button does (the log-off sent, the settings saved,
-// a normal exit) instead of ending it where it stands.
+// SIGTERM, SIGINT or SIGHUP closes it as the close button does (the log-off sent, the settings
+// saved, a normal exit) instead of ending it where it stands.
 
 #include "testenv.h"
 #include "testpbxsession.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 // A namespace of its own: the suite is compiled as one unity file.
@@ -93,10 +94,9 @@ TEST_P(ProgramSignal, LogsOffSavesTheSettingsAndExits) {
     EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("WNDMODE/IsViewCoLine").toInt(), 81);
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, ProgramSignal, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(TermIntAndHup, ProgramSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == SIGTERM ? std::string("SIGTERM")
-                                                          : std::string("SIGINT");
+                             return std::string("SIG") + sigabbrev_np(info.param);
                          });
 
 } // namespace programsignaltest
