@@ -529,6 +529,24 @@ TEST_F(StartupTest, FullCallLogIsExportedOnceTheFrameIsPainted) {
     EXPECT_EQ(QDir(paths::dataPath("savelog")).entryList({"*.xlsx"}).size(), 1);
 }
 
+// The program was killed while it compacted or checked the file: the scratch copy and its
+// journal are gone after the next start, and the database is the one it was.
+TEST_F(StartupTest, ScratchFilesOfAnInterruptedCompactionAreRemovedAtTheNextStart) {
+    const QString scratch = paths::dataPath(CQVNApp::kDatabaseScratchFile);
+    for (const char* end : {"", "-journal", "-wal"}) {
+        QFile f(scratch + end);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+    }
+    {
+        auto app = start();
+        ASSERT_TRUE(waitForCheck(*app));
+    }
+    for (const char* end : {"", "-journal", "-wal"})
+        EXPECT_FALSE(QFile::exists(scratch + end)) << end;
+    EXPECT_TRUE(QFile::exists(paths::dataPath(CQVNApp::kDatabaseFile)));
+}
+
 // A sound file with an eighth or more of its pages free is compacted when the console closes,
 // not while the operator waits for it to start.
 TEST_F(StartupTest, DatabaseIsCompactedAtClose) {
