@@ -1,5 +1,7 @@
 // The contact pop-up's search: the ten spellings of a number, the walk through the store's
 // folders, and the new card when nobody has the number.
+#include "testdeadline.h"
+
 #include "brisel/outlookwinthread.h"
 #include "contactstore/qvnini.h"
 
@@ -149,7 +151,7 @@ TEST_F(PopupTest, TheThreadHandlesPostedRequestsOneAtATime) {
     threaded.Start();
     ASSERT_TRUE(threaded.Post(request("1")));
     std::unique_lock lock(m);
-    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return count == 1; }));
+    EXPECT_TRUE(cv.wait_for(lock, testenv::Deadline(), [&] { return count == 1; }));
     lock.unlock();
     threaded.Stop();
     EXPECT_FALSE(threaded.Post(request("1")));

@@ -155,7 +155,7 @@ protected:
         const auto c = QObject::connect(List().FilterHeader(), &CLogFilterHeader::filtersChanged,
                                         [&] { changed = true; });
         List().FilterHeader()->SetFilterText(column, text);
-        const bool ok = linktest::PumpUntil([&] { return changed; }, std::chrono::seconds(5));
+        const bool ok = linktest::PumpUntil([&] { return changed; });
         QObject::disconnect(c);
         return ok;
     }

@@ -4,6 +4,7 @@
 
 #include "calllogfixture.h"
 #include "logbookfixture.h"
+#include "testdeadline.h"
 
 #include "calllog/gui/printjob.h"
 #include "calllog/workbookreader.h"
@@ -355,7 +356,7 @@ TEST_F(LogBookWindow, ColumnOrderAndLayout) {
 QString PdfText(const QString& path) {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testenv::DeadlineMs()) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

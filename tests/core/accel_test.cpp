@@ -1,6 +1,7 @@
 // The keyboard accelerators: the stored "Keyboard" value, the manager's rules, the main window's
 // shortcuts and the key map dialog.
 #include "boxrecorder.h"
+#include "testdeadline.h"
 #include "testenv.h"
 
 #include "common/registry.h"
@@ -307,7 +308,7 @@ TEST_F(AccelTest, ShortcutsOfTheWindowSendTheirCommands) {
     ASSERT_TRUE(SetUpAcceleratorManager(m, shortcuts, false));
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testenv::DeadlineMs()));
 
     QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
     QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);

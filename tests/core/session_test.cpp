@@ -3,6 +3,7 @@
 // (the message box, the task progress window, the saved settings). The session's own behaviour
 // is tested on the session alone (tests/session).
 
+#include "testdeadline.h"
 #include "testenv.h"
 
 #include "common/langtable.h"
@@ -139,7 +140,7 @@ TEST_F(SessionControl, FloodOfResultRepliesShowsOneBoxPerKindNeverNested) {
     took.start();
     msg::postMessage(&session, msg::WM_PBX_PACKET, 0, 0, packets[0]);
     msg::dispatchPosted();
-    EXPECT_LT(took.elapsed(), 20000); // the flood is handled, not stacked
+    EXPECT_LT(took.elapsed(), testenv::DeadlineMs()); // the flood is handled, not stacked
     EXPECT_EQ(deepest, 1);
     // One box per kind, each counting every result of its kind.
     ASSERT_EQ(shown.size(), 4) << shown.join("|").toStdString();

@@ -15,6 +15,7 @@
 #include "settings/profile.h"
 #include "stations/gui/stalistsubview.h"
 #include "stations/gui/staview.h"
+#include "testdeadline.h"
 #include "testenv.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -74,7 +75,7 @@ protected:
     static bool PumpUntil(const std::function<bool()>& done) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 20000)
+        while (!done() && t.elapsed() < testenv::DeadlineMs())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     }

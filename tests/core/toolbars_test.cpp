@@ -3,6 +3,7 @@
 // end) and the title window's tabs.
 
 #include "request_fixture.h"
+#include "testdeadline.h"
 #include "testenv.h"
 
 #include "common/langtable.h"
@@ -44,7 +45,7 @@ QByteArray Bytes2(const Bytes& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+bool PumpUntil(const std::function<bool()>& done, int ms = testenv::DeadlineMs()) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms)
@@ -280,7 +281,7 @@ TEST_F(RecorderHandoff, ARecorderThatNeverReadsDoesNotHoldTheConsole) {
     QElapsedTimer t;
     t.start();
     handoff.HandOff(true, "#:1#:#:");
-    EXPECT_LT(t.elapsed(), 500); // returns at once
+    EXPECT_LT(t.elapsed(), CRecorderHandoff::kTimeoutMs); // returns at once, not at the time-out
     PumpUntil([] { return false; }, 100);
     // Whatever is still pending ends with the time-out.
     clock.clock.advance(CRecorderHandoff::kTimeoutMs);

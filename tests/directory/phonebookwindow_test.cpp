@@ -5,6 +5,7 @@
 
 #include "directoryhostfake.h"
 #include "request_fixture.h"
+#include "testdeadline.h"
 #include "testenv.h"
 
 #include "common/framesettings.h"
@@ -48,8 +49,8 @@ namespace phonebookwindow_test {
 
 using namespace phonebook;
 
-// Runs the event loop until `done` holds (at most `ms`).
-bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
+// Runs the event loop until `done` holds (at most `ms`, the shared deadline).
+bool WaitUntil(const std::function<bool()>& done, int ms = testenv::DeadlineMs()) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) {

@@ -54,7 +54,7 @@ protected:
             [this](const QString&, const QString& text) { results << text; });
         windows.confRoom = dialog.get();
         dialog->show(); // asks for the list
-        ASSERT_TRUE(PumpUntil([&] { return dialog->Rooms().Count() == int(list.size()); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return dialog->Rooms().Count() == int(list.size()); }));
     }
     // A right click on a room's button and its menu's item.
     void Choose(int room) {
@@ -86,7 +86,7 @@ TEST_F(ConfRoomPbx, ARoomActivatesAndItsEventUpdatesTheDialog) {
         return 1;
     });
     ASSERT_NO_FATAL_FAILURE(Choose(0));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Rooms().At(0).activated; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Rooms().At(0).activated; }));
     // Console 2000, room 301 packed, the password without its blank, counted.
     ASSERT_EQ(pbx.ReceivedOf(0x4915).size(), 1u);
     EXPECT_EQ(pbx.ReceivedOf(0x4915)[0],
@@ -96,14 +96,14 @@ TEST_F(ConfRoomPbx, ARoomActivatesAndItsEventUpdatesTheDialog) {
     EXPECT_EQ(dialog->RoomButton(0)->numberText, "301(0)");
     EXPECT_TRUE(dialog->Rooms().At(0).hasPassword);
     EXPECT_TRUE(dialog->StatusText().endsWith("(2/3)"));
-    ASSERT_TRUE(PumpUntil([&] { return !results.isEmpty(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !results.isEmpty(); }));
     EXPECT_EQ(results, QStringList{"#:dlg_conf_activate_success"});
     // The event told the change: the list is not asked for again.
     EXPECT_EQ(pbx.ReceivedOf(0x4911).size(), 1u);
 
     // A participant joins room 3030 (never room 301 or 302 by a part of its number).
     pbx.sim->SendPayload(rooms->MemberEvent("3030", 1));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Rooms().At(2).members == 1; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Rooms().At(2).members == 1; }));
     EXPECT_EQ(dialog->RoomButton(2)->numberText, "3030(1)");
 
     // A log-off tells the dialog (which then closes).
@@ -118,7 +118,7 @@ TEST_F(ConfRoomPbx, WithoutRoomEventsTheListIsAskedForAgain) {
     // A short-id system over the console's own link: rooms are four characters, no events.
     ASSERT_NO_FATAL_FAILURE(Open(false, {{"71", 1, true, ""}, {"72", 0, false, ""}}));
     ASSERT_NO_FATAL_FAILURE(Choose(0)); // active: Deactivate
-    ASSERT_TRUE(PumpUntil([&] { return !dialog->Rooms().At(0).activated; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->Rooms().At(0).activated; }));
     // Console 2000, room 71 as four characters.
     ASSERT_EQ(pbx.ReceivedOf(0x4916).size(), 1u);
     EXPECT_EQ(pbx.ReceivedOf(0x4916)[0],

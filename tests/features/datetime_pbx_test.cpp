@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(LoggedOn());
     }
     bool ReportCame(size_t count) {
-        return PumpUntil([&] { return reports.size() >= count; }, std::chrono::seconds(20));
+        return PumpUntil([&] { return reports.size() >= count; });
     }
 
     pbxsim::ClockPbx pbxClock{{0x2A, 0xAA}}; // console 2000
@@ -73,7 +73,7 @@ TEST_F(DateTimePbx, TheDateAndTimeSetReachThePbxByteForByte) {
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    ASSERT_TRUE(PumpUntil([&] { return windows.boxes.size() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return windows.boxes.size() == 1; }));
     EXPECT_EQ(windows.boxes, QStringList{TranslateKey("#:inform_datetime_success")});
     ASSERT_TRUE(pbxClock.LastWrite());
     // 12-hour display, month first, 19:45, 1 March 2027.
@@ -98,7 +98,7 @@ TEST_F(DateTimePbx, ARefusedWriteIsReported) {
     ASSERT_EQ(datetime::Send(session->RequestContext(),
                              {{false, 8, 0, hourclock::kNoAmPm}, true, QDate(2026, 1, 2)}),
               1);
-    ASSERT_TRUE(PumpUntil([&] { return windows.boxes.size() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return windows.boxes.size() == 1; }));
     EXPECT_EQ(windows.boxes, QStringList{TranslateKey("#:error_msg_datetime_fail")});
     EXPECT_TRUE(reports.empty()) << "a write's result opens no dialog";
 }

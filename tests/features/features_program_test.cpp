@@ -76,11 +76,11 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
         return frame;
     }
     // Delivers what the PBX sent until `done`.
-    bool Until(const std::function<bool()>& done) { return PumpUntil(done, 20s); }
+    bool Until(const std::function<bool()>& done) { return PumpUntil(done); }
 
     msg::ManualClockScope clock;
     // Each dialog the program runs modally goes here; the answer closes it.

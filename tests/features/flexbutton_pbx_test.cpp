@@ -67,7 +67,7 @@ TEST_F(FlexButtonPbx, AReadFillsTheListAndAWriteReachesThePbx) {
 
     list.Picker()->SetRange("101", "103");
     ASSERT_TRUE(list.ReadButtons());
-    ASSERT_TRUE(PumpUntil([&] { return list.List()->GetItemText(47, 1) != ""; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return list.List()->GetItemText(47, 1) != ""; }));
     auto row = [&](int button) {
         return QStringList{list.List()->GetItemText(button - 1, 1),
                            list.List()->GetItemText(button - 1, 2)};
@@ -95,8 +95,7 @@ TEST_F(FlexButtonPbx, AReadFillsTheListAndAWriteReachesThePbx) {
         });
         list.OnSetting();
     }
-    ASSERT_TRUE(
-        PumpUntil([&] { return buttons.Writes().size() == 1 && buttons.Reads() >= 3; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return buttons.Writes().size() == 1 && buttons.Reads() >= 3; }));
     // Console 2000; button 3, write; stations 101 to 103; hunt group (17) 12.
     const auto writes = [&] {
         std::vector<pbxsim::Bytes> found;
@@ -109,10 +108,9 @@ TEST_F(FlexButtonPbx, AReadFillsTheListAndAWriteReachesThePbx) {
     EXPECT_EQ(writes[0], pbxsim::Bytes({0x49, 0x0B, 0x00, 0x0C, 0x2A, 0xAA, 0x03, 0x10, 0x01, 0xA1,
                                         0x01, 0xA3, 0x00, 0x11, 0x00, 0x0C}));
     EXPECT_EQ(buttons.Button(3), (pbxsim::FlexButton{17, {0x00, 0x0C}}));
-    ASSERT_TRUE(PumpUntil([&] { return row(3)[0] == Tr("#:flexbtn_item_hunt"); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return row(3)[0] == Tr("#:flexbtn_item_hunt"); }));
     EXPECT_EQ(row(3)[1], "12");
-    EXPECT_TRUE(
-        PumpUntil([&] { return windows.boxes.contains(Tr("#:inform_flex_success")); }, 20s));
+    EXPECT_TRUE(PumpUntil([&] { return windows.boxes.contains(Tr("#:inform_flex_success")); }));
 }
 
 } // namespace flexbuttonpbxtest

@@ -61,7 +61,7 @@ TEST_F(MessagePbx, AMessageReachesThePbxAndComesBackInTheDetails) {
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    ASSERT_TRUE(PumpUntil([&] { return windows.details.size() >= 3; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return windows.details.size() >= 3; }));
     // Console 2000, kind 0x10, code 2 (message 01), "1330", a closing 0, the word 2, 102, 104.
     ASSERT_EQ(Received(0x4110).size(), 1u);
     EXPECT_EQ(Received(0x4110)[0],
@@ -94,8 +94,7 @@ TEST_F(MessagePbx, CustomTextsFromTheLogOnAreRegisteredAgainOnOk) {
     EXPECT_EQ(session->GetCustomMessage(12), "GONE FISHING");
     for (int i = 1; i < custommsg::kCount; ++i)
         Advance(custommsg::kPauseMs);
-    ASSERT_TRUE(
-        PumpUntil([&] { return Received(0x410F).size() == 10u; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return Received(0x410F).size() == 10u; }));
     // Message 12 (code 13) with its new text.
     const pbxsim::Bytes second = Received(0x410F)[1];
     EXPECT_EQ(pbxsim::Bytes(second.begin() + 6, second.begin() + 9),

@@ -58,7 +58,7 @@ TEST_F(ProgrammingPbx, ARenameReachesThePbxAndShowsWhenThePbxReportsIt) {
               pbxsim::Bytes({0x49, 0x0C, 0x00, 0x12, 0x2A, 0xAA, 0x00, 0x10, 0x00, 0x02, 'F',
                              'R',  'O',  'N',  'T',  ' ',  'D',  'E',  'S',  'K',  0x00, 0x00}));
     EXPECT_EQ(programming->Name(2), "FRONT DESK");
-    EXPECT_TRUE(PumpUntil([&] { return doc.GetStationDisplayName(2) == "FRONT DESK"; }, 20s));
+    EXPECT_TRUE(PumpUntil([&] { return doc.GetStationDisplayName(2) == "FRONT DESK"; }));
 }
 
 TEST_F(ProgrammingPbx, ZqButtonsAreReadAndWrittenForTheRange) {
@@ -74,7 +74,7 @@ TEST_F(ProgrammingPbx, ZqButtonsAreReadAndWrittenForTheRange) {
     };
     dialog.Picker()->SetRange("100", "101");
     ASSERT_TRUE(dialog.ReadButtons());
-    ASSERT_TRUE(PumpUntil([&] { return dialog.Row(47).type == 0; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return dialog.Row(47).type == 0; }));
     EXPECT_EQ(dialog.List()->GetItemText(2, 2), "105");
     EXPECT_EQ(dialog.List()->GetItemText(2, 3), "Delay 2(6 sec)");
     EXPECT_EQ(dialog.List()->GetItemText(6, 1), TranslateKey("#:flexbtn_zq_type_conf"));
@@ -91,12 +91,12 @@ TEST_F(ProgrammingPbx, ZqButtonsAreReadAndWrittenForTheRange) {
         });
         dialog.OnSetting();
     }
-    ASSERT_TRUE(PumpUntil(
-        [&] { return windows.boxes.contains(TranslateKey("#:inform_flex_success")); }, 20s));
+    ASSERT_TRUE(
+        PumpUntil([&] { return windows.boxes.contains(TranslateKey("#:inform_flex_success")); }));
     EXPECT_EQ(programming->Button("101", 3).value, "0551234");
     EXPECT_EQ(programming->Button("101", 3).type, 2);
     // The read after Setting shows the new button.
-    EXPECT_TRUE(PumpUntil([&] { return dialog.List()->GetItemText(2, 2) == "0551234"; }, 20s));
+    EXPECT_TRUE(PumpUntil([&] { return dialog.List()->GetItemText(2, 2) == "0551234"; }));
     EXPECT_EQ(dialog.List()->GetItemText(2, 3), "");
     windows.zqFlexReply = nullptr;
 }

@@ -67,7 +67,7 @@ TEST_F(WakeUpPbx, ASetWakeUpReachesThePbxByteForByte) {
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    ASSERT_TRUE(PumpUntil([&] { return !WakeUpWrites().empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return !WakeUpWrites().empty(); }));
     // Console 2000, write, mode 2, two stations (ports 2 and 5), daily, 19:30.
     EXPECT_EQ(WakeUpWrites().back(),
               pbxsim::Bytes({0x43, 0x06, 0x00, 0x0D, 0x2A, 0xAA, 0x10, 0x02, 0x00, 0x02, 0x00, 0x02,
@@ -146,7 +146,7 @@ TEST_F(WakeUpPbx, EveryRouteListsAStationOnce) {
 
     SetTime(dialog, 6, 15, CWakeUpDlg::kIdAm, CWakeUpDlg::kIdOneTime);
     dialog.accept();
-    ASSERT_TRUE(PumpUntil([&] { return !WakeUpWrites().empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return !WakeUpWrites().empty(); }));
     // Four stations, ports 1 to 4, one time, 06:15.
     EXPECT_EQ(WakeUpWrites().back(),
               pbxsim::Bytes({0x43, 0x06, 0x00, 0x11, 0x2A, 0xAA, 0x10, 0x02, 0x00, 0x04, 0x00,

@@ -78,7 +78,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
         clock.clock.advance(CSplashWnd::kShowMs);
         auto* view = dynamic_cast<CQueueView*>(frame->GetView(wnd::kViewQueue));
         ASSERT_NE(view, nullptr);
@@ -87,15 +87,13 @@ protected:
     // The cards the opener was given, once there are `count`.
     QStringList Opened(int count) {
         QStringList lines;
-        PumpUntil(
-            [&] {
-                QFile f(record);
-                lines = f.open(QIODevice::ReadOnly)
-                            ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                            : QStringList();
-                return lines.size() >= count;
-            },
-            20s);
+        PumpUntil([&] {
+            QFile f(record);
+            lines = f.open(QIODevice::ReadOnly)
+                        ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                        : QStringList();
+            return lines.size() >= count;
+        });
         return lines;
     }
 

@@ -73,7 +73,7 @@ protected:
 
         msg::sendMessage(frame.get(), msg::WM_LOGON);
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        EXPECT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        EXPECT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
         EXPECT_TRUE(pbx.WaitForReceived(kLogDbWaitTimeReq));
         const std::vector<uint16_t> codes = pbx.Received();
         const auto end = std::find(codes.begin(), codes.end(), kLogDbWaitTimeReq);

@@ -1,6 +1,7 @@
 // The console's link against the test PBX on loopback, over both transports.
 
 #include "fakelinkhost.h"
+#include "testdeadline.h"
 
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
@@ -83,7 +84,8 @@ protected:
         host.settings.consoleNumber = "2345";
         OpenConsole();
         // The registration comes first and tells the test PBX where the console is.
-        ASSERT_TRUE(sim->WaitFor([&] { return !sim->Registrations().empty(); }, 3s));
+        ASSERT_TRUE(
+            sim->WaitFor([&] { return !sim->Registrations().empty(); }, testenv::Deadline()));
     }
 
     void OpenConsole() {
@@ -99,7 +101,7 @@ protected:
     void ExpectRequestsArrive(const std::vector<Bytes>& requests) {
         for (const Bytes& r : requests)
             ASSERT_EQ(manager->Send(r.data(), r.size()), 1);
-        ASSERT_TRUE(sim->WaitForPackets(requests.size(), 3s));
+        ASSERT_TRUE(sim->WaitForPackets(requests.size(), testenv::Deadline()));
         EXPECT_EQ(sim->Packets(), requests);
     }
 

@@ -3,6 +3,7 @@
 // manager over a fake main frame, the test PBX on an address of its own.
 
 #include "fakelinkhost.h"
+#include "testdeadline.h"
 
 #include "pbxlink/lanportmanager.h"
 #include "pbxlink/lanportwnd.h"
@@ -55,7 +56,8 @@ struct ConsoleLoopback {
             return t && t->State() == CSystemThread::SocketState::Open;
         }));
         if (transport == pbxsim::Transport::Linquor) {
-            ASSERT_TRUE(sim->WaitFor([&] { return !sim->Registrations().empty(); }, 3s));
+            ASSERT_TRUE(
+                sim->WaitFor([&] { return !sim->Registrations().empty(); }, testenv::Deadline()));
         }
     }
 

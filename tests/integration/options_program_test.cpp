@@ -5,6 +5,7 @@
 // the operator gives the answer command in the key map answers a ringing call, and is kept in
 // the profile when the program ends.
 
+#include "testdeadline.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -100,7 +101,7 @@ struct FillConnectionPage {
 
     int operator()(COptionDlg& d) {
         d.show();
-        if (!QTest::qWaitForWindowExposed(&d))
+        if (!QTest::qWaitForWindowExposed(&d, testenv::DeadlineMs()))
             return QDialog::Rejected;
         // A click on the connection tab travels through the main frame to the dialog.
         QTest::mouseClick(d.ConnectionTab(), Qt::LeftButton);
@@ -166,7 +167,7 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     msg::dispatchPosted();
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
     EXPECT_EQ(frame.SessionNumber(), "2000");
 
     // Switching the call log on in the customize dialog (the Setting menu's Customize) takes the
@@ -237,12 +238,12 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     ASSERT_TRUE(assigned);
 
     pbx.sim->SendPayloads(pbx.calls->RingCo(2, "0555123"));
-    ASSERT_TRUE(PumpUntil([&] { return !frame.CallQueue().GetList().empty(); }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.CallQueue().GetList().empty(); }));
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, testenv::DeadlineMs()));
     QTest::keyClick(&frame, Qt::Key_F6);
     EXPECT_TRUE(PumpUntil(
-        [&] { return frame.Session().ReplyHandler().GetMyStatus() == CallFacts::kCoCall; }, 10s));
+        [&] { return frame.Session().ReplyHandler().GetMyStatus() == CallFacts::kCoCall; }));
 
     // The new chord is written to the profile as the program ends: unlocked, F6 (0x75) with
     // the virtual-key flag.

@@ -77,7 +77,7 @@ protected:
 
         msg::sendMessage(frame.get(), msg::WM_LOGON);
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
         msg::dispatchPosted();
         // The window's own background work makes the speed-dial tables, a slice a tick.
         CSpeedProvisioning& provisioning = frame->Directory().SpeedProvisioning();
@@ -108,12 +108,10 @@ protected:
     }
     // Delivers the console's and the PBX's messages until `done` holds.
     bool Pump(const std::function<bool()>& done) {
-        return PumpUntil(
-            [&] {
-                msg::dispatchPosted();
-                return done();
-            },
-            20s);
+        return PumpUntil([&] {
+            msg::dispatchPosted();
+            return done();
+        });
     }
 
     msg::ManualClockScope clock; // before the frame: the session's timers run on it

@@ -66,7 +66,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
     }
 
     void CloseProgram() {
@@ -101,7 +101,7 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
         ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
-        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 10s));
+        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
         EXPECT_EQ(frame.windowTitle(), "Tarvo Attendant( 2000 )");
         EXPECT_EQ(frame.StationDoc().GetStationList().size(), 8u);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
@@ -124,11 +124,11 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
     msg::dispatchPosted();
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX, logOns + 1));
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
 
     // A console that is not logged on sends no log-off when it closes.
     msg::sendMessage(&frame, msg::WM_LOGOFF);
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }));
     const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
     CloseProgram();
     PumpUntil([] { return false; }, 200ms);

@@ -159,16 +159,16 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
     auto* toolup = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));
-    ASSERT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log Off"; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log Off"; }));
 
     // File / Log Off.
     const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }, 20s));
-    EXPECT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log On"; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }));
+    EXPECT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log On"; }));
 
     // Help / About.
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 3, cmd::kAbout));

@@ -2,6 +2,7 @@
 // SIGTERM, SIGINT or SIGHUP closes it as the close button does (the log-off sent, the settings
 // saved, a normal exit) instead of ending it where it stands.
 
+#include "testdeadline.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -27,7 +28,7 @@ protected:
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
-            program.waitForFinished(5000);
+            program.waitForFinished(testenv::DeadlineMs());
         }
         pbx.Stop();
     }
@@ -67,7 +68,8 @@ protected:
         program.setProcessEnvironment(env);
         program.setProgram(TARVO_PROGRAM);
         program.start();
-        ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
+        ASSERT_TRUE(program.waitForStarted(testenv::DeadlineMs()))
+            << program.errorString().toStdString();
     }
 
     std::string Output() { return program.readAllStandardError().toStdString(); }
@@ -87,7 +89,7 @@ TEST_P(ProgramSignal, LogsOffSavesTheSettingsAndExits) {
     EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_OFF), 0u);
 
     ASSERT_EQ(::kill(pid_t(program.processId()), GetParam()), 0);
-    ASSERT_TRUE(program.waitForFinished(30000)) << Output();
+    ASSERT_TRUE(program.waitForFinished(testenv::DeadlineMs())) << Output();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Output();
     EXPECT_EQ(program.exitCode(), 0) << Output();
     EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF));

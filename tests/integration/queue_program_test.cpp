@@ -107,7 +107,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
         // The logo has gone (it would take the first key).
         clock.clock.advance(CSplashWnd::kShowMs);
         ASSERT_EQ(CSplashWnd::Current(), nullptr);
@@ -130,18 +130,16 @@ protected:
             return !p.empty() && (p[0] >= 0x90 || p[0] == 0x45 || p[0] == 0x49);
         };
         Bytes found;
-        PumpUntil(
-            [&] {
-                const auto packets = pbx.sim->Packets();
-                for (; seen < packets.size(); ++seen) {
-                    if (isCall(packets[seen])) {
-                        found = packets[seen++];
-                        return true;
-                    }
+        PumpUntil([&] {
+            const auto packets = pbx.sim->Packets();
+            for (; seen < packets.size(); ++seen) {
+                if (isCall(packets[seen])) {
+                    found = packets[seen++];
+                    return true;
                 }
-                return false;
-            },
-            10s);
+            }
+            return false;
+        });
         return found;
     }
     void SkipReceived() { seen = pbx.sim->Packets().size(); }

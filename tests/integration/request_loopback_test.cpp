@@ -2,6 +2,7 @@
 // same bytes, each the payload of one type-17 frame, over both transports.
 
 #include "loopbackfixture.h"
+#include "testdeadline.h"
 
 #include "pbxlink/msgpacket.h"
 
@@ -80,7 +81,7 @@ protected:
         CMsgPacket sent(online);
         SendSomeRequests(sent);
 
-        ASSERT_TRUE(sim->WaitForPackets(recorder.sent.size(), 20s));
+        ASSERT_TRUE(sim->WaitForPackets(recorder.sent.size(), testenv::Deadline()));
         const std::vector<pbxsim::Frame> frames = sim->Frames();
         ASSERT_EQ(frames.size(), recorder.sent.size());
         for (size_t i = 0; i < frames.size(); ++i) {

@@ -107,7 +107,7 @@ TEST_F(SmsProgram, KeysetAndPstnMessagesBothWays) {
     clock.clock.advance(CMainFrame::kStartupDelayMs);
     msg::dispatchPosted();
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
     CSMSView* view = View(frame);
     ASSERT_NE(view, nullptr);
 
@@ -140,7 +140,7 @@ TEST_F(SmsProgram, KeysetAndPstnMessagesBothWays) {
 
     // A key set writes to the console: the key-set dialog shows it on its received page.
     pbx.sim->SendPayload(sms.SmsFromKeyset(2, "ring me"));
-    ASSERT_TRUE(PumpUntil([&] { return keyset->ReceivedPage()->Body() == "ring me"; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return keyset->ReceivedPage()->Body() == "ring me"; }));
     EXPECT_EQ(keyset->Page(), 1);
     EXPECT_TRUE(keyset->ReceivedPage()->Header().contains("102"));
 
@@ -155,20 +155,20 @@ TEST_F(SmsProgram, KeysetAndPstnMessagesBothWays) {
     pstn->TextEdit()->setPlainText("see you");
     boxes.clear();
     pstn->Send();
-    ASSERT_TRUE(PumpUntil([&] { return !pstn->Series().Running(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !pstn->Series().Running(); }));
     EXPECT_EQ(Received(0x4917).size(), 2u);
     EXPECT_EQ(pstn->PhoneList()->topLevelItem(1)->text(2), "O");
     EXPECT_EQ(boxes, QStringList{"The PBX accepted every message."});
     // A refusal stops the series at its row.
     sms.SetPstnAnswer(pbxsim::SmsPbx::PstnAnswer::Refuse, 3);
     pstn->Send();
-    ASSERT_TRUE(PumpUntil([&] { return !pstn->Series().Running(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !pstn->Series().Running(); }));
     EXPECT_EQ(pstn->PhoneList()->topLevelItem(0)->text(2), "X");
     EXPECT_EQ(pstn->PhoneList()->topLevelItem(1)->text(2), "--");
 
     // An outside number writes: stored, listed on the received page, acknowledged.
     pbx.sim->SendPayload(sms.PstnSmsEvent(1, "call back", "0407777", "12312359"));
-    ASSERT_TRUE(PumpUntil([&] { return pstn->ReceivedList()->topLevelItemCount() == 1; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return pstn->ReceivedList()->topLevelItemCount() == 1; }));
     EXPECT_EQ(pstn->Page(), 1);
     EXPECT_EQ(pstn->ReceivedList()->topLevelItem(0)->text(3), "call back");
     EXPECT_TRUE(pstn->ReceivedList()->topLevelItem(0)->text(2).startsWith("12/31 23:59:"));
@@ -209,7 +209,7 @@ TEST_F(SmsProgram, MobileMessageLeavesThroughTheRelaysFolder) {
         }
         return all;
     };
-    ASSERT_TRUE(PumpUntil([&] { return outFolder().contains("hello mobile"); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return outFolder().contains("hello mobile"); }));
     EXPECT_TRUE(outFolder().contains("/+44105550123/\x02hello mobile\x03\r\n"))
         << outFolder().toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();

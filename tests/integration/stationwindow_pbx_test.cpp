@@ -226,7 +226,7 @@ TEST_F(StationWindowPbx, OneButtonPerStationAStatusChangesItsButtonAndAClickCall
     ring.port = 3;
     ring.status = 18;
     pbx.sim->SendPayload(pbx.pbx.Stations().StnStatus({ring}));
-    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(3) == 18; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(3) == 18; }));
     msg::dispatchPosted();
     EXPECT_EQ(pane->ShownBitmap(button), doc.FindStation(3)->GetLargeBitmap());
     EXPECT_NE(pane->ShownBitmap(button), idleBitmap);
@@ -390,7 +390,7 @@ TEST_F(StationWindowPbx, TheGroupStripFiltersTheButtons) {
     entries[3].forwardDestKind = 1;
     pbx.sim->SendPayload(pbx.pbx.Stations().StnStatus(entries));
     CSTADoc& doc = session->StationDoc();
-    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(6) == 17; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(6) == 17; }));
     msg::dispatchPosted();
     for (const auto& [port, status] : states)
         EXPECT_EQ(view->ButtonPane()->ShownBitmap(view->ButtonPane()->ButtonOfPort(port)),
@@ -541,7 +541,7 @@ TEST_F(StationWindowPbx, TheListFollowsStatusAndDialsByCell) {
     busy.status = 16;
     pbx.sim->SendPayload(pbx.pbx.Stations().StnStatus({busy}));
     CSTADoc& doc = session->StationDoc();
-    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(3) == 16; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(3) == 16; }));
     msg::dispatchPosted();
     EXPECT_EQ(list->GetItemImage(3), 4); // a key telephone in use
     EXPECT_EQ(list->GetItemImage(4), 0);

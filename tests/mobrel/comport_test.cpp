@@ -109,7 +109,7 @@ TEST_F(ComPort, EchoedCommandIsCutFromTheLastReply) {
     Answer("");
     EXPECT_EQ(port.SendCommand("AT+SEND\r", false), CGsmComPort::kOk);
     EXPECT_TRUE(port.LastReply().isEmpty());
-    ASSERT_TRUE(modem.WaitForLog(2, 5000));
+    ASSERT_TRUE(modem.WaitForLog(2));
     EXPECT_EQ(modem.Log(), QStringList({"AT+CSQ", "AT+SEND"}));
 }
 

@@ -1,4 +1,5 @@
 #include "fakemodem.h"
+#include "testdeadline.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -55,10 +56,9 @@ QStringList FakeModem::Log() const {
     return log_;
 }
 
-bool FakeModem::WaitForLog(int count, int timeoutMs) const {
+bool FakeModem::WaitForLog(int count) const {
     std::unique_lock lock(mutex_);
-    return logged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return log_.size() >= count; });
+    return logged_.wait_for(lock, testenv::Deadline(), [&] { return log_.size() >= count; });
 }
 
 void FakeModem::Run() {

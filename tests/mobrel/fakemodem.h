@@ -32,8 +32,8 @@ public:
     QString DevicePath() const { return devicePath_; }
     void SetScript(Script script);
     QStringList Log() const;
-    // Waits until count commands have arrived; false after timeoutMs.
-    bool WaitForLog(int count, int timeoutMs) const;
+    // Waits until count commands have arrived; false after the shared deadline.
+    bool WaitForLog(int count) const;
 
     // A modem that works: it answers every fourth "AT" (the ones the library waits for; the
     // others would only leave replies for the next command to discard), "OK" to set-up

@@ -1,6 +1,7 @@
 // Sending through the exported interface: the composer's checks, the modem session against a
 // scripted modem, and the send queue with its worker.
 #include "fakemodem.h"
+#include "testdeadline.h"
 
 #include "mobrel/gsm_sms_layer.h"
 #include "mobrel/mobrelstate.h"
@@ -37,14 +38,14 @@ protected:
         EXPECT_EQ(layer.SetComPort(kPort, 19200), 1);
     }
     void TearDown() override {
-        EXPECT_TRUE(State().WaitUntilIdle(20000));
+        EXPECT_TRUE(State().WaitUntilIdle(testenv::DeadlineMs()));
         State().SetPrompt(nullptr);
     }
     static CMobrelState& State() { return CMobrelState::Instance(); }
     // The modem's log once it holds count commands: the session's last command awaits no
     // reply, so it may still be on its way when the send returns.
     QStringList LogOf(int count) const {
-        EXPECT_TRUE(modem.WaitForLog(count, 5000));
+        EXPECT_TRUE(modem.WaitForLog(count));
         return modem.Log();
     }
     // The PDUs the modem received, without their "PDU:" mark.
@@ -248,7 +249,7 @@ TEST_F(LayerSend, QueuedNumbersAreSentInOrderByOneWorker) {
         EXPECT_EQ(layer.SendSMSMessage(QStringList{"111", "222", "333"}, "hi"), 0);
         EXPECT_TRUE(modem.Log().isEmpty());
     }
-    ASSERT_TRUE(State().WaitUntilIdle(20000));
+    ASSERT_TRUE(State().WaitUntilIdle(testenv::DeadlineMs()));
     EXPECT_EQ(State().WorkersStarted(), workers + 1);
     const QStringList pdus = Pdus();
     ASSERT_EQ(pdus.size(), 3);
@@ -258,7 +259,7 @@ TEST_F(LayerSend, QueuedNumbersAreSentInOrderByOneWorker) {
 
     // The queue is empty and the worker gone: the next message starts a new one.
     EXPECT_EQ(layer.SendSMSMessage(QString("444"), QString("again")), 0);
-    ASSERT_TRUE(State().WaitUntilIdle(20000));
+    ASSERT_TRUE(State().WaitUntilIdle(testenv::DeadlineMs()));
     EXPECT_EQ(State().WorkersStarted(), workers + 2);
     ASSERT_EQ(Pdus().size(), 4);
     EXPECT_TRUE(Pdus()[3].startsWith("1100038144F4"));
@@ -288,19 +289,20 @@ TEST(LibraryStop, UnloadEndsASendInProgressAtOnce) {
     mobreltest::RoutePort(kPort, modem.DevicePath());
     modem.SetScript([](const QByteArray&) { return QByteArray(); });
     QElapsedTimer elapsed;
+    constexpr int kNeverMs = 60000; // no reply and no session end in the test's time
     {
         CMobrelState state;
         mobrel::GsmTiming timing = mobreltest::FastTiming();
-        timing.silenceMs = 60000;
-        timing.endSessionMs = 60000;
+        timing.silenceMs = kNeverMs;
+        timing.endSessionMs = kNeverMs;
         state.SetTiming(timing);
         state.SetComPort(kPort, 19200);
         state.Enqueue({"1", "2"}, "a");
         // The worker now waits for the reply to the fourth "AT", which never comes.
-        ASSERT_TRUE(modem.WaitForLog(4, 10000));
+        ASSERT_TRUE(modem.WaitForLog(4));
         elapsed.start();
     }
-    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_LT(elapsed.elapsed(), kNeverMs / 2); // the stop does not wait for the reply
 }
 
 } // namespace layersendtest

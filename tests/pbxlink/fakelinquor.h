@@ -2,6 +2,8 @@
 // A protocol library in memory: records the calls and sends, hands out queued messages and
 // plays the probe states it is given.
 
+#include "testdeadline.h"
+
 #include "pbxlink/ktsprotinterface.h"
 
 #include <chrono>
@@ -35,9 +37,9 @@ public:
         incoming.push_back(envelope);
         cv.notify_all();
     }
-    bool WaitForSends(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
+    bool WaitForSends(size_t count) {
         std::unique_lock l(m);
-        return cv.wait_for(l, timeout, [&] { return sent.size() >= count; });
+        return cv.wait_for(l, testenv::Deadline(), [&] { return sent.size() >= count; });
     }
     std::vector<Sent> Sends() {
         std::lock_guard g(m);

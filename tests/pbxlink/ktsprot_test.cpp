@@ -1,4 +1,5 @@
 #include "fakelinquor.h"
+#include "testdeadline.h"
 
 #include "pbxlink/ktsprotinterface.h"
 
@@ -72,13 +73,10 @@ TEST(ProtocolWrapper, ReceiveThreadFeedsFramesAndOptions) {
     ASSERT_TRUE(w.StartReceiveThread(&c));
     lib.QueueMessage({0xFA, 0xFA, 0xFA, 0xFA, 0, 1, 0xA0, 0, 3, 0xBA, 0xEC, 0x91});
     lib.QueueMessage({0xFA, 0xFA, 0xFA, 0xFA, 0, 1, 7, 0, 5, 127, 3, 82, 1, 1});
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    testenv::WaitUntil([&] {
         std::lock_guard g(c.m);
-        if (!c.modes.empty())
-            break;
-        std::this_thread::sleep_for(1ms);
-    }
+        return !c.modes.empty();
+    });
     w.StopReceiveThread();
     EXPECT_EQ(c.Fed(), (Bytes{0xBA, 0xEC, 0x91}));
     ASSERT_EQ(c.modes.size(), 1u);

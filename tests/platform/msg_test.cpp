@@ -1,3 +1,5 @@
+#include "testdeadline.h"
+
 #include "msg/messages.h"
 #include "msg/msg.h"
 
@@ -127,7 +129,7 @@ TEST(Messages, ABurstFromAnotherThreadWakesTheLoopOnce) {
     worker.join();
     QElapsedTimer t;
     t.start();
-    while (r.messages.size() < 1000 && t.elapsed() < 5000)
+    while (r.messages.size() < 1000 && t.elapsed() < testenv::DeadlineMs())
         QCoreApplication::processEvents();
     ASSERT_EQ(r.messages.size(), 1000u);
     for (size_t i = 0; i < r.messages.size(); ++i)
@@ -151,7 +153,7 @@ TEST(Messages, AHandlersOwnEventLoopGetsTheMessagesBehindItsOwn) {
         nested = true;
         QElapsedTimer t;
         t.start();
-        while (r.messages.size() < 4 && t.elapsed() < 5000)
+        while (r.messages.size() < 4 && t.elapsed() < testenv::DeadlineMs())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         nested = false;
     };
@@ -175,7 +177,7 @@ TEST(Messages, ALongBurstLetsOtherEventsIn) {
         Qt::QueuedConnection);
     QElapsedTimer t;
     t.start();
-    while (r.messages.size() < 40 && t.elapsed() < 5000)
+    while (r.messages.size() < 40 && t.elapsed() < testenv::DeadlineMs())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(r.messages.size(), 40u);
     EXPECT_GT(handledWhenOtherRan, 0u);
@@ -192,7 +194,7 @@ TEST(RealClock, FiresPeriodically) {
     r.setTimer(1, 5);
     QElapsedTimer t;
     t.start();
-    while (count < 3 && t.elapsed() < 5000)
+    while (count < 3 && t.elapsed() < testenv::DeadlineMs())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(count, 3);
     EXPECT_FALSE(r.isTimerSet(1));

@@ -1,6 +1,7 @@
 // The relay server's device outlets: the SMS agent with its CDMA modem, and the GSM-modem
 // library, each against a scripted modem on a pseudo-terminal.
 #include "relaytesthost.h"
+#include "testdeadline.h"
 
 #include "fakecdma.h"
 
@@ -134,7 +135,7 @@ TEST_F(DeviceOutlets, TheGsmOutletReachesTheModemLibrary) {
     ASSERT_TRUE(Logged("PDU:"));
     EXPECT_EQ(modem.Log().filter("PDU:"), QStringList{"PDU:11000A81103254769800000B0361F118"});
     EXPECT_TRUE(PumpUntil([&] { return trace.Contains("refused: the GSM modem"); }));
-    EXPECT_TRUE(mobrel::CMobrelState::Instance().WaitUntilIdle(20000));
+    EXPECT_TRUE(mobrel::CMobrelState::Instance().WaitUntilIdle(testenv::DeadlineMs()));
 }
 
 } // namespace deviceoutletstest

@@ -1,6 +1,7 @@
 // The shared-folder outlet: request files as the gateway reads them, and received files that
 // reach the host once.
 #include "relaytesthost.h"
+#include "testdeadline.h"
 
 #include "relkan/protocol.h"
 #include "relkan/readmsgthread.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -78,7 +78,7 @@ TEST_F(FolderOutlet, OneDrainWritesOneFileByteForByte) {
     // Once the drain waits on the clock for its first identifier, the clock may run.
     ASSERT_TRUE(PumpUntil([&] { return clock.NextDeadline() < 5000; }));
     clock.StartAuto();
-    ASSERT_TRUE(CurrentLayer()->WaitUntilIdle(10000));
+    ASSERT_TRUE(CurrentLayer()->WaitUntilIdle(testenv::DeadlineMs()));
     ASSERT_EQ(RequestFiles(), QStringList{"49070525.ABC"});
     EXPECT_EQ(Content("49070525.ABC"), line("05090705250275000", "+82101234", "Hello/you") +
                                            line("05090705275302000", "0101", "Hello/you") +
@@ -98,7 +98,7 @@ TEST_F(FolderOutlet, WhatTheGatewayCannotTakeIsRefusedVisibly) {
                          "");
     relay.SendSMSMessage(QStringList{"0102-34 56"}, "fine", "");
     ASSERT_TRUE(PumpUntil([&] { return RequestFiles().size() == 1; }));
-    ASSERT_TRUE(CurrentLayer()->WaitUntilIdle(10000));
+    ASSERT_TRUE(CurrentLayer()->WaitUntilIdle(testenv::DeadlineMs()));
     const QByteArray content = Content(RequestFiles().first());
     // Only the last message is written; blanks and dashes leave its number.
     EXPECT_EQ(content.count("\r\n"), 1);
@@ -109,7 +109,7 @@ TEST_F(FolderOutlet, WhatTheGatewayCannotTakeIsRefusedVisibly) {
     relay.Close();
     StartServer("../x");
     relay.SendSMSMessage("0101", "x", "");
-    ASSERT_TRUE(CurrentLayer()->WaitUntilIdle(10000));
+    ASSERT_TRUE(CurrentLayer()->WaitUntilIdle(testenv::DeadlineMs()));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_TRUE(trace.Contains("cannot name a request file"));
 }
@@ -145,9 +145,8 @@ TEST_F(FolderOutlet, ANoticeStillQueuedAtCloseNeverReachesTheHost) {
     clock.StartAuto();
     writeFile(QDir(in.path()).filePath("late.RCM"), "RCM:1//late");
     // The file is handled (its notice queued for the host's thread), the host has not run yet.
-    for (int i = 0; i < 10000 && !QFile::exists(QDir(in.path()).filePath("late.READ")); ++i)
-        QThread::msleep(1);
-    ASSERT_TRUE(QFile::exists(QDir(in.path()).filePath("late.READ")));
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return QFile::exists(QDir(in.path()).filePath("late.READ")); }));
     relay.Close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(host.received.isEmpty());

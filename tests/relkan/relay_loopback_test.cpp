@@ -154,7 +154,7 @@ TEST_F(RelayLoopback, ARefusedRequestClosesItsConnectionWithATraceLine) {
         const int fd = relkantest::ConnectRaw(server->Port());
         ASSERT_TRUE(relkantest::SendRaw(fd, c.bytes));
         ::shutdown(fd, SHUT_WR);
-        EXPECT_TRUE(relkantest::ClosedByPeer(fd, 10000)) << c.trace;
+        EXPECT_TRUE(relkantest::ClosedByPeer(fd)) << c.trace;
         EXPECT_TRUE(PumpUntil([&] { return trace.Contains(c.trace); })) << c.trace;
         close(fd);
     }
@@ -172,7 +172,7 @@ TEST_F(RelayLoopback, TheRequestsOfAMinuteAreCountedPerAddress) {
     // A new connection from the same address does not start the count again.
     const int second = relkantest::ConnectRaw(server->Port());
     ASSERT_TRUE(relkantest::SendRaw(second, request));
-    EXPECT_TRUE(relkantest::ClosedByPeer(second, 10000));
+    EXPECT_TRUE(relkantest::ClosedByPeer(second));
     EXPECT_TRUE(PumpUntil([&] { return trace.Contains("more than 2 a minute"); }));
     EXPECT_EQ(Taken(), 2u);
     // A minute later it is taken again.
@@ -204,7 +204,7 @@ TEST_F(RelayLoopback, ConnectionsWithoutAWholeRequestForAMinuteAreClosed) {
         holders.push_back(relkantest::ConnectRaw(server->Port()));
     ASSERT_TRUE(PumpUntil([&] { return server->Connections() == 16; }));
     const int refused = relkantest::ConnectRaw(server->Port());
-    EXPECT_TRUE(relkantest::ClosedByPeer(refused, 10000));
+    EXPECT_TRUE(relkantest::ClosedByPeer(refused));
     close(refused);
     // Half a minute on, one holder sends a whole request: it stays a minute more.
     clock.Advance(30000);
@@ -213,14 +213,14 @@ TEST_F(RelayLoopback, ConnectionsWithoutAWholeRequestForAMinuteAreClosed) {
     clock.Advance(30000);
     ASSERT_TRUE(PumpUntil([&] { return server->Connections() == 1; }));
     for (int i = 1; i < 16; ++i)
-        EXPECT_TRUE(relkantest::ClosedByPeer(holders[i], 10000)) << i;
+        EXPECT_TRUE(relkantest::ClosedByPeer(holders[i])) << i;
     EXPECT_TRUE(trace.Contains("relay client 127.0.0.1 closed: no whole request for 60 s"));
     auto client = Client(server->Port());
     ASSERT_EQ(client->Start(), 1);
     ASSERT_EQ(client->Send({"6"}, "real", ""), 1);
     ASSERT_TRUE(WaitTaken(2));
     clock.Advance(30000);
-    EXPECT_TRUE(relkantest::ClosedByPeer(holders[0], 10000));
+    EXPECT_TRUE(relkantest::ClosedByPeer(holders[0]));
     for (const int fd : holders)
         close(fd);
 }
@@ -230,7 +230,7 @@ TEST_F(RelayLoopback, ClientsNotAllowedAreRefusedWithATraceLine) {
     auto server = Server("10.0.0.0/8");
     const int fd = relkantest::ConnectRaw(server->Port());
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(relkantest::ClosedByPeer(fd, 10000));
+    EXPECT_TRUE(relkantest::ClosedByPeer(fd));
     EXPECT_TRUE(trace.Contains("relay client 127.0.0.1 refused: not an allowed client"));
     EXPECT_EQ(server->Connections(), 0);
     close(fd);
@@ -240,7 +240,7 @@ TEST_F(RelayLoopback, ClientsNotAllowedAreRefusedWithATraceLine) {
                                        .maxRequestsPerMinute = 30});
     const int first = relkantest::ConnectRaw(open->Port());
     const int second = relkantest::ConnectRaw(open->Port());
-    EXPECT_TRUE(relkantest::ClosedByPeer(second, 10000));
+    EXPECT_TRUE(relkantest::ClosedByPeer(second));
     EXPECT_TRUE(PumpUntil([&] { return open->Connections() == 1; }));
     close(first);
     close(second);

@@ -1,4 +1,5 @@
 #include "relaytesthost.h"
+#include "testdeadline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,9 +61,9 @@ bool SendRaw(int fd, const QByteArray& bytes) {
     return send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
 }
 
-bool ClosedByPeer(int fd, int timeoutMs) {
+bool ClosedByPeer(int fd) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) != 1)
+    if (poll(&p, 1, testenv::DeadlineMs()) != 1)
         return false;
     char c;
     return recv(fd, &c, 1, MSG_DONTWAIT) == 0;

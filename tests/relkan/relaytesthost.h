@@ -2,6 +2,8 @@
 // What the relay's tests share: a host that records the relay's notices, a wait that runs the
 // host's event loop (the notices arrive through it), a raw TCP client and a trace recorder.
 
+#include "testdeadline.h"
+
 #include "relkan/protocol.h"
 
 #include <QByteArray>
@@ -25,14 +27,15 @@ public:
     int disconnected = 0;
 };
 
-// Runs the event loop until done() holds; false after timeoutMs of real time.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Runs the event loop until done() holds; false after timeoutMs of real time (the shared
+// deadline).
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = testenv::DeadlineMs());
 
 // A plain TCP connection to 127.0.0.1:port (-1 when refused).
 int ConnectRaw(uint16_t port);
 bool SendRaw(int fd, const QByteArray& bytes);
-// True once the peer has closed the connection (within timeoutMs).
-bool ClosedByPeer(int fd, int timeoutMs);
+// True once the peer has closed the connection (within the shared deadline).
+bool ClosedByPeer(int fd);
 
 // Records the library's trace lines while it exists.
 class TraceRecorder {

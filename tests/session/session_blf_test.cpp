@@ -158,7 +158,7 @@ TEST_F(SessionBLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     EXPECT_EQ(session->BLFServerText().toStdString(), server.Address());
     EXPECT_EQ(session->BLFPort(), server.Port());
 
-    ASSERT_TRUE(PumpUntil([&] { return server.Poll() >= 118; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return server.Poll() >= 118; }));
     const auto packets = server.Packets();
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_EQ(packets[0][1], 9);
@@ -174,12 +174,12 @@ TEST_F(SessionBLFLogOn, TheAcknowledgedServerIsGreetedFedAndLeft) {
     ASSERT_TRUE(server.SendDatagram(pbx.sim->config().consoleAddress,
                                     session->BLFThread()->UdpPort(),
                                     pbxsim::BlfServer::LampStates({{greeted, 6}})));
-    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(port) == 0x12; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return doc.GetStationStatus(port) == 0x12; }));
 
     // The log-off's session reset leaves the server without a farewell.
     msg::sendMessage(session.get(), msg::WM_LOGOFF);
     ASSERT_TRUE(LoggedOff());
-    ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return server.Poll(), server.PeerClosed(); }));
     EXPECT_EQ(session->BLFThread(), nullptr);
     EXPECT_EQ(server.Received().size(), 118u);
     EXPECT_TRUE(windows.boxes.isEmpty()) << windows.boxes.join("|").toStdString();

@@ -129,7 +129,7 @@ TEST_F(SessionLogOn, RefusedLogOnShowsItsReasonAndResets) {
     c.refuseReason = 3;
     ASSERT_NO_FATAL_FAILURE(StartUdp(c));
     LogOn();
-    ASSERT_TRUE(PumpUntil([&] { return !windows.boxes.isEmpty(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !windows.boxes.isEmpty(); }));
     EXPECT_EQ(windows.boxes, QStringList{TranslateKey("#:log_on_nak_same_qvn")});
     EXPECT_FALSE(session->IsLoggedOn());
     EXPECT_FALSE(LinkOpen());

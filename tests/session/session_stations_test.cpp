@@ -140,7 +140,7 @@ TEST_P(StationLogOn, TwoHundredStationsArriveWithTheirNamesAndStates) {
     ring.status = 18;
     const pbxsim::Bytes status = pbx.pbx.Stations().StnStatus({ring});
     pbx.sim->SendPayload(status);
-    ASSERT_TRUE(PumpUntil([&] { return !view.notices.empty(); }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return !view.notices.empty(); }));
     EXPECT_EQ(view.notices, (std::vector<std::pair<uint16_t, int>>{{42, 0}}));
     EXPECT_EQ(doc.GetStationStatus(42), 18);
     EXPECT_EQ(doc.GetStationStatus(41), StateOf(41));

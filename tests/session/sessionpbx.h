@@ -194,10 +194,10 @@ protected:
         Advance(sessiontimer::kLogOnPauseMs);
     }
     bool LoggedOn() {
-        return PumpUntil([&] { return session->IsLoggedOn(); }, 20s);
+        return PumpUntil([&] { return session->IsLoggedOn(); });
     }
     bool LoggedOff() {
-        return PumpUntil([&] { return !session->IsLoggedOn(); }, 20s);
+        return PumpUntil([&] { return !session->IsLoggedOn(); });
     }
     // The timers due meanwhile fire, then what they posted (the session's boxes) is delivered.
     void Advance(int ms) {

@@ -2,6 +2,8 @@
 // Helpers for tests of the PBX link: a session that records what the link posts, a loop that
 // delivers posted messages until a condition holds, and free loopback addresses.
 
+#include "testdeadline.h"
+
 #include "msg/messages.h"
 #include "msg/msg.h"
 #include "pbxlink/linkhost.h"
@@ -44,9 +46,11 @@ public:
     }
 };
 
-// Delivers posted messages until `done` holds or the time is up; true when it holds.
+// Delivers posted messages until `done` holds or the time is up (the shared deadline); true when
+// it holds. A shorter time only serves to let what is on its way arrive before a test checks
+// that nothing more came.
 inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds timeout = testenv::Deadline()) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // A message the link posts wakes the wait at once; the tick bounds it for conditions that
     // change without one (what the test PBX received).

@@ -104,7 +104,7 @@ struct TestPbxSession {
     }
     // Delivers the console's messages until the PBX has received `count` packets of `code`.
     bool WaitForReceived(uint16_t code, size_t count = 1) {
-        return PumpUntil([&] { return CountReceived(code) >= count; }, std::chrono::seconds(20));
+        return PumpUntil([&] { return CountReceived(code) >= count; });
     }
 
     pbxsim::LogonPbx pbx;

@@ -1,6 +1,7 @@
 // The CDMA modem agent (mode 0) through the exports, against a scripted modem on a
 // pseudo-terminal, on a manual clock that moves whenever the agent and the modem stand still.
 #include "fakecdma.h"
+#include "testdeadline.h"
 
 #include "tovrin/agentstate.h"
 #include "tovrin/tovrin.h"
@@ -39,14 +40,12 @@ protected:
     bool FetchResult(char* destination, char* text, int* failed) {
         char tag[21];
         char callback[21];
-        for (int i = 0; i < 4000; ++i) {
-            const int r = GetResultSendSms(0, 0, tag, destination, callback, text, failed);
-            if (r == 0)
-                return true;
-            EXPECT_EQ(r, 99);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        int r = 99;
+        testenv::WaitUntil([&] {
+            return (r = GetResultSendSms(0, 0, tag, destination, callback, text, failed)) != 99;
+        });
+        EXPECT_TRUE(r == 0 || r == 99) << r;
+        return r == 0;
     }
 
     // The commands the modem got, from the first "AT$SMSMO" on.
@@ -114,21 +113,16 @@ TEST_F(CdmaAgent, ReceivedMessagesComeOutUnescaped) {
     EXPECT_EQ(GetReceiveSms(0, 0, sender, text), 99);
     modem.Schedule(0, "\r\n$NEWMT: 1,0,0105550123,2026,\"Hi, see \\\"you\\\"\"\r\n");
     int r = 99;
-    for (int i = 0; i < 4000 && r == 99; ++i) {
-        r = GetReceiveSms(0, 0, sender, text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testenv::WaitUntil([&] { return (r = GetReceiveSms(0, 0, sender, text)) != 99; });
     ASSERT_EQ(r, 0);
     EXPECT_STREQ(sender, "0105550123");
     EXPECT_STREQ(text, "Hi, see \"you\"");
     // A buffer too small gets what fits.
     modem.Schedule(0, "\r\n$NEWMT: 1,0,0105550123,2026,\"abcdef\"\r\n");
     char small[4];
-    r = 99;
-    for (int i = 0; i < 4000 && r == 99; ++i) {
-        r = GetReceiveSmsEx(0, 0, sender, sizeof sender, small, sizeof small);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testenv::WaitUntil([&] {
+        return (r = GetReceiveSmsEx(0, 0, sender, sizeof sender, small, sizeof small)) != 99;
+    });
     ASSERT_EQ(r, 0);
     EXPECT_STREQ(small, "abc");
 }

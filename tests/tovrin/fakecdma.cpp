@@ -1,4 +1,5 @@
 #include "fakecdma.h"
+#include "testdeadline.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -61,10 +62,9 @@ QStringList FakeCdmaModem::Log() const {
     return log_;
 }
 
-bool FakeCdmaModem::WaitForCommand(const QString& command, int timeoutMs) const {
+bool FakeCdmaModem::WaitForCommand(const QString& command) const {
     std::unique_lock lock(mutex_);
-    return logged_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [&] { return log_.contains(command); });
+    return logged_.wait_for(lock, testenv::Deadline(), [&] { return log_.contains(command); });
 }
 
 bool FakeCdmaModem::Quiet() const {

@@ -35,7 +35,7 @@ public:
     // Writes bytes once the clock has moved on by delayMs (callable from the script).
     void Schedule(int64_t delayMs, QByteArray bytes);
     QStringList Log() const;
-    bool WaitForCommand(const QString& command, int timeoutMs) const;
+    bool WaitForCommand(const QString& command) const;
     // Nothing in flight: every command read and answered, no scheduled bytes due.
     bool Quiet() const;
 

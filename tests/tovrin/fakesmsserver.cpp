@@ -1,4 +1,5 @@
 #include "fakesmsserver.h"
+#include "testdeadline.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -50,10 +51,9 @@ QList<QByteArray> FakeSmsServer::Requests() const {
     return requests_;
 }
 
-bool FakeSmsServer::WaitForRequests(qsizetype count, int timeoutMs) const {
+bool FakeSmsServer::WaitForRequests(qsizetype count) const {
     std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return requests_.size() >= count; });
+    return arrived_.wait_for(lock, testenv::Deadline(), [&] { return requests_.size() >= count; });
 }
 
 int FakeSmsServer::Accepted() const {

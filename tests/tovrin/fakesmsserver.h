@@ -26,7 +26,7 @@ public:
     uint16_t Port() const { return port_; }
     void SetScript(Script script);
     QList<QByteArray> Requests() const;
-    bool WaitForRequests(qsizetype count, int timeoutMs) const;
+    bool WaitForRequests(qsizetype count) const;
     int Accepted() const;
     // Closes every open connection.
     void DropConnections();

@@ -1,5 +1,6 @@
 // The SMS server agent (mode 1) against a scripted server on loopback TCP, on a manual clock.
 #include "fakesmsserver.h"
+#include "testdeadline.h"
 
 #include "tovrin/agentstate.h"
 #include "tovrin/tovrin.h"
@@ -7,8 +8,6 @@
 #include "smsclock/manualclock.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace serveragenttest {
 
@@ -88,9 +87,8 @@ TEST_F(ServerAgent, ALostConnectionFailsOnceAndTheSessionComesBack) {
     server.DropConnections();
     EXPECT_EQ(SendSms(1, 1, "", "1", "", "x"), -2);
     // The session's thread connects and logs in again on its own.
-    for (int i = 0; i < 2000 && server.Accepted() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(server.WaitForRequests(2, 10000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return server.Accepted() >= 2; }));
+    ASSERT_TRUE(server.WaitForRequests(2));
     const QList<QByteArray> requests = server.Requests();
     EXPECT_EQ(requests.last(), QByteArray("\x02"
                                           "0008S0100AGENT_0100\x03"));
