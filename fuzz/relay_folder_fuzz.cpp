@@ -11,6 +11,7 @@
 #include "smsclock/waitclock.h"
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <algorithm>
@@ -37,7 +38,11 @@ struct ScratchFolder {
 };
 
 const QByteArray& folder() {
-    static const ScratchFolder scratch;
+    static const ScratchFolder scratch = [] {
+        // The reader traces every file it drops: millions of lines in a run.
+        QLoggingCategory::setFilterRules("tarvo.relkan.*=false");
+        return ScratchFolder();
+    }();
     return scratch.path;
 }
 
