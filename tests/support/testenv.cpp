@@ -1,5 +1,4 @@
 #include "testenv.h"
-#include "testdeadline.h"
 
 #include "db/database.h"
 #include "settings/profile.h"
@@ -7,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <thread>
 
 namespace testenv {
 
@@ -19,29 +16,6 @@ QTemporaryDir& tempDir() {
 }
 int g_profileSerial = 0;
 } // namespace
-
-std::chrono::milliseconds Deadline() {
-    static const std::chrono::milliseconds deadline = [] {
-        bool ok = false;
-        const int seconds = qEnvironmentVariableIntValue("TARVO_TEST_DEADLINE_S", &ok);
-        return std::chrono::seconds(ok && seconds > 60 ? seconds : 60);
-    }();
-    return deadline;
-}
-
-int DeadlineMs() {
-    return int(Deadline().count());
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + Deadline();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 QString root() {
     return tempDir().path();
