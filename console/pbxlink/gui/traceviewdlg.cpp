@@ -39,6 +39,10 @@ CTraceViewDlg::CTraceViewDlg(const CFrameSettings& settings, msg::MessageTarget*
     connect(clearButton_, &QPushButton::clicked, this, [this] { OnClear(); });
     connect(receiveButton_, &QPushButton::clicked, this, [this] { OnReceiveToggle(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { RequestClose(); });
+    // Tab in reading order: Close stands between Clear and the receive button.
+    setTabOrder(list_, clearButton_);
+    setTabOrder(clearButton_, closeButton_);
+    setTabOrder(closeButton_, receiveButton_);
     for (QPushButton* b : {clearButton_, receiveButton_, closeButton_})
         b->resize(b->sizeHint().expandedTo(QSize(90, 23)));
     resize(640, 420);
