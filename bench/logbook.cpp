@@ -1,8 +1,9 @@
 // The log book's list on a call log of 1,000,000 rows: opening it and reading the first page
-// (`BM_OpenFirstPage`), and then going to its end and reading the last page (`BM_ScrollToEnd`),
-// in the log's own order (date and time) and sorted by the caller; each as the list model the
-// window shows does it (the row count, then every cell of a screenful of rows). The log is made
-// once per run (it takes a while) in a folder of its own.
+// (`BM_OpenFirstPage`) in the log's own order (date and time) and sorted by each of the other
+// columns, and then going to its end and reading the last page (`BM_ScrollToEnd`) in date order
+// and sorted by the caller; each as the list model the window shows does it (the row count, then
+// every cell of a screenful of rows). The log is made once per run (it takes a while) in a
+// folder of its own (TMPDIR decides where).
 
 #include "calllog/logbooklist.h"
 #include "calllog/logviewpager.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -90,6 +92,11 @@ void readScreen(CLogBookListModel& model, int first) {
             benchmark::DoNotOptimize(model.data(model.index(r, c)));
 }
 
+std::string label(int sortColumn) {
+    return sortColumn < 0 ? std::string("date order")
+                          : "by " + LogViewColumnField(sortColumn).toLower().toStdString();
+}
+
 LogViewQuery queryOf(int sortColumn) {
     LogViewQuery q = HeaderFilterQuery({});
     q.sortColumn = sortColumn;
@@ -106,7 +113,7 @@ void BM_OpenFirstPage(benchmark::State& state) {
         if (model.RowCount() != kRows)
             state.SkipWithError("the log did not open");
     }
-    state.SetLabel(sortColumn < 0 ? "date order" : "by caller");
+    state.SetLabel(label(sortColumn));
 }
 
 void BM_ScrollToEnd(benchmark::State& state) {
@@ -120,14 +127,21 @@ void BM_ScrollToEnd(benchmark::State& state) {
         state.ResumeTiming();
         readScreen(model, model.RowCount() - kScreenRows);
     }
-    state.SetLabel(sortColumn < 0 ? "date order" : "by caller");
+    state.SetLabel(label(sortColumn));
 }
 
-// A sort by another column orders a million ids first: a couple of runs are enough.
+// Every column but the date (whose order is the log's own) sorts; without an index a sort
+// orders a million ids first, so a few runs are enough.
+void sortColumns(benchmark::internal::Benchmark* b) {
+    for (int c = 0; c < 16; ++c)
+        if (c != 7)
+            b->Arg(c);
+}
+
 BENCHMARK(BM_OpenFirstPage)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ScrollToEnd)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenFirstPage)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ScrollToEnd)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenFirstPage)->Apply(sortColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollToEnd)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,13 +1,17 @@
-// The phone book window on a phone book of 100,000 entries: the time from opening the window
-// until its list's first page is painted, and the time a header filter takes from the keystroke
-// until the filtered list is painted (less the pause the filter bar waits after a keystroke).
+// The phone book window on phone books of 10,000, 100,000 and 1,000,000 entries: the time from
+// opening the window until its list's first page is painted, and the time a header filter takes
+// from the keystroke until the filtered list is painted (less the pause the filter bar waits
+// after a keystroke).
 //
-//   bench_phonebook [--entries N] [--runs N]
+//   bench_phonebook [--entries N[,N...]] [--runs N]
 //
-// Each run opens the window anew in the main frame, as the program does, lays it out in a main
-// pane of 1000 x 700 and shows it (offscreen unless a display is set); then types a filter one
-// key at a time into the first-name filter ("J", "Ja", "Jan") and clears it again. The medians
-// over the runs are printed.
+// For each size a phone book is made in a data folder of its own (TMPDIR decides where; a
+// million entries take about a gigabyte with the number index). Each run opens the window anew
+// in the main frame, as the program does, lays it out in a main pane of 1000 x 700 and shows it
+// (offscreen unless a display is set); then types a filter one key at a time into the
+// first-name filter ("J", "Ja", "Jan", "Jan1", "Jan12") and clears it again. The medians over the
+// runs are printed: wall time, and the GUI thread's processor time (the event loop sleeps while
+// it waits, so no waiting is counted).
 
 #include "common/wndregistry.h"
 #include "consolehome.h"
@@ -24,10 +28,15 @@
 #include "settings/profile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,16 +47,20 @@
 
 namespace {
 
-// Notes when a widget has been painted.
+// Notes when a widget has been painted, and ends the event loop that waits for it.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             painted = true;
+            if (loop)
+                loop->quit(); // after this paint event has been handled
+        }
         return false;
     }
     bool painted = false;
+    QEventLoop* loop = nullptr;
 };
 
 // The processor time of this thread, in milliseconds.
@@ -62,11 +75,20 @@ struct Times {
     double cpuMs;
 };
 
-// Runs the event loop until the watched widget was painted; the milliseconds since `clock`
-// started, and the processor time this thread spent since `cpuStart`.
+// Runs the event loop until the watched widget was painted (at most 60 s), sleeping while no
+// event is due; the milliseconds since `clock` started, and the processor time this thread
+// spent since `cpuStart`.
 Times untilPainted(PaintWatch& watch, const QElapsedTimer& clock, double cpuStart) {
-    while (!watch.painted && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!watch.painted) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(60000);
+        watch.loop = &loop;
+        loop.exec();
+        watch.loop = nullptr;
+    }
     return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
 }
 
@@ -114,86 +136,101 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", home.config().toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.runtime().toUtf8());
     QApplication qtApp(argc, argv);
-    int entries = 100000, runs = 11;
+    std::vector<int> sizes{100000};
+    int runs = 11;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--entries")
-            entries = args[i + 1].toInt();
-        else if (args[i] == "--runs")
+        if (args[i] == "--entries") {
+            sizes.clear();
+            for (const QString& n : args[i + 1].split(','))
+                sizes.push_back(n.toInt());
+        } else if (args[i] == "--runs") {
             runs = args[i + 1].toInt();
+        }
     }
     settings::Profile::instance().setFile(home.config() + "/profile.ini");
 
     CQVNApp app;
     CMainFrame frame(app);
     frame.Settings().systemType = 80;
-    const QString book = home.data() + "/QVN.mdb";
-    if (!frame.Directory().Open(book)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(book));
-        return 1;
-    }
-    fill(*frame.Directory().QvnDatabase(), entries);
-    std::printf("phone book of %d entries\n", entries);
-
     frame.resize(1280, 960);
     frame.show();
     QCoreApplication::processEvents();
 
     CDocTemplate tmpl{145, "\nPhonebook Window\nPhone\n\n\nPHONE.Document\nPHONE Document",
                       wnd::kFramePhoneBook, createPhoneBookPane};
-    std::vector<Times> opens;
-    std::vector<std::vector<Times>> keys(4);
-    const QStringList typed{"J", "Ja", "Jan"};
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        const double cpuStart = threadCpuMs();
-        QWidget* pane = tmpl.OpenDocumentFile(frame, true);
-        auto* view = dynamic_cast<CPhoneBookView*>(frame.GetView(wnd::kViewPhoneBook));
-        if (!pane || !view) {
-            std::fprintf(stderr, "the phone book window did not open\n");
+    const QStringList typed{"J", "Ja", "Jan", "Jan1", "Jan12"};
+    for (const int entries : sizes) {
+        const QString book = home.data() + QString("/book-%1/QVN.mdb").arg(entries);
+        QDir().mkpath(QFileInfo(book).absolutePath());
+        frame.Directory().Close();
+        if (!frame.Directory().Open(book)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(book));
             return 1;
         }
-        CRecordListView* list = view->PhoneBook().List();
-        PaintWatch watch(list->viewport());
-        pane->resize(1000, 700);
-        view->resize(1000, 700);
-        view->LayoutPane(1000, 700, 1);
-        pane->show();
-        opens.push_back(untilPainted(watch, clock, cpuStart));
-        if (!watch.painted) {
-            std::fprintf(stderr, "the list was not painted\n");
-            return 1;
-        }
+        QElapsedTimer made;
+        made.start();
+        fill(*frame.Directory().QvnDatabase(), entries);
+        std::printf("phone book of %d entries (made in %.1f s, %.0f MB)\n", entries,
+                    double(made.elapsed()) / 1e3, double(QFileInfo(book).size()) / 1e6);
+        std::fflush(stdout);
 
-        // Typed into the first-name filter one key at a time.
-        // The pause the filter bar waits is left out of the wall time; the event loop does not
-        // run this thread during it.
-        const auto typeInto = [&](int column, const QString& text, std::vector<Times>& out) {
-            QLineEdit* edit = list->FilterHeader()->FilterEdit(column);
-            watch.painted = false;
-            QElapsedTimer keyClock;
-            keyClock.start();
-            const double cpu = threadCpuMs();
-            edit->setText(text); // what the edit does with the keystroke
-            Times t = untilPainted(watch, keyClock, cpu);
-            t.wallMs -= CFilterHeader::kFilterDelayMs;
-            out.push_back(t);
-        };
+        std::vector<Times> opens;
+        std::vector<std::vector<Times>> keys(size_t(typed.size()) + 1);
+        std::vector<int> listed(size_t(typed.size()) + 1);
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer clock;
+            clock.start();
+            const double cpuStart = threadCpuMs();
+            QWidget* pane = tmpl.OpenDocumentFile(frame, true);
+            auto* view = dynamic_cast<CPhoneBookView*>(frame.GetView(wnd::kViewPhoneBook));
+            if (!pane || !view) {
+                std::fprintf(stderr, "the phone book window did not open\n");
+                return 1;
+            }
+            CRecordListView* list = view->PhoneBook().List();
+            PaintWatch watch(list->viewport());
+            pane->resize(1000, 700);
+            view->resize(1000, 700);
+            view->LayoutPane(1000, 700, 1);
+            pane->show();
+            opens.push_back(untilPainted(watch, clock, cpuStart));
+            if (!watch.painted) {
+                std::fprintf(stderr, "the list was not painted\n");
+                return 1;
+            }
+
+            // Typed into the first-name filter one key at a time. The pause the filter bar
+            // waits is left out of the wall time; the event loop sleeps during it.
+            const auto typeInto = [&](int column, const QString& text, size_t slot) {
+                QLineEdit* edit = list->FilterHeader()->FilterEdit(column);
+                watch.painted = false;
+                QElapsedTimer keyClock;
+                keyClock.start();
+                const double cpu = threadCpuMs();
+                edit->setText(text); // what the edit does with the keystroke
+                Times t = untilPainted(watch, keyClock, cpu);
+                t.wallMs -= CFilterHeader::kFilterDelayMs;
+                keys[slot].push_back(t);
+                listed[slot] = view->PhoneBook().Model().RowCount();
+            };
+            for (int i = 0; i < typed.size(); ++i)
+                typeInto(phonebook::kColFirstName, typed[i], size_t(i));
+            typeInto(phonebook::kColFirstName, "", size_t(typed.size()));
+            tmpl.CloseAllDocuments();
+            QCoreApplication::processEvents();
+        }
+        std::printf("%d runs\n", runs);
+        print("open until the first page is painted", opens);
         for (int i = 0; i < typed.size(); ++i)
-            typeInto(phonebook::kColFirstName, typed[i], keys[size_t(i)]);
-        typeInto(phonebook::kColFirstName, "", keys[3]);
-        if (r == 0)
-            std::printf("rows listed: %d\n", view->PhoneBook().Model().RowCount());
-        tmpl.CloseAllDocuments();
-        QCoreApplication::processEvents();
+            print(qPrintable(QString("filter \"%1\" (%2 rows) after the filter bar's pause")
+                                 .arg(typed[i])
+                                 .arg(listed[size_t(i)])),
+                  keys[size_t(i)]);
+        print("filter cleared, after the pause", keys[size_t(typed.size())]);
+        std::fflush(stdout);
+        frame.Directory().Close();
+        QFile::remove(book);
     }
-    std::printf("%d runs\n", runs);
-    print("open until the first page is painted", opens);
-    for (int i = 0; i < typed.size(); ++i)
-        print(qPrintable(QString("filter \"%1\" after the filter bar's pause").arg(typed[i])),
-              keys[size_t(i)]);
-    print("filter cleared, after the pause", keys[3]);
-    frame.Directory().Close();
     return 0;
 }

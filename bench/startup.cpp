@@ -2,8 +2,9 @@
 //
 //   bench_startup [--runs N] [--shot PATH] [--dir DIR]
 //
-// Makes (once, in DIR) a database of 100,000 phone-book entries (names, company, a phone
-// number, mail, city, department, station: about 56 MB) and 2,000 call-log rows, then starts the
+// Makes (once, in DIR) a database of 100,000 phone-book entries (names, company, three phone
+// numbers, job, address, mail, nickname, a memo, city, department, station: about 130 MB with
+// the indexes) and 2,000 call-log rows, then starts the
 // console N times with a fresh copy of it and N times with an empty data folder, in turn
 // (populated, empty, populated, ...), each through tarvo-shot, and prints the time from main() to
 // the visible main frame: median, min and max of each, and the median of the pairwise ratios
@@ -48,27 +49,28 @@ void makeDatabase(const QString& path) {
     db::Statement insert(db, QString("INSERT INTO PhoneBook VALUES (%1)").arg(marks.join(", ")));
     for (int i = 0; i < kPhoneBookRows; ++i) {
         const QString n = QString::number(i);
-        // Names, company, a phone number, mail and city: about 56 MB with the number index.
         insert.bind({QString::number(1000 + i % 9000),
                      text("First", i),
                      text("Last", i),
                      text("Company", i % 5000),
-                     QString(),
+                     "0207" + n.rightJustified(7, '0'),
                      "07700" + n.rightJustified(6, '0'),
+                     text("Job", i % 300),
                      QString(),
-                     QString(),
-                     QString(),
-                     QString(),
+                     "0208" + n.rightJustified(7, '0'),
+                     QString("%1 High Street").arg(i % 400 + 1),
                      QString(),
                      QString(),
                      "London",
                      QString(),
-                     QString(),
+                     QString("SW%1 %2AB").arg(i % 20 + 1).arg(i % 10),
                      "person" + n + "@example.com",
+                     text("Nick", i),
                      QString(),
                      QString(),
-                     QString(),
-                     QString(),
+                     QString("Customer since %1, account manager %2; calls in the morning")
+                         .arg(2000 + i % 25)
+                         .arg(text("Manager", i % 50)),
                      "Sales",
                      QString(),
                      QString(),

@@ -110,6 +110,21 @@ bool CLogViewPager::IsDateOrder() const {
     return query_.sortColumn < 0 || query_.sortColumn == lvp::kDateColumn;
 }
 
+QString CLogViewPager::Order(bool ascending) const {
+    if (IsDateOrder())
+        return lvp::DateOrder(ascending);
+    return QStringLiteral("%1 %2, %3")
+        .arg(qvn::LogViewSortKey(LogViewColumnField(query_.sortColumn)), lvp::Direction(ascending),
+             lvp::DateOrder(ascending));
+}
+
+QString CLogViewPager::KeyTerms() const {
+    if (IsDateOrder())
+        return QStringLiteral("DATE, TIME, rowid");
+    return qvn::LogViewSortKey(LogViewColumnField(query_.sortColumn)) +
+           QStringLiteral(", DATE, TIME, rowid");
+}
+
 bool CLogViewPager::Open(const LogViewQuery& query) {
     query_ = query;
     count_ = 0;
@@ -118,15 +133,26 @@ bool CLogViewPager::Open(const LogViewQuery& query) {
     orderedIds_.clear();
     pages_.clear();
     rowsRead_ = pagesRead_ = 0;
+    sortIndexed_ = false;
     error_.clear();
     if (query_.sortColumn >= int(qvn::kLogViewColumns.size()))
         query_.sortColumn = -1;
     try {
         db::Database& db = LogViewDatabase(host_);
+        if (!IsDateOrder()) {
+            // A log of an earlier version gets the column's index the first time it is sorted
+            // by it; without one it is sorted all the same.
+            try {
+                sortIndexed_ =
+                    qvn::EnsureLogViewSortIndex(db, LogViewColumnField(query_.sortColumn));
+            } catch (const db::Error& e) {
+                qCWarning(lvp::lcPager) << "sort index not made:" << e.text();
+            }
+        }
         maxRowId_ =
             db.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM LogView")).toLongLong();
         db::Params params = query_.params;
-        if (!IsDateOrder()) {
+        if (!IsKeyed()) {
             // The ids in the column's order, once: whole numbers by value before other texts,
             // texts without regard to letter case; equal texts in date order.
             const QString field = LogViewColumnField(query_.sortColumn);
@@ -181,7 +207,7 @@ const LogViewRow& CLogViewPager::Row(int position) {
 int64_t CLogViewPager::RowId(int position) {
     if (position < 0 || position >= count_)
         return -1;
-    if (!IsDateOrder())
+    if (!IsKeyed())
         return orderedIds_[size_t(position)];
     const Page* page = LoadPage(position / kPageRows);
     const size_t i = size_t(position % kPageRows);
@@ -197,7 +223,7 @@ const CLogViewPager::Page* CLogViewPager::LoadPage(int page) {
         return nullptr;
     Page p;
     try {
-        if (!(IsDateOrder() ? ReadDatePage(first, n, p) : ReadIdPage(first, n, p)))
+        if (!(IsKeyed() ? ReadKeyedPage(first, n, p) : ReadIdPage(first, n, p)))
             return nullptr;
     } catch (const db::Error& e) {
         error_ = e.text();
@@ -206,7 +232,7 @@ const CLogViewPager::Page* CLogViewPager::LoadPage(int page) {
     }
     ++pagesRead_;
     rowsRead_ += int64_t(p.rows.size());
-    if (IsDateOrder() && !p.keys.empty()) {
+    if (IsKeyed() && !p.keys.empty()) {
         anchors_[first] = p.keys.front();
         anchors_[first + int(p.keys.size()) - 1] = p.keys.back();
     }
@@ -214,7 +240,7 @@ const CLogViewPager::Page* CLogViewPager::LoadPage(int page) {
     return &pages_.emplace(page, std::move(p)).first->second;
 }
 
-bool CLogViewPager::ReadDatePage(int first, int count, Page& out) {
+bool CLogViewPager::ReadKeyedPage(int first, int count, Page& out) {
     const bool ascending = query_.sortColumn < 0 || query_.ascending;
     // Where to start: the nearer end of the list, or the nearest row whose key is known; the
     // database steps over as few index entries as that leaves.
@@ -243,8 +269,11 @@ bool CLogViewPager::ReadDatePage(int first, int count, Page& out) {
 
     // Reading backward, the list's order is turned round and the rows come last first.
     const bool sqlAscending = forward ? ascending : !ascending;
-    QString sql =
-        QStringLiteral("SELECT rowid, %1 FROM LogView WHERE rowid <= ?").arg(lvp::Columns());
+    const bool byColumn = !IsDateOrder();
+    const QString sortKey =
+        byColumn ? qvn::LogViewSortKey(LogViewColumnField(query_.sortColumn)) : QString();
+    QString sql = QStringLiteral("SELECT rowid, %1%2 FROM LogView WHERE rowid <= ?")
+                      .arg(lvp::Columns(), byColumn ? ", " + sortKey : QString());
     db::Params params{qint64(maxRowId_)};
     if (!query_.where.isEmpty()) {
         sql += " AND (" + query_.where + ')';
@@ -253,10 +282,19 @@ bool CLogViewPager::ReadDatePage(int first, int count, Page& out) {
     if (from) {
         // From the known row on (itself included) going forward; before it going backward.
         const char* op = forward ? (sqlAscending ? ">=" : "<=") : (sqlAscending ? ">" : "<");
-        sql += QStringLiteral(" AND (DATE, TIME, rowid) %1 (?, ?, ?)").arg(QLatin1String(op));
+        if (byColumn) {
+            // The index is searched from the key's first row (a row value of expressions is
+            // tested on the rows, not searched).
+            sql += QStringLiteral(" AND %1 %2 ?").arg(sortKey, sqlAscending ? ">=" : "<=");
+            params.push_back(from->sort);
+        }
+        sql += QStringLiteral(" AND (%1) %2 (?, ?, ?%3)")
+                   .arg(KeyTerms(), QLatin1String(op), byColumn ? ", ?" : "");
+        if (byColumn)
+            params.push_back(from->sort);
         params.insert(params.end(), {from->date, from->time, qint64(from->rowid)});
     }
-    sql += " ORDER BY " + lvp::DateOrder(sqlAscending) + QStringLiteral(" LIMIT ? OFFSET ?");
+    sql += " ORDER BY " + Order(sqlAscending) + QStringLiteral(" LIMIT ? OFFSET ?");
     params.insert(params.end(), {count, qint64(offset)});
 
     db::Database& db = LogViewDatabase(host_);
@@ -265,7 +303,8 @@ bool CLogViewPager::ReadDatePage(int first, int count, Page& out) {
     while (st.step()) {
         out.ids.push_back(st.value(0).toLongLong());
         out.rows.push_back(lvp::ReadRow(st, 1));
-        out.keys.push_back({out.rows.back().date, out.rows.back().time, out.ids.back()});
+        out.keys.push_back({byColumn ? st.value(17).toString() : QString(), out.rows.back().date,
+                            out.rows.back().time, out.ids.back()});
     }
     st.reset();
     if (!forward) {

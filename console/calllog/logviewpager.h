@@ -3,10 +3,12 @@
 // the list's order, read a page at a time when the list shows them. A log of a million rows
 // opens in the time of one count and one page: nothing reads every row (or every row id) first.
 //
-// In date order (the log's own order, and the order of the date column either way) the pages
-// are found on the table's index on DATE and TIME, each from the nearest page already read
-// (keyset paging) or from the nearer end of the list. A sort by any other column orders the
-// row ids once, in the database, and reads the pages by id.
+// The pages are found on an index that keeps the list's order, each from the nearest page
+// already read (keyset paging) or from the nearer end of the list: in date order (the log's own
+// order, and the order of the date column either way) the table's index on DATE and TIME, in a
+// column's order that column's sort index (qvn::LogViewSortKey). A file whose sort index is
+// missing and cannot be made (one that can only be read) has the row ids ordered once, in the
+// database, and its pages read by id.
 //
 // The rows are those the table held when the query ran: calls stored afterwards are not in it
 // (the log book shows them at the end of its list until it is refilled). Every value reaches SQL
@@ -79,6 +81,7 @@ public:
 
 private:
     struct Key {
+        QString sort; // the sort column's key (a column's order only)
         QString date, time;
         int64_t rowid = 0;
     };
@@ -88,19 +91,26 @@ private:
         std::vector<Key> keys;
     };
     bool IsDateOrder() const;
+    // The pages are found on an index in the list's order.
+    bool IsKeyed() const { return IsDateOrder() || sortIndexed_; }
+    // The list's order in one direction (ORDER BY terms), and its key's terms.
+    QString Order(bool ascending) const;
+    QString KeyTerms() const;
     const Page* LoadPage(int page);
-    bool ReadDatePage(int first, int count, Page& out);
+    bool ReadKeyedPage(int first, int count, Page& out);
     bool ReadIdPage(int first, int count, Page& out);
     void TrimCache(int keep);
 
     IDirectoryHost& host_;
     LogViewQuery query_;
     int count_ = 0;
+    // A column's order, found on its sort index.
+    bool sortIndexed_ = false;
     // The largest row id when the query ran: later rows are not in the list.
     int64_t maxRowId_ = 0;
-    // Date order: the keys of rows whose positions are known.
+    // An order found on an index: the keys of rows whose positions are known.
     std::map<int, Key> anchors_;
-    // Other orders: every row id of the list, in order.
+    // An order without its index: every row id of the list, in order.
     std::vector<int64_t> orderedIds_;
     std::unordered_map<int, Page> pages_;
     int64_t rowsRead_ = 0;

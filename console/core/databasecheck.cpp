@@ -40,16 +40,18 @@ bool CDatabaseCheck::TakeOutcome(Outcome& outcome) {
 }
 
 void CDatabaseCheck::Run(const QString& path, const QString& scratchPath) {
-    // The check takes about a second per 50 MB: below the GUI thread, so that on a busy or a
-    // single-core machine the operator's work goes first.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     QElapsedTimer timer;
     timer.start();
     Outcome outcome;
     db::removeScratch(scratchPath);
     // The copy is checked, so the file itself is held only for the moments of the copy's steps.
-    // Without a copy (no room, or a file that is no database) the file itself is checked.
+    // The copy runs at the console's own priority: a step held up by a busier thread would hold
+    // up the console's writes with it. Without a copy (no room, or a file that is no database)
+    // the file itself is checked.
     const bool copied = db::snapshotDatabase(path, scratchPath);
+    // The check itself takes about a second per 50 MB: below the GUI thread, so that on a busy
+    // or a single-core machine the operator's work goes first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     outcome.result = check_->run(copied ? scratchPath : path);
     if (outcome.result.verdict == db::IntegrityResult::Verdict::Damaged) {
         // What is kept is the file's own bytes, as they are.

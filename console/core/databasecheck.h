@@ -39,7 +39,8 @@ public:
 
     intptr_t onMessage(const msg::Message& m) override;
 
-    // The check's thread runs at this niceness (the console's threads at 0).
+    // The integrity check (once the copy is taken) runs at this niceness (the console's threads
+    // at 0).
     static constexpr int kNiceness = 10;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/shared.h"
 #include "db/jetsql.h"
+#include "directory/phonebookcolumns.h"
 
 #include <QLoggingCategory>
 
@@ -131,6 +132,35 @@ void ensureNumberIndex(db::Database& db) {
     }
 }
 
+bool indexExists(db::Database& db, const QString& name) {
+    return db.scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?", {name})
+               .toInt() > 0;
+}
+
+void createPhoneBookIndex(db::Database& db, const QString& field) {
+    db.execute(QString("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(db::quoteIdentifier(PhoneBookIndex(field)), db::quoteIdentifier(kPhoneBook),
+                        db::quoteIdentifier(field)));
+}
+
+void createLogViewSortIndex(db::Database& db, const QString& field) {
+    db.execute(QString("CREATE INDEX %1 ON %2 (%3, DATE, TIME)")
+                   .arg(db::quoteIdentifier(LogViewSortIndex(field)), db::quoteIdentifier(kLogView),
+                        LogViewSortKey(field)));
+}
+
+// The index `name` of a column, made by `create` when missing; false when it is missing and
+// cannot be made (a file that can only be read, a table without the column).
+bool ensureIndex(db::Database& db, const QString& name, const char* table, const QString& field,
+                 void (*create)(db::Database&, const QString&)) {
+    if (indexExists(db, name))
+        return true;
+    if (db.isReadOnly() || !db.columnNames(table).contains(field, Qt::CaseInsensitive))
+        return false;
+    create(db, field);
+    return true;
+}
+
 // The indexes of a few rows each, which the log-on reads: made on a file that lacks them (one
 // pass over the table, once); a file that can only be read is searched without them.
 void ensureLogOnIndexes(db::Database& db) {
@@ -164,19 +194,49 @@ std::optional<SpeedRange> SpeedTableRange(uint16_t systemType) {
 void EnsurePhoneBook(db::Database& db) {
     if (!db.tableExists(kPhoneBook)) {
         db.execute(createTextTable(kPhoneBook, kPhoneBookColumns));
-        // The columns looked up on every call and every station.
-        for (const char* c : {"STATION", "COMPANYPHONE", "HOUSEPHONE", "MOBILEPHONE"})
-            db.execute(QString("CREATE INDEX %1 ON %2 (%3)")
-                           .arg(db::quoteIdentifier(QString("PhoneBook_%1").arg(c)),
-                                db::quoteIdentifier(kPhoneBook), c));
+        // Every column the phone book window lists has an index: the natural order (STATION),
+        // the look-ups of every call and station, and each heading's "begins with" filter read
+        // ranges of them.
+        for (const char* c : phonebook::kListFields)
+            createPhoneBookIndex(db, QString::fromLatin1(c));
     }
     ensureNumberIndex(db);
     ensureLogOnIndexes(db);
 }
 
+bool EnsurePhoneBookIndex(db::Database& db, const QString& field) {
+    return ensureIndex(db, PhoneBookIndex(field), kPhoneBook, field, createPhoneBookIndex);
+}
+
+QString PhoneBookIndex(const QString& field) {
+    return QString("PhoneBook_%1").arg(field);
+}
+
+QString LogViewSortKey(const QString& field) {
+    // One text whose order under the collation is the list's: "0", the digits' count (four
+    // digits; a column holds 255 characters at most), the digits without leading zeros, a blank
+    // and the text as written; "1" and the text; "2" for NULL.
+    QString key("(CASE WHEN <f> IS NULL THEN '2' WHEN <f> <> '' AND <f> NOT GLOB '*[^0-9]*' "
+                "THEN '0' || printf('%04d', length(ltrim(<f>, '0'))) || ltrim(<f>, '0') || ' ' || "
+                "<f> ELSE '1' || <f> END) COLLATE ");
+    return key.replace(QStringLiteral("<f>"), db::quoteIdentifier(field)) + db::kJetNoCase;
+}
+
+QString LogViewSortIndex(const QString& field) {
+    return QString("LogView_sort_%1").arg(field);
+}
+
+bool EnsureLogViewSortIndex(db::Database& db, const QString& field) {
+    return ensureIndex(db, LogViewSortIndex(field), kLogView, field, createLogViewSortIndex);
+}
+
 void EnsureLogView(db::Database& db) {
     if (!db.tableExists(kLogView)) {
         db.execute(createTextTable(kLogView, kLogViewColumns));
+        // A new log has the index of every column the log book sorts by (the date's below).
+        for (const char* c : kLogViewColumns)
+            if (QLatin1StringView(c) != QLatin1StringView("DATE"))
+                createLogViewSortIndex(db, QString::fromLatin1(c));
     } else {
         // A table of an older layout lacks one or both port columns: each missing one is
         // appended, so every row the call log writes fits.
@@ -191,10 +251,7 @@ void EnsureLogView(db::Database& db) {
     // The log book lists the log by date and time a page at a time, however long it is. When
     // the index is made, rows a program without column defaults left without a date or a time
     // get empty texts (as they read anyway), so the index orders every row.
-    const bool indexed =
-        db.scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?",
-                  {QString(kLogViewDateTimeIndex)})
-            .toInt() > 0;
+    const bool indexed = indexExists(db, kLogViewDateTimeIndex);
     // A file that can only be read is listed without it (slower, never refused).
     if (indexed || db.isReadOnly())
         return;
@@ -272,6 +329,10 @@ void EnsureTables(db::Database& db, uint16_t systemType) {
 bool OpenQvnDatabase(db::Database& db, const QString& path, uint16_t systemType, QString* error) {
     try {
         db.open(path);
+        // The console's own connection keeps the pages it reads: a list walks an index of a
+        // large phone book or call log again at every filter and sort (the pages are kept only
+        // once read, up to this much).
+        db.execute(QString("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
         EnsureTables(db, systemType);
         return true;
     } catch (const db::Error& e) {

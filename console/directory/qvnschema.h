@@ -85,9 +85,25 @@ inline constexpr std::array<uint16_t, 19> kProvisionedSpeedTypes{
 void EnsureTables(db::Database& db, uint16_t systemType);
 // The parts of EnsureTables, for callers that need one table.
 void EnsurePhoneBook(db::Database& db);
+// The index of a PhoneBook column ("PhoneBook_STATION"): a new phone book has one for every
+// column its window lists. EnsurePhoneBookIndex makes it when missing (a file of an earlier
+// version); false when it is missing and cannot be made (a file that can only be read, a
+// column the table lacks). Throws db::Error.
+QString PhoneBookIndex(const QString& field);
+bool EnsurePhoneBookIndex(db::Database& db, const QString& field);
 // LogView: made when missing; an older table without one or both port columns gets them
 // appended; its index on DATE and TIME is made when missing.
 void EnsureLogView(db::Database& db);
+// The order of a LogView column as the log book sorts it, as one expression of the column
+// `field`: whole numbers (digits only) first, by value (then as written: "007" before "7"),
+// then any other text without regard to letter case, then NULLs. The index on it, DATE and
+// TIME keeps the log in that order (dates and times break ties), so the log book reads a page
+// of a million rows sorted by any column without sorting them.
+QString LogViewSortKey(const QString& field);
+QString LogViewSortIndex(const QString& field);
+// Makes the column's index when missing (a file of an earlier version); false when it is
+// missing and cannot be made (a file that can only be read). Throws db::Error.
+bool EnsureLogViewSortIndex(db::Database& db, const QString& field);
 void EnsurePSTNSMS(db::Database& db);
 // The type's speed-dial table, empty (no index). Throws db::Error (also when it exists).
 void CreateSpeedTable(db::Database& db, uint16_t systemType);
@@ -102,6 +118,9 @@ std::vector<int32_t> MissingSpeedNumbers(db::Database& db, uint16_t systemType);
 // Adds rows for the speed numbers (COTYPE and CONO of the type's range) in one transaction.
 // Throws db::Error.
 void AddSpeedRows(db::Database& db, uint16_t systemType, std::span<const int32_t> numbers);
+
+// The page cache of the console's connection, in KiB.
+inline constexpr int kPageCacheKiB = 64 * 1024;
 
 // Opens (creating when missing) the database file at `path` and makes sure its tables exist.
 // False, with the database closed and the reason in `error`, when that fails.

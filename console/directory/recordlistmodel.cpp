@@ -2,12 +2,15 @@
 
 #include "common/textorder.h"
 #include "db/database.h"
+#include "db/jetsql.h"
 #include "directory/directoryhost.h"
+#include "directory/qvnschema.h"
 
 #include <QCollatorSortKey>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
 
@@ -17,6 +20,8 @@ Q_LOGGING_CATEGORY(lcList, "tarvo.directory.list")
 
 // Pages kept before all are dropped: a few screens' worth either way of the visible rows.
 constexpr size_t kMaxPages = 32;
+// Blocks of keys kept; those farthest from the one read last go first.
+constexpr size_t kMaxBlocks = 64;
 
 const QStringList kNoTexts;
 
@@ -49,7 +54,10 @@ void CRecordListModel::SetTable(const QString& table, const QStringList& fields)
     table_ = table;
     fields_ = fields;
     filters_.assign(size_t(fields.size()), QString());
+    count_ = 0;
+    complete_ = false;
     ids_.clear();
+    blocks_.clear();
     pages_.clear();
     endResetModel();
 }
@@ -73,39 +81,104 @@ void CRecordListModel::SetTitles(const QStringList& titles) {
         emit headerDataChanged(Qt::Horizontal, 0, int(fields_.size()) - 1);
 }
 
-QString CRecordListModel::Where(std::vector<QVariant>& params) const {
+QString CRecordListModel::Where(std::vector<QVariant>& params, bool ranged) const {
     QStringList terms;
+    // Without ranges the rows are walked on the order's index: the condition is then tested on
+    // the rows walked, not searched (a search on its own index would need every match sorted
+    // again for each block).
     if (!condition_.isEmpty())
-        terms << "(" + condition_ + ")";
+        terms << (ranged ? "(" + condition_ + ")" : "coalesce((" + condition_ + "), 0)");
     for (size_t i = 0; i < filters_.size(); ++i) {
         if (filters_[i].isEmpty())
             continue;
-        terms << QString("%1 LIKE ?").arg(db::quoteIdentifier(fields_[qsizetype(i)]));
-        params.push_back(filters_[i] + "*");
+        const QString column = db::quoteIdentifier(fields_[qsizetype(i)]);
+        const QString pattern = filters_[i] + "*";
+        // The range holds every text the pattern matches, in the collation the pattern
+        // matches by; the column's index (of that collation) finds it without a scan.
+        const auto range = ranged ? db::jetLikeRange(pattern) : std::nullopt;
+        if (range) {
+            terms << QString("%1 COLLATE %2 >= ?").arg(column, db::kJetNoCase);
+            params.push_back(range->lower);
+            if (!range->upper.isNull()) {
+                terms << QString("%1 COLLATE %2 < ?").arg(column, db::kJetNoCase);
+                params.push_back(range->upper);
+            }
+        }
+        if (!range || !range->exact) {
+            terms << QString("%1 LIKE ?").arg(column);
+            params.push_back(pattern);
+        }
     }
     return terms.isEmpty() ? QString() : " WHERE " + terms.join(" AND ");
 }
 
+QString CRecordListModel::WhereAnd(const QString& terms, std::vector<QVariant>& params) const {
+    const QString where = Where(params);
+    return where.isEmpty() ? " WHERE " + terms : where + " AND (" + terms + ")";
+}
+
+QString CRecordListModel::NaturalOrder(bool ascending) const {
+    return QString("%1 %2, rowid %2")
+        .arg(db::quoteIdentifier(fields_[0]), ascending ? QStringLiteral("ASC") : "DESC");
+}
+
+void CRecordListModel::ReadAllKeys() {
+    db::Database* db = host_.QvnDatabase();
+    ids_.clear();
+    blocks_.clear();
+    complete_ = true;
+    if (!db || !db->isOpen())
+        throw db::Error(-1, "Database is not open");
+    std::vector<QVariant> params;
+    // The matches are found on the filters' indexes and put in order afterwards.
+    const QString sql = QString("SELECT rowid FROM %1%2 ORDER BY %3")
+                            .arg(db::quoteIdentifier(table_), Where(params), NaturalOrder());
+    db::Statement& st = db->cached(sql);
+    st.bind(params);
+    while (st.step())
+        ids_.push_back(st.value(0).toLongLong());
+    st.reset();
+    count_ = int(ids_.size());
+}
+
 bool CRecordListModel::Refresh() {
     beginResetModel();
+    count_ = 0;
+    complete_ = false;
     ids_.clear();
+    blocks_.clear();
     pages_.clear();
     bool ok = false;
     db::Database* db = host_.QvnDatabase();
     if (db && db->isOpen() && !fields_.isEmpty()) {
-        std::vector<QVariant> params;
-        // The first column's index gives this order without a sort of its own.
-        const QString sql =
-            QString("SELECT rowid FROM %1%2 ORDER BY %3, rowid")
-                .arg(db::quoteIdentifier(table_), Where(params), db::quoteIdentifier(fields_[0]));
         try {
-            db::Statement& st = db->cached(sql);
-            st.bind(params);
-            while (st.step())
-                ids_.push_back(st.value(0).toLongLong());
-            st.reset();
+            if (table_ == QLatin1StringView(qvn::kPhoneBook)) {
+                // The order's and the filters' indexes (a file of an earlier version lacks
+                // those of the filters until they are first used); without them the list is
+                // the same, only slower.
+                for (size_t i = 0; i < filters_.size(); ++i) {
+                    try {
+                        if (i == 0 || !filters_[i].isEmpty())
+                            qvn::EnsurePhoneBookIndex(*db, fields_[qsizetype(i)]);
+                    } catch (const db::Error& e) {
+                        qCWarning(lcList)
+                            << "index of" << fields_[qsizetype(i)] << "not made:" << e.text();
+                    }
+                }
+            }
+            std::vector<QVariant> params;
+            const QString where = Where(params);
+            count_ =
+                db->scalar(
+                      QString("SELECT count(*) FROM %1%2").arg(db::quoteIdentifier(table_), where),
+                      params)
+                    .toInt();
+            if (count_ <= keysAtOnce_)
+                ReadAllKeys();
             ok = true;
         } catch (const db::Error& e) {
+            count_ = 0;
+            complete_ = false;
             ids_.clear();
             qCWarning(lcList) << "list of" << table_ << "not read:" << e.text();
         }
@@ -114,10 +187,99 @@ bool CRecordListModel::Refresh() {
     return ok;
 }
 
+const CRecordListModel::Block* CRecordListModel::LoadBlock(int block) const {
+    if (auto it = blocks_.find(block); it != blocks_.end())
+        return &it->second;
+    Block b;
+    try {
+        ReadBlock(block, b);
+    } catch (const db::Error& e) {
+        qCWarning(lcList) << "keys of" << table_ << "not read:" << e.text();
+        return nullptr;
+    }
+    while (blocks_.size() >= kMaxBlocks) {
+        auto farthest = std::max_element(blocks_.begin(), blocks_.end(), [block](auto& x, auto& y) {
+            return std::abs(x.first - block) < std::abs(y.first - block);
+        });
+        blocks_.erase(farthest);
+    }
+    return &blocks_.emplace(block, std::move(b)).first->second;
+}
+
+void CRecordListModel::ReadBlock(int block, Block& out) const {
+    db::Database* db = host_.QvnDatabase();
+    if (!db || !db->isOpen())
+        throw db::Error(-1, "Database is not open");
+    const int first = block * kBlockRows;
+    const int wanted = std::min(kBlockRows, count_ - first);
+    const QString table = db::quoteIdentifier(table_);
+    const QString column = db::quoteIdentifier(fields_[0]);
+    // Read in the natural order; the filters are tested on the rows walked (their ranges would
+    // have the database read every match and sort it for each block).
+    auto read = [&](const QString& terms, std::vector<QVariant> termParams, bool ascending,
+                    int limit, int64_t offset) {
+        std::vector<QVariant> params;
+        QString where = Where(params, false);
+        if (!terms.isEmpty())
+            where = where.isEmpty() ? " WHERE " + terms : where + " AND (" + terms + ")";
+        params.insert(params.end(), termParams.begin(), termParams.end());
+        params.push_back(limit);
+        params.push_back(qint64(offset));
+        db::Statement& st =
+            db->cached(QString("SELECT rowid, %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
+                           .arg(column, table, where, NaturalOrder(ascending)));
+        st.bind(params);
+        std::vector<std::pair<int64_t, Key>> rows;
+        while (st.step()) {
+            const QVariant v = st.value(1);
+            const int64_t id = st.value(0).toLongLong();
+            rows.emplace_back(id, Key{!v.isValid(), v.toString(), id});
+        }
+        st.reset();
+        if (!ascending)
+            std::reverse(rows.begin(), rows.end());
+        for (auto& [id, key] : rows) {
+            out.ids.push_back(id);
+            out.last = std::move(key);
+        }
+    };
+    if (auto before = blocks_.find(block - 1);
+        before != blocks_.end() && int(before->second.ids.size()) == kBlockRows) {
+        // On from the last row of the block before: NULLs come first, in the order stored.
+        const Key& k = before->second.last;
+        if (k.null) {
+            read(QString("%1 IS NULL AND rowid > ?").arg(column), {qint64(k.rowid)}, true, wanted,
+                 0);
+            if (int(out.ids.size()) < wanted)
+                read(QString("%1 IS NOT NULL").arg(column), {}, true, wanted - int(out.ids.size()),
+                     0);
+        } else {
+            read(QString("(%1, rowid) > (?, ?)").arg(column), {k.text, qint64(k.rowid)}, true,
+                 wanted, 0);
+        }
+        return;
+    }
+    // From the nearer end of the list.
+    const int64_t after = int64_t(count_) - first - wanted;
+    if (first <= after)
+        read({}, {}, true, wanted, first);
+    else
+        read({}, {}, false, wanted, after);
+}
+
 void CRecordListModel::SortBy(int column, bool ascending) {
     db::Database* db = host_.QvnDatabase();
-    if (column < 0 || column >= fields_.size() || ids_.size() < 2 || !db || !db->isOpen())
+    if (column < 0 || column >= fields_.size() || count_ < 2 || !db || !db->isOpen())
         return;
+    if (!complete_) {
+        // A sort orders every row of the list: their keys are read first.
+        try {
+            ReadAllKeys();
+        } catch (const db::Error& e) {
+            qCWarning(lcList) << "sort of" << table_ << "not read:" << e.text();
+            return;
+        }
+    }
     // The column's texts of every listed row, read in one pass.
     std::unordered_map<int64_t, size_t> position;
     position.reserve(ids_.size());
@@ -163,20 +325,37 @@ void CRecordListModel::SortBy(int column, bool ascending) {
 }
 
 int64_t CRecordListModel::RowId(int row) const {
-    return row >= 0 && size_t(row) < ids_.size() ? ids_[size_t(row)] : -1;
+    if (row < 0 || row >= count_)
+        return -1;
+    if (complete_)
+        return size_t(row) < ids_.size() ? ids_[size_t(row)] : -1;
+    const Block* b = LoadBlock(row / kBlockRows);
+    const size_t i = size_t(row % kBlockRows);
+    return b && i < b->ids.size() ? b->ids[i] : -1;
 }
 
 int CRecordListModel::FirstRowMatching(const QString& condition,
                                        const std::vector<QVariant>& params) const {
     db::Database* db = host_.QvnDatabase();
-    if (!db || !db->isOpen() || ids_.empty())
+    if (!db || !db->isOpen() || count_ == 0)
         return -1;
-    std::unordered_map<int64_t, size_t> position;
-    position.reserve(ids_.size());
-    for (size_t i = 0; i < ids_.size(); ++i)
-        position.emplace(ids_[i], i);
-    size_t first = ids_.size();
     try {
+        if (!complete_) {
+            // The first match in the natural order, found by the database.
+            std::vector<QVariant> all;
+            const QString where = WhereAnd(condition, all);
+            all.insert(all.end(), params.begin(), params.end());
+            const QVariant id =
+                db->scalar(QString("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
+                               .arg(db::quoteIdentifier(table_), where, NaturalOrder()),
+                           all);
+            return id.isValid() ? RowOf(id.toLongLong()) : -1;
+        }
+        std::unordered_map<int64_t, size_t> position;
+        position.reserve(ids_.size());
+        for (size_t i = 0; i < ids_.size(); ++i)
+            position.emplace(ids_[i], i);
+        size_t first = ids_.size();
         db::Statement& st = db->cached(
             QString("SELECT rowid FROM %1 WHERE %2").arg(db::quoteIdentifier(table_), condition));
         st.bind(params);
@@ -186,16 +365,53 @@ int CRecordListModel::FirstRowMatching(const QString& condition,
                 first = std::min(first, it->second);
         }
         st.reset();
+        return first < ids_.size() ? int(first) : -1;
     } catch (const db::Error& e) {
         qCWarning(lcList) << "row of" << table_ << "not found:" << e.text();
         return -1;
     }
-    return first < ids_.size() ? int(first) : -1;
 }
 
 int CRecordListModel::RowOf(int64_t id) const {
-    const auto it = std::find(ids_.begin(), ids_.end(), id);
-    return it == ids_.end() ? -1 : int(it - ids_.begin());
+    if (complete_) {
+        const auto it = std::find(ids_.begin(), ids_.end(), id);
+        return it == ids_.end() ? -1 : int(it - ids_.begin());
+    }
+    for (const auto& [block, b] : blocks_)
+        if (const auto it = std::find(b.ids.begin(), b.ids.end(), id); it != b.ids.end())
+            return block * kBlockRows + int(it - b.ids.begin());
+    // Its place: the rows of the list before it in the natural order.
+    db::Database* db = host_.QvnDatabase();
+    if (!db || !db->isOpen())
+        return -1;
+    const QString table = db::quoteIdentifier(table_);
+    const QString column = db::quoteIdentifier(fields_[0]);
+    try {
+        std::vector<QVariant> params;
+        QString where = WhereAnd("rowid = ?", params);
+        params.push_back(qint64(id));
+        db::Statement& st = db->cached(QString("SELECT %1 FROM %2%3").arg(column, table, where));
+        st.bind(params);
+        if (!st.step()) {
+            st.reset();
+            return -1;
+        }
+        const QVariant key = st.value(0);
+        st.reset();
+        params.clear();
+        if (!key.isValid()) {
+            where = WhereAnd(QString("%1 IS NULL AND rowid < ?").arg(column), params);
+            params.push_back(qint64(id));
+        } else {
+            where = WhereAnd(QString("%1 IS NULL OR (%1, rowid) < (?, ?)").arg(column), params);
+            params.push_back(key.toString());
+            params.push_back(qint64(id));
+        }
+        return db->scalar(QString("SELECT count(*) FROM %1%2").arg(table, where), params).toInt();
+    } catch (const db::Error& e) {
+        qCWarning(lcList) << "row of" << table_ << "not found:" << e.text();
+        return -1;
+    }
 }
 
 const QStringList& CRecordListModel::Page(int row) const {
@@ -205,8 +421,11 @@ const QStringList& CRecordListModel::Page(int row) const {
         if (pages_.size() >= kMaxPages)
             pages_.clear();
         std::vector<QStringList> page;
-        const int last = std::min<int>(first + kPageRows, int(ids_.size()));
+        const int last = std::min<int>(first + kPageRows, count_);
         page.reserve(size_t(last - first));
+        std::vector<int64_t> ids;
+        for (int r = first; r < last; ++r)
+            ids.push_back(RowId(r));
         db::Database* db = host_.QvnDatabase();
         try {
             QStringList quoted;
@@ -218,7 +437,7 @@ const QStringList& CRecordListModel::Page(int row) const {
                 QStringList texts;
                 if (db && db->isOpen()) {
                     db::Statement& st = db->cached(sql);
-                    st.bind({QVariant(qint64(ids_[size_t(r)]))});
+                    st.bind({QVariant(qint64(ids[size_t(r - first)]))});
                     if (st.step())
                         for (int c = 0; c < st.columnCount(); ++c)
                             texts << st.value(c).toString();
@@ -238,7 +457,7 @@ const QStringList& CRecordListModel::Page(int row) const {
 }
 
 QString CRecordListModel::Text(int row, int column) const {
-    if (row < 0 || size_t(row) >= ids_.size())
+    if (row < 0 || row >= count_)
         return {};
     return Page(row).value(column);
 }
@@ -251,7 +470,7 @@ QStringList CRecordListModel::RowTexts(int row) const {
 }
 
 int CRecordListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(ids_.size());
+    return parent.isValid() ? 0 : count_;
 }
 
 int CRecordListModel::columnCount(const QModelIndex& parent) const {

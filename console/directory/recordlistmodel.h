@@ -1,9 +1,13 @@
 #pragma once
 // The rows of one directory table as a list shows them: the phone book's and the speed-dial
 // window's lists. The query (a fixed condition such as a tab's, and one "begins with" filter
-// per column) yields the keys of the matching rows in the list's order; the texts of a row are
-// read when the list asks for them, a page at a time, so a table of any size opens and filters
-// in the time of one index walk, not of reading every row.
+// per column) counts the matching rows; their keys are read in the list's order only as far as
+// the list shows them, a block at a time from the nearest block already read, and the texts of a
+// row a page at a time. A table of any size opens in the time of one count and one block.
+//
+// A list of few rows (a narrow filter) reads its keys at once: the filter's text becomes a range
+// of the filtered column's index, and the matches are put in the list's order afterwards, so a
+// filter costs what it finds, not the table's size.
 //
 // Every value reaches SQL as a bound parameter. A filter keeps its wildcards ("*", "?", "#",
 // "[...]"): it is matched by the database's LIKE, which takes a malformed pattern as matching
@@ -19,6 +23,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -57,13 +62,15 @@ public:
     // query ran).
     QString Text(int row, int column) const;
     QStringList RowTexts(int row) const;
-    int RowCount() const { return int(ids_.size()); }
+    int RowCount() const { return count_; }
     // The first row of the list (in its order) whose table row meets `condition`, a condition
     // of the program's own with `params` bound to its placeholders; -1 when none does.
     int FirstRowMatching(const QString& condition, const std::vector<QVariant>& params) const;
 
     // How many rows the list read from the table since it was made (a measure of the lazy read).
     int64_t RowsRead() const { return rowsRead_; }
+    // The most rows a list may have to read its keys at once (kKeysAtOnce; tests set others).
+    void SetKeysAtOnce(int rows) { keysAtOnce_ = rows; }
 
     // ---- QAbstractTableModel ----
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -74,10 +81,33 @@ public:
 
     // Rows read per page.
     static constexpr int kPageRows = 64;
+    // Keys read per block of the natural order.
+    static constexpr int kBlockRows = 256;
+    // A list of at most this many rows reads its keys at once.
+    static constexpr int kKeysAtOnce = 20000;
 
 private:
-    // The WHERE clause (with a leading " WHERE ") and its values.
-    QString Where(std::vector<QVariant>& params) const;
+    // The first column's value (null for NULL) and the row id of a row: its place in the
+    // natural order.
+    struct Key {
+        bool null = true;
+        QString text;
+        int64_t rowid = 0;
+    };
+    struct Block {
+        std::vector<int64_t> ids;
+        Key last;
+    };
+    // The WHERE clause (with a leading " WHERE ") and its values; with `ranged`, each filter
+    // that has a literal beginning also as a range of its column (for its index).
+    QString Where(std::vector<QVariant>& params, bool ranged = true) const;
+    // `terms` ANDed with the query's own WHERE clause.
+    QString WhereAnd(const QString& terms, std::vector<QVariant>& params) const;
+    QString NaturalOrder(bool ascending = true) const;
+    // Reads every key of the list in the natural order into ids_.
+    void ReadAllKeys();
+    const Block* LoadBlock(int block) const;
+    void ReadBlock(int block, Block& out) const;
     const QStringList& Page(int row) const;
 
     IDirectoryHost& host_;
@@ -86,7 +116,13 @@ private:
     QStringList titles_;
     QString condition_;
     std::vector<QString> filters_;
-    std::vector<int64_t> ids_;
+    int count_ = 0;
+    int keysAtOnce_ = kKeysAtOnce;
+    // Every key of the list in its order (a short list, or a sorted one); otherwise the blocks
+    // of the natural order read so far.
+    mutable bool complete_ = false;
+    mutable std::vector<int64_t> ids_;
+    mutable std::map<int, Block> blocks_;
     // Read pages by first row; dropped when too many are kept.
     mutable std::unordered_map<int, std::vector<QStringList>> pages_;
     mutable int64_t rowsRead_ = 0;

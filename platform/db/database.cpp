@@ -198,7 +198,7 @@ void Database::open(const QString& path, OpenMode mode) {
     }
     sqlite3_extended_result_codes(h, 1);
     // Another connection's read (the background integrity check's copy) may hold the file for a
-    // moment: a write waits for it instead of failing at once.
+    // moment: a write waits for it instead of failing.
     sqlite3_busy_timeout(h, kBusyWaitMs);
     registerJetFunctions(h);
     handle_ = h;

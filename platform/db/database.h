@@ -79,8 +79,11 @@ private:
 class Database {
 public:
     enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
-    // How long a statement waits for a lock another connection holds before it fails.
-    static constexpr int kBusyWaitMs = 250;
+    // How long a statement waits for a lock another connection holds before it fails. The only
+    // other connections are the console's own upkeep (the background integrity check's copy),
+    // which hold the file a step at a time; on a loaded machine a step can be held up for a
+    // while, and a write of the console must wait for it rather than fail.
+    static constexpr int kBusyWaitMs = 5000;
 
     Database() = default;
     ~Database();

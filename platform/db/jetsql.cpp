@@ -170,6 +170,32 @@ std::string_view textArg(sqlite3_value* v) {
     return p ? std::string_view(p, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
+// A pattern compiled for one statement: SQLite keeps it with the statement's pattern argument
+// while that stays the same, so a query that tests every row folds and compiles it once.
+struct CompiledPattern {
+    std::string escape; // the escape argument's text it was compiled with
+    bool valid = false; // false: malformed, matches nothing
+    std::vector<Token> tokens;
+};
+
+void deleteCompiled(void* p) {
+    delete static_cast<CompiledPattern*>(p);
+}
+
+CompiledPattern compile(std::string_view pattern, std::string_view escapeText, int argc) {
+    CompiledPattern c;
+    c.escape = std::string(escapeText);
+    char32_t escape = 0;
+    if (argc == 3) {
+        const std::u32string e = folded(escapeText);
+        if (e.size() != 1) // not one character: a malformed pattern, so no match
+            return c;
+        escape = e[0];
+    }
+    c.valid = compile(folded(pattern), escape, c.tokens);
+    return c;
+}
+
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -177,17 +203,17 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    char32_t escape = 0;
-    if (argc == 3) {
-        const std::u32string e = folded(textArg(argv[2]));
-        if (e.size() != 1) { // not one character: a malformed pattern, so no match
-            sqlite3_result_int(ctx, 0);
-            return;
-        }
-        escape = e[0];
-    }
     // like(pattern, text[, escape]) is how SQLite spells `text LIKE pattern`.
-    sqlite3_result_int(ctx, likeFolded(folded(textArg(argv[0])), folded(textArg(argv[1])), escape));
+    const std::string_view escapeText = argc == 3 ? textArg(argv[2]) : std::string_view();
+    const auto* kept = static_cast<const CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (kept && kept->escape == escapeText) {
+        sqlite3_result_int(ctx, kept->valid && matchTokens(kept->tokens, folded(textArg(argv[1]))));
+        return;
+    }
+    const CompiledPattern c = compile(textArg(argv[0]), escapeText, argc);
+    sqlite3_result_int(ctx, c.valid && matchTokens(c.tokens, folded(textArg(argv[1]))));
+    // Kept for the next rows while the pattern stays the same (SQLite drops it otherwise).
+    sqlite3_set_auxdata(ctx, 0, new CompiledPattern(c), deleteCompiled);
 }
 
 void keepDigitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -233,6 +259,45 @@ QString jetLikeEscape(const QString& text) {
         }
     }
     return out;
+}
+
+std::optional<JetLikeRange> jetLikeRange(const QString& pattern) {
+    using namespace jetsql_detail;
+    // The pattern's literal beginning, folded; it ends at the first wildcard, and at a character
+    // whose folded form would fold again (no such bound could be written then).
+    const std::u32string folded = foldedOf(pattern);
+    std::u32string prefix;
+    for (const char32_t c : folded) {
+        if (c == '*' || c == '?' || c == '#' || c == '[' || fold(c) != c)
+            break;
+        prefix.push_back(c);
+    }
+    if (prefix.empty())
+        return std::nullopt;
+    auto text = [](const std::u32string& s) {
+        return QString::fromUcs4(s.data(), qsizetype(s.size()));
+    };
+    JetLikeRange range{text(prefix), {}, false};
+    // Texts fold to characters that fold to themselves, so between the beginning and the raised
+    // beginning lie exactly the texts that begin so.
+    const bool textAndStar = folded.size() == prefix.size() + 1 && folded.back() == U'*';
+    // The upper bound: the beginning with its last character raised to the next one that folds
+    // to itself (a text with the beginning folds below it); a beginning that cannot be raised
+    // there is cut by a character and tried again.
+    while (!prefix.empty()) {
+        for (char32_t c = prefix.back() + 1; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue; // surrogates are no characters
+            if (fold(c) == c) {
+                range.exact = textAndStar && prefix.size() == folded.size() - 1;
+                prefix.back() = c;
+                range.upper = text(prefix);
+                return range;
+            }
+        }
+        prefix.pop_back();
+    }
+    return range;
 }
 
 QString keepDigits(const QString& text) {

@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace db {
@@ -27,6 +29,18 @@ bool jetLike(const QString& pattern, const QString& text, char32_t escape = 0);
 // A pattern that matches exactly `text`: every wildcard character written as a one-character
 // list (`*` -> `[*]`), for data such as numbers from the PBX that must not act as a pattern.
 QString jetLikeEscape(const QString& text);
+// Where the texts a pattern matches lie in the collation's order: every text the pattern
+// matches compares >= lower and, when upper is not null, < upper. Nothing when the pattern
+// begins with a wildcard (any text may match). A column with the collation and an index serves
+// `col >= lower AND col < upper AND col LIKE pattern` as one index range instead of a scan.
+struct JetLikeRange {
+    QString lower;
+    QString upper;
+    // The range holds exactly the texts the pattern matches (a pattern that is a text and a
+    // final `*`): the LIKE test adds nothing to it.
+    bool exact = false;
+};
+std::optional<JetLikeRange> jetLikeRange(const QString& pattern);
 // The characters 0-9 of a text.
 QString keepDigits(const QString& text);
 

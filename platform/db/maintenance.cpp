@@ -101,8 +101,9 @@ bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* err
 }
 
 bool snapshotDatabase(const QString& path, const QString& copyPath, QString* error) {
-    // Pages per step (4 MB of 4 KB pages): a writer of the file waits for one step at most.
-    constexpr int kPagesPerStep = 1024;
+    // Pages per step (512 KB of 4 KB pages): a writer of the file waits for one step at most,
+    // a fraction of a millisecond when the caller's thread is not held back.
+    constexpr int kPagesPerStep = 128;
     constexpr int kRestarts = 5;
     auto failed = [&](const QString& why) {
         removeScratch(copyPath);

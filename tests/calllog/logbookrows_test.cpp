@@ -228,9 +228,10 @@ TEST(LogBookWaitingRows, DamagedFileGetsNoMoreCallRows) {
         d.db.close();
         testenv::damageTable(d.Path(), damaged);
         d.db.open(d.Path());
-        // The phone book's damage shows in a look-up; the call log's in its own write.
+        // The phone book's damage shows in a look-up (of a column without an index, so that
+        // the table itself is read); the call log's in its own write.
         if (QString(damaged) == "PhoneBook") {
-            EXPECT_THROW(d.db.scalar("SELECT max(MEMO1) FROM PhoneBook"), db::Error);
+            EXPECT_THROW(d.db.scalar("SELECT max(SCHEDULEMEMO) FROM PhoneBook"), db::Error);
         }
         const QByteArray before = d.FileBytes();
         b.Finish(IcmEvent(4, 1, "201", "202"));

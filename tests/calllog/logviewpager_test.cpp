@@ -132,6 +132,73 @@ TEST(LogViewPager, SortsFiltersAndRowsStoredLater) {
     EXPECT_EQ(dated.RowCount(), before);
 }
 
+// Every column's order read on its sort index is the order the log book's statement without
+// the index gives: on texts that trip it (leading zeros, wildcards, quotes, accents in either
+// case, empty texts and NULL), both ways, whatever way the pages are reached; and a file of an
+// earlier version gets the index when it is first sorted by the column.
+TEST(LogViewPager, ColumnOrderOnItsIndexIsTheStatementsOrder) {
+    const char* const tricky[] = {"007", "07",  "7",   "0",      "00",     "10",     "9",   "",
+                                  "*",   "?x",  "[a]", "O'Neil", "o'neil", "Éva",    "éVA", "Zoë",
+                                  "zoe", "ZOE", "12a", " 12",    "٣",      "Unknown"};
+    const int kinds = int(std::size(tricky)) + 1; // and NULL
+    Log log(0);
+    db::Database& d = log.directory.db;
+    {
+        db::Transaction t(d);
+        for (int i = 0; i < 400; ++i) {
+            const int k = (i * 37) % kinds;
+            const QVariant value =
+                k < kinds - 1 ? QVariant(QString::fromUtf8(tricky[k])) : QVariant();
+            d.execute("INSERT INTO LogView (CALLER, CALLERNAME, STATUS, DATE, TIME) VALUES "
+                      "(?, ?, ?, ?, ?)",
+                      {value, value, QString::number(i % 3),
+                       QString::asprintf("2024-03-%02d", 1 + i % 3),
+                       QString::asprintf("10:%02d:00", (i / 3) % 5)});
+        }
+        t.commit();
+    }
+    // A file of an earlier version: no sort indexes.
+    for (const char* c : {"CALLER", "CALLERNAME", "STATUS"})
+        d.execute("DROP INDEX " + db::quoteIdentifier(qvn::LogViewSortIndex(c)));
+    const auto statementOrder = [](const QString& f, bool ascending) {
+        const QString number = QString("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(f);
+        const QString dir = ascending ? "ASC" : "DESC", rev = ascending ? "DESC" : "ASC";
+        return QString("%1 %2, CASE WHEN %1 THEN length(ltrim(%3, '0')) END %4, CASE WHEN %1 "
+                       "THEN ltrim(%3, '0') END %4, %3 %4, DATE %4, TIME %4, rowid %4")
+            .arg(number, rev, f, dir);
+    };
+    std::vector<int> ways(400);
+    for (int i = 0; i < 400; ++i) // the middle, then alternately towards both ends
+        ways[size_t(i)] = i % 2 ? 200 + i / 2 : 199 - i / 2;
+    for (const bool readOnly : {true, false}) {
+        if (readOnly)
+            log.directory.OpenReadOnly();
+        else
+            d.open(log.directory.Path());
+        for (const int column : {0, 1, 2}) {
+            for (const bool ascending : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "read-only " << readOnly << ", column " << column
+                                                << ", ascending " << ascending);
+                const LogViewQuery q{{}, {}, column, ascending};
+                const std::vector<int64_t> want =
+                    log.Expected(q, statementOrder(LogViewColumnField(column), ascending));
+                CLogViewPager pager(log.directory);
+                ASSERT_TRUE(pager.Open(q));
+                ExpectPositions(pager, want, ways);
+                CLogViewPager again(log.directory);
+                ASSERT_TRUE(again.Open(q));
+                std::vector<int> backward(400);
+                for (int i = 0; i < 400; ++i)
+                    backward[size_t(i)] = 399 - i;
+                ExpectPositions(again, want, backward);
+            }
+        }
+        const QVariant made = d.scalar("SELECT count(*) FROM sqlite_schema WHERE name = ?",
+                                       {qvn::LogViewSortIndex("CALLER")});
+        EXPECT_EQ(made.toInt(), readOnly ? 0 : 1);
+    }
+}
+
 TEST(LogViewPager, TableThatCannotBeReadShowsNoRows) {
     Log log(10);
     log.directory.available = false;

@@ -113,6 +113,119 @@ TEST_F(RecordListTest, FirstRowMatchingFollowsTheListOrder) {
     EXPECT_EQ(model.FirstRowMatching("STATION = ?", {QString("555")}), -1);
 }
 
+// Stations and names that trip the ranges and the block reading: NULL and empty texts, numbers,
+// wildcards and quotes as data, accents and other scripts in either case.
+const char* const kTricky[] = {"",        "101", "0101", "9",     "J*",    "j?n",
+                               "[J]an",   "Jan", "jAN",  "Jäger", "JÄGER", "O'Neil",
+                               "o\"neil", "Éva", "éva",  "Ωmega", "ωmega", "Ǆemal",
+                               "ǆemal",   "Ꭰa",  "ꭰa", "@x",    " J"};
+
+// The list read by blocks (a long list) or all at once (a short one), with the filters as index
+// ranges, shows the rows the plain statement shows, in its order, however its rows are reached.
+TEST_F(RecordListTest, ListIsThePlainStatementsRowsInOrder) {
+    const int kinds = int(std::size(kTricky)) + 1; // and NULL
+    {
+        db::Transaction t(database);
+        for (int i = 0; i < 900; ++i) {
+            const int k = (i * 7) % kinds, n = (i * 11) % kinds;
+            auto text = [&](int j) {
+                return j < kinds - 1 ? QVariant(QString::fromUtf8(kTricky[j])) : QVariant();
+            };
+            database.execute(
+                "INSERT INTO PhoneBook (STATION, FIRSTNAME, LASTNAME) VALUES (?, ?, ?)",
+                {text(k), text(n), QString::number(i)});
+        }
+        t.commit();
+    }
+    struct Query {
+        int tab;
+        std::map<int, QString> filters;
+    };
+    const Query queries[] = {{kTabAll, {}},
+                             {kTabInternal, {}},
+                             {kTabExternal, {}},
+                             {kTabAll, {{kColFirstName, "j"}}},
+                             {kTabAll, {{kColFirstName, "JÄ"}}},
+                             {kTabAll, {{kColFirstName, "ǅ"}}},
+                             {kTabAll, {{kColFirstName, "Ꭰ"}}},
+                             {kTabAll, {{kColFirstName, "o'"}}},
+                             {kTabAll, {{kColFirstName, "[J]"}}},
+                             {kTabAll, {{kColFirstName, "*a"}}},
+                             {kTabInternal, {{kColStation, "0"}, {kColFirstName, "é"}}},
+                             {kTabAll, {{kColStation, "1"}}}};
+    for (const int keysAtOnce : {CRecordListModel::kKeysAtOnce, 0}) {
+        model.SetKeysAtOnce(keysAtOnce);
+        for (const Query& q : queries) {
+            SCOPED_TRACE(testing::Message()
+                         << "tab " << q.tab << " keys at once " << keysAtOnce << " filter "
+                         << (q.filters.empty() ? "" : q.filters.begin()->second.toStdString()));
+            run(q.tab, q.filters);
+            // The statement the list ran before it read its keys by blocks and ranges.
+            QStringList terms;
+            db::Params params;
+            if (!TabCondition(q.tab).isEmpty())
+                terms << "(" + TabCondition(q.tab) + ")";
+            for (const auto& [column, text] : q.filters) {
+                terms << ColumnName(column) + " LIKE ?";
+                params.push_back(text + "*");
+            }
+            std::vector<int64_t> want;
+            for (const db::Row& r :
+                 database.rows("SELECT rowid FROM PhoneBook" +
+                                   (terms.isEmpty() ? QString() : " WHERE " + terms.join(" AND ")) +
+                                   " ORDER BY STATION, rowid",
+                               params))
+                want.push_back(r[0].toLongLong());
+            ASSERT_EQ(model.RowCount(), int(want.size()));
+            const int n = int(want.size());
+            // From the middle towards both ends, then a jump to the end and back.
+            std::vector<int> positions;
+            for (int i = 0; i < n; ++i)
+                positions.push_back(i % 2 ? n / 2 + i / 2 : n / 2 - 1 - i / 2);
+            for (int p : positions)
+                if (p >= 0 && p < n)
+                    ASSERT_EQ(model.RowId(p), want[size_t(p)]) << "position " << p;
+            if (n == 0)
+                continue;
+            // A row's place, whether its block was read or not.
+            CRecordListModel fresh{host};
+            fresh.SetTable(qvn::kPhoneBook, QStringList(kListFields.begin(), kListFields.end()));
+            fresh.SetKeysAtOnce(keysAtOnce);
+            fresh.SetCondition(TabCondition(q.tab));
+            for (const auto& [column, text] : q.filters)
+                fresh.SetFilter(column, text);
+            ASSERT_TRUE(fresh.Refresh());
+            for (int p : {n - 1, n / 3, 0})
+                EXPECT_EQ(fresh.RowOf(want[size_t(p)]), p);
+            const int first =
+                fresh.FirstRowMatching("LASTNAME = ?", {model.Text(n - 1, kColLastName)});
+            EXPECT_EQ(first, n - 1);
+        }
+    }
+    // A row outside the list has no place in it.
+    run(kTabInternal);
+    const QVariant outside = database.scalar("SELECT rowid FROM PhoneBook WHERE STATION IS NULL");
+    EXPECT_EQ(model.RowOf(outside.toLongLong()), -1);
+}
+
+// A phone book of an earlier version gets the index of a filtered column when the filter is
+// first used; a new one has them all.
+TEST_F(RecordListTest, FilterMakesItsColumnsIndexWhenMissing) {
+    const auto indexed = [&](const char* column) {
+        return database
+                   .scalar("SELECT count(*) FROM sqlite_schema WHERE name = ?",
+                           {qvn::PhoneBookIndex(column)})
+                   .toInt() == 1;
+    };
+    for (const char* c : kListFields)
+        EXPECT_TRUE(indexed(c)) << c;
+    database.execute("DROP INDEX " + db::quoteIdentifier(qvn::PhoneBookIndex("NICKNAME")));
+    run(kTabAll, {{kColFirstName, "a"}});
+    EXPECT_FALSE(indexed("NICKNAME"));
+    EXPECT_EQ(run(kTabAll, {{kColNickname, "x"}}), QStringList{});
+    EXPECT_TRUE(indexed("NICKNAME"));
+}
+
 TEST_F(RecordListTest, AnUnreadableDatabaseGivesAnEmptyList) {
     host.available = false;
     model.SetCondition({});

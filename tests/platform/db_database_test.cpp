@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace db_database_test {
 
 class DbDatabaseTest : public ::testing::Test {
@@ -278,6 +282,30 @@ TEST_F(DbDatabaseTest, SnapshotHasTheSameRows) {
     EXPECT_FALSE(QFileInfo::exists(scratch + "-journal"));
     EXPECT_FALSE(db::snapshotDatabase(dir + "/missing.mdb", scratch));
     EXPECT_FALSE(QFileInfo::exists(scratch));
+}
+
+// The background check reads the file on a connection of its own; on a loaded machine one of
+// its steps can hold the file far longer than a moment. A write of the console then waits for
+// it instead of failing with "database is locked".
+TEST_F(DbDatabaseTest, WriteWaitsForAnotherConnectionsRead) {
+    makeDatabase(10);
+    std::promise<void> holding;
+    std::thread reader([&] {
+        db::Database other;
+        other.open(file, db::Database::OpenMode::ReadOnly);
+        other.execute("BEGIN");
+        other.scalar("SELECT count(*) FROM PhoneBook");
+        holding.set_value();
+        // A step held up well past the moment it should take.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.execute("COMMIT");
+    });
+    holding.get_future().wait();
+    db::Database console;
+    console.open(file);
+    EXPECT_NO_THROW(console.execute("INSERT INTO PhoneBook VALUES ('999', 'Late')"));
+    reader.join();
+    EXPECT_EQ(console.scalar("SELECT count(*) FROM PhoneBook WHERE STATION = '999'").toInt(), 1);
 }
 
 TEST_F(DbDatabaseTest, IntegrityCheckVerdicts) {

@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,96 @@ TEST(JetSql, RulesHoldInSql) {
     EXPECT_EQ(d.scalar("SELECT keep_digits('+1 (2) 3')").toString(), "123");
     EXPECT_EQ(d.rows("SELECT name FROM t WHERE name IS NOT NULL ORDER BY name").front()[0],
               QVariant("50%"));
+}
+
+// Names that trip pattern ranges: wildcard characters as data, quotes, accents and other
+// scripts in both cases, characters whose case forms lie on either side of their neighbours,
+// empty texts and NULL.
+const char* const kTrickyNames[] = {"Jan",     "jan",
+                                    "JANE",    "Jao",
+                                    "J",       "j*",
+                                    "J?x",     "J#1",
+                                    "J[a]",    "[J]an",
+                                    "*Jan",    "O'Neil",
+                                    "o\"neil", "Ñandú",
+                                    "ñANDU",   "Éva",
+                                    "éVA",     "Straße",
+                                    "STRASSE", "Ωmega",
+                                    "ωMEGA",   "Ǆemal",
+                                    "ǅemal",   "ǆemal",
+                                    "Ꭰa",      "ꭰa",
+                                    "@home",   "Ahome",
+                                    "`x",      "zz",
+                                    "",        " J",
+                                    "J ",      "\xf4\x8f\xbf\xbfend"};
+
+TEST(JetSql, LikeRangeHoldsEveryMatch) {
+    const QStringList patterns{"J*",   "j*",  "Jan*", "JA*",  "J?*",  "J[a]*",  "ñ*",
+                               "Ñan*", "é*",  "ω*",   "ǅ*",   "ꭰ*", "Ꭰ*",     "@*",
+                               "`*",   "O'*", "o\"*", "z*",   " *",   "Straß*", "\xf4\x8f\xbf\xbf*",
+                               "Jan",  "*an", "[J]*", "?an*", "#*"};
+    for (const QString& p : patterns) {
+        const auto range = db::jetLikeRange(p);
+        const bool wildFirst =
+            p.startsWith('*') || p.startsWith('?') || p.startsWith('[') || p.startsWith('#');
+        EXPECT_EQ(range.has_value(), !wildFirst) << p.toStdString();
+        if (!range)
+            continue;
+        for (const char* n : kTrickyNames) {
+            const QString name = QString::fromUtf8(n);
+            if (!db::jetLike(p, name))
+                continue;
+            EXPECT_LE(db::jetCompare(range->lower, name), 0) << p.toStdString() << " " << n;
+            if (!range->upper.isNull())
+                EXPECT_LT(db::jetCompare(name, range->upper), 0) << p.toStdString() << " " << n;
+        }
+    }
+}
+
+// A "begins with" filter written as an index range plus the match returns exactly the rows of
+// the match alone, and the index serves it.
+TEST(JetSql, LikeRangeQueryReturnsTheSameRows) {
+    db::Database d;
+    d.open(":memory:");
+    d.executeScript("CREATE TABLE t (name TEXT COLLATE JETNOCASE);"
+                    "CREATE INDEX t_name ON t(name);");
+    for (const char* n : kTrickyNames)
+        d.execute("INSERT INTO t VALUES (?)", {QString::fromUtf8(n)});
+    d.execute("INSERT INTO t VALUES (NULL)");
+    const QString plain("SELECT rowid FROM t WHERE name LIKE ? ORDER BY rowid");
+    const QString ranged("SELECT rowid FROM t WHERE name >= ? AND name < ? AND name LIKE ? "
+                         "ORDER BY rowid");
+    const QString open("SELECT rowid FROM t WHERE name >= ? AND name LIKE ? ORDER BY rowid");
+    const QString bounded("SELECT rowid FROM t WHERE name >= ? AND name < ? ORDER BY rowid");
+    // The same statement run again with another pattern matches that pattern.
+    for (const char* p : {"J*", "ja*", "JAN*", "ñ*", "o'*", "ǅ*", "Ꭰ*", "@*", "straß*", "J?*",
+                          "J[!a]*", "j#*", "zz", "\xf4\x8f\xbf\xbf*"}) {
+        const QString pattern = QString::fromUtf8(p);
+        const auto range = db::jetLikeRange(pattern);
+        ASSERT_TRUE(range) << p;
+        const auto expected = d.rows(plain, {pattern});
+        if (range->upper.isNull())
+            EXPECT_EQ(d.rows(open, {range->lower, pattern}), expected) << p;
+        else
+            EXPECT_EQ(d.rows(ranged, {range->lower, range->upper, pattern}), expected) << p;
+        // A text and a final star: the range alone is the match.
+        const bool textAndStar =
+            pattern.endsWith('*') && !pattern.chopped(1).contains(QRegularExpression("[*?#\\[]"));
+        EXPECT_EQ(range->exact, textAndStar && !range->upper.isNull()) << p;
+        if (range->exact)
+            EXPECT_EQ(d.rows(bounded, {range->lower, range->upper}), expected) << p;
+    }
+    // The exact range rests on every character's folded form folding to itself.
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        ASSERT_EQ(QChar::toCaseFolded(QChar::toCaseFolded(c)), QChar::toCaseFolded(c))
+            << uint32_t(c);
+    QStringList plan;
+    for (const db::Row& r : d.rows("EXPLAIN QUERY PLAN SELECT count(*) FROM t WHERE name >= ? "
+                                   "AND name < ? AND name LIKE ?",
+                                   {"j", "k", "j*"}))
+        plan << r.back().toString();
+    EXPECT_TRUE(plan.join(' ').contains("USING COVERING INDEX t_name (name>? AND name<?)"))
+        << plan.join(' ').toStdString();
 }
 
 } // namespace db_jetsql_test
