@@ -48,6 +48,10 @@ struct CallLog {
             std::fprintf(stderr, "cannot create the database\n");
             std::abort();
         }
+        // Made with a page cache that holds the indexes being built (minutes otherwise); the
+        // connection's own cache is put back before anything is measured.
+        const QVariant cache = host.db.scalar("PRAGMA cache_size");
+        host.db.execute("PRAGMA cache_size = -1048576");
         db::Transaction t(host.db);
         db::Statement insert(host.db,
                              "INSERT INTO LogView (STATUS, CALLER, CALLERNAME, CALLED, CALLEDNAME, "
@@ -76,6 +80,7 @@ struct CallLog {
             insert.step();
         }
         t.commit();
+        host.db.execute("PRAGMA cache_size = " + cache.toString());
         std::fprintf(stderr, "%d rows stored\n", kRows);
     }
 };

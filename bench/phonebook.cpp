@@ -3,10 +3,11 @@
 // from the keystroke until the filtered list is painted (less the pause the filter bar waits
 // after a keystroke).
 //
-//   bench_phonebook [--entries N[,N...]] [--runs N]
+//   bench_phonebook [--entries N[,N...]] [--runs N] [--keep DIR]
 //
-// For each size a phone book is made in a data folder of its own (TMPDIR decides where; a
-// million entries take about a gigabyte with the number index). Each run opens the window anew
+// For each size a phone book is made in a data folder of its own (TMPDIR decides where); with
+// --keep it is made once as DIR/book-N.mdb and copied from there (a million entries take a while
+// to make), so that two builds can be measured on the same file. Each run opens the window anew
 // in the main frame, as the program does, lays it out in a main pane of 1000 x 700 and shows it
 // (offscreen unless a display is set); then types a filter one key at a time into the
 // first-name filter ("J", "Ja", "Jan", "Jan1", "Jan12") and clears it again. The medians over the
@@ -95,6 +96,13 @@ Times untilPainted(PaintWatch& watch, const QElapsedTimer& clock, double cpuStar
 void fill(db::Database& db, int entries) {
     static const char* first[] = {"Jan", "Anna", "Bo", "Carl", "Dana", "Eli", "Fay", "Gus"};
     static const char* last[] = {"Lee", "Moss", "Nash", "Ortiz", "Park", "Quinn", "Reed"};
+    // Made with a page cache that holds the number index being built (minutes otherwise); the
+    // connection's own cache is put back before anything is measured.
+    const QVariant cache = db.scalar("PRAGMA cache_size");
+    db.execute("PRAGMA cache_size = -1048576");
+    // Nor is a crash a concern here: the journals stay in memory.
+    db.execute("PRAGMA journal_mode = MEMORY");
+    db.execute("PRAGMA temp_store = MEMORY");
     db::Transaction t(db);
     db::Statement insert(db, "INSERT INTO PhoneBook (STATION, FIRSTNAME, LASTNAME, COMPANY, "
                              "HOUSEPHONE, MOBILEPHONE, EMAIL, DEPARTMENT) VALUES (?, ?, ?, ?, "
@@ -109,6 +117,9 @@ void fill(db::Database& db, int entries) {
         insert.step();
     }
     t.commit();
+    db.execute("PRAGMA cache_size = " + cache.toString());
+    db.execute("PRAGMA journal_mode = DELETE");
+    db.execute("PRAGMA temp_store = DEFAULT");
 }
 
 double median(std::vector<double> v) {
@@ -138,6 +149,7 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     std::vector<int> sizes{100000};
     int runs = 11;
+    QString keep;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--entries") {
@@ -146,6 +158,8 @@ int main(int argc, char** argv) {
                 sizes.push_back(n.toInt());
         } else if (args[i] == "--runs") {
             runs = args[i + 1].toInt();
+        } else if (args[i] == "--keep") {
+            keep = args[i + 1];
         }
     }
     settings::Profile::instance().setFile(home.config() + "/profile.ini");
@@ -162,17 +176,28 @@ int main(int argc, char** argv) {
     const QStringList typed{"J", "Ja", "Jan", "Jan1", "Jan12"};
     for (const int entries : sizes) {
         const QString book = home.data() + QString("/book-%1/QVN.mdb").arg(entries);
+        const QString kept =
+            keep.isEmpty() ? QString() : keep + QString("/book-%1.mdb").arg(entries);
         QDir().mkpath(QFileInfo(book).absolutePath());
         frame.Directory().Close();
+        const bool copied = !kept.isEmpty() && QFile::copy(kept, book);
         if (!frame.Directory().Open(book)) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(book));
             return 1;
         }
         QElapsedTimer made;
         made.start();
-        fill(*frame.Directory().QvnDatabase(), entries);
-        std::printf("phone book of %d entries (made in %.1f s, %.0f MB)\n", entries,
-                    double(made.elapsed()) / 1e3, double(QFileInfo(book).size()) / 1e6);
+        if (!copied) {
+            fill(*frame.Directory().QvnDatabase(), entries);
+            if (!kept.isEmpty()) {
+                QDir().mkpath(keep);
+                QFile::copy(book, kept + ".part");
+                QFile::rename(kept + ".part", kept);
+            }
+        }
+        std::printf("phone book of %d entries (%s in %.1f s, %.0f MB)\n", entries,
+                    copied ? "copied" : "made", double(made.elapsed()) / 1e3,
+                    double(QFileInfo(book).size()) / 1e6);
         std::fflush(stdout);
 
         std::vector<Times> opens;

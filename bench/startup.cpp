@@ -42,6 +42,10 @@ void makeDatabase(const QString& path) {
         std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path), qPrintable(error));
         std::exit(1);
     }
+    // Made with a page cache that holds the indexes being built (minutes otherwise).
+    db.execute("PRAGMA cache_size = -1048576");
+    db.execute("PRAGMA journal_mode = MEMORY");
+    db.execute("PRAGMA temp_store = MEMORY");
     db::Transaction t(db);
     QStringList marks;
     for (size_t i = 0; i < qvn::kPhoneBookColumns.size(); ++i)
@@ -117,7 +121,7 @@ bool runOnce(const QString& shot, const QString& database, Figures& out, double&
         env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(shot, {});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(240000) || p.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(shot),
                      p.readAllStandardError().constData());
         return false;
@@ -182,14 +186,24 @@ int main(int argc, char** argv) {
     runOnce(shot, QString(), empty, warm);
     populated = {};
     empty = {};
+    // A start that fails or never finishes (a modal error box) is counted, and the pair left out.
+    int failed = 0;
     for (int r = 0; r < runs; ++r) {
         double a = 0, b = 0;
-        if (!runOnce(shot, database, populated, a) || !runOnce(shot, QString(), empty, b))
-            return 1;
+        if (!runOnce(shot, database, populated, a) || !runOnce(shot, QString(), empty, b)) {
+            ++failed;
+            continue;
+        }
         ratios.push_back(a / b);
+    }
+    if (ratios.empty()) {
+        std::printf("no start finished (%d failed)\n", failed);
+        return 1;
     }
     print("populated", populated);
     print("empty", empty);
-    std::printf("populated / empty: median of the pairwise ratios %.2f\n", median(ratios));
+    std::printf("populated / empty: median of the pairwise ratios %.2f (%zu pairs; %d pairs with "
+                "a start that failed or never finished)\n",
+                median(ratios), ratios.size(), failed);
     return 0;
 }

@@ -83,8 +83,11 @@ public:
     static constexpr int kPageRows = 64;
     // Keys read per block of the natural order.
     static constexpr int kBlockRows = 256;
-    // A list of at most this many rows reads its keys at once.
-    static constexpr int kKeysAtOnce = 20000;
+    // A list of at most this many rows reads its keys at once. Reading n keys at once costs
+    // about n look-ups; a block of a list of n rows out of N walks about 256 * N / n rows: the
+    // two meet near 10 * sqrt(N), some 3,000 rows for a table of 100,000 and 10,000 for a
+    // million.
+    static constexpr int kKeysAtOnce = 10000;
 
 private:
     // The first column's value (null for NULL) and the row id of a row: its place in the

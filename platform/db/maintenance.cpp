@@ -124,8 +124,11 @@ bool snapshotDatabase(const QString& path, const QString& copyPath, QString* err
             return failed(QString::fromUtf8(sqlite3_errmsg(dst.handle())));
         int rc = SQLITE_OK;
         int lastRemaining = -1, restarts = 0;
-        while (restarts <= kRestarts) {
-            rc = sqlite3_backup_step(backup, kPagesPerStep);
+        while (restarts <= 4 * kRestarts) {
+            // A file written again and again (by slices of the console's own work) would start
+            // the copy over for good: after a few restarts the rest is copied in one step, which
+            // writers wait for (the file itself is never checked while it is written).
+            rc = sqlite3_backup_step(backup, restarts < kRestarts ? kPagesPerStep : -1);
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
@@ -138,8 +141,7 @@ bool snapshotDatabase(const QString& path, const QString& copyPath, QString* err
         }
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
-            return failed(rc == SQLITE_OK ? QString("the file kept changing")
-                                          : QString::fromUtf8(sqlite3_errstr(rc)));
+            return failed(QString::fromUtf8(sqlite3_errstr(rc)));
     } catch (const Error& e) {
         return failed(e.text());
     }

@@ -46,8 +46,8 @@ bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* err
 
 // A consistent copy of the database in `copyPath`, made page by page through the engine's
 // backup: each step holds the file for a moment only, and a commit by another connection meanwhile
-// starts the copy over (a few times at most). Not a byte copy: the copy's header may differ. On
-// failure nothing is left at `copyPath`.
+// starts the copy over; after a few restarts the rest is copied in one step. Not a byte copy: the
+// copy's header may differ. On failure nothing is left at `copyPath`.
 bool snapshotDatabase(const QString& path, const QString& copyPath, QString* error = nullptr);
 
 // The name a copy of a damaged file gets beside it: "QVN.mdb" becomes

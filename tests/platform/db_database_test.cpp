@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -306,6 +307,32 @@ TEST_F(DbDatabaseTest, WriteWaitsForAnotherConnectionsRead) {
     EXPECT_NO_THROW(console.execute("INSERT INTO PhoneBook VALUES ('999', 'Late')"));
     reader.join();
     EXPECT_EQ(console.scalar("SELECT count(*) FROM PhoneBook WHERE STATION = '999'").toInt(), 1);
+}
+
+// The console writes in slices while the check copies the file: each write starts the copy
+// over, and the copy still ends (the file itself is then never checked under its writer's feet).
+TEST_F(DbDatabaseTest, SnapshotEndsWhileTheFileIsWrittenAgainAndAgain) {
+    fillAndFree(file, 20000, 1000);
+    std::atomic<bool> done{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        db::Database console;
+        console.open(file);
+        // Writes as fast as they come, several during each step of the copy.
+        console.execute("PRAGMA synchronous = OFF");
+        console.execute("PRAGMA journal_mode = MEMORY");
+        while (!done) {
+            console.execute("INSERT INTO Log (NUMBER, NAME) VALUES ('1', 'slice')");
+            ++writes;
+        }
+    });
+    while (writes == 0)
+        std::this_thread::yield();
+    const bool copied = db::snapshotDatabase(file, scratch);
+    done = true;
+    writer.join();
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(db::IntegrityCheck().run(scratch).verdict, db::IntegrityResult::Verdict::Sound);
 }
 
 TEST_F(DbDatabaseTest, IntegrityCheckVerdicts) {
