@@ -5,9 +5,9 @@
 //
 //   bench_phonebook [--entries N[,N...]] [--runs N] [--keep DIR]
 //
-// For each size a phone book is made in a data folder of its own (TMPDIR decides where); with
-// --keep it is made once as DIR/book-N.mdb and copied from there (a million entries take a while
-// to make), so that two builds can be measured on the same file. Each run opens the window anew
+// For each size a phone book is made in a data folder of its own (TMPDIR decides where; a million
+// entries take about 1.3 GB with the indexes, and a few minutes to make); with --keep it is made
+// once as DIR/book-N.mdb and copied from there on later runs. Each run opens the window anew
 // in the main frame, as the program does, lays it out in a main pane of 1000 x 700 and shows it
 // (offscreen unless a display is set); then types a filter one key at a time into the
 // first-name filter ("J", "Ja", "Jan", "Jan1", "Jan12") and clears it again. The medians over the
@@ -26,6 +26,8 @@
 #include "directory/gui/phonebookview.h"
 #include "directory/gui/recordlistview.h"
 #include "directory/phonebookcolumns.h"
+#include "directory/qvnschema.h"
+#include "directory/speedprovisioning.h"
 #include "settings/profile.h"
 
 #include <QApplication>
@@ -46,14 +48,22 @@
 #include <memory>
 #include <vector>
 
+// Under callgrind each step's instructions are dumped apart (a count that a busy machine does not
+// change); elsewhere the marks do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 
-// Notes when a widget has been painted, and ends the event loop that waits for it.
+// Notes when a widget has been painted (once armed), and ends the event loop that waits for it.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
+        if (e->type() == QEvent::Paint && armed) {
             painted = true;
             if (loop)
                 loop->quit(); // after this paint event has been handled
@@ -61,6 +71,7 @@ public:
         return false;
     }
     bool painted = false;
+    bool armed = true;
     QEventLoop* loop = nullptr;
 };
 
@@ -93,16 +104,44 @@ Times untilPainted(PaintWatch& watch, const QElapsedTimer& clock, double cpuStar
     return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
 }
 
-void fill(db::Database& db, int entries) {
+// Makes a phone book of `entries` rows at `path`: the tables as the console makes them, the
+// rows put in without any index or trigger, and then the indexes built from the rows (a sort each
+// instead of a million look-ups: a million entries take a few minutes, not an hour).
+bool makeBook(const QString& path, int entries) {
     static const char* first[] = {"Jan", "Anna", "Bo", "Carl", "Dana", "Eli", "Fay", "Gus"};
     static const char* last[] = {"Lee", "Moss", "Nash", "Ortiz", "Park", "Quinn", "Reed"};
-    // Made with a page cache that holds the number index being built (minutes otherwise); the
-    // connection's own cache is put back before anything is measured.
-    const QVariant cache = db.scalar("PRAGMA cache_size");
+    QFile::remove(path);
+    db::Database db;
+    QString error;
+    if (!qvn::OpenQvnDatabase(db, path, 80, &error)) {
+        std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    // A scratch file until it is whole: no journal, no flushes, and a cache for the index builds.
+    db.execute("PRAGMA journal_mode = OFF");
+    db.execute("PRAGMA synchronous = OFF");
     db.execute("PRAGMA cache_size = -1048576");
-    // Nor is a crash a concern here: the journals stay in memory.
-    db.execute("PRAGMA journal_mode = MEMORY");
     db.execute("PRAGMA temp_store = MEMORY");
+    // The phone book's own indexes are made again after the rows; the number index (its table
+    // and the triggers that keep it) is made again by the console's own upkeep, in one pass.
+    QStringList indexes;
+    {
+        db::Statement st(db, "SELECT sql FROM sqlite_schema WHERE tbl_name = 'PhoneBook' AND "
+                             "type = 'index' AND sql IS NOT NULL");
+        while (st.step())
+            indexes << st.value(0).toString();
+    }
+    QStringList drops;
+    {
+        db::Statement st(db, "SELECT type, name FROM sqlite_schema WHERE (tbl_name = 'PhoneBook' "
+                             "AND type IN ('index', 'trigger') AND sql IS NOT NULL) OR "
+                             "(type = 'table' AND name = 'PhoneBookNumbers')");
+        while (st.step())
+            drops << QString("DROP %1 \"%2\"")
+                         .arg(st.value(0).toString().toUpper(), st.value(1).toString());
+    }
+    for (const QString& d : drops)
+        db.execute(d);
     db::Transaction t(db);
     db::Statement insert(db, "INSERT INTO PhoneBook (STATION, FIRSTNAME, LASTNAME, COMPANY, "
                              "HOUSEPHONE, MOBILEPHONE, EMAIL, DEPARTMENT) VALUES (?, ?, ?, ?, "
@@ -116,10 +155,16 @@ void fill(db::Database& db, int entries) {
                      QString("Dept %1").arg(i % 40)});
         insert.step();
     }
+    for (const QString& sql : indexes)
+        db.execute(sql);
     t.commit();
-    db.execute("PRAGMA cache_size = " + cache.toString());
+    qvn::EnsurePhoneBook(db);
+    // The speed-dial tables the window provisions when it first opens are made here, as a site's
+    // file has them: otherwise their slices would run on the GUI thread during the first runs.
+    CSpeedProvisioning::Provision(
+        db, {qvn::kProvisionedSpeedTypes.begin(), qvn::kProvisionedSpeedTypes.end()});
     db.execute("PRAGMA journal_mode = DELETE");
-    db.execute("PRAGMA temp_store = DEFAULT");
+    return true;
 }
 
 double median(std::vector<double> v) {
@@ -176,27 +221,26 @@ int main(int argc, char** argv) {
     const QStringList typed{"J", "Ja", "Jan", "Jan1", "Jan12"};
     for (const int entries : sizes) {
         const QString book = home.data() + QString("/book-%1/QVN.mdb").arg(entries);
-        const QString kept =
-            keep.isEmpty() ? QString() : keep + QString("/book-%1.mdb").arg(entries);
         QDir().mkpath(QFileInfo(book).absolutePath());
+        // Made once in the kept folder (or beside the copy), and copied for the runs.
+        const QString made =
+            (keep.isEmpty() ? home.data() : keep) + QString("/book-%1.mdb").arg(entries);
+        QElapsedTimer making;
+        making.start();
+        const bool fresh = !QFile::exists(made);
+        if (fresh) {
+            QDir().mkpath(QFileInfo(made).absolutePath());
+            if (!makeBook(made + ".part", entries) || !QFile::rename(made + ".part", made))
+                return 1;
+        }
         frame.Directory().Close();
-        const bool copied = !kept.isEmpty() && QFile::copy(kept, book);
-        if (!frame.Directory().Open(book)) {
+        QFile::remove(book);
+        if (!QFile::copy(made, book) || !frame.Directory().Open(book)) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(book));
             return 1;
         }
-        QElapsedTimer made;
-        made.start();
-        if (!copied) {
-            fill(*frame.Directory().QvnDatabase(), entries);
-            if (!kept.isEmpty()) {
-                QDir().mkpath(keep);
-                QFile::copy(book, kept + ".part");
-                QFile::rename(kept + ".part", kept);
-            }
-        }
         std::printf("phone book of %d entries (%s in %.1f s, %.0f MB)\n", entries,
-                    copied ? "copied" : "made", double(made.elapsed()) / 1e3,
+                    fresh ? "made" : "copied", double(making.elapsed()) / 1e3,
                     double(QFileInfo(book).size()) / 1e6);
         std::fflush(stdout);
 
@@ -204,6 +248,7 @@ int main(int argc, char** argv) {
         std::vector<std::vector<Times>> keys(size_t(typed.size()) + 1);
         std::vector<int> listed(size_t(typed.size()) + 1);
         for (int r = 0; r < runs; ++r) {
+            CALLGRIND_DUMP_STATS_AT("before-open");
             QElapsedTimer clock;
             clock.start();
             const double cpuStart = threadCpuMs();
@@ -220,21 +265,36 @@ int main(int argc, char** argv) {
             view->LayoutPane(1000, 700, 1);
             pane->show();
             opens.push_back(untilPainted(watch, clock, cpuStart));
+            CALLGRIND_DUMP_STATS_AT("open");
             if (!watch.painted) {
                 std::fprintf(stderr, "the list was not painted\n");
                 return 1;
             }
+            // The speed-dial window beside the list checks its tables in slices on the same
+            // thread when it opens: the filters are typed once it is done.
+            QElapsedTimer provisioning;
+            provisioning.start();
+            while (frame.Directory().SpeedProvisioning().IsRunning() &&
+                   provisioning.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            // A filter's time ends with the first paint after the list took its new rows (a
+            // paint of the rows before does not count).
+            QObject::connect(&view->PhoneBook().Model(), &QAbstractItemModel::modelReset, &watch,
+                             [&watch] { watch.armed = true; });
 
             // Typed into the first-name filter one key at a time. The pause the filter bar
             // waits is left out of the wall time; the event loop sleeps during it.
             const auto typeInto = [&](int column, const QString& text, size_t slot) {
                 QLineEdit* edit = list->FilterHeader()->FilterEdit(column);
                 watch.painted = false;
+                watch.armed = false;
                 QElapsedTimer keyClock;
                 keyClock.start();
                 const double cpu = threadCpuMs();
+                CALLGRIND_DUMP_STATS_AT("before");
                 edit->setText(text); // what the edit does with the keystroke
                 Times t = untilPainted(watch, keyClock, cpu);
+                CALLGRIND_DUMP_STATS_AT(qPrintable(text));
                 t.wallMs -= CFilterHeader::kFilterDelayMs;
                 keys[slot].push_back(t);
                 listed[slot] = view->PhoneBook().Model().RowCount();
@@ -256,6 +316,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         frame.Directory().Close();
         QFile::remove(book);
+        if (keep.isEmpty())
+            QFile::remove(made);
     }
     return 0;
 }

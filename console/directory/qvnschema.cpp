@@ -66,7 +66,7 @@ QString createTextTable(const QString& table, const std::array<const char*, N>& 
 // phone columns every run of at least three digits that ends the column's digits, keyed by the
 // row's key. "The column's digits contain D" is then one range of this index (the runs that
 // begin with D), whatever the size of the phone book. Compaction keeps row keys (it copies
-// tables whole), so the keys stay valid.
+// tables whole), so the keys stay valid. PhoneBookNumbersCount holds the markers' count.
 struct NumberColumn {
     int code;
     const char* name;
@@ -105,6 +105,13 @@ void ensureNumberIndex(db::Database& db) {
                    "INSERT INTO NumberPositions SELECT n FROM p",
                    {kTextColumnLimit});
     }
+    // How many rows the index has markers for, kept by triggers of its own, so that the check
+    // below counts nothing (a file of an earlier version counts them once).
+    if (!db.tableExists(kPhoneBookNumbersCount)) {
+        db.execute(QString("CREATE TABLE %1 (n INTEGER NOT NULL)").arg(kPhoneBookNumbersCount));
+        db.execute(QString("INSERT INTO %1 (n) SELECT count(*) FROM %2 WHERE col = 0")
+                       .arg(kPhoneBookNumbersCount, kPhoneBookNumbers));
+    }
     const QString marker =
         QString("INSERT OR REPLACE INTO %1 (rid, col, suffix) VALUES (new.rowid, 0, '');")
             .arg(kPhoneBookNumbers);
@@ -115,20 +122,36 @@ void ensureNumberIndex(db::Database& db) {
                 "DELETE FROM %2 WHERE rid = old.rowid; END;"
                 "CREATE TRIGGER IF NOT EXISTS PhoneBook_numbers_update "
                 "AFTER UPDATE OF COMPANYPHONE, HOUSEPHONE, MOBILEPHONE ON %1 BEGIN "
-                "DELETE FROM %2 WHERE rid = old.rowid AND col <> 0; %4 END;")
-            .arg(pb, kPhoneBookNumbers, marker, indexRows("new", "")));
+                "DELETE FROM %2 WHERE rid = old.rowid AND col <> 0; %4 END;"
+                "CREATE TRIGGER IF NOT EXISTS PhoneBookNumbers_count_insert AFTER INSERT ON %2 "
+                "WHEN new.col = 0 BEGIN UPDATE %5 SET n = n + 1; END;"
+                "CREATE TRIGGER IF NOT EXISTS PhoneBookNumbers_count_delete AFTER DELETE ON %2 "
+                "WHEN old.col = 0 BEGIN UPDATE %5 SET n = n - 1; END;")
+            .arg(pb, kPhoneBookNumbers, marker, indexRows("new", ""), kPhoneBookNumbersCount));
     if (!rebuild) {
-        // A file changed by a program without the triggers: the index no longer agrees.
-        const QString probe("SELECT count(*) || '/' || ifnull(min(%1), '') || '/' || "
-                            "ifnull(max(%1), '') FROM %2");
-        rebuild = db.scalar(probe.arg("rowid", pb)) !=
-                  db.scalar(probe.arg("rid", QString(kPhoneBookNumbers)) + " WHERE col = 0");
+        // A file changed by a program without the triggers: the index no longer agrees. The
+        // rows' count, the first and the last key of either side; each read off an index's end
+        // or counted by pages, so a phone book of any size opens in the same time.
+        const QString pbProbe =
+            QString("SELECT (SELECT count(*) FROM %1) || '/' || ifnull((SELECT min(rowid) FROM "
+                    "%1), '') || '/' || ifnull((SELECT max(rowid) FROM %1), '')")
+                .arg(pb);
+        const QString markers =
+            QString("FROM %1 WHERE col = 0 AND suffix = ''").arg(kPhoneBookNumbers);
+        const QString indexProbe =
+            QString("SELECT (SELECT n FROM %1) || '/' || ifnull((SELECT min(rid) %2), '') || '/' "
+                    "|| ifnull((SELECT max(rid) %2), '')")
+                .arg(kPhoneBookNumbersCount, markers);
+        rebuild = db.scalar(pbProbe) != db.scalar(indexProbe);
     }
     if (rebuild) {
         db.execute(QString("DELETE FROM %1").arg(kPhoneBookNumbers));
         db.execute(QString("INSERT INTO %1 (rid, col, suffix) SELECT rowid, 0, '' FROM %2")
                        .arg(kPhoneBookNumbers, pb));
         db.executeScript(indexRows("p", QString("%1 p,").arg(pb)));
+        db.execute(QString("DELETE FROM %1").arg(kPhoneBookNumbersCount));
+        db.execute(
+            QString("INSERT INTO %1 (n) SELECT count(*) FROM %2").arg(kPhoneBookNumbersCount, pb));
     }
 }
 

@@ -29,6 +29,8 @@ inline constexpr char kPSTNSMS[] = "PSTNSMS";
 // The digits of the phone book's three phone columns, indexed for the number look-up; kept in
 // step with PhoneBook by triggers.
 inline constexpr char kPhoneBookNumbers[] = "PhoneBookNumbers";
+// One row: how many PhoneBook rows the number index holds (kept by triggers).
+inline constexpr char kPhoneBookNumbersCount[] = "PhoneBookNumbersCount";
 // The stations of the phone book's network entries (a department that begins with "N_" in
 // either letter case), an index of those rows alone; a query finds them through it when its
 // condition holds this term word for word.

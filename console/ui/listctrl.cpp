@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -26,6 +27,21 @@ msg::MessageTarget* MessageParent(const QWidget* w) {
         if (auto* target = dynamic_cast<msg::MessageTarget*>(p))
             return target;
     return nullptr;
+}
+
+void SetUpReportTable(QTableView& view, int rowHeight) {
+    QHeaderView* rows = view.verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    view.setShowGrid(true);
+    view.setWordWrap(false);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setTextElideMode(Qt::ElideRight);
 }
 
 CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent) {

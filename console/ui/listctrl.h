@@ -13,6 +13,7 @@
 #include <vector>
 
 class CInPlaceEdit;
+class QTableView;
 namespace msg {
 class MessageTarget;
 }
@@ -83,3 +84,9 @@ private:
 
 // The nearest window above `w` that takes the console's window messages, or null.
 msg::MessageTarget* MessageParent(const QWidget* w);
+
+// Gives a table view the looks of a report list of any length: rows `rowHeight` pixels high,
+// placed by arithmetic (nothing is laid out per row), no row headings, grid lines, whole rows
+// selected (several at once), no editing, no wrapping, texts cut with an ellipsis, and a
+// horizontal scroll by pixels.
+void SetUpReportTable(QTableView& view, int rowHeight);

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 namespace qvnschema_test {
 
 QStringList names(const auto& columns) {
@@ -37,6 +39,49 @@ TEST_F(QvnSchemaTest, CreatesEveryTableWithItsColumnsInOrder) {
     database.execute("INSERT INTO LogView (STATUS) VALUES ('CO-IN')");
     qvn::EnsureTables(database, 16);
     EXPECT_EQ(database.scalar("SELECT count(*) FROM LogView").toInt(), 1);
+}
+
+// Opening checks that the number index agrees with the phone book without counting either: the
+// check's work does not grow with the book, and still finds a row deleted behind its back.
+TEST_F(QvnSchemaTest, NumberIndexCheckAtOpenDoesNotWalkTheBook) {
+    constexpr int kRows = 1000;
+    database.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                     "INSERT INTO PhoneBook (LASTNAME) SELECT 'x' || i FROM n",
+                     {kRows});
+    database.execute("UPDATE PhoneBook SET MOBILEPHONE = '07700 1234' WHERE rowid <= 10");
+    database.execute("DELETE FROM PhoneBook WHERE rowid % 7 = 0");
+    const auto agrees = [&](const char* counted) {
+        return database.scalar(counted) == database.scalar("SELECT count(*) FROM PhoneBook");
+    };
+    const char* const kept = "SELECT n FROM PhoneBookNumbersCount";
+    const char* const markers = "SELECT count(*) FROM PhoneBookNumbers WHERE col = 0";
+    EXPECT_TRUE(agrees(kept));
+    EXPECT_TRUE(agrees(markers));
+    // The engine's steps while the tables are made sure of, counted a hundred at a time.
+    int steps = 0;
+    sqlite3_progress_handler(
+        database.handle(), 100,
+        [](void* n) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &steps);
+    qvn::EnsurePhoneBook(database);
+    sqlite3_progress_handler(database.handle(), 0, nullptr, nullptr);
+    EXPECT_LT(steps * 100, kRows);
+
+    // A file of the version before the count gets it; a row deleted without the triggers makes
+    // the index be built again.
+    database.executeScript("DROP TRIGGER PhoneBookNumbers_count_insert;"
+                           "DROP TRIGGER PhoneBookNumbers_count_delete;"
+                           "DROP TABLE PhoneBookNumbersCount;"
+                           "DROP TRIGGER PhoneBook_numbers_delete;");
+    database.execute("DELETE FROM PhoneBook WHERE rowid = 500");
+    EXPECT_FALSE(agrees(markers));
+    qvn::EnsurePhoneBook(database);
+    EXPECT_TRUE(agrees(kept));
+    EXPECT_TRUE(agrees(markers));
+    EXPECT_EQ(database.scalar("SELECT count(*) FROM PhoneBookNumbers WHERE rid = 500").toInt(), 0);
 }
 
 TEST_F(QvnSchemaTest, TextLimitsAreErrorsNotCuts) {

@@ -1,10 +1,15 @@
 // The list of the phone book and speed-dial windows on an SQLite fixture: tabs, header filters
-// (with their wildcards, quotes and malformed patterns), the natural order and the column sort.
+// (with their wildcards, quotes and malformed patterns), the natural order and the column sort;
+// the view of a long list.
 
 #include "directoryfixture.h"
 
+#include "directory/gui/recordlistview.h"
 #include "directory/phonebookcolumns.h"
 #include "directory/recordlistmodel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace recordlistmodel_test {
 
@@ -224,6 +229,51 @@ TEST_F(RecordListTest, FilterMakesItsColumnsIndexWhenMissing) {
     EXPECT_FALSE(indexed("NICKNAME"));
     EXPECT_EQ(run(kTabAll, {{kColNickname, "x"}}), QStringList{});
     EXPECT_TRUE(indexed("NICKNAME"));
+}
+
+// Counts what the view asks of the rows: a view that lays out every row asks for each.
+class CountingModel : public CRecordListModel {
+public:
+    using CRecordListModel::CRecordListModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        ++asked;
+        return CRecordListModel::flags(index);
+    }
+    mutable int asked = 0;
+};
+
+TEST_F(RecordListTest, TheViewOfALongListVisitsOnlyTheRowsItShows) {
+    constexpr int kRows = 4000;
+    database.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                     "INSERT INTO PhoneBook (STATION, FIRSTNAME) SELECT printf('%05d', i), 'x' "
+                     "FROM n",
+                     {kRows});
+    CountingModel counted(host);
+    counted.SetTable(qvn::kPhoneBook, QStringList(kListFields.begin(), kListFields.end()));
+    ASSERT_TRUE(counted.Refresh());
+    CRecordListView view;
+    view.SetRecordModel(&counted);
+    view.resize(600, 400);
+    view.show();
+    view.grab(); // laid out and painted now
+    EXPECT_EQ(view.TopRow(), 0);
+    EXPECT_LT(counted.asked, kRows / 4);
+    EXPECT_LT(counted.RowsRead(), 2 * CRecordListModel::kPageRows);
+
+    // Home and End go to the first and the last row, and the list follows.
+    auto press = [&](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+    };
+    view.SelectRow(5);
+    press(Qt::Key_End);
+    EXPECT_EQ(view.FirstSelectedRow(), counted.RowCount() - 1);
+    view.grab();
+    const QRect last = view.visualRect(counted.index(counted.RowCount() - 1, 0));
+    EXPECT_TRUE(view.viewport()->rect().contains(last));
+    press(Qt::Key_Home);
+    EXPECT_EQ(view.FirstSelectedRow(), 0);
+    EXPECT_EQ(view.TopRow(), 0);
 }
 
 TEST_F(RecordListTest, AnUnreadableDatabaseGivesAnEmptyList) {

@@ -120,17 +120,7 @@ void CLogFilterHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 CLogListView::CLogListView(QWidget* parent)
     : QTableView(parent), header_(new CLogFilterHeader(this)) {
     setHorizontalHeader(header_);
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setShowGrid(true);
-    setWordWrap(false);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setTextElideMode(Qt::ElideRight);
+    SetUpReportTable(*this, kRowHeight);
     connect(header_, &QHeaderView::sectionClicked, this, &CLogListView::OnColumnClick);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, header_,
             [this] { header_->viewport()->update(); });

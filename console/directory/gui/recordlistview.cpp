@@ -7,23 +7,12 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace recordlistview_detail {
-
-// Every row as high as the list's rows are.
-class RowHeightDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), CRecordListView::kRowHeight};
-    }
-};
 
 constexpr int kFilterMaxLength = 127;
 
@@ -131,16 +120,12 @@ void CFilterHeader::ClearFilters() {
 // ---- CRecordListView ----
 
 CRecordListView::CRecordListView(QWidget* parent)
-    : QTreeView(parent), header_(new CFilterHeader(this)) {
-    setHeader(header_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setItemDelegate(new RowHeightDelegate(this));
+    : QTableView(parent), header_(new CFilterHeader(this)) {
+    // A table view places its rows by arithmetic on one fixed height; it lays out nothing per
+    // row, so a million rows open as fast as a hundred.
+    setHorizontalHeader(header_);
+    SetUpReportTable(*this, kRowHeight);
+    setCornerButtonEnabled(false);
     connect(header_, &QHeaderView::sectionClicked, this, &CRecordListView::OnColumnClick);
 }
 
@@ -263,7 +248,7 @@ void CRecordListView::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         emit enterPressed();
-    QTreeView::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
 }
 
 void CRecordListView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -278,16 +263,12 @@ void CRecordListView::contextMenuEvent(QContextMenuEvent* e) {
     emit rightClicked();
 }
 
-void CRecordListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
-    QTreeView::drawRow(painter, option, index);
-    painter->save();
-    painter->setPen(palette().color(QPalette::Mid));
-    const QRect r = option.rect;
-    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    for (int c = 0; c < header_->count(); ++c) {
-        const int x = columnViewportPosition(c) + columnWidth(c) - 1;
-        painter->drawLine(x, r.top(), x, r.bottom());
+QModelIndex CRecordListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and the last row, as in a report list (a table's own go to
+    // the first and the last cell of the row).
+    if ((action == MoveHome || action == MoveEnd) && model_ && model_->RowCount() > 0) {
+        const int row = action == MoveHome ? 0 : model_->RowCount() - 1;
+        return model_->index(row, std::max(0, currentIndex().column()));
     }
-    painter->restore();
+    return QTableView::moveCursor(action, modifiers);
 }

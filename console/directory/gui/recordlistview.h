@@ -1,18 +1,18 @@
 #pragma once
 // The report list of the phone book and speed-dial windows: the rows of a CRecordListModel
-// (read a page at a time, so a phone book of any size opens at once), grid lines, rows 18
-// pixels high, several rows selectable, the columns' order changed by dragging their headings
-// and a click on a heading sorting by that column (again: the other way). Under the headings a
-// filter bar holds one filter edit per column; 100 ms after the last change of a filter the
-// list reports it.
+// (read a page at a time, and the list keeps nothing per row, so a phone book of any size opens
+// at once), grid lines, rows 18 pixels high, several rows selectable, the columns' order changed by
+// dragging their headings and a click on a heading sorting by that column (again: the other way).
+// Under the headings a filter bar holds one filter edit per column; 100 ms after the last change of
+// a filter the list reports it.
 //
 // Keys: Delete posts WM_LIST_DELETE to the window that takes messages above the list; Enter
 // and a double-click are reported as signals, and so is the right mouse button.
 
 #include <QHeaderView>
 #include <QList>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include <vector>
 
@@ -53,7 +53,7 @@ private:
     QTimer delay_;
 };
 
-class CRecordListView : public QTreeView {
+class CRecordListView : public QTableView {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 18;
@@ -63,6 +63,8 @@ public:
     void SetRecordModel(CRecordListModel* model);
     CRecordListModel* RecordModel() const { return model_; }
     CFilterHeader* FilterHeader() const { return header_; }
+    // The headings (the same header as FilterHeader()).
+    QHeaderView* header() const { return header_; }
 
     // The selected rows, ascending; the first of them (-1 for none).
     std::vector<int> SelectedRows() const;
@@ -97,8 +99,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void ApplySort();
