@@ -142,7 +142,22 @@ void ensureNumberIndex(db::Database& db) {
             QString("SELECT (SELECT n FROM %1) || '/' || ifnull((SELECT min(rid) %2), '') || '/' "
                     "|| ifnull((SELECT max(rid) %2), '')")
                 .arg(kPhoneBookNumbersCount, markers);
-        rebuild = db.scalar(pbProbe) != db.scalar(indexProbe);
+        if (db.scalar(pbProbe) != db.scalar(indexProbe)) {
+            // Told apart by counting both sides, as rows and markers: a file whose table pages
+            // lost rows quietly (damage the background check reports) reads the same on the
+            // indexes and is not written; a count that drifted is put right.
+            const QString probe("SELECT count(*) || '/' || ifnull(min(%1), '') || '/' || "
+                                "ifnull(max(%1), '') FROM %2");
+            rebuild = db.scalar(probe.arg("rowid", pb)) !=
+                      db.scalar(probe.arg("rid", QString(kPhoneBookNumbers)) + " WHERE col = 0");
+            const QString counted = db.scalar("SELECT count(*) " + markers).toString();
+            const QString kept = QString("SELECT n FROM %1").arg(kPhoneBookNumbersCount);
+            if (!rebuild && db.scalar(kept).toString() != counted) {
+                db.execute(QString("DELETE FROM %1").arg(kPhoneBookNumbersCount));
+                db.execute(QString("INSERT INTO %1 (n) VALUES (?)").arg(kPhoneBookNumbersCount),
+                           {counted});
+            }
+        }
     }
     if (rebuild) {
         db.execute(QString("DELETE FROM %1").arg(kPhoneBookNumbers));

@@ -69,6 +69,10 @@ TEST_F(QvnSchemaTest, NumberIndexCheckAtOpenDoesNotWalkTheBook) {
     qvn::EnsurePhoneBook(database);
     sqlite3_progress_handler(database.handle(), 0, nullptr, nullptr);
     EXPECT_LT(steps * 100, kRows);
+    // A count that drifted is put right without building the index again.
+    database.execute("UPDATE PhoneBookNumbersCount SET n = n + 5");
+    qvn::EnsurePhoneBook(database);
+    EXPECT_TRUE(agrees(kept));
 
     // A file of the version before the count gets it; a row deleted without the triggers makes
     // the index be built again.
