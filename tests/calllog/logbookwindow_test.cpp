@@ -415,7 +415,7 @@ std::map<int, std::vector<Word>> PdfWords(const QString& path) {
     QProcess p;
     p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
     std::map<int, std::vector<Word>> lines;
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testenv::DeadlineMs()) || p.exitCode() != 0)
         return lines;
     QXmlStreamReader xml(p.readAllStandardOutput());
     while (!xml.atEnd()) {
