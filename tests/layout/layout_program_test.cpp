@@ -1,7 +1,8 @@
 // Every window and dialog of the program, opened as an operator opens them (menu commands, tool
 // bar buttons, keys, the PBX's reports, the buttons of other dialogs) while the console is
 // logged on to the test PBX, at the default font and at a font a quarter larger, each looked at
-// by the layout check. The timers run on the manual clock; the network is real.
+// by the layout check. The timers run on the manual clock; the network is real, and each wait
+// ends when what it waits for happens (the shared test deadline bounds it).
 
 #include "layoutcheck.h"
 #include "testenv.h"
@@ -57,7 +58,6 @@
 namespace layoutprogramtest {
 
 using namespace linktest;
-using namespace std::chrono_literals;
 
 // How a window is named in the offences: its class, and its object name where it has one.
 QString WindowName(const QWidget& w) {
@@ -164,7 +164,7 @@ protected:
         clock.clock.advance(std::max<int>(CMainFrame::kStartupDelayMs, CSplashWnd::kShowMs));
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
         return frame;
     }
 
@@ -173,7 +173,7 @@ protected:
         if (!w.isVisible())
             w.show();
         w.activateWindow();
-        PumpUntil([&] { return w.isActiveWindow(); }, 10s);
+        PumpUntil([&] { return w.isActiveWindow(); });
         QApplication::processEvents();
         layoutcheck::Options options;
         options.captionStrip =
@@ -278,7 +278,7 @@ protected:
                     return true;
             return false;
         };
-        const bool any = waitForPbx ? PumpUntil(opened, 20s) : (opened(), opened());
+        const bool any = waitForPbx ? PumpUntil(opened) : (opened(), opened());
         LookAtNewWindows(before);
         return any;
     }
@@ -349,7 +349,7 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
         VemoMenu* menu = strip->ButtonMenu(button);
         menu->TranslateItems();
         menu->popup(frame.mapToGlobal(QPoint(10 + 60 * button, 20)));
-        PumpUntil([&] { return menu->isVisible(); }, 10s);
+        PumpUntil([&] { return menu->isVisible(); });
         offences << layoutcheck::CheckMenu(*menu, QStringLiteral("menu %1").arg(button));
         menu->hide();
     }
@@ -360,8 +360,9 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
                                      cmd::kNewSheet, cmd::kVoiceMailGreeting};
     const std::set<uint32_t> answeredByPbx{cmd::kMusic, cmd::kDateTime};
     for (const CommandDef& command : MenuCommands()) {
-        if (!skipped.count(command.id))
+        if (!skipped.count(command.id)) {
             EXPECT_TRUE(Command(frame, command.id, answeredByPbx.count(command.id))) << command.key;
+        }
     }
 
     // The main pane's other layouts: the phone book, its speed dial form and the log book.
@@ -400,7 +401,7 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
     auto* toolbar = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));
     const int answeredBefore = answered;
     toolbar->OnCommand(CToolupView::kMyStatus);
-    EXPECT_TRUE(PumpUntil([&] { return answered > answeredBefore; }, 20s));
+    EXPECT_TRUE(PumpUntil([&] { return answered > answeredBefore; }));
 
     // A PBX alarm opens its window.
     std::set<QWidget*> before;
@@ -408,7 +409,7 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
         if (w->isVisible())
             before.insert(w);
     pbx.sim->SendPayload(features.Alarm(0x10, "", 0));
-    EXPECT_TRUE(PumpUntil([&] { return frame.GetPopup(wnd::kPopupAlarmMessage) != nullptr; }, 20s));
+    EXPECT_TRUE(PumpUntil([&] { return frame.GetPopup(wnd::kPopupAlarmMessage) != nullptr; }));
     if (QWidget* alarm = frame.GetPopup(wnd::kPopupAlarmMessage))
         Look(*alarm, WindowName(*alarm));
 
