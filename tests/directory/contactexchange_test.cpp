@@ -276,9 +276,11 @@ TEST_F(ScheduleTest, AMissingStoreOrFolderLeavesTheSchedulesAlone) {
 
 TEST_F(ScheduleTest, AMemoTooLongForItsColumnKeepsItsWholeLinesAndIsReported) {
     QByteArray attendees = "ATTENDEE;CN=Jo Smith:mailto:jo@x\r\n";
+    // The full conversion imports the events of the real today, not of the fixture's day.
+    const QByteArray today = QDate::currentDate().toString("yyyyMMdd").toLatin1();
     for (int i = 0; i < 12; ++i)
         write(calendar + QString("/e%1.ics").arg(i),
-              Event("e" + QByteArray::number(i), "20261217T100000", "20261217T110000",
+              Event("e" + QByteArray::number(i), today + "T100000", today + "T110000",
                     "A long subject for the meeting number " + QByteArray::number(i), attendees));
     CContactConverter converter(ui);
     converter.m_nKind = CContactConverter::kOutlookSchedule;
