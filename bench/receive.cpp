@@ -22,10 +22,10 @@
 
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/framereceiver.h"
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/lanportwnd.h"
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/link/framereceiver.h"
+#include "pbxlink/link/lanportmanager.h"
+#include "pbxlink/link/lanportwnd.h"
+#include "pbxlink/receive/packetdispatch.h"
 #include "stations/stadoc.h"
 #if __has_include("stations/stationnotice.h")
 #include "stations/stationnotice.h"

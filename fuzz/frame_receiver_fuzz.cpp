@@ -6,8 +6,8 @@
 // that paused one run for that long would otherwise read as a disagreement.
 
 #include "msg/msg.h"
-#include "pbxlink/envelope.h"
-#include "pbxlink/framereceiver.h"
+#include "pbxlink/link/envelope.h"
+#include "pbxlink/link/framereceiver.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 
 #include "calls/callqueue.h"
 
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
 

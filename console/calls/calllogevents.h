@@ -2,7 +2,7 @@
 // The call log's side of the call queue: one call event per ring report, which the call-log
 // manager correlates into call records. The call-log manager implements it.
 
-#include "pbxlink/ringinfo.h"
+#include "pbxlink/replies/ringinfo.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "calls/calllogevents.h"
 #include "calls/coclassmanager.h"
 #include "common/shared.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
-#include "pbxlink/pbxcatalog.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/receive/pbxcatalog.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stadoc.h"
 
 #include <algorithm>

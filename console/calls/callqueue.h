@@ -8,7 +8,7 @@
 
 #include "calls/queuecall.h"
 #include "calls/queuehost.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QByteArray>
 #include <QString>

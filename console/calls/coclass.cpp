@@ -4,7 +4,7 @@
 #include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stainfo.h"
 
 namespace coclass_detail {

@@ -2,10 +2,10 @@
 
 #include "calls/colinehost.h"
 #include "common/shared.h"
-#include "pbxlink/bytereader.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
-#include "pbxlink/pbxcatalog.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/receive/bytereader.h"
+#include "pbxlink/receive/pbxcatalog.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stainfo.h"
 
 #include <algorithm>

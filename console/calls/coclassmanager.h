@@ -6,7 +6,7 @@
 // GUI thread only.
 
 #include "calls/coclass.h"
-#include "pbxlink/receive.h"
+#include "pbxlink/receive/receive.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "calls/droppedtransfer.h"
 
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 namespace droppedtransfer_detail {
 

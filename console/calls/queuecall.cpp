@@ -2,8 +2,8 @@
 
 #include "common/framesettings.h"
 #include "common/shared.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/pbxcatalog.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/receive/pbxcatalog.h"
 #include "stations/stadoc.h"
 
 namespace queuecall_detail {

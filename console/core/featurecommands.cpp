@@ -8,7 +8,7 @@
 #include "features/gui/mystatusdlg.h"
 #include "features/gui/qvncanceldlg.h"
 #include "features/gui/wakeupdlg.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "ui/modal.h"
 

@@ -2,7 +2,7 @@
 // The PBX feature dialogs the menu strip, the tool bars and the PBX's reports open.
 
 #include "msg/msg.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <cstdint>
 #include <memory>

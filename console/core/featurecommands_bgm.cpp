@@ -9,7 +9,7 @@
 #include "features/music.h"
 #include "messaging/gui/smssenddlg.h"
 #include "messaging/gui/smsview.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "ui/modal.h"
 

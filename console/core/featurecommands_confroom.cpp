@@ -11,7 +11,7 @@
 #include "features/gui/vmibgreetingdlg.h"
 #include "features/vmib.h"
 #include "msg/messages.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "session/session.h"
 #include "ui/dialogskin.h"
 #include "ui/modal.h"

@@ -6,7 +6,7 @@
 #include "features/custommsg.h"
 #include "features/gui/custommsgdlg.h"
 #include "features/gui/preselectmsgdlg.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
 

@@ -9,7 +9,7 @@
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 
 namespace pane_calls_detail {

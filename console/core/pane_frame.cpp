@@ -13,7 +13,7 @@
 #include "core/titlewnd.h"
 #include "core/tooldownwnd.h"
 #include "core/toolupwnd.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "stations/stadoc.h"
 

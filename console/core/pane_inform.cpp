@@ -12,7 +12,7 @@
 #include "core/wndlayout.h"
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 
 namespace pane_inform_detail {

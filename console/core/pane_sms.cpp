@@ -14,7 +14,7 @@
 #include "messaging/gui/smswindowshost.h"
 #include "messaging/smsdoc.h"
 #include "msg/messages.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"

@@ -9,7 +9,7 @@
 #include "core/qvnapp.h"
 #include "directory/contactinfo.h"
 #include "directory/directoryservice.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "session/session.h"
 #include "stations/gui/staview.h"
 #include "ui/skinbutton.h"

@@ -6,8 +6,8 @@
 #include "core/toolbarface.h"
 #include "langid/langid.h"
 #include "msg/messages.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/skinbutton.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "features/accountcode.h"
 
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 namespace accountcode {
 

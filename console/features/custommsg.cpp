@@ -1,7 +1,7 @@
 #include "features/custommsg.h"
 
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/requestsequence.h"
 
 namespace custommsg {

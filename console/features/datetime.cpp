@@ -1,10 +1,10 @@
 #include "features/datetime.h"
 
 #include "common/langtable.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
-#include "pbxlink/replyhandler.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/replies/replyhandler.h"
+#include "pbxlink/replies/replytargets.h"
+#include "pbxlink/requests/msgpacket.h"
 
 namespace datetime {
 

@@ -1,8 +1,8 @@
 #include "features/music.h"
 
 #include "common/shared.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 namespace music {
 

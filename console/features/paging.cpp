@@ -1,7 +1,7 @@
 #include "features/paging.h"
 
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 #include "features/prepaid.h"
 
 #include "features/stationrange.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
 

@@ -1,8 +1,8 @@
 #include "features/ringmode.h"
 
 #include "common/shared.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stadoc.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "common/shared.h"
 #include "directory/phonebooklookup.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
 

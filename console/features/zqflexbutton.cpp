@@ -3,8 +3,8 @@
 #include "common/codepage.h"
 #include "common/langtable.h"
 #include "common/shared.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "common/langtable.h"
 #include "messaging/smsrules.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <algorithm>
 

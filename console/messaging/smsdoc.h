@@ -6,7 +6,7 @@
 // GUI thread only.
 
 #include "common/wndregistry.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QDateTime>
 #include <QString>

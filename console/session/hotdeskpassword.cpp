@@ -2,7 +2,7 @@
 
 #include "common/secret.h"
 #include "common/shared.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 
 namespace {
 bool IsQuvexFamily(uint16_t systemType) {

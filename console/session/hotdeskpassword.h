@@ -2,7 +2,7 @@
 // What the hot-desk password dialog does with the typed password: the PBX refused the log-on
 // asking for it (reason 9), and the password goes out with a new log-on request.
 
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "common/secret.h"
 #include "common/shared.h"
 #include "msg/messages.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "session/sessionhost.h"
 #include "session/sessionmsg.h"
 #include "session/sysinfomanager.h"

@@ -7,7 +7,7 @@
 // only where a received message asks for an answer.
 
 #include "msg/msg.h"
-#include "pbxlink/receive.h"
+#include "pbxlink/receive/receive.h"
 
 #include <QString>
 

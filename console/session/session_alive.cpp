@@ -6,8 +6,8 @@
 
 #include "common/sessiontimers.h"
 #include "common/shared.h"
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/lanportmanager.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "session/logmanager.h"
 #include "session/sysinfomanager.h"
 

@@ -6,9 +6,9 @@
 #include "session/session.h"
 
 #include "msg/messages.h"
-#include "pbxlink/blfprotocol.h"
-#include "pbxlink/blfthread.h"
-#include "pbxlink/lanportmanager.h"
+#include "pbxlink/busylamp/blfprotocol.h"
+#include "pbxlink/busylamp/blfthread.h"
+#include "pbxlink/link/lanportmanager.h"
 #include "stations/stadoc.h"
 
 #include <QHostAddress>

@@ -14,7 +14,7 @@
 #include "common/sessionfacts.h"
 #include "directory/callerlookup.h"
 #include "directory/directoryservice.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/sessionwindows.h"
 #include "session/sysinfomanager.h"
 

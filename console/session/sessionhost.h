@@ -5,7 +5,7 @@
 
 #include "common/sessionfacts.h"
 #include "common/sessiontimers.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 
 #include <QString>
 #include <QStringList>

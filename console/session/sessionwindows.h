@@ -7,8 +7,8 @@
 #include "calllog/callloghost.h"
 #include "calls/queuehost.h"
 #include "common/paneviews.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/replies/replytargets.h"
 #include "session/sessionhost.h"
 #include "session/speedtransfer.h"
 

@@ -3,8 +3,8 @@
 #include "common/shared.h"
 #include "db/database.h"
 #include "directory/phonebookdialer.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #include "session/sysinfomanager.h"
 
 #include "common/shared.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "session/sessionhost.h"
 #include "session/sessionmsg.h"
 #include "stations/stadoc.h"

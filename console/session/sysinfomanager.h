@@ -12,7 +12,7 @@
 // GUI thread only.
 
 #include "calls/colinehost.h"
-#include "pbxlink/receive.h"
+#include "pbxlink/receive/receive.h"
 #include "stations/stationhost.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // is read through a bounds-checked reader over the message's own bytes.
 
 #include "common/shared.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "session/sessionhost.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"

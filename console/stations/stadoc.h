@@ -10,7 +10,7 @@
 #include "common/sessionfacts.h"
 #include "common/wndregistry.h"
 #include "msg/msg.h"
-#include "pbxlink/receive.h"
+#include "pbxlink/receive/receive.h"
 #include "stations/mdnlistctrl.h"
 #include "stations/stainfo.h"
 #include "stations/stationhost.h"

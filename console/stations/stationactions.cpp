@@ -4,8 +4,8 @@
 #include "stations/stationactions.h"
 
 #include "common/shared.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/requestsequence.h"
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"

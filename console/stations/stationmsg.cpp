@@ -8,8 +8,8 @@
 #include "common/codepage.h"
 #include "common/shared.h"
 #include "msg/messages.h"
-#include "pbxlink/bytereader.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/receive/bytereader.h"
 #include "stations/stadoc.h"
 
 #include <QDateTime>

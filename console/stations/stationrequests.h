@@ -1,8 +1,8 @@
 #pragma once
 // The station requests of the document, built and sent by the request packet.
 
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations/stationhost.h"
 
 class CStationRequests : public IStationRequests {

@@ -4,7 +4,7 @@
 
 #include "logbookfixture.h"
 
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "request_fixture.h"
 #include "stations/stadoc.h"
 

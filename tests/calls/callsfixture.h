@@ -9,7 +9,7 @@
 #include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "replyfakes.h" // readable texts in the failure messages
 #include "stations/stadoc.h"
 

@@ -6,9 +6,9 @@
 #include "callsfixture.h"
 
 #include "calls.h"
-#include "pbxlink/msgpacket.h"
-#include "pbxlink/packetdispatch.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/receive/packetdispatch.h"
+#include "pbxlink/replies/replyhandler.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "replyfakes.h"
 
 namespace pbxcallstest {

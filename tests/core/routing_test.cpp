@@ -8,7 +8,7 @@
 #include "features/gui/alarmmessagedlg.h"
 #include "features/gui/datetimedlg.h"
 #include "msg/messages.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "testenv.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"

@@ -10,7 +10,7 @@
 #include "features/gui/confroompassworddlg.h"
 #include "features/gui/confroomstatusdlg.h"
 #include "msg/messages.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/skinbutton.h"

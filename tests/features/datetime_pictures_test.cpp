@@ -7,7 +7,7 @@
 #include "features/gui/confroompassworddlg.h"
 #include "features/gui/datetimedlg.h"
 #include "features/gui/pagingdlg.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QCoreApplication>
 #include <QImage>

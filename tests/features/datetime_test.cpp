@@ -7,8 +7,8 @@
 #include "features/datetime.h"
 #include "features/gui/datetimedlg.h"
 #include "features/hourclock.h"
-#include "pbxlink/replyhandler.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replyhandler.h"
+#include "pbxlink/replies/replytargets.h"
 #include "replyfakes.h"
 
 #include <QCalendarWidget>

@@ -17,7 +17,7 @@
 #include "features/stationrange.h"
 #include "features/wakeup.h"
 #include "msg/messages.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "features/gui/custommsgdlg.h"
 #include "features/gui/preselectmsgdlg.h"
 #include "features/gui/stationrangepicker.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "stations/requestsequence.h"
 
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "calls/gui/informview.h"
 #include "common/wndregistry.h"
 #include "directory/phonebookdoc.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "request_fixture.h"
 #include "stations/stadoc.h"
 

@@ -5,9 +5,9 @@
 #include "fakelinkhost.h"
 #include "testdeadline.h"
 
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/lanportwnd.h"
-#include "pbxlink/systemthread.h"
+#include "pbxlink/link/lanportmanager.h"
+#include "pbxlink/link/lanportwnd.h"
+#include "pbxlink/link/systemthread.h"
 #include "pbxsim.h"
 
 #include <gtest/gtest.h>

@@ -27,7 +27,7 @@
 #include "core/splashwnd.h"
 #include "features/gui/adminpassworddlg.h"
 #include "msg/messages.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "settings/profile.h"
 #include "ui/captionbar.h"

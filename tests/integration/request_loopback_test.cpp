@@ -4,7 +4,7 @@
 #include "loopbackfixture.h"
 #include "testdeadline.h"
 
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <gtest/gtest.h>
 

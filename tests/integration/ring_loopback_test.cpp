@@ -6,8 +6,8 @@
 
 #include "calls.h"
 #include "common/shared.h"
-#include "pbxlink/packetdispatch.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/receive/packetdispatch.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "replyfakes.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include "directory/phonebookcolumns.h"
 #include "directory/qvnschema.h"
 #include "directory/recordlistmodel.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/logmanager.h"
 #include "session/session.h"
 #include "stations/gui/stabtnsubview.h"

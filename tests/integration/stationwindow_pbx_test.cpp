@@ -8,7 +8,7 @@
 #include "calls/gui/picklistdlg.h"
 #include "common/langtable.h"
 #include "common/wndregistry.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "request_fixture.h"
 #include "session/adminlock.h"
 #include "stations/dialcomposer.h"

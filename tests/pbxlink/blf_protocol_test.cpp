@@ -1,6 +1,6 @@
 // The busy-lamp protocol: the announce and log-on packets and the lamp-state datagrams.
 
-#include "pbxlink/blfprotocol.h"
+#include "pbxlink/busylamp/blfprotocol.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "blfserver.h"
 #include "msg/messages.h"
-#include "pbxlink/blfthread.h"
+#include "pbxlink/busylamp/blfthread.h"
 
 #include <QHostAddress>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The walk of a received packet: which owner each group reaches, when the walk stops, and how
 // it moves from message to message by the sizes the receive step frames.
 
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/receive/packetdispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pbxlink/envelope.h"
+#include "pbxlink/link/envelope.h"
 
 #include <gtest/gtest.h>
 

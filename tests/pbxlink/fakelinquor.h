@@ -4,7 +4,7 @@
 
 #include "testdeadline.h"
 
-#include "pbxlink/ktsprotinterface.h"
+#include "pbxlink/link/ktsprotinterface.h"
 
 #include <chrono>
 #include <condition_variable>

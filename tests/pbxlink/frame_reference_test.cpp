@@ -2,7 +2,7 @@
 // must deliver the same frames from the fuzz corpus and from streams of sound, broken and cut
 // frames, whatever the sizes of the blocks the bytes arrive in.
 
-#include "pbxlink/framereceiver.h"
+#include "pbxlink/link/framereceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pbxlink/framereceiver.h"
+#include "pbxlink/link/framereceiver.h"
 
 #include <gtest/gtest.h>
 

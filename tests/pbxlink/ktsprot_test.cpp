@@ -1,7 +1,7 @@
 #include "fakelinquor.h"
 #include "testdeadline.h"
 
-#include "pbxlink/ktsprotinterface.h"
+#include "pbxlink/link/ktsprotinterface.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "fakelinquor.h"
 
 #include "common/shared.h"
-#include "pbxlink/framereceiver.h"
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/lanportsocket.h"
-#include "pbxlink/lanportwnd.h"
-#include "pbxlink/systemthread.h"
+#include "pbxlink/link/framereceiver.h"
+#include "pbxlink/link/lanportmanager.h"
+#include "pbxlink/link/lanportsocket.h"
+#include "pbxlink/link/lanportwnd.h"
+#include "pbxlink/link/systemthread.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the catalogue's framing of every received code, and the trace line that hides secrets on
 // every path (whole, cut short, dropped for fields past its end).
 
-#include "pbxlink/receive.h"
+#include "pbxlink/receive/receive.h"
 #include "request_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "reply_fixture.h"
 
-#include "pbxlink/pbxcatalog.h"
+#include "pbxlink/receive/pbxcatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // builders of reply messages in both identifier layouts.
 
 #include "common/shared.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "replyfakes.h"
 #include "request_fixture.h"
 

@@ -1,7 +1,7 @@
 // The reply handler's frame: the codes it takes in each layout, the walk of a packet through
 // it, the identifier filter, hostile lengths, the trace line and the predicates.
 
-#include "pbxlink/packetdispatch.h"
+#include "pbxlink/receive/packetdispatch.h"
 #include "reply_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // PSTN SMS and key-set SMS replies.
 
 #include "msg/messages.h"
-#include "pbxlink/replyrequests.h"
+#include "pbxlink/replies/replyrequests.h"
 #include "reply_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "pbxlink/ringbuffer.h"
+#include "pbxlink/link/ringbuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "msg/messages.h"
 #include "pbxlink/gui/tracedlg.h"
-#include "pbxlink/replyhandler.h"
-#include "pbxlink/testcallevent.h"
+#include "pbxlink/replies/replyhandler.h"
+#include "pbxlink/replies/testcallevent.h"
 #include "replyfakes.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "msg/messages.h"
 #include "paths/paths.h"
 #include "pbxlink/gui/traceviewdlg.h"
-#include "pbxlink/tracelog.h"
+#include "pbxlink/receive/tracelog.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "msg/msg.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 #include "relkan/smscslayer.h"
 #include "settings/profile.h"
 #include "testenv.h"

@@ -3,7 +3,7 @@
 // through one row.
 
 #include "calls/coclassmanager.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/logmanager.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"

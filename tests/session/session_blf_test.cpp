@@ -10,7 +10,7 @@
 #include "common/settingkeys.h"
 #include "common/shared.h"
 #include "db/database.h"
-#include "pbxlink/blfthread.h"
+#include "pbxlink/busylamp/blfthread.h"
 #include "settings/profile.h"
 #include "stations/stadoc.h"
 

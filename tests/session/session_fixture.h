@@ -6,7 +6,7 @@
 #include "request_fixture.h"
 
 #include "common/shared.h"
-#include "pbxlink/consoleid.h"
+#include "pbxlink/receive/consoleid.h"
 #include "session/logmanager.h"
 #include "session/sessionhost.h"
 #include "session/sysinfomanager.h"

@@ -6,9 +6,9 @@
 
 #include "common/sessiontimers.h"
 #include "db/database.h"
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/lanportwnd.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/lanportmanager.h"
+#include "pbxlink/link/lanportwnd.h"
+#include "pbxlink/link/linkcontext.h"
 #include "session/sysinfomanager.h"
 #include "stations/stationhost.h"
 

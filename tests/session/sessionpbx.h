@@ -13,8 +13,8 @@
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/lanportmanager.h"
-#include "pbxlink/lanportwnd.h"
+#include "pbxlink/link/lanportmanager.h"
+#include "pbxlink/link/lanportwnd.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
 

@@ -1,5 +1,5 @@
 #include "common/codepage.h"
-#include "pbxlink/bytereader.h"
+#include "pbxlink/receive/bytereader.h"
 
 #include <gtest/gtest.h>
 

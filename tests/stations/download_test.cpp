@@ -5,7 +5,7 @@
 
 #include "stationfixture.h"
 
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "stations.h"
 #include "stations/stationrequests.h"
 

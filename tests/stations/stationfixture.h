@@ -4,7 +4,7 @@
 #include "common/shared.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "stations/stadoc.h"
 #include "stations/stationnotice.h"
 

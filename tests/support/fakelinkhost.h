@@ -6,7 +6,7 @@
 
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/linkhost.h"
+#include "pbxlink/link/linkhost.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // get into one log, as text ("OnParkNumberReply(0102, 1)").
 
 #include "msg/msg.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QString>
 #include <QStringList>

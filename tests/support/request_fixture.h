@@ -3,8 +3,8 @@
 // that keeps the lines, a target for the session timers, and settable session state.
 
 #include "msg/msg.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "calls/gui/picklistdlg.h"
 
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/colorlistctrl.h"
 #include "ui/dialogskin.h"
 #include "ui/fontex.h"

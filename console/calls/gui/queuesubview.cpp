@@ -9,8 +9,8 @@
 #include "common/wndregistry.h"
 #include "gfx/colorref.h"
 #include "msg/messages.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/pbxcatalog.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/receive/pbxcatalog.h"
 #include "ui/skinbutton.h"
 
 #include <QCoreApplication>

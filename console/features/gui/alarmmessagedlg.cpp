@@ -7,8 +7,8 @@
 #include "features/alarmtext.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>

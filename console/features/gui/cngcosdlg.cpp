@@ -4,7 +4,7 @@
 #include "common/msgbox.h"
 #include "features/cosrange.h"
 #include "features/gui/stationrangepicker.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/skinbutton.h"
 
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include "common/wndregistry.h"
 #include "features/gui/confroompassworddlg.h"
 #include "msg/messages.h"
-#include "pbxlink/linkcontext.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/link/linkcontext.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"
 

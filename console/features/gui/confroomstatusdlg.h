@@ -7,7 +7,7 @@
 #include "features/confroom.h"
 #include "features/gui/featuredlg.h"
 #include "msg/msg.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QPoint>
 

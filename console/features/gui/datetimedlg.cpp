@@ -2,7 +2,7 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
-#include "pbxlink/replytargets.h"
+#include "pbxlink/replies/replytargets.h"
 #include "ui/skinbutton.h"
 
 #include <QButtonGroup>

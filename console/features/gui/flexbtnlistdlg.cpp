@@ -6,7 +6,7 @@
 #include "common/wndregistry.h"
 #include "features/gui/flexbtntypedlg.h"
 #include "features/gui/stationrangepicker.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/skinbutton.h"

@@ -2,7 +2,7 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/captionbar.h"
 #include "ui/fontex.h"
 #include "ui/skinbutton.h"

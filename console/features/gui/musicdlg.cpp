@@ -3,7 +3,7 @@
 #include "common/langtable.h"
 #include "common/shared.h"
 #include "features/music.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/captionbar.h"
 #include "ui/resourceimage.h"
 #include "ui/skinbutton.h"

@@ -4,7 +4,7 @@
 #include "common/msgbox.h"
 #include "common/shared.h"
 #include "features/ringmode.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "ui/dialogskin.h"
 

@@ -6,7 +6,7 @@
 #include "common/wndregistry.h"
 #include "features/gui/stationrangepicker.h"
 #include "features/prepaid.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/skinbutton.h"
 
 #include <QGroupBox>

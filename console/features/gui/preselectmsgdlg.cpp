@@ -6,7 +6,7 @@
 #include "common/wndregistry.h"
 #include "features/gui/stationrangepicker.h"
 #include "msg/messages.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/captionbar.h"
 #include "ui/resourceimage.h"
 #include "ui/skinbutton.h"

@@ -4,7 +4,7 @@
 #include "common/msgbox.h"
 #include "features/gui/stationrangepicker.h"
 #include "features/rangecancel.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "stations/stadoc.h"
 #include "ui/skinbutton.h"
 

@@ -3,7 +3,7 @@
 #include "common/langtable.h"
 #include "common/msgbox.h"
 #include "features/stationname.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "stations/stadoc.h"
 #include "ui/skinbutton.h"
 

@@ -6,7 +6,7 @@
 #include "features/cosrange.h"
 #include "features/gui/cngcosdlg.h"
 #include "features/gui/stationrangepicker.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/skinbutton.h"
 
 #include <QButtonGroup>

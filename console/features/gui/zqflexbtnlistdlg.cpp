@@ -6,7 +6,7 @@
 #include "features/gui/stationrangepicker.h"
 #include "features/gui/zqflexbtnsetdlg.h"
 #include "features/stationrange.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 #include "ui/listctrl.h"
 #include "ui/skinbutton.h"
 

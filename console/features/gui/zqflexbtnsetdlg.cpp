@@ -2,7 +2,7 @@
 
 #include "common/langtable.h"
 #include "common/msgbox.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/skinbutton.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "messaging/smsrules.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/skinbutton.h"
 
 #include <QKeyEvent>

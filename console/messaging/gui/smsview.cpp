@@ -14,7 +14,7 @@
 #include "messaging/recipients.h"
 #include "messaging/smsrules.h"
 #include "msg/messages.h"
-#include "pbxlink/msgpacket.h"
+#include "pbxlink/requests/msgpacket.h"
 #include "ui/dialogskin.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"

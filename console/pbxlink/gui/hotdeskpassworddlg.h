@@ -3,7 +3,7 @@
 // log-on manager's host when the PBX refuses a log-on asking for the hot-desk password.
 
 #include "features/gui/passworddlg.h"
-#include "pbxlink/linkcontext.h"
+#include "pbxlink/link/linkcontext.h"
 
 #include <QString>
 

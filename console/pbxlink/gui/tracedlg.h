@@ -7,7 +7,7 @@
 // stored before OK; OK, Cancel and the close button ask the parent to destroy it
 // (WM_TRACEDLG_CLOSE).
 
-#include "pbxlink/testcallevent.h"
+#include "pbxlink/replies/testcallevent.h"
 #include "ui/dialogskin.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 // it when the operator closes it (the window asks the frame with WM_TRACEVIEW_CLOSE).
 
 #include "msg/msg.h"
-#include "pbxlink/tracelog.h"
+#include "pbxlink/receive/tracelog.h"
 
 #include <QDialog>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "directory/contactinfo.h"
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "stations/dialcomposer.h"
 #include "stations/gui/stationwindowhost.h"

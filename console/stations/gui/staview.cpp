@@ -7,7 +7,7 @@
 #include "common/shared.h"
 #include "common/wndregistry.h"
 #include "msg/messages.h"
-#include "pbxlink/replyhandler.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "session/adminlock.h"
 #include "session/session.h"
 #include "stations/gui/stabtnsubview.h"
