@@ -25,8 +25,7 @@ int CCallQueue::HoldCurrentCall() {
     // The call stays queued and current until the PBX reports it held; the panel shows no call.
     call->SetActive(false);
     ApplyCall(call);
-    if (display_)
-        display_->ClearCallPanel();
+    ClearPanel();
     return 1;
 }
 
@@ -40,8 +39,8 @@ int CCallQueue::ReleaseCurrentCall() {
         ApplyCall(call);
     }
     CMsgPacket(host_.RequestContext()).ReqSinglePktuEvent(host_.OwnNumber(), ccm::kReleaseKey);
-    if (call && display_)
-        display_->ClearCallPanel();
+    if (call)
+        ClearPanel();
     if (pendingFlag == 1) {
         // The station the key action was for shows idle; its record tells the station window.
         if (CSTADoc* stations = host_.Stations())

@@ -3,6 +3,7 @@
 #include "calls/calllogevents.h"
 #include "calls/coclassmanager.h"
 #include "common/shared.h"
+#include "msg/messages.h"
 #include "pbxlink/link/linkcontext.h"
 #include "pbxlink/receive/pbxcatalog.h"
 #include "pbxlink/requests/msgpacket.h"
@@ -326,8 +327,7 @@ void CCallQueue::ApplyToQueued(CQueueCall* q, CQueueCall* n, std::unique_ptr<CQu
         q->SetConnected(false);
         currentPort_ = n->GetPort();
         ParkCheck(*q);
-        if (display_)
-            display_->ClearCallPanel();
+        ClearPanel();
         OnUpdate(kHintRow, q);
         currentFlag_ = 0;
         current_ = nullptr;
@@ -403,6 +403,9 @@ void CCallQueue::ParkCheck(const CQueueCall& item) {
 }
 
 void CCallQueue::Append(std::unique_ptr<CQueueCall> item) {
+    if (++lastRowKey_ == 0)
+        lastRowKey_ = 1;
+    item->SetRowKey(lastRowKey_);
     list_.push_back(std::move(item));
 }
 
@@ -411,13 +414,75 @@ void CCallQueue::ShowRow(CQueueCall& item) {
         return;
     item.SetHasRow(true);
     if (display_)
-        display_->AddOrUpdateRow(item);
+        Notify({.kind = QueueNotice::Kind::RowShown, .row = RowOf(item)});
 }
 
 void CCallQueue::HideRow(CQueueCall& item) {
     item.SetHasRow(false);
-    if (display_)
-        display_->RemoveRow(item);
+    Notify({.kind = QueueNotice::Kind::RowRemoved, .row = {.key = item.GetRowKey()}});
+}
+
+QueueRow CCallQueue::RowOf(const CQueueCall& item) const {
+    const QString caller = item.GetCallerNumber();
+    return QueueRow{.key = item.GetRowKey(),
+                    .icon = item.GetIconId(),
+                    .number = GetRowNumber(item),
+                    .name = item.GetName(),
+                    .did = item.GetDID(),
+                    .didName = item.GetDIDName(),
+                    .fromName = item.GetFromName(),
+                    .coNumber = item.IsOutside() ? item.GetPort() : kNoPort,
+                    .held = item.GetState() == CallState::Held,
+                    .callKind = item.GetCallKind(),
+                    .port = item.GetPort(),
+                    .callerNumber = caller,
+                    // An intercom caller in a hotel suite shows as the suite's main room.
+                    .popupNumber = item.IsOutside() ? caller : SuiteForm(caller),
+                    .cli = item.GetCLI(),
+                    .ringing = item.GetState() == CallState::Ringing};
+}
+
+void CCallQueue::ShowPanel(const CQueueCall& item, const QString& number) {
+    Notify({.kind = QueueNotice::Kind::PanelShown,
+            .panel = {.key = item.GetRowKey(),
+                      .number = number,
+                      .name = item.GetName(),
+                      .company = item.GetCompany()}});
+}
+
+void CCallQueue::ClearPanel() {
+    Notify({.kind = QueueNotice::Kind::PanelCleared});
+}
+
+void CCallQueue::SetDisplay(IQueueDisplay* display) {
+    display_ = display;
+    notices_.clear();
+}
+
+void CCallQueue::Notify(QueueNotice notice) {
+    if (!display_)
+        return; // nobody to tell
+    notices_.push_back(std::move(notice));
+    if (!flushPosted_) {
+        // Behind the packets already queued: one batch for the whole burst.
+        flushPosted_ = true;
+        msg::postMessage(this, msg::WM_QUEUE_NOTICE_FLUSH);
+    }
+}
+
+void CCallQueue::FlushNotices() {
+    flushPosted_ = false;
+    QueueNotices batch;
+    batch.swap(notices_);
+    if (display_ && !batch.empty())
+        display_->OnQueueNotices(batch);
+}
+
+intptr_t CCallQueue::onMessage(const msg::Message& m) {
+    if (m.id != msg::WM_QUEUE_NOTICE_FLUSH)
+        return 0;
+    FlushNotices();
+    return 1;
 }
 
 void CCallQueue::ClearCurrent() {
@@ -432,8 +497,7 @@ void CCallQueue::RemoveItem(CQueueCall* item) {
         return;
     HideRow(*item);
     if (item == current_) {
-        if (display_)
-            display_->ClearCallPanel();
+        ClearPanel();
         ClearCurrent();
     }
     if (item == answered_)
@@ -455,8 +519,7 @@ void CCallQueue::OnUpdate(int hint, CQueueCall* item) {
         return;
     switch (hint) {
     case kHintBecomeCurrent: {
-        if (display_)
-            display_->ClearCallPanel();
+        ClearPanel();
         if (item->GetState() == 0)
             break;
         const bool paging = item->GetState() == CallState::Connected;
@@ -465,8 +528,7 @@ void CCallQueue::OnUpdate(int hint, CQueueCall* item) {
             number = (paging ? cq::kPaging : QString()) + SuiteForm(item->GetCallerNumber());
         else
             number = paging ? cq::kPaging : SuiteForm(item->GetCalledNumber());
-        if (display_)
-            display_->ShowCurrentCall(*item, number);
+        ShowPanel(*item, number);
         currentFlag_ = 1;
         current_ = item;
         HideRow(*item);
@@ -477,10 +539,8 @@ void CCallQueue::OnUpdate(int hint, CQueueCall* item) {
             break;
         const QString number = item->GetDirection() == 1 ? SuiteForm(item->GetCallerNumber())
                                                          : item->GetCalledNumber();
-        if (display_) {
-            display_->ClearCallPanel();
-            display_->ShowCurrentCall(*item, number);
-        }
+        ClearPanel();
+        ShowPanel(*item, number);
         HideRow(*item);
         current_ = item;
         break;
@@ -500,8 +560,7 @@ void CCallQueue::OnUpdate(int hint, CQueueCall* item) {
             break;
         if (CQueueCall* q = FindSameCall(item))
             RemoveItem(q);
-        if (display_)
-            display_->ClearCallPanel();
+        ClearPanel();
         ClearCurrent();
         break;
     }
@@ -511,10 +570,8 @@ void CCallQueue::OnUpdate(int hint, CQueueCall* item) {
 }
 
 void CCallQueue::ResetQueue() {
-    if (display_) {
-        display_->ClearCallPanel();
-        display_->ClearRows();
-    }
+    ClearPanel();
+    Notify({.kind = QueueNotice::Kind::RowsCleared});
     list_.clear();
     ClearCurrent();
     applying_ = nullptr;

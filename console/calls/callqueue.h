@@ -1,13 +1,16 @@
 #pragma once
 // The call queue: the console's model of the calls that concern it. Every ring report of the
 // PBX arrives here, becomes a call item, and is applied to the queue list and the current call
-// by the decision tables of ApplyCall; the changes reach the queue window through the hints of
-// OnUpdate. The queue window shows this model (its rows and call panel through IQueueDisplay).
+// by the decision tables of ApplyCall; the changes the hints of OnUpdate make are gathered and
+// reach the queue window (IQueueDisplay) as one batch once the work in hand is done, the way the
+// station document tells its window (queuenotice.h).
 //
 // GUI thread only.
 
 #include "calls/queuecall.h"
 #include "calls/queuehost.h"
+#include "calls/queuenotice.h"
+#include "msg/msg.h"
 #include "pbxlink/replies/replytargets.h"
 
 #include <QByteArray>
@@ -18,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-class CCallQueue : public IQueueRingSink {
+class CCallQueue : public IQueueRingSink, public msg::MessageTarget {
 public:
     // The hints of OnUpdate.
     static constexpr int kHintReplaceCurrent = 4; // the item replaces the current call
@@ -33,8 +36,8 @@ public:
     CCallQueue(const CCallQueue&) = delete;
     CCallQueue& operator=(const CCallQueue&) = delete;
 
-    // The queue window; null while it does not exist.
-    void SetDisplay(IQueueDisplay* display) { display_ = display; }
+    // The queue window; null while it does not exist (changes not yet told are dropped).
+    void SetDisplay(IQueueDisplay* display);
 
     // ---- ring reports (from the reply parsers, while logged on) ----
     // System types 103 and 104.
@@ -119,6 +122,9 @@ public:
     int HasAnsweredCall() const;
     int HasHoldCall() const;
 
+    // WM_QUEUE_NOTICE_FLUSH: the batch gathered so far goes to the window.
+    intptr_t onMessage(const msg::Message& m) override;
+
 private:
     bool IsZQ() const;
     std::unique_ptr<CQueueCall> Build(const QueueCallValues& values);
@@ -144,6 +150,12 @@ private:
     // One trace line: why an answer from the queue sent no request.
     void TraceUnanswered(const QString& why);
     CQueueCall* FindSameCall(const CQueueCall* item) const;
+    // The window's notices: gathered while a window exists, flushed once per batch.
+    void Notify(QueueNotice notice);
+    void FlushNotices();
+    QueueRow RowOf(const CQueueCall& item) const;
+    void ShowPanel(const CQueueCall& item, const QString& number);
+    void ClearPanel();
 
     IQueueHost& host_;
     IQueueDisplay* display_ = nullptr;
@@ -155,4 +167,7 @@ private:
     uint16_t currentPort_ = kNoPort;
     ParkedCall parked_;
     QString pickedUpCli_;
+    uint32_t lastRowKey_ = 0;
+    QueueNotices notices_;
+    bool flushPosted_ = false;
 };

@@ -167,6 +167,9 @@ public:
     // The queue's record of whether the queue window shows a row for the item.
     bool HasRow() const { return hasRow_; }
     void SetHasRow(bool value) { hasRow_ = value; }
+    // How the queue window tells this call from the others (given when the item is queued).
+    uint32_t GetRowKey() const { return rowKey_; }
+    void SetRowKey(uint32_t key) { rowKey_ = key; }
 
 private:
     void Resolve();
@@ -208,4 +211,5 @@ private:
     QString didName_;
     QString rawCli_;
     bool hasRow_ = false;
+    uint32_t rowKey_ = 0;
 };

@@ -4,6 +4,7 @@
 // window the display; tests give recording fakes.
 
 #include "calls/queuecall.h"
+#include "calls/queuenotice.h"
 
 #include <QString>
 
@@ -14,18 +15,11 @@ class ICallLogEvents;
 class IRequestContext;
 
 // The queue window: its call panel (the current call) and its rows (waiting, ringing and held
-// calls). The queue asks for a row only for an item that is active.
+// calls). The queue tells it once per batch of changes, after the work in hand (queuenotice.h).
 class IQueueDisplay {
 public:
     virtual ~IQueueDisplay() = default;
-    // Fills the call panel with the call; `numberText` is the number to show ("PAGING" and the
-    // number for a connected call). The panel doubles every "&" of the company itself.
-    virtual void ShowCurrentCall(const CQueueCall& call, const QString& numberText) = 0;
-    virtual void ClearCallPanel() = 0;
-    // The row keeps the item to tell which call it shows (rows go before their items do).
-    virtual void AddOrUpdateRow(CQueueCall& call) = 0;
-    virtual void RemoveRow(const CQueueCall& call) = 0;
-    virtual void ClearRows() = 0;
+    virtual void OnQueueNotices(const QueueNotices& batch) = 0;
 };
 
 // The SMS window's hunt-group call tree.

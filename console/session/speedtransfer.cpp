@@ -3,17 +3,17 @@
 #include "common/shared.h"
 #include "db/database.h"
 #include "directory/phonebookdialer.h"
+#include "msg/messages.h"
 #include "pbxlink/link/linkcontext.h"
 #include "pbxlink/requests/msgpacket.h"
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 namespace speedtransfer_detail {
 
 Q_LOGGING_CATEGORY(lcSpeed, "tarvo.session.speedtransfer")
-
-// Posted to the transfer itself: ask the window to confirm, after the packet's handling.
-constexpr uint32_t kContinue = 1;
 
 } // namespace speedtransfer_detail
 
@@ -51,7 +51,9 @@ void CSpeedTransfer::OnSpeedUpDownStart(int result) {
     killTimer(kReplyTimer);
     if (result == 1) {
         state_ = State::Confirming;
-        msg::postMessage(this, kContinue);
+        notice_.confirm = true;
+        notice_.direction = direction_;
+        PostFlush();
         return;
     }
     FinishInWindow(direction_ == kDownload);
@@ -60,15 +62,39 @@ void CSpeedTransfer::OnSpeedUpDownStart(int result) {
 }
 
 intptr_t CSpeedTransfer::onMessage(const msg::Message& m) {
-    if (m.id != kContinue)
+    if (m.id != msg::WM_SPEED_NOTICE_FLUSH)
         return 0;
-    if (state_ != State::Confirming)
-        return 1;
-    if (ISpeedTransferView* view = View())
-        view->ContinueTransfer(direction_);
-    else
-        Decline();
+    FlushNotice();
     return 1;
+}
+
+void CSpeedTransfer::Tell(bool running, bool refreshList) {
+    notice_.running = running;
+    notice_.direction = direction_;
+    notice_.current = counter_;
+    notice_.total = total_;
+    notice_.refreshList = notice_.refreshList || refreshList;
+    PostFlush();
+}
+
+void CSpeedTransfer::PostFlush() {
+    if (!flushPosted_) {
+        flushPosted_ = true;
+        msg::postMessage(this, msg::WM_SPEED_NOTICE_FLUSH);
+    }
+}
+
+void CSpeedTransfer::FlushNotice() {
+    flushPosted_ = false;
+    SpeedTransferNotice notice = notice_;
+    notice_.refreshList = false;
+    notice_.confirm = false;
+    // A confirmation asked for a transfer that has ended since is not asked.
+    notice.confirm = notice.confirm && state_ == State::Confirming;
+    if (ISpeedTransferView* view = View())
+        view->OnTransferNotice(notice);
+    else if (notice.confirm)
+        Decline();
 }
 
 void CSpeedTransfer::Decline() {
@@ -85,10 +111,8 @@ void CSpeedTransfer::StartSpeedDownload(const std::vector<uint16_t>& numbers) {
     counter_ = 0;
     total_ = int(numbers.size());
     state_ = State::Transferring;
-    if (ISpeedTransferView* view = View(); view && total_ > 0) {
-        view->ShowTransferProgress(direction_, 0, total_);
-        view->EnableControls(false);
-    }
+    if (total_ > 0)
+        Tell(true);
     SendNext();
 }
 
@@ -107,10 +131,8 @@ void CSpeedTransfer::StartSpeedUpload(const std::vector<SpeedEntry>& rows) {
     counter_ = 0;
     total_ = int(rows.size());
     state_ = State::Transferring;
-    if (ISpeedTransferView* view = View(); view && total_ > 0) {
-        view->ShowTransferProgress(direction_, 0, total_);
-        view->EnableControls(false);
-    }
+    if (total_ > 0)
+        Tell(true);
     SendNext();
 }
 
@@ -141,8 +163,7 @@ void CSpeedTransfer::SendNext() {
                               speeddial::StripNumberFormatting(row.phoneNo), row.name);
     }
     ++counter_;
-    if (ISpeedTransferView* view = View())
-        view->ShowTransferProgress(direction_, counter_, total_);
+    Tell(true);
     Arm();
 }
 
@@ -215,12 +236,7 @@ void CSpeedTransfer::onTimer(int id) {
 }
 
 void CSpeedTransfer::FinishInWindow(bool refresh) {
-    if (ISpeedTransferView* view = View()) {
-        view->EndTransfer();
-        if (refresh)
-            view->RefreshListKeepTop();
-        view->EnableControls(true);
-    }
+    Tell(false, refresh);
 }
 
 void CSpeedTransfer::Clear() {
@@ -235,9 +251,6 @@ void CSpeedTransfer::Clear() {
 
 void CSpeedTransfer::ResetSpeedTransfer() {
     killTimer(kReplyTimer);
-    if (ISpeedTransferView* view = View()) {
-        view->EndTransfer();
-        view->EnableControls(true);
-    }
+    Tell(false);
     Clear();
 }

@@ -10,8 +10,9 @@
 // is over are ignored. The direction of the transfer is kept here only: the end, the cancel
 // and the window's progress all read it from here.
 //
-// Runs on the GUI thread: answers arrive as dispatched packets; the operator's confirmation is
-// asked after the packet's handling, never inside it.
+// Runs on the GUI thread: answers arrive as dispatched packets. The window is told what to show
+// once per batch of changes, after the work in hand (as the station document tells its window),
+// and the operator's confirmation is asked then too, never inside a packet's handling.
 
 #include "common/sessionfacts.h"
 #include "directory/speeddialtable.h"
@@ -27,20 +28,26 @@
 class IDirectoryHost;
 class IRequestContext;
 
+// What the speed-dial window is to show of the transfer, told once per batch of changes.
+struct SpeedTransferNotice {
+    // A transfer runs: the progress line shows `current` of `total` requests sent and the
+    // controls are disabled. Otherwise the line is hidden and the controls are enabled.
+    bool running = false;
+    int direction = 2; // CSpeedTransfer::Direction
+    int current = 0;
+    int total = 0;
+    // A download ended: the list is queried again, the rows that were in view staying in view.
+    bool refreshList = false;
+    // The PBX allowed the transfer: confirm with the operator, then hand the selected entries
+    // to StartSpeedDownload / StartSpeedUpload, or Decline.
+    bool confirm = false;
+};
+
 // The speed-dial window (view 17) as the transfer drives it.
 class ISpeedTransferView {
 public:
     virtual ~ISpeedTransferView() = default;
-    // The PBX allowed the transfer: confirm with the operator, then hand the selected entries
-    // to StartSpeedDownload / StartSpeedUpload, or Decline.
-    virtual void ContinueTransfer(int direction) = 0;
-    // The progress line, shown while a transfer runs: `current` of `total` requests sent.
-    virtual void ShowTransferProgress(int direction, int current, int total) = 0;
-    // Hides the progress line.
-    virtual void EndTransfer() = 0;
-    virtual void EnableControls(bool enable) = 0;
-    // Queries the list again, the rows that were in view staying in view.
-    virtual void RefreshListKeepTop() = 0;
+    virtual void OnTransferNotice(const SpeedTransferNotice& notice) = 0;
 };
 
 // What the transfer needs of the session.
@@ -107,6 +114,11 @@ private:
     void SendEnd();
     void SendCancel();
     void Arm();
+    // The window's state changes (told with the next flush): progress shown or not, the list
+    // to be read again.
+    void Tell(bool running, bool refreshList = false);
+    void PostFlush();
+    void FlushNotice();
     // The window's progress line and controls back to idle; a download's list read again.
     void FinishInWindow(bool refresh);
     void Clear();
@@ -121,4 +133,6 @@ private:
     int counter_ = 0;
     int total_ = 0;
     bool stop_ = false;
+    SpeedTransferNotice notice_; // what the next flush tells
+    bool flushPosted_ = false;
 };

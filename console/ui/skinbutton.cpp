@@ -1,7 +1,6 @@
 #include "ui/skinbutton.h"
 
 #include "calls/coclass.h"
-#include "calls/queuecall.h"
 #include "common/langtable.h"
 #include "common/shared.h"
 #include "gfx/colorref.h"
@@ -378,10 +377,9 @@ void CSkinButton::SetCOObject(CCOClass* line) {
     coLine_ = line;
 }
 
-void CSkinButton::SetQueueCall(CQueueCall* call) {
-    queueCall_ = call;
-    if (call && call->GetCallKind() != 1)
-        skinbutton::LastCallNumber() = call->GetCallerNumber();
+void CSkinButton::LinkCall(int callKind, const QString& callerNumber) {
+    if (callKind != 1)
+        skinbutton::LastCallNumber() = callerNumber;
 }
 
 void CSkinButton::SetDID(const QString& did, const QString& didName) {

@@ -30,7 +30,6 @@
 #include <utility>
 
 class CCOClass;
-class CQueueCall;
 class CSTAInfo;
 class VemoMenu;
 class QDropEvent;
@@ -134,10 +133,9 @@ public:
     CSTAInfo* GetStation() const { return station_; }
     void SetCOObject(CCOClass* line);
     CCOClass* GetCOObject() const { return coLine_; }
-    // Links the call; a call that is not of call kind 1 makes its caller number the last call
-    // number.
-    void SetQueueCall(CQueueCall* call);
-    CQueueCall* GetQueueCall() const { return queueCall_; }
+    // Links a call row's call: a call that is not of call kind 1 (outside) makes its caller
+    // number the last call number.
+    void LinkCall(int callKind, const QString& callerNumber);
     void SetCONumber(uint16_t co) { coNumber_ = co; }
     uint16_t GetCONumber() const { return coNumber_; }
     void SetFromName(const QString& from) { fromText_ = from; }
@@ -254,7 +252,6 @@ private:
     int clickArmed_ = 0;
     CSTAInfo* station_ = nullptr;
     CCOClass* coLine_ = nullptr;
-    CQueueCall* queueCall_ = nullptr;
     uint16_t coNumber_ = 0xFFFF;
 
     FontDesc fontDesc_;

@@ -79,6 +79,10 @@ constexpr uint32_t WM_STA_STATUS_BATCH = 0x4EB;
 constexpr uint32_t WM_RX_FRAME_WATCH = 0x4EC;
 // The start-up's database check finished (posted by its thread to its object).
 constexpr uint32_t WM_DB_CHECK_DONE = 0x4ED;
+// The call queue's and the speed-dial transfer's change notices, as the station document's: the
+// model posts the flush to itself at the first change of a batch and tells its window once.
+constexpr uint32_t WM_QUEUE_NOTICE_FLUSH = 0x4EE;
+constexpr uint32_t WM_SPEED_NOTICE_FLUSH = 0x4EF;
 
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;  // station document: show a PBX result box later

@@ -34,6 +34,11 @@ struct Commands {
         host.myStatus = 0x44;
         return queue.GetCurrentCall();
     }
+    // What the queue window was told once the work in hand is done.
+    const RecordingDisplay& Told() {
+        msg::dispatchPosted();
+        return display;
+    }
     std::vector<uint16_t> Codes() const { return host.context.link.Codes(); }
     const Bytes& Last() const { return host.context.link.sent.back(); }
 
@@ -56,12 +61,12 @@ TEST(CallCommands, HoldSendsTheHoldKeyAndTheCallWaitsForThePbx) {
     ASSERT_EQ(c.Codes(), (std::vector<uint16_t>{0x91}));
     EXPECT_EQ(c.Last().back(), 0x6C); // "H"
     EXPECT_FALSE(call->IsActive());
-    EXPECT_EQ(c.display.panelCall, nullptr);
+    EXPECT_EQ(c.Told().panelKey, 0u);
     // Still queued and current until the PBX reports it held, then back in the rows.
     EXPECT_EQ(c.queue.GetCurrentCall(), call);
     c.Co(6, 5);
     EXPECT_FALSE(c.queue.HasCurrentCall());
-    EXPECT_EQ(c.display.rows, (std::vector<const CQueueCall*>{call}));
+    EXPECT_EQ(c.Told().rows, Keys({call}));
 }
 
 TEST(CallCommands, EndSendsTheReleaseKeyAndShowsAPendingStationIdle) {
@@ -74,7 +79,7 @@ TEST(CallCommands, EndSendsTheReleaseKeyAndShowsAPendingStationIdle) {
     EXPECT_EQ(c.Codes(), (std::vector<uint16_t>{0x90}));
     EXPECT_EQ(c.Last().back(), 107);
     EXPECT_FALSE(call->IsActive());
-    EXPECT_EQ(c.display.panelCall, nullptr);
+    EXPECT_EQ(c.Told().panelKey, 0u);
     EXPECT_EQ(c.host.stations.FindStation(0x21)->GetStatus(), 64);
     EXPECT_EQ(c.host.pendingFlag, 0);
     EXPECT_EQ(c.host.pendingPort, kNoPort);
@@ -87,7 +92,7 @@ TEST(CallCommands, EndSendsTheReleaseKeyAndShowsAPendingStationIdle) {
     EXPECT_EQ(idle.queue.ReleaseCurrentCall(), 1);
     EXPECT_EQ(idle.Codes(), (std::vector<uint16_t>{0x90}));
     EXPECT_EQ(idle.host.stations.FindStation(0x22)->GetStatus(), 64);
-    EXPECT_TRUE(idle.display.log.isEmpty());
+    EXPECT_TRUE(idle.Told().log.isEmpty());
     // A pending action without its flag leaves the station alone.
     idle.host.pendingFlag = 0;
     idle.host.pendingPort = 0x21;

@@ -22,6 +22,12 @@ struct QueueFixture {
     // (its station is the called party) with the caller-id, or placed by the console.
     void Co(uint8_t state, uint8_t reportedSubType, uint16_t co, const QString& cli = "0555",
             int direction = 1) {
+        CoReport(state, reportedSubType, co, cli, direction);
+        msg::dispatchPosted(); // the window is told once the report is handled
+    }
+    // The report alone, before the event loop has delivered what it posted.
+    void CoReport(uint8_t state, uint8_t reportedSubType, uint16_t co, const QString& cli = "0555",
+                  int direction = 1) {
         const bool in = direction == 1;
         if (ZQ())
             queue.OnRingInfo({.kind = kRingOutside,
@@ -69,12 +75,16 @@ struct QueueFixture {
                                  .subType = 6,
                                  .callerNumber = caller,
                                  .calledNumber = called});
+        msg::dispatchPosted();
     }
     CQueueCall* Only() {
         EXPECT_EQ(queue.GetList().size(), 1u);
         return queue.GetList().empty() ? nullptr : queue.GetList().front().get();
     }
-    size_t Rows() const { return display.rows.size(); }
+    size_t Rows() {
+        msg::dispatchPosted();
+        return display.rows.size();
+    }
 
     FakeQueueHost host;
     RecordingDisplay display;
@@ -101,7 +111,7 @@ TEST_P(QueueBothLayouts, RingAnswerAndEndOfAnOutsideCall) {
     EXPECT_EQ(item->GetCallerNumber(), "0555");
     EXPECT_EQ(item->GetName(), "Ann Lee");
     EXPECT_EQ(item->GetTypeText(), "Normal CO Call");
-    EXPECT_EQ(f.display.rows, (std::vector<const CQueueCall*>{item}));
+    EXPECT_EQ(f.display.rows, Keys({item}));
     EXPECT_FALSE(f.queue.HasCurrentCall());
 
     f.Co(2, 1, 5); // a repeat: discarded
@@ -112,7 +122,7 @@ TEST_P(QueueBothLayouts, RingAnswerAndEndOfAnOutsideCall) {
     EXPECT_EQ(f.Only(), item);
     EXPECT_EQ(f.queue.GetCurrentCall(), item);
     EXPECT_EQ(f.display.panel, "0555");
-    EXPECT_EQ(f.display.panelCall, item);
+    EXPECT_EQ(f.display.panelKey, item->GetRowKey());
     EXPECT_EQ(f.Rows(), 0u);
     EXPECT_TRUE(item->IsAnswered());
     EXPECT_EQ(f.queue.HasAnsweredCall(), 1);
@@ -162,7 +172,7 @@ TEST_P(QueueBothLayouts, HoldPutsTheCurrentCallBackIntoTheRows) {
     EXPECT_EQ(item->GetState(), 6);
     EXPECT_EQ(item->GetTypeText(), "Hold Call");
     EXPECT_EQ(item->GetIconId(), 333);
-    EXPECT_EQ(f.display.rows, (std::vector<const CQueueCall*>{item}));
+    EXPECT_EQ(f.display.rows, Keys({item}));
     EXPECT_EQ(f.queue.HasHoldCall(), 1);
 
     f.Co(3, 1, 5); // taken back
@@ -393,7 +403,7 @@ TEST(CallQueue, CurrentCallRemovedByARowHintIsNoLongerCurrent) {
     EXPECT_FALSE(f.queue.HasCurrentCall());
     EXPECT_EQ(f.queue.GetCurrentCall(), nullptr);
     EXPECT_EQ(f.queue.GetAnsweredCall(), nullptr);
-    EXPECT_EQ(f.display.panelCall, nullptr);
+    EXPECT_EQ(f.display.panelKey, 0u);
     ASSERT_EQ(f.queue.GetList().size(), 1u);
     f.Co(4, 1, 5);
     EXPECT_TRUE(f.queue.GetList().empty());
@@ -532,6 +542,26 @@ TEST(CallQueue, ReachedThroughTheReplyHandlersSink) {
     f.host.parkCallIsCo = true;
     sink.OnParkNumberReply(QByteArray("\x03\x0A", 2), 1);
     EXPECT_EQ(f.host.park.entries, QStringList{"30  65535  "});
+}
+
+TEST(CallQueue, TheWindowIsToldOnceABurstIsHandledInTheOrderOfTheChanges) {
+    QueueFixture f;
+    // Reports handled in one go, as the packets of one burst are: nothing is told meanwhile.
+    f.CoReport(2, 1, 5);
+    f.CoReport(3, 1, 5);
+    EXPECT_EQ(f.display.batches, 0);
+    EXPECT_TRUE(f.display.log.isEmpty());
+    msg::dispatchPosted();
+    EXPECT_EQ(f.display.batches, 1);
+    EXPECT_EQ(f.display.log, (QStringList{"row 0555", "clear", "show 0555", "unrow"}));
+    EXPECT_EQ(f.display.panelKey, f.Only()->GetRowKey());
+
+    // A window gone before the flush is told nothing.
+    f.Co(4, 1, 5);
+    f.CoReport(2, 1, 6, "0666");
+    f.queue.SetDisplay(nullptr);
+    msg::dispatchPosted();
+    EXPECT_EQ(f.display.batches, 2);
 }
 
 TEST(CallQueue, ResetEmptiesEverything) {

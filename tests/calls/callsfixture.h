@@ -236,37 +236,53 @@ public:
     QStringList calls;
 };
 
-// The queue window as a list of what it was told; `rows` mirrors its rows by item.
+// The queue window as a list of what it was told; `rows` mirrors its rows by call key.
 class RecordingDisplay : public IQueueDisplay {
 public:
-    void ShowCurrentCall(const CQueueCall& call, const QString& number) override {
-        panel = number;
-        panelCall = &call;
-        log << "show " + number;
-    }
-    void ClearCallPanel() override {
-        panel.clear();
-        panelCall = nullptr;
-        log << "clear";
-    }
-    void AddOrUpdateRow(CQueueCall& call) override {
-        if (std::find(rows.begin(), rows.end(), &call) == rows.end())
-            rows.push_back(&call);
-        log << "row " + call.GetTypeText();
-    }
-    void RemoveRow(const CQueueCall& call) override {
-        std::erase(rows, &call);
-        log << "unrow";
-    }
-    void ClearRows() override {
-        rows.clear();
-        log << "clear rows";
+    void OnQueueNotices(const QueueNotices& batch) override {
+        ++batches;
+        for (const QueueNotice& n : batch) {
+            switch (n.kind) {
+            case QueueNotice::Kind::PanelShown:
+                panel = n.panel.number;
+                panelKey = n.panel.key;
+                log << "show " + n.panel.number;
+                break;
+            case QueueNotice::Kind::PanelCleared:
+                panel.clear();
+                panelKey = 0;
+                log << "clear";
+                break;
+            case QueueNotice::Kind::RowShown:
+                if (std::find(rows.begin(), rows.end(), n.row.key) == rows.end())
+                    rows.push_back(n.row.key);
+                log << "row " + n.row.number;
+                break;
+            case QueueNotice::Kind::RowRemoved:
+                std::erase(rows, n.row.key);
+                log << "unrow";
+                break;
+            case QueueNotice::Kind::RowsCleared:
+                rows.clear();
+                log << "clear rows";
+                break;
+            }
+        }
     }
     QString panel;
-    const CQueueCall* panelCall = nullptr;
-    std::vector<const CQueueCall*> rows;
+    uint32_t panelKey = 0;
+    std::vector<uint32_t> rows;
     QStringList log;
+    int batches = 0;
 };
+
+// The row keys of the calls, to compare with what a display was told.
+inline std::vector<uint32_t> Keys(std::initializer_list<const CQueueCall*> calls) {
+    std::vector<uint32_t> keys;
+    for (const CQueueCall* call : calls)
+        keys.push_back(call ? call->GetRowKey() : 0);
+    return keys;
+}
 
 // The park window as a list of its entries ("number cli co name company") and of the lines
 // whose entries were asked to go.

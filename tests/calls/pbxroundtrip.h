@@ -91,6 +91,7 @@ struct RoundTrip {
     void Deliver(const std::vector<pbxsim::Bytes>& packets) {
         for (const pbxsim::Bytes& p : packets)
             DispatchReceivedPacket(PacketView(p.data(), p.size()), console);
+        msg::dispatchPosted(); // what the walk posted, the queue window's notices among it
     }
     // The console's requests since the last call go to the test PBX; its answers come back.
     void Exchange() {

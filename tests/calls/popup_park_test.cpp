@@ -290,6 +290,7 @@ TEST(CallWindowsPicture, QueueWindowPopUpAndParkWindow) {
                            .calledNumber = "100",
                            .cli = "0666",
                            .coNumber = 4});
+    p.Pump();
     p.clock.clock.advance(83000);
     p.park->AddParkedCall("701", "0888", 3, "", "");
     p.park->AddParkedCall("702", "0999", 5, "", "");

@@ -72,7 +72,7 @@ TEST(QueueWindow, RowsForTheActiveCallsWithTheirTextsAndPictures) {
                            .cli = "0555123",
                            .coNumber = 5});
     ASSERT_EQ(w.Rows().size(), 2u);
-    EXPECT_EQ(w.Rows()[0]->GetQueueCall()->GetIconId(), 333);
+    EXPECT_EQ(w.Sub().RowIcon(0), 333);
     EXPECT_EQ(w.Sub().HasHoldRow(), 1);
 
     // The caller hangs up: the row goes, the next moves up.
@@ -111,6 +111,7 @@ TEST(QueueWindow, TheCurrentCallFillsThePanel) {
                            .calledNumber = "100",
                            .cli = "0555",
                            .coNumber = 5});
+    w.Pump();
     EXPECT_FALSE(panel.IsTimerRunning());
     for (int part : {1, 3, 4, 7, 8})
         EXPECT_TRUE(panel.Part(part)->geometry().isEmpty()) << part;
@@ -183,7 +184,7 @@ TEST(QueueWindow, AnAnswerThatSendsNothingKeepsTheRow) {
     w.Pump();
     EXPECT_TRUE(w.Codes().empty());
     ASSERT_EQ(w.Rows().size(), 1u);
-    EXPECT_FALSE(w.Rows()[0]->GetQueueCall()->IsAnswered());
+    EXPECT_FALSE(w.queue.GetList().front()->IsAnswered());
 }
 
 TEST(QueueWindow, HoldEndAndParkActOnTheCurrentCall) {
@@ -199,6 +200,7 @@ TEST(QueueWindow, HoldEndAndParkActOnTheCurrentCall) {
     w.view->HoldCurrentCall();
     ASSERT_EQ(w.Codes(), (std::vector<uint16_t>{0x91}));
     EXPECT_EQ(w.Last().back(), 0x6C);
+    w.Pump();
     EXPECT_FALSE(w.view->Panel().IsTimerRunning());
 
     w.view->ParkCurrentCall();
@@ -295,6 +297,7 @@ TEST(QueueWindow, PopUpHidesWhenItsCallEnds) {
                            .subType = 6,
                            .callerNumber = "201",
                            .calledNumber = "100"});
+    w.Pump();
     EXPECT_EQ(popup.GetState(), CCallPopupWindow::kHidden);
     EXPECT_FALSE(w.Sub().IsPopupShown());
     // A later ring raises it again.
@@ -346,6 +349,7 @@ TEST(QueueWindow, ContactPlugInForRingingOutsideCallsWhenTheSettingIsOn) {
                          .calledNumber = "100",
                          .cli = "0555",
                          .coNumber = 5});
+    msg::dispatchPosted();
     EXPECT_EQ(count(), before + 1);
     EXPECT_STREQ(last(), "0|0|0555|44|20||||");
     host.settings.outlookPopupUse = 0;
@@ -356,6 +360,7 @@ TEST(QueueWindow, ContactPlugInForRingingOutsideCallsWhenTheSettingIsOn) {
                          .calledNumber = "100",
                          .cli = "0666",
                          .coNumber = 6});
+    msg::dispatchPosted();
     EXPECT_EQ(count(), before + 1);
     delete view;
 }

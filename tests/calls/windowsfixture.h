@@ -133,6 +133,7 @@ struct QueueWindows {
                                  .didName = "Sales",
                                  .cli = cli,
                                  .coNumber = co});
+        msg::dispatchPosted(); // the window is told once the report is handled
     }
     // Station 201 calls the console.
     void RingIcm(uint8_t state = 2) {
@@ -152,9 +153,14 @@ struct QueueWindows {
                                  .subType = 6,
                                  .callerNumber = "201",
                                  .calledNumber = "100"});
+        msg::dispatchPosted();
     }
     CQueueSubView& Sub() { return view->SubView(); }
-    const std::vector<CSkinButton*>& Rows() { return Sub().Rows(); }
+    // The rows once the queue has told the window what the work in hand changed.
+    const std::vector<CSkinButton*>& Rows() {
+        msg::dispatchPosted();
+        return Sub().Rows();
+    }
     std::vector<uint16_t> Codes() const { return host.context.link.Codes(); }
     const Bytes& Last() const { return host.context.link.sent.back(); }
     // Posted messages delivered, rows that went deleted.

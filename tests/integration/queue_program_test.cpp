@@ -238,7 +238,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
     hold.push_back(0x6C);
     EXPECT_EQ(NextReceived(), hold);
     ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1 && !queue.HasCurrentCall(); }));
-    EXPECT_EQ(Rows()[0]->GetQueueCall()->GetIconId(), 333);
+    EXPECT_EQ(view->SubView().RowIcon(0), 333);
 
     // Taken back with a click, then parked: the park request, and the park window shows the
     // park number the PBX gave.

@@ -16,17 +16,19 @@ namespace speedtransfer_test {
 
 using reqtest::Bytes;
 
+// The window's notices as texts: "refresh", then "progress <direction> <current>/<total>" or
+// "idle", then "continue <direction>".
 class RecordingView : public ISpeedTransferView {
 public:
-    void ContinueTransfer(int direction) override {
-        calls << QString("continue %1").arg(direction);
+    void OnTransferNotice(const SpeedTransferNotice& n) override {
+        if (n.refreshList)
+            calls << "refresh";
+        calls << (n.running
+                      ? QString("progress %1 %2/%3").arg(n.direction).arg(n.current).arg(n.total)
+                      : QString("idle"));
+        if (n.confirm)
+            calls << QString("continue %1").arg(n.direction);
     }
-    void ShowTransferProgress(int direction, int current, int total) override {
-        calls << QString("progress %1 %2/%3").arg(direction).arg(current).arg(total);
-    }
-    void EndTransfer() override { calls << "end"; }
-    void EnableControls(bool enable) override { calls << (enable ? "enable" : "disable"); }
-    void RefreshListKeepTop() override { calls << "refresh"; }
     QStringList calls;
 };
 
@@ -70,7 +72,11 @@ protected:
         host.context.link.sent.clear();
         return codes;
     }
-    QStringList view() { return std::exchange(host.view.calls, {}); }
+    // What the window was told once the work in hand is done.
+    QStringList view() {
+        msg::dispatchPosted();
+        return std::exchange(host.view.calls, {});
+    }
     QString name(const char* number) {
         return database
             .scalar("SELECT SPEEDNAME FROM Speed20Office WHERE SPEEDNO = ?", {QString(number)})
@@ -81,7 +87,8 @@ protected:
         transfer.Begin(direction);
         EXPECT_EQ(sent(), std::vector<uint16_t>{kStart});
         transfer.OnSpeedUpDownStart(1);
-        msg::dispatchPosted(); // the confirmation comes after the answer's handling
+        EXPECT_TRUE(
+            host.view.calls.isEmpty()); // the confirmation comes after the answer's handling
         EXPECT_EQ(view().last(), QString("continue %1").arg(direction));
     }
 
@@ -100,16 +107,17 @@ TEST_F(SpeedTransferTest, DownloadOneRequestPerAnswerThenTheEnd) {
     transfer.StartSpeedDownload({2002, 2000, 2001});
     EXPECT_EQ(sent(), std::vector<uint16_t>{kBin});
     EXPECT_EQ(reqtest::ToHex(last[0]).substr(12), "07 D2"); // 2002 first, in the list's order
-    EXPECT_EQ(view(), (QStringList{"progress 0 0/3", "disable", "progress 0 1/3"}));
+    EXPECT_EQ(view(), (QStringList{"progress 0 1/3"}));
     transfer.OnSpeedBinReply(2002, "O'Hara", "123", 2, 5);
     EXPECT_EQ(name("2002"), "O'Hara");
     EXPECT_EQ(sent(), std::vector<uint16_t>{kBin});
     transfer.OnSpeedBinReply(2000, "", "", 0, 1); // an empty bin
     transfer.OnSpeedBinReply(2001, "Bo", "9", 1, 2);
     EXPECT_EQ(sent(), (std::vector<uint16_t>{kBin, kEnd}));
-    EXPECT_EQ(view(), (QStringList{"progress 0 2/3", "progress 0 3/3"}));
+    // One notice for the two answers handled in one go: the last count.
+    EXPECT_EQ(view(), (QStringList{"progress 0 3/3"}));
     transfer.OnSpeedUpDownEnd(1);
-    EXPECT_EQ(view(), (QStringList{"end", "refresh", "enable", "end", "enable"}));
+    EXPECT_EQ(view(), (QStringList{"refresh", "idle"}));
     EXPECT_EQ(host.boxes, QStringList{"#:title_inform: #:inform_spd_down_success"});
     EXPECT_EQ(transfer.GetState(), CSpeedTransfer::State::Idle);
     // A late answer of the finished transfer is ignored.
@@ -147,13 +155,20 @@ TEST_F(SpeedTransferTest, StopAndDeclineAndNoEntries) {
     EXPECT_EQ(sent(), std::vector<uint16_t>{kCancel});
     view();
     transfer.OnSpeedUpDownCancel(1);
-    EXPECT_EQ(view(), (QStringList{"end", "refresh", "enable", "end", "enable"}));
+    EXPECT_EQ(view(), (QStringList{"refresh", "idle"}));
     EXPECT_FALSE(transfer.StopRequested()); // cleared for the next transfer
 
     // Not confirmed: cancelled.
     Start(CSpeedTransfer::kDownload);
     transfer.Decline();
     EXPECT_EQ(sent(), std::vector<uint16_t>{kCancel});
+
+    // Reset before the window was asked: it is not asked any more.
+    transfer.Begin(CSpeedTransfer::kDownload);
+    transfer.OnSpeedUpDownStart(1);
+    transfer.ResetSpeedTransfer();
+    EXPECT_EQ(view(), QStringList{"idle"});
+    EXPECT_EQ(sent(), std::vector<uint16_t>{kStart}); // and the PBX is not asked either
 
     // Confirmed with no entries left: the transfer mode ends at once.
     Start(CSpeedTransfer::kDownload);
@@ -174,7 +189,7 @@ TEST_F(SpeedTransferTest, RefusalsAndAFailedEndGiveTheControlsBack) {
     view();
     transfer.OnSpeedUpDownEnd(0);
     EXPECT_EQ(host.boxes.last(), "#:title_warning: #:warning_cannot_updown_speed");
-    EXPECT_TRUE(view().contains("enable"));
+    EXPECT_TRUE(view().contains("idle"));
     EXPECT_EQ(transfer.GetState(), CSpeedTransfer::State::Idle);
 }
 
@@ -199,7 +214,7 @@ TEST_F(SpeedTransferTest, ASilentPbxEndsTheTransferAndIsSentTheCancel) {
     view();
     clock.clock.advance(1);
     EXPECT_EQ(sent(), std::vector<uint16_t>{kCancel});
-    EXPECT_EQ(view(), (QStringList{"end", "refresh", "enable", "end", "enable"}));
+    EXPECT_EQ(view(), (QStringList{"refresh", "idle"}));
     // Its late answer changes nothing.
     transfer.OnSpeedBinReply(2001, "late", "", 0, 0);
     EXPECT_EQ(name("2001"), "");

@@ -179,9 +179,10 @@ TEST_F(SkinButtonTest, CallButtonAnswersOnReleaseInsideOrEnter) {
 
 TEST_F(SkinButtonTest, LinkingACallSetsTheLastCallNumber) {
     CSkinButton* call = Make(1);
-    call->SetQueueCall(nullptr);
+    call->LinkCall(1, "0555"); // an outside call leaves it alone
     EXPECT_EQ(skinbutton::LastCallNumber(), "");
-    EXPECT_EQ(call->GetQueueCall(), nullptr);
+    call->LinkCall(0, "201");
+    EXPECT_EQ(skinbutton::LastCallNumber(), "201");
 }
 
 TEST_F(SkinButtonTest, ViewRequestsAndStopTransferByKind) {

@@ -4,7 +4,6 @@
 #include "calls/contactplugin.h"
 #include "calls/gui/callpopupwindow.h"
 #include "calls/gui/callwindowshost.h"
-#include "calls/queuecall.h"
 #include "common/framesettings.h"
 #include "common/wndregistry.h"
 #include "gfx/colorref.h"
@@ -28,8 +27,6 @@ constexpr uint32_t kTransparent = 0xFFFFFF;
 constexpr std::array<uint32_t, 6> kRowColours{0xC7D2D7, 0x000000, 0xDAE1E3,
                                               0x000000, 0xD8DFFF, 0x000000};
 constexpr uint16_t kTraceRows = tracecat::kRecvLog; // category 0x20
-constexpr uint8_t kRinging = 2;
-constexpr uint8_t kHeld = 6;
 
 } // namespace queuesubview_detail
 
@@ -67,30 +64,20 @@ CQueueSubView::~CQueueSubView() {
 
 // ---- rows ----
 
-QString CQueueSubView::RowNumber(const CQueueCall& call) const {
-    return queue_.GetRowNumber(call);
-}
-
-bool CQueueSubView::RowShows(const CSkinButton& row, const CQueueCall& call) const {
-    if (call.IsOutside())
-        return row.GetCONumber() == call.GetPort();
-    return CCallQueue::IsSameCall(row.GetQueueCall(), &call) != 0;
-}
-
-CSkinButton* CQueueSubView::NewRow(CQueueCall& call) {
+CSkinButton* CQueueSubView::NewRow(const QueueRow& call) {
     auto* row = new CSkinButton(this);
     const int id = AllocRowId();
     row->kind = 1;
     row->setObjectName(QString::number(id));
     row->SetTimerId(id);
-    row->SetCONumber(call.IsOutside() ? call.GetPort() : kNoPort);
-    row->SetDID(call.GetDID(), call.GetDIDName());
-    row->SetFromName(call.GetFromName());
-    const int icon = call.GetIconId();
-    row->SetBitmaps(icon, qsv::kTransparent, icon, qsv::kTransparent, icon, qsv::kTransparent);
-    row->numberText = RowNumber(call);
-    row->SetQueueCall(&call);
-    row->nameText = call.GetName();
+    row->SetCONumber(call.coNumber);
+    row->SetDID(call.did, call.didName);
+    row->SetFromName(call.fromName);
+    row->SetBitmaps(call.icon, qsv::kTransparent, call.icon, qsv::kTransparent, call.icon,
+                    qsv::kTransparent);
+    row->numberText = call.number;
+    row->LinkCall(call.callKind, call.callerNumber);
+    row->nameText = call.name;
     row->StartTimer(1);
     row->EnableDrop();
     for (int slot = 0; slot < int(qsv::kRowColours.size()); ++slot)
@@ -100,23 +87,24 @@ CSkinButton* CQueueSubView::NewRow(CQueueCall& call) {
     return row;
 }
 
-void CQueueSubView::AddOrUpdateRow(CQueueCall& call) {
-    if (call.GetState() == 0)
-        return;
+void CQueueSubView::AddOrUpdateRow(const QueueRow& call) {
     bool matched = false;
-    for (CSkinButton* row : rows_) {
-        if (!RowShows(*row, call))
+    for (size_t k = 0; k < rows_.size(); ++k) {
+        if (facts_[k].key != call.key)
             continue;
-        const int icon = call.GetIconId();
-        row->SetBitmaps(icon, qsv::kTransparent, icon, qsv::kTransparent, icon, qsv::kTransparent);
-        row->update();
+        facts_[k].icon = call.icon;
+        facts_[k].held = call.held;
+        rows_[k]->SetBitmaps(call.icon, qsv::kTransparent, call.icon, qsv::kTransparent, call.icon,
+                             qsv::kTransparent);
+        rows_[k]->update();
         matched = true;
     }
-    if (matched || !call.IsActive()) {
+    if (matched) {
         PlaceRows();
         return;
     }
     rows_.push_back(NewRow(call));
+    facts_.push_back({call.key, call.icon, call.held});
     PlaceRows();
     if (!host_.IsMainWindowActive())
         PopupCall(call);
@@ -132,17 +120,18 @@ void CQueueSubView::DeleteRow(CSkinButton* row) {
     row->deleteLater();
 }
 
-void CQueueSubView::RemoveRow(const CQueueCall& call) {
-    if (popupCall_ == &call && popup_->GetState() != CCallPopupWindow::kHidden)
+void CQueueSubView::RemoveRow(uint32_t key) {
+    if (popupKey_ == key && popup_->GetState() != CCallPopupWindow::kHidden)
         popup_->Hide();
-    if (popupCall_ == &call)
-        popupCall_ = nullptr;
-    std::erase_if(rows_, [&](CSkinButton* row) {
-        if (!RowShows(*row, call))
-            return false;
-        DeleteRow(row);
-        return true;
-    });
+    if (popupKey_ == key)
+        popupKey_ = 0;
+    for (size_t k = rows_.size(); k-- > 0;) {
+        if (facts_[k].key != key)
+            continue;
+        DeleteRow(rows_[k]);
+        rows_.erase(rows_.begin() + ptrdiff_t(k));
+        facts_.erase(facts_.begin() + ptrdiff_t(k));
+    }
     PlaceRows();
 }
 
@@ -150,10 +139,11 @@ void CQueueSubView::ClearRows() {
     for (CSkinButton* row : rows_)
         DeleteRow(row);
     rows_.clear();
+    facts_.clear();
     if (popup_->GetState() != CCallPopupWindow::kHidden)
         popup_->Hide();
     popupShown_ = false;
-    popupCall_ = nullptr;
+    popupKey_ = 0;
     transfer_.Clear();
     ResetRowIds();
     PlaceRows();
@@ -207,13 +197,8 @@ int CQueueSubView::IsAnswered() const {
 }
 
 int CQueueSubView::HasHoldRow() const {
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [](const CSkinButton* row) {
-                           return row->GetQueueCall() &&
-                                  row->GetQueueCall()->GetState() == qsv::kHeld;
-                       })
-               ? 1
-               : 0;
+    return std::any_of(facts_.begin(), facts_.end(), [](const RowFacts& f) { return f.held; }) ? 1
+                                                                                               : 0;
 }
 
 // ---- answering ----
@@ -255,33 +240,30 @@ void CQueueSubView::SendDroppedNumber(const QString& station, const QString& num
 
 // ---- call pop-up and contact plug-in ----
 
-void CQueueSubView::PopupCall(const CQueueCall& call) {
+void CQueueSubView::PopupCall(const QueueRow& call) {
     if (popupShown_) {
         // A second call while the pop-up is up: the main window itself comes back.
         host_.BringMainWindowBack();
         return;
     }
     popupShown_ = true;
-    popupCall_ = &call;
+    popupKey_ = call.key;
     PopupCaller shown;
-    shown.callKind = call.GetCallKind();
-    shown.name = call.GetName();
-    shown.coNumber = call.GetPort();
-    shown.number = call.GetCallerNumber();
-    // An intercom caller in a hotel suite shows as the suite's main room.
-    if (!call.IsOutside())
-        shown.number = queue_.SuiteForm(shown.number);
+    shown.callKind = call.callKind;
+    shown.name = call.name;
+    shown.coNumber = call.port;
+    shown.number = call.popupNumber;
     popup_->SetCall(shown);
     popup_->raise();
     popup_->ShowCall(QStringLiteral("Calling"), kPopupSlideInMs, kPopupDisplayMs, kPopupSlideOutMs,
                      1);
 }
 
-void CQueueSubView::PopupContact(const CQueueCall& call) {
-    if (call.GetCLI().isEmpty() || call.GetCallKind() == 0 || call.GetState() != qsv::kRinging)
+void CQueueSubView::PopupContact(const QueueRow& call) {
+    if (call.cli.isEmpty() || call.callKind == 0 || !call.ringing)
         return;
     const CFrameSettings& s = host_.Settings();
-    plugin_->Popup(call.GetCLI(), s.countryCode, s.areaCode, s.prefixCodes[0], s.prefixCodes[1],
+    plugin_->Popup(call.cli, s.countryCode, s.areaCode, s.prefixCodes[0], s.prefixCodes[1],
                    s.prefixCodes[2]);
 }
 

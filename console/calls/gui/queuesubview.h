@@ -8,6 +8,7 @@
 // View 10 of the window registry while it exists. GUI thread only.
 
 #include "calls/droppedtransfer.h"
+#include "calls/queuenotice.h"
 #include "common/deferrednotice.h"
 #include "common/paneviews.h"
 #include "msg/msg.h"
@@ -23,7 +24,6 @@
 class CCallPopupWindow;
 class CCallQueue;
 class CContactPlugin;
-class CQueueCall;
 class CSkinButton;
 class CWndRegistry;
 class ICallWindowsHost;
@@ -51,13 +51,14 @@ public:
     ~CQueueSubView() override;
 
     // ---- rows, as the queue tells the window ----
-    void AddOrUpdateRow(CQueueCall& call);
-    void RemoveRow(const CQueueCall& call);
+    // A new call gets its row; a call that has one shows its new picture.
+    void AddOrUpdateRow(const QueueRow& call);
+    void RemoveRow(uint32_t key);
     // Log-off: every row goes, the row ids are counted anew.
     void ClearRows();
     const std::vector<CSkinButton*>& Rows() const { return rows_; }
-    // The other party's number as a row shows it.
-    QString RowNumber(const CQueueCall& call) const;
+    // The picture a row shows (0 when there is no such row).
+    int RowIcon(size_t row) const { return row < facts_.size() ? facts_[row].icon : 0; }
 
     // ---- answering ----
     // The Answer command: the first row's call, by the same messages a click posts.
@@ -100,26 +101,32 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
-    CSkinButton* NewRow(CQueueCall& call);
-    bool RowShows(const CSkinButton& row, const CQueueCall& call) const;
+    CSkinButton* NewRow(const QueueRow& call);
     void DeleteRow(CSkinButton* row);
     // Every row at its place for the scroll position; the scroll bar's range follows the rows.
     void PlaceRows();
-    void PopupCall(const CQueueCall& call);
-    void PopupContact(const CQueueCall& call);
+    void PopupCall(const QueueRow& call);
+    void PopupContact(const QueueRow& call);
     // Before an answer: the main window in front, the pop-up out of the way.
     void PrepareAnswer();
 
     CCallQueue& queue_;
     ICallWindowsHost& host_;
     CWndRegistry& registry_;
+    // What the window keeps of each row's call, beside the row.
+    struct RowFacts {
+        uint32_t key = 0;
+        int icon = 0;
+        bool held = false;
+    };
     std::vector<CSkinButton*> rows_; // top row first; children of this view
+    std::vector<RowFacts> facts_;    // one per row, in the same order
     std::array<bool, kRowIdCount> rowIdUsed_{};
     QScrollBar* scrollBar_ = nullptr;
     std::unique_ptr<CCallPopupWindow> popup_;
     bool popupShown_ = false;
-    // The call the pop-up was raised for: compared, never read (rows go before their calls).
-    const CQueueCall* popupCall_ = nullptr;
+    // The key of the call the pop-up was raised for; 0: none.
+    uint32_t popupKey_ = 0;
     std::unique_ptr<CContactPlugin> plugin_;
     CDeferredNotice notice_;
     CDroppedCallTransfer transfer_;

@@ -5,7 +5,6 @@
 #include "calls/gui/paneface.h"
 #include "calls/gui/parkview.h"
 #include "calls/gui/queuesubview.h"
-#include "calls/queuecall.h"
 #include "common/langtable.h"
 #include "common/wndregistry.h"
 #include "msg/messages.h"
@@ -57,12 +56,12 @@ void CQueueView::SetPanelCaptions() {
     panel_->SetItem(9, 0, TranslateKey(QStringLiteral("#:queue_company")));
 }
 
-void CQueueView::ShowCurrentCall(const CQueueCall& call, const QString& numberText) {
+void CQueueView::ShowCurrentCall(const QueuePanel& call) {
     panel_->SetItem(1, kCallPicture, QString());
-    panel_->SetItem(3, 0, numberText);
+    panel_->SetItem(3, 0, call.number);
     SetPanelCaptions();
-    panel_->SetItem(4, 0, qvw::withAmpersands(call.GetName()));
-    panel_->SetItem(7, 0, qvw::withAmpersands(call.GetCompany()));
+    panel_->SetItem(4, 0, qvw::withAmpersands(call.name));
+    panel_->SetItem(7, 0, qvw::withAmpersands(call.company));
     panel_->SetItem(22, 0, QStringLiteral("00:00"));
 }
 
@@ -79,18 +78,28 @@ void CQueueView::ClearCallPanel() {
     }
 }
 
-// ---- rows ----
+// ---- the queue's notices, in the order of its changes ----
 
-void CQueueView::AddOrUpdateRow(CQueueCall& call) {
-    sub_->AddOrUpdateRow(call);
-}
-
-void CQueueView::RemoveRow(const CQueueCall& call) {
-    sub_->RemoveRow(call);
-}
-
-void CQueueView::ClearRows() {
-    sub_->ClearRows();
+void CQueueView::OnQueueNotices(const QueueNotices& batch) {
+    for (const QueueNotice& n : batch) {
+        switch (n.kind) {
+        case QueueNotice::Kind::PanelShown:
+            ShowCurrentCall(n.panel);
+            break;
+        case QueueNotice::Kind::PanelCleared:
+            ClearCallPanel();
+            break;
+        case QueueNotice::Kind::RowShown:
+            sub_->AddOrUpdateRow(n.row);
+            break;
+        case QueueNotice::Kind::RowRemoved:
+            sub_->RemoveRow(n.row.key);
+            break;
+        case QueueNotice::Kind::RowsCleared:
+            sub_->ClearRows();
+            break;
+        }
+    }
 }
 
 // ---- commands ----

@@ -39,11 +39,7 @@ public:
     CTimerBitmapButton& Panel() { return *panel_; }
 
     // ---- IQueueDisplay: the call panel here, the rows in the sub view ----
-    void ShowCurrentCall(const CQueueCall& call, const QString& numberText) override;
-    void ClearCallPanel() override;
-    void AddOrUpdateRow(CQueueCall& call) override;
-    void RemoveRow(const CQueueCall& call) override;
-    void ClearRows() override;
+    void OnQueueNotices(const QueueNotices& batch) override;
 
     // ---- commands ----
     void AnswerNextCall() override;
@@ -63,6 +59,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The panel doubles every "&" of the name and the company itself.
+    void ShowCurrentCall(const QueuePanel& call);
+    void ClearCallPanel();
     void PickUpPark(const QByteArray& data);
     // The panel's caption labels in the language in use.
     void SetPanelCaptions();

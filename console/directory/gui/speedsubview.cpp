@@ -510,6 +510,20 @@ void CSpeedSubView::Begin(int direction) {
     host_.SpeedTransfer().Begin(direction);
 }
 
+void CSpeedSubView::OnTransferNotice(const SpeedTransferNotice& notice) {
+    if (notice.refreshList)
+        RefreshListKeepTop();
+    if (notice.running) {
+        ShowTransferProgress(notice.direction, notice.current, notice.total);
+        EnableControls(false);
+    } else {
+        EndTransfer();
+        EnableControls(true);
+    }
+    if (notice.confirm)
+        ContinueTransfer(notice.direction);
+}
+
 void CSpeedSubView::ContinueTransfer(int direction) {
     CSpeedTransfer& transfer = host_.SpeedTransfer();
     const bool upload = direction == CSpeedTransfer::kUpload;

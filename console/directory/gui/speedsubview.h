@@ -86,11 +86,7 @@ public:
     void OnEnter();
 
     // ---- ISpeedTransferView ----
-    void ContinueTransfer(int direction) override;
-    void ShowTransferProgress(int direction, int current, int total) override;
-    void EndTransfer() override;
-    void EnableControls(bool enable) override;
-    void RefreshListKeepTop() override;
+    void OnTransferNotice(const SpeedTransferNotice& notice) override;
 
     // ---- for tests ----
     CRecordListView* List() const { return list_; }
@@ -111,6 +107,15 @@ public:
     intptr_t onMessage(const msg::Message& m) override;
 
 private:
+    // The PBX allowed the transfer: the operator confirms, the selected entries go.
+    void ContinueTransfer(int direction);
+    // The progress line, shown while a transfer runs: `current` of `total` requests sent.
+    void ShowTransferProgress(int direction, int current, int total);
+    // Hides the progress line.
+    void EndTransfer();
+    void EnableControls(bool enable);
+    // Queries the list again, the rows that were in view staying in view.
+    void RefreshListKeepTop();
     void Begin(int direction);
     void ClearFields(int coChoice);
     void KeepTop(int top);
