@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ constexpr int kDataRole = Qt::UserRole;
 void copyCell(QTreeWidgetItem* item, int from, int to) {
     item->setText(to, item->text(from));
     item->setIcon(to, item->icon(from));
+}
+
+// The width a heading needs to show whole: its text and the header's margin on both sides.
+int headingWidth(const QHeaderView& header, const QString& heading) {
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    return header.fontMetrics().horizontalAdvance(heading) + 2 * margin;
 }
 
 } // namespace
@@ -74,6 +81,10 @@ int CListCtrl::InsertColumn(int column, const QString& heading, int width) {
         item->setText(column, {});
         item->setIcon(column, {});
     }
+    // The windows' widths suit the default font: a larger font widens a column to its heading
+    // rather than cutting it. A column of width 0 stays hidden.
+    if (width > 0 && !heading.isEmpty())
+        width = std::max(width, headingWidth(*header(), heading));
     if (width >= 0)
         setColumnWidth(column, width);
     return column;

@@ -350,6 +350,62 @@ TEST_P(QueueProgram, EnterOnAFocusedStationButtonCallsTheStation) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
+// Space is the button's plain click, which answers no call and acts on no station: on the empty
+// queue, a ringing row, a held row and a station button it sends nothing, so the first request
+// after it is that of the Enter that follows.
+TEST_P(QueueProgram, SpaceOnAFocusedRowOrStationButtonSendsNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    CCallQueue& queue = frame->CallQueue();
+    Bytes access = Head({0x45, 0x03}, {0, uint8_t(LongId() ? 9 : 6)});
+    access.insert(access.end(), {0, kLine});
+    if (LongId())
+        access.push_back(0);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    SkipReceived();
+    Type(Qt::Key_F1);
+    Type(Qt::Key_Space);
+
+    Send(pbx.calls->RingCo(kLine, "0555123"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    Type(Qt::Key_F1);
+    ASSERT_EQ(QApplication::focusWidget(), Rows()[0]);
+    Type(Qt::Key_Space);
+    EXPECT_EQ(Rows().size(), 1u);
+    Type(Qt::Key_Return);
+    ExpectWithSequence(NextReceived(), access, 4 + Id().size());
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+
+    view->HoldCurrentCall();
+    ASSERT_EQ(NextReceived().back(), 0x6C) << "hold";
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1 && !queue.HasCurrentCall(); }));
+    Type(Qt::Key_F1);
+    ASSERT_EQ(QApplication::focusWidget(), Rows()[0]);
+    Type(Qt::Key_Space);
+    Type(Qt::Key_Return);
+    ExpectWithSequence(NextReceived(), access, 4 + Id().size());
+    ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
+    view->ReleaseCurrentCall();
+    ASSERT_EQ(NextReceived().back(), 107) << "release";
+    ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+
+    auto* stations = dynamic_cast<CSTAView*>(frame->GetView(wnd::kViewStation));
+    ASSERT_NE(stations, nullptr);
+    const std::vector<CSkinButton*> shown = stations->ButtonPane()->ShownButtons();
+    ASSERT_GE(shown.size(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    Type(Qt::Key_F3);
+    Type(Qt::Key_Right);
+    Type(Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), shown[2]);
+    Type(Qt::Key_Space);
+    Type(Qt::Key_Return);
+    const Bytes call = NextReceived();
+    ASSERT_GE(call.size(), 2u);
+    EXPECT_EQ(call[0] << 8 | call[1], LongId() ? 0x4928 : 0x4502) << "the station's call";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
 // F2, a station's number and Enter (the window's make-call chord) call the station: the call is
 // set up without a row, and the station window shows the station ringing; once the station
 // answers it is the console's current call, and End ends it.

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +24,11 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,6 +222,39 @@ QString RowsFit(const QWidget& w) {
             .arg(row)
             .arg(need);
     return {};
+}
+
+// Every column heading of a list whole in its column: its text, the header's margins on both
+// sides and, on the sorted column, the sort mark.
+QString HeadingsFit(const QWidget& w) {
+    const QHeaderView* header = nullptr;
+    if (auto* tree = qobject_cast<const QTreeView*>(&w))
+        header = tree->isHeaderHidden() ? nullptr : tree->header();
+    else if (auto* table = qobject_cast<const QTableView*>(&w))
+        header = table->horizontalHeader();
+    if (!header || !header->isVisible() || !header->model())
+        return {};
+    const QFontMetrics fm = header->fontMetrics();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    QStringList cut;
+    for (int section = 0; section < header->count(); ++section) {
+        const int width = header->sectionSize(section);
+        if (header->isSectionHidden(section) || width <= 0)
+            continue;
+        const QString text =
+            header->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        const bool sorted =
+            header->isSortIndicatorShown() && header->sortIndicatorSection() == section;
+        const int need = fm.horizontalAdvance(text) + 2 * margin + (sorted ? mark + margin : 0);
+        if (need > width)
+            cut << QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(text).arg(need).arg(width);
+    }
+    if (cut.isEmpty())
+        return {};
+    return QStringLiteral("its column headings are cut: %1").arg(cut.join(QStringLiteral("; ")));
 }
 
 bool IsField(const QWidget& w) {
@@ -435,6 +472,8 @@ QStringList Check(QWidget& window, const QString& name, const Options& options) 
             offend(controls[i], beside);
         if (const QString rows = RowsFit(*controls[i]); !rows.isEmpty())
             offend(controls[i], rows);
+        if (const QString headings = HeadingsFit(*controls[i]); !headings.isEmpty())
+            offend(controls[i], headings);
     }
     for (QGroupBox* box : window.findChildren<QGroupBox*>())
         if (box->isVisible())

@@ -1,8 +1,9 @@
 #pragma once
 // Looks at a window as an operator would and lists what is wrong with it: a control lying over
-// another, a text that does not fit its control, a window without a title, a dialog that opens
-// with the focus on a button while it has a field to type in, a Tab chain that leaves reading
-// order. The window must be shown (and its events handled) before it is checked.
+// another, a text that does not fit its control (a list's column heading too), a window without
+// a title, a dialog that opens with the focus on a button while it has a field to type in, a Tab
+// chain that leaves reading order. The window must be shown (and its events handled) before it
+// is checked.
 
 #include <QString>
 #include <QStringList>

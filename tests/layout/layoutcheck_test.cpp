@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,6 +71,11 @@ TEST(LayoutCheck, ASoundWindowPasses) {
     w.Edit("first", {20, 94, 100, 24});
     w.Edit("last", {200, 94, 100, 24});
     w.Button("ok", "OK", {300, 150, 80, 26});
+    auto* list = new QTreeWidget(&w);
+    list->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Record type 1")});
+    list->setColumnWidth(0, 60);
+    list->setColumnWidth(1, 160);
+    list->setGeometry(130, 30, 260, 36);
     EXPECT_EQ(Lines(w.Checked()), "");
 }
 
@@ -100,12 +107,25 @@ TEST(LayoutCheck, TextsThatDoNotFitTheirControlsAreListed) {
     wrapped->setObjectName("wrapped");
     wrapped->setWordWrap(true);
     wrapped->setGeometry(200, 40, 60, 16);
+    // A column narrower than its heading: the heading shows cut short.
+    auto* list = new QTreeWidget(&w);
+    list->setObjectName("greetings");
+    list->setHeaderLabels({QStringLiteral("Record type 1"), QStringLiteral("No.")});
+    list->setColumnWidth(0, 40);
+    list->setGeometry(200, 100, 190, 60);
     const QStringList offences = w.Checked();
-    ASSERT_EQ(offences.size(), 4) << Lines(offences);
+    ASSERT_EQ(offences.size(), 5) << Lines(offences);
     for (const char* name : {"copyright", "save", "co", "wrapped"})
         EXPECT_TRUE(offences.filter(QStringLiteral("Test: %1: its text needs").arg(name)).size() ==
                     1)
             << name;
+    EXPECT_EQ(
+        offences
+            .filter(QRegularExpression("^Test: greetings: its column headings are cut: \"Record "
+                                       "type 1\" needs \\d+ pixels, has 40$"))
+            .size(),
+        1)
+        << Lines(offences);
 }
 
 TEST(LayoutCheck, AWindowWithoutItsTitleIsListed) {

@@ -9,7 +9,9 @@
 // where the main frame is to FILE and each window or pane of that object name to its own file when
 // asked, prints the main frame's caption and closes the console as the operator would. With
 // --grab-dialogs every modal dialog the commands open is pictured as it shows (the option dialog
-// on both its pages) and closed unchanged; the pictures, two to a row, go to FILE.
+// on both its pages) and closed unchanged; the pictures, two to a row, go to FILE. A dialog that
+// opens on the PBX's reply (date and time, music) is waited for, up to 10 s after its command;
+// one that opens later still is closed at once, so no modal dialog is ever left open.
 #include "common/paneviews.h"
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
@@ -60,6 +62,9 @@ private:
     QWindow* window_;
     std::function<void()> exposed_;
 };
+
+// How long the commands' replies from the PBX are waited for.
+constexpr qint64 kReplyWaitMs = 10000;
 
 void Settle(int ms) {
     QElapsedTimer settle;
@@ -155,9 +160,11 @@ int main(int argc, char** argv) {
                             sound ? "sound" : "not sound");
             QTimer::singleShot(waitMs, [&] {
                 QList<QPixmap> dialogShots;
+                qsizetype dialogs = 0;
                 std::optional<modal::AnswerScope> dialogAnswers;
                 if (!dialogsFile.isEmpty())
                     dialogAnswers.emplace([&](QDialog& d) {
+                        ++dialogs;
                         d.show();
                         Settle(300);
                         dialogShots << d.grab();
@@ -173,9 +180,17 @@ int main(int argc, char** argv) {
                 // The menus' commands go to the menu strip, which runs them; the others (the
                 // keyboard's) to the main frame.
                 auto* menu = dynamic_cast<msg::MessageTarget*>(frame->GetView(wnd::kViewMenu));
-                for (int command : commands)
+                for (int command : commands) {
+                    const qsizetype before = dialogs;
                     msg::sendMessage(FindCommand(uint32_t(command)) && menu ? menu : frame,
                                      msg::WM_COMMAND, uintptr_t(command));
+                    // Some commands only ask the PBX, whose reply opens their dialog: it is
+                    // waited for before the next command, as the operator would.
+                    QElapsedTimer reply;
+                    reply.start();
+                    while (dialogAnswers && dialogs == before && reply.elapsed() < kReplyWaitMs)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                }
                 dialogAnswers.reset();
                 if (!dialogsFile.isEmpty() &&
                     (dialogShots.isEmpty() || !Arrange(dialogShots).save(dialogsFile, "PNG")))
@@ -211,6 +226,12 @@ int main(int argc, char** argv) {
             });
         });
     };
+    // A dialog nothing else answers (one a late reply opens, one a command opens without
+    // --grab-dialogs) would hold the tool in its modal loop: it is closed unchanged.
+    modal::AnswerScope lateDialogs([](QDialog& d) {
+        std::fprintf(stderr, "closed dialog %s unseen\n", d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
     ExposeWatch watch(frame->windowHandle(), afterVisible);
     const int result = QApplication::exec();
     app.ExitInstance();
