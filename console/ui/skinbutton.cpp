@@ -970,12 +970,12 @@ void CSkinButton::DrawLine(QPainter& p, Line line, const std::optional<skin::Lin
         memo.font = desc.ToFont();
         memo.hasFont = true;
         memo.hasText = false;
-        memo.drawnOn = {};
+        memo.drawnOn.reset();
     }
     // The font the painter draws the line in: what it leaves open taken from the button's own.
-    if (!(memo.drawnOn == font())) {
+    if (!memo.drawnOn || !(*memo.drawnOn == font())) {
         memo.drawnOn = font();
-        memo.drawFont = memo.font.resolve(memo.drawnOn);
+        memo.drawFont = memo.font.resolve(font());
     }
     // The cut of the line: the station and park buttons' name rules, else the line's own width.
     const bool isName = line == kNameLine && (kind == 2 || kind == 7);

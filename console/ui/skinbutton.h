@@ -281,7 +281,9 @@ private:
         int width = -1;
         QString shown;
         bool hasText = false;
-        QFont drawnOn;       // the button's font when drawFont was made
+        // The button's font when drawFont was made; none until it is made (a default font
+        // would pass for a button that keeps the default one).
+        std::optional<QFont> drawnOn;
         QFont drawFont;      // `font` completed from the button's font
         LaidOutText laidOut; // the shown text's lines, shaped once
     };

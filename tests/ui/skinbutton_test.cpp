@@ -8,10 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFont>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -488,6 +491,39 @@ TEST_F(SkinButtonTest, CallTimerTicksAndWraps) {
 
     CSkinButton* other = Make(6, {90, 30});
     EXPECT_EQ(other->StopTimer(), 5);
+}
+
+// A call row's number is drawn 13 pixels high and bold, also on a button that keeps the default
+// font (as every button of the program does): it carries the ink of the bold number, not of the
+// plain one.
+TEST_F(SkinButtonTest, TheCallNumberIsBoldOnAButtonOfTheDefaultFont) {
+    CSkinButton* call = Make(1);
+    ASSERT_EQ(call->font(), QFont());
+    call->numberText = "0123456789";
+    const QRect line(47, 10, 200, 20);
+    auto ink = [&](const QImage& image) {
+        int dark = 0;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            for (int x = line.left(); x <= line.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    auto drawn = [&](QFont::Weight weight) {
+        QImage image(call->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QFont font;
+        font.setPixelSize(13);
+        font.setWeight(weight);
+        p.setFont(font);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignTop, call->numberText);
+        return ink(image);
+    };
+    const int plain = drawn(QFont::Normal);
+    const int bold = drawn(QFont::Bold);
+    ASSERT_GT(bold, plain);
+    EXPECT_GT(ink(call->grab().toImage()), (plain + bold) / 2)
+        << "plain " << plain << ", bold " << bold;
 }
 
 TEST_F(SkinButtonTest, MenuButtonDropsItsMenuWithoutTheFamilysItems) {
