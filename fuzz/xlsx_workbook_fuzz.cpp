@@ -9,7 +9,7 @@
 // columns and no longer text than a cell may hold; what the phone book's export writes over a
 // workbook reads back with the new contact in it.
 
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 #include "directory/exchange/phonebookworkbook.h"
 
 #include "../tests/support/zipfixture.h"

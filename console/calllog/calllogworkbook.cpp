@@ -1,7 +1,7 @@
 #include "calllog/calllogworkbook.h"
 
 #include "calllog/logviewrecordset.h"
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 #include "paths/paths.h"
 
 #include <QDateTime>

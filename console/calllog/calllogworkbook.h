@@ -12,7 +12,7 @@
 // it is complete (over the workbook it extends, in one step), so a failed or cancelled export
 // leaves no new file behind and an existing one whole.
 
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "calllog/logbookcallback.h"
 
 #include "calllog/logviewrecordset.h"
-#include "calls/dialtarget.h"
 #include "common/framesettings.h"
+#include "directory/dialtarget.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // request through CMsgPacket, each pause on a timer (never a wait on the GUI thread), the steps
 // that are not requests through the window's host.
 
-#include "calls/dialtarget.h"
+#include "directory/dialtarget.h"
 #include "msg/msg.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 // and keeps the items it queues; the windows read them through the getters.
 
 #include "common/sessionfacts.h"
+#include "directory/callerlookup.h"
 
 #include <QString>
 
@@ -13,16 +14,6 @@
 class CSTADoc;
 class ITraceSink;
 struct CFrameSettings;
-
-// The phone-book entry a caller look-up found (the texts the queue uses of it).
-struct CallerContact {
-    QString firstName;
-    QString lastName;
-    QString company;
-    QString companyPhone;
-    QString homePhone;
-    QString mobilePhone;
-};
 
 // Which source a number look-up matched (the phone-book field codes).
 namespace CallerSource {

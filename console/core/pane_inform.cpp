@@ -1,6 +1,5 @@
 #include "core/pane_inform.h"
 
-#include "calls/dialtarget.h"
 #include "calls/gui/dialkeypaddlg.h"
 #include "calls/gui/informview.h"
 #include "calls/gui/parkview.h"
@@ -10,6 +9,7 @@
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/wndlayout.h"
+#include "directory/dialtarget.h"
 #include "directory/directoryservice.h"
 #include "msg/messages.h"
 #include "pbxlink/replies/replyhandler.h"

@@ -1,6 +1,5 @@
 #include "directory/callerlookup.h"
 
-#include "calls/queuecall.h"
 #include "directory/phonebooklookup.h"
 
 bool LookupCallerContact(IContactLookup& lookup, const QString& number, CallerContact* contact,

@@ -7,7 +7,16 @@
 #include <QString>
 
 class IContactLookup;
-struct CallerContact;
+
+// The phone-book entry a caller look-up found (the texts the queue uses of it).
+struct CallerContact {
+    QString firstName;
+    QString lastName;
+    QString company;
+    QString companyPhone;
+    QString homePhone;
+    QString mobilePhone;
+};
 
 bool LookupCallerContact(IContactLookup& lookup, const QString& number, CallerContact* contact,
                          int* source);

@@ -1,6 +1,6 @@
 #include "directory/numbercheck.h"
 
-#include "calls/dialtarget.h"
+#include "directory/dialtarget.h"
 
 namespace numbercheck {
 

@@ -1,7 +1,7 @@
 #include "directory/phonebookdialer.h"
 
-#include "calls/dialtarget.h"
 #include "common/shared.h"
+#include "directory/dialtarget.h"
 #include "directory/phonebooklookup.h"
 
 namespace phonebookdialer_detail {

@@ -1,8 +1,8 @@
 #include "features/premsg.h"
 
-#include "calls/dialtarget.h"
 #include "common/sessionfacts.h"
 #include "common/shared.h"
+#include "directory/dialtarget.h"
 #include "features/stationrange.h"
 #include "pbxlink/link/linkcontext.h"
 #include "pbxlink/requests/msgpacket.h"

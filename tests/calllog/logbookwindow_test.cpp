@@ -7,8 +7,8 @@
 #include "testdeadline.h"
 
 #include "calllog/gui/printjob.h"
-#include "calllog/workbookreader.h"
 #include "common/langtable.h"
+#include "common/workbookreader.h"
 #include "msg/messages.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"

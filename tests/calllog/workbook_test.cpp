@@ -4,7 +4,7 @@
 #include "calllogfixture.h"
 
 #include "calllog/calllogworkbook.h"
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 #include "zipfixture.h"
 
 #include <QFile>

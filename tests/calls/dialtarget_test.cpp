@@ -3,7 +3,7 @@
 
 #include "callsfixture.h"
 
-#include "calls/dialtarget.h"
+#include "directory/dialtarget.h"
 #include "directory/directoryhost.h"
 #include "directory/phonebookdoc.h"
 

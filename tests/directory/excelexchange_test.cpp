@@ -1,6 +1,6 @@
 // The phone book's exchange with workbooks made here with libxlsxwriter or by hand, and one
 // that LibreOffice Calc 7.4 saved.
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 #include "directory/exchange/phonebookworkbook.h"
 #include "exchangefixture.h"
 #include "zipfixture.h"

@@ -7,10 +7,10 @@
 #include "../session/sessionpbx.h"
 
 #include "calls/callqueue.h"
-#include "calls/dialtarget.h"
 #include "calls/gui/informhost.h"
 #include "calls/gui/informview.h"
 #include "common/wndregistry.h"
+#include "directory/dialtarget.h"
 #include "directory/phonebookdoc.h"
 #include "pbxlink/replies/replyhandler.h"
 #include "request_fixture.h"

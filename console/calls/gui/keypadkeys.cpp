@@ -1,7 +1,7 @@
 #include "calls/gui/keypadkeys.h"
 
-#include "calls/dialtarget.h"
 #include "common/langtable.h"
+#include "directory/dialtarget.h"
 #include "ui/skinbutton.h"
 
 #include <QRect>

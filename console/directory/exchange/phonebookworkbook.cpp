@@ -1,6 +1,6 @@
 #include "directory/exchange/phonebookworkbook.h"
 
-#include "calllog/workbookpackage.h"
+#include "common/workbookpackage.h"
 #include "directory/exchange/phonebookrows.h"
 #include "paths/paths.h"
 

@@ -12,7 +12,7 @@
 // A workbook whose "QVNSheet" has other headings keeps that sheet; the phone book then goes to a
 // new sheet named "QVNSheet" and the time ("QVNSheet143005").
 
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 
 #include <QString>
 #include <QStringList>

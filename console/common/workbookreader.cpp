@@ -1,4 +1,4 @@
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

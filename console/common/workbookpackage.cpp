@@ -1,4 +1,4 @@
-#include "calllog/workbookpackage.h"
+#include "common/workbookpackage.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

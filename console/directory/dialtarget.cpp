@@ -1,4 +1,4 @@
-#include "calls/dialtarget.h"
+#include "directory/dialtarget.h"
 
 #include "directory/phonebookdoc.h"
 #include "directory/phonebooklookup.h"

@@ -5,7 +5,7 @@
 // parts added go at the end. The XML edits below change one element of a part and leave every
 // other character of it as it stood.
 
-#include "calllog/workbookreader.h"
+#include "common/workbookreader.h"
 
 #include <QByteArray>
 #include <QString>
