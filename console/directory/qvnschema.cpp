@@ -2,6 +2,7 @@
 
 #include "common/shared.h"
 #include "db/jetsql.h"
+#include "db/listorder.h"
 #include "directory/phonebookcolumns.h"
 
 #include <QLoggingCategory>
@@ -248,6 +249,29 @@ bool EnsurePhoneBookIndex(db::Database& db, const QString& field) {
 
 QString PhoneBookIndex(const QString& field) {
     return QString("PhoneBook_%1").arg(field);
+}
+
+QString ListSortKey(const QString& field, bool indexed) {
+    const QString text = QString("ifnull(%1, '')").arg(db::quoteIdentifier(field));
+    return QString("%1 COLLATE %2").arg(indexed ? text : "(" + text + " || '')", db::kListOrder);
+}
+
+QString PhoneBookSortIndex(const QString& field, const QString& tie) {
+    return db::listOrderIndexName(QString("PhoneBook_sort_%1_%2").arg(field, tie));
+}
+
+bool EnsurePhoneBookSortIndex(db::Database& db, const QString& field, const QString& tie) {
+    const QString name = PhoneBookSortIndex(field, tie);
+    if (indexExists(db, name))
+        return true;
+    const QStringList columns = db.columnNames(kPhoneBook);
+    if (db.isReadOnly() || !columns.contains(field, Qt::CaseInsensitive) ||
+        !columns.contains(tie, Qt::CaseInsensitive))
+        return false;
+    db.execute(QString("CREATE INDEX %1 ON %2 (%3, %4)")
+                   .arg(db::quoteIdentifier(name), db::quoteIdentifier(kPhoneBook),
+                        ListSortKey(field), db::quoteIdentifier(tie)));
+    return true;
 }
 
 QString LogViewSortKey(const QString& field) {

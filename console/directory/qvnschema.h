@@ -93,6 +93,18 @@ void EnsurePhoneBook(db::Database& db);
 // column the table lacks). Throws db::Error.
 QString PhoneBookIndex(const QString& field);
 bool EnsurePhoneBookIndex(db::Database& db, const QString& field);
+// A list's order by a column, as one expression of the column `field`: its text (NULL as empty)
+// in the list order's collation (db/listorder.h). With `indexed` false the same order, written
+// so that no index serves it (the database sorts the rows it found).
+QString ListSortKey(const QString& field, bool indexed = true);
+// The index that keeps the phone book in a column's list order, rows of equal texts by `tie`
+// (the list's natural order, then the row id), so that a sorted list reads a page without
+// sorting the book. Its name carries the collator's tag (db::listOrderIndexName); one of
+// another collator is dropped at open. EnsurePhoneBookSortIndex makes it when missing: once per
+// column and collator, a pass over the book; false when it cannot be made (a file that can only
+// be read, a column the table lacks). Throws db::Error.
+QString PhoneBookSortIndex(const QString& field, const QString& tie);
+bool EnsurePhoneBookSortIndex(db::Database& db, const QString& field, const QString& tie);
 // LogView: made when missing; an older table without one or both port columns gets them
 // appended; its index on DATE and TIME is made when missing.
 void EnsureLogView(db::Database& db);

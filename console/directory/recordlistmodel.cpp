@@ -1,18 +1,14 @@
 #include "directory/recordlistmodel.h"
 
-#include "common/textorder.h"
 #include "db/database.h"
 #include "db/jetsql.h"
 #include "directory/directoryhost.h"
 #include "directory/qvnschema.h"
 
-#include <QCollatorSortKey>
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
-#include <optional>
 
 namespace recordlistmodel_detail {
 
@@ -24,21 +20,6 @@ constexpr size_t kMaxPages = 32;
 constexpr size_t kMaxBlocks = 64;
 
 const QStringList kNoTexts;
-
-// The sort key of one cell: its value as a whole number, or its collation key.
-struct CellKey {
-    QString text;
-    bool number = false;
-    textorder::WholeNumber value;
-    std::optional<QCollatorSortKey> key;
-};
-
-int compareKeys(const CellKey& a, const CellKey& b) {
-    if (a.number && b.number)
-        return textorder::CompareWholeNumbers(a.value, b.value);
-    const int c = a.key->compare(*b.key);
-    return (c > 0) - (c < 0);
-}
 
 } // namespace recordlistmodel_detail
 
@@ -122,6 +103,22 @@ QString CRecordListModel::NaturalOrder(bool ascending) const {
         .arg(db::quoteIdentifier(fields_[0]), ascending ? QStringLiteral("ASC") : "DESC");
 }
 
+QString CRecordListModel::Order() const {
+    if (sortColumn_ < 0)
+        return NaturalOrder();
+    return QString("%1 %2, %3")
+        .arg(qvn::ListSortKey(fields_[sortColumn_], false), sortAscending_ ? "ASC" : "DESC",
+             NaturalOrder());
+}
+
+QString CRecordListModel::SortKey() const {
+    return qvn::ListSortKey(fields_[sortColumn_]);
+}
+
+QString CRecordListModel::SortCompare(bool after) const {
+    return QString("%1 %2 ?").arg(SortKey(), after == sortAscending_ ? ">" : "<");
+}
+
 void CRecordListModel::ReadAllKeys() {
     db::Database* db = host_.QvnDatabase();
     ids_.clear();
@@ -132,7 +129,7 @@ void CRecordListModel::ReadAllKeys() {
     std::vector<QVariant> params;
     // The matches are found on the filters' indexes and put in order afterwards.
     const QString sql = QString("SELECT rowid FROM %1%2 ORDER BY %3")
-                            .arg(db::quoteIdentifier(table_), Where(params), NaturalOrder());
+                            .arg(db::quoteIdentifier(table_), Where(params), Order());
     db::Statement& st = db->cached(sql);
     st.bind(params);
     while (st.step())
@@ -145,6 +142,7 @@ bool CRecordListModel::Refresh() {
     beginResetModel();
     count_ = 0;
     complete_ = false;
+    sortColumn_ = -1;
     ids_.clear();
     blocks_.clear();
     pages_.clear();
@@ -206,121 +204,193 @@ const CRecordListModel::Block* CRecordListModel::LoadBlock(int block) const {
     return &blocks_.emplace(block, std::move(b)).first->second;
 }
 
+void CRecordListModel::ReadRun(const QString& terms, const std::vector<QVariant>& termParams,
+                               const QString* group, bool ascending, int limit, int64_t offset,
+                               Block& out) const {
+    db::Database* db = host_.QvnDatabase();
+    if (!db || !db->isOpen())
+        throw db::Error(-1, "Database is not open");
+    // Read in the natural order; the filters are tested on the rows walked (their ranges would
+    // have the database read every match and sort it for each block).
+    std::vector<QVariant> params;
+    QStringList and_;
+    if (group) {
+        and_ << SortKey() + " = ?";
+        params.push_back(*group);
+    }
+    if (!terms.isEmpty())
+        and_ << "(" + terms + ")";
+    params.insert(params.end(), termParams.begin(), termParams.end());
+    std::vector<QVariant> whereParams;
+    QString where = Where(whereParams, false);
+    if (!and_.isEmpty())
+        where = (where.isEmpty() ? " WHERE " : where + " AND ") + and_.join(" AND ");
+    whereParams.insert(whereParams.end(), params.begin(), params.end());
+    whereParams.push_back(limit);
+    whereParams.push_back(qint64(offset));
+    const QString column = db::quoteIdentifier(fields_[0]);
+    db::Statement& st =
+        db->cached(QString("SELECT rowid, %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
+                       .arg(column, db::quoteIdentifier(table_), where, NaturalOrder(ascending)));
+    st.bind(whereParams);
+    std::vector<std::pair<int64_t, Key>> rows;
+    while (st.step()) {
+        const QVariant v = st.value(1);
+        const int64_t id = st.value(0).toLongLong();
+        rows.emplace_back(id, Key{!v.isValid(), v.toString(), id, group ? *group : QString()});
+    }
+    st.reset();
+    if (!ascending)
+        std::reverse(rows.begin(), rows.end());
+    for (auto& [id, key] : rows) {
+        out.ids.push_back(id);
+        out.last = std::move(key);
+    }
+}
+
+void CRecordListModel::ReadAfter(const Key& k, const QString* group, int limit, Block& out) const {
+    const QString column = db::quoteIdentifier(fields_[0]);
+    const size_t had = out.ids.size();
+    // NULLs come first, in the order stored.
+    if (k.null) {
+        ReadRun(QString("%1 IS NULL AND rowid > ?").arg(column), {qint64(k.rowid)}, group, true,
+                limit, 0, out);
+        const int got = int(out.ids.size() - had);
+        if (got < limit)
+            ReadRun(QString("%1 IS NOT NULL").arg(column), {}, group, true, limit - got, 0, out);
+    } else {
+        ReadRun(QString("(%1, rowid) > (?, ?)").arg(column), {k.text, qint64(k.rowid)}, group, true,
+                limit, 0, out);
+    }
+}
+
 void CRecordListModel::ReadBlock(int block, Block& out) const {
+    if (sortColumn_ >= 0) {
+        ReadSortedBlock(block, out);
+        return;
+    }
+    const int first = block * kBlockRows;
+    const int wanted = std::min(kBlockRows, count_ - first);
+    if (auto before = blocks_.find(block - 1);
+        before != blocks_.end() && int(before->second.ids.size()) == kBlockRows) {
+        ReadAfter(before->second.last, nullptr, wanted, out);
+        return;
+    }
+    // From the nearer end of the list.
+    const int64_t after = int64_t(count_) - first - wanted;
+    if (first <= after)
+        ReadRun({}, {}, nullptr, true, wanted, first, out);
+    else
+        ReadRun({}, {}, nullptr, false, wanted, after, out);
+}
+
+void CRecordListModel::ReadSortedBlock(int block, Block& out) const {
     db::Database* db = host_.QvnDatabase();
     if (!db || !db->isOpen())
         throw db::Error(-1, "Database is not open");
     const int first = block * kBlockRows;
     const int wanted = std::min(kBlockRows, count_ - first);
     const QString table = db::quoteIdentifier(table_);
-    const QString column = db::quoteIdentifier(fields_[0]);
-    // Read in the natural order; the filters are tested on the rows walked (their ranges would
-    // have the database read every match and sort it for each block).
-    auto read = [&](const QString& terms, std::vector<QVariant> termParams, bool ascending,
-                    int limit, int64_t offset) {
+    const QString key = SortKey();
+    // The sort key's runs of equal texts, in the list's order, each read in the natural order
+    // on the sort index (its key, then the natural order's column and the row id).
+    auto scalar = [&](const QString& select, const QString& terms, const QVariant& value,
+                      const QString& tail, std::vector<QVariant> tailParams) {
         std::vector<QVariant> params;
         QString where = Where(params, false);
-        if (!terms.isEmpty())
-            where = where.isEmpty() ? " WHERE " + terms : where + " AND (" + terms + ")";
-        params.insert(params.end(), termParams.begin(), termParams.end());
-        params.push_back(limit);
-        params.push_back(qint64(offset));
+        if (!terms.isEmpty()) {
+            where = (where.isEmpty() ? " WHERE " : where + " AND ") + terms;
+            params.push_back(value);
+        }
+        params.insert(params.end(), tailParams.begin(), tailParams.end());
         db::Statement& st =
-            db->cached(QString("SELECT rowid, %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
-                           .arg(column, table, where, NaturalOrder(ascending)));
+            db->cached(QString("SELECT %1 FROM %2%3%4").arg(select, table, where, tail));
         st.bind(params);
-        std::vector<std::pair<int64_t, Key>> rows;
-        while (st.step()) {
-            const QVariant v = st.value(1);
-            const int64_t id = st.value(0).toLongLong();
-            rows.emplace_back(id, Key{!v.isValid(), v.toString(), id});
-        }
+        const QVariant v = st.step() ? st.value(0) : QVariant();
         st.reset();
-        if (!ascending)
-            std::reverse(rows.begin(), rows.end());
-        for (auto& [id, key] : rows) {
-            out.ids.push_back(id);
-            out.last = std::move(key);
-        }
+        return v;
     };
+    const QString ascending = sortAscending_ ? "ASC" : "DESC";
+    auto nextGroup = [&](const QString& group) {
+        return scalar(key, SortCompare(true), group,
+                      QString(" ORDER BY %1 %2 LIMIT 1").arg(key, ascending), {});
+    };
+    QString group;
     if (auto before = blocks_.find(block - 1);
         before != blocks_.end() && int(before->second.ids.size()) == kBlockRows) {
-        // On from the last row of the block before: NULLs come first, in the order stored.
-        const Key& k = before->second.last;
-        if (k.null) {
-            read(QString("%1 IS NULL AND rowid > ?").arg(column), {qint64(k.rowid)}, true, wanted,
-                 0);
-            if (int(out.ids.size()) < wanted)
-                read(QString("%1 IS NOT NULL").arg(column), {}, true, wanted - int(out.ids.size()),
-                     0);
+        group = before->second.last.group;
+        ReadAfter(before->second.last, &group, wanted, out);
+    } else {
+        // The run that holds the block's first row, found from the nearer end of the list, and
+        // the rows of the list before that run.
+        const int64_t fromEnd = int64_t(count_) - 1 - first;
+        const bool fromStart = first <= fromEnd;
+        const QVariant found = scalar(key, {}, {},
+                                      QString(" ORDER BY %1 %2 LIMIT 1 OFFSET ?")
+                                          .arg(key, fromStart == sortAscending_ ? "ASC" : "DESC"),
+                                      {fromStart ? qint64(first) : fromEnd});
+        if (!found.isValid())
+            return;
+        group = found.toString();
+        if (fromStart) {
+            const int64_t ahead =
+                scalar("count(*)", SortCompare(false), group, {}, {}).toLongLong();
+            ReadRun({}, {}, &group, true, wanted, std::max<int64_t>(0, first - ahead), out);
         } else {
-            read(QString("(%1, rowid) > (?, ?)").arg(column), {k.text, qint64(k.rowid)}, true,
-                 wanted, 0);
+            // The run's rows from the block's first on, read from the run's end.
+            const int64_t after = scalar("count(*)", SortCompare(true), group, {}, {}).toLongLong();
+            const int64_t rest = std::max<int64_t>(0, int64_t(count_) - after - first);
+            const int take = int(std::min<int64_t>(wanted, rest));
+            ReadRun({}, {}, &group, false, take, rest - take, out);
         }
-        return;
     }
-    // From the nearer end of the list.
-    const int64_t after = int64_t(count_) - first - wanted;
-    if (first <= after)
-        read({}, {}, true, wanted, first);
-    else
-        read({}, {}, false, wanted, after);
+    while (int(out.ids.size()) < wanted) {
+        const QVariant next = nextGroup(group);
+        if (!next.isValid())
+            break;
+        group = next.toString();
+        ReadRun({}, {}, &group, true, wanted - int(out.ids.size()), 0, out);
+    }
 }
 
 void CRecordListModel::SortBy(int column, bool ascending) {
     db::Database* db = host_.QvnDatabase();
     if (column < 0 || column >= fields_.size() || count_ < 2 || !db || !db->isOpen())
         return;
-    if (!complete_) {
-        // A sort orders every row of the list: their keys are read first.
+    // A long phone book list reads its blocks off the column's sort index; anything else has
+    // its keys sorted at once.
+    bool indexed = false;
+    if (count_ > keysAtOnce_ && table_ == QLatin1StringView(qvn::kPhoneBook)) {
+        try {
+            indexed = qvn::EnsurePhoneBookSortIndex(*db, fields_[column], fields_[0]);
+        } catch (const db::Error& e) {
+            qCWarning(lcList) << "sort index of" << fields_[column] << "not made:" << e.text();
+        }
+    }
+    beginResetModel();
+    const int oldColumn = sortColumn_;
+    const bool oldAscending = sortAscending_;
+    const bool oldComplete = complete_;
+    std::vector<int64_t> oldIds = ids_;
+    sortColumn_ = column;
+    sortAscending_ = ascending;
+    blocks_.clear();
+    pages_.clear();
+    if (indexed) {
+        complete_ = false;
+        ids_.clear();
+    } else {
         try {
             ReadAllKeys();
         } catch (const db::Error& e) {
             qCWarning(lcList) << "sort of" << table_ << "not read:" << e.text();
-            return;
+            sortColumn_ = oldColumn;
+            sortAscending_ = oldAscending;
+            complete_ = oldComplete;
+            ids_ = std::move(oldIds);
+            count_ = complete_ ? int(ids_.size()) : count_;
         }
     }
-    // The column's texts of every listed row, read in one pass.
-    std::unordered_map<int64_t, size_t> position;
-    position.reserve(ids_.size());
-    for (size_t i = 0; i < ids_.size(); ++i)
-        position.emplace(ids_[i], i);
-    std::vector<CellKey> keys(ids_.size());
-    try {
-        std::vector<QVariant> params;
-        db::Statement& st = db->cached(QString("SELECT rowid, %1 FROM %2%3")
-                                           .arg(db::quoteIdentifier(fields_[column]),
-                                                db::quoteIdentifier(table_), Where(params)));
-        st.bind(params);
-        while (st.step()) {
-            const auto it = position.find(st.value(0).toLongLong());
-            if (it != position.end())
-                keys[it->second].text = st.value(1).toString();
-        }
-        st.reset();
-    } catch (const db::Error& e) {
-        qCWarning(lcList) << "sort of" << table_ << "not read:" << e.text();
-        return;
-    }
-    const QCollator collator = textorder::ListCollator();
-    // A number compared with a text compares as text: every cell gets its text key.
-    for (CellKey& k : keys) {
-        k.number = textorder::ParseWholeNumber(k.text, k.value);
-        k.key = collator.sortKey(k.text);
-    }
-    std::vector<size_t> order(ids_.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int c = compareKeys(keys[a], keys[b]);
-        return ascending ? c < 0 : c > 0;
-    });
-    beginResetModel();
-    std::vector<int64_t> sorted;
-    sorted.reserve(ids_.size());
-    for (size_t i : order)
-        sorted.push_back(ids_[i]);
-    ids_ = std::move(sorted);
-    pages_.clear();
     endResetModel();
 }
 
@@ -341,14 +411,13 @@ int CRecordListModel::FirstRowMatching(const QString& condition,
         return -1;
     try {
         if (!complete_) {
-            // The first match in the natural order, found by the database.
+            // The first match in the list's order, found by the database.
             std::vector<QVariant> all;
             const QString where = WhereAnd(condition, all);
             all.insert(all.end(), params.begin(), params.end());
-            const QVariant id =
-                db->scalar(QString("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
-                               .arg(db::quoteIdentifier(table_), where, NaturalOrder()),
-                           all);
+            const QVariant id = db->scalar(QString("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
+                                               .arg(db::quoteIdentifier(table_), where, Order()),
+                                           all);
             return id.isValid() ? RowOf(id.toLongLong()) : -1;
         }
         std::unordered_map<int64_t, size_t> position;
@@ -380,34 +449,53 @@ int CRecordListModel::RowOf(int64_t id) const {
     for (const auto& [block, b] : blocks_)
         if (const auto it = std::find(b.ids.begin(), b.ids.end(), id); it != b.ids.end())
             return block * kBlockRows + int(it - b.ids.begin());
-    // Its place: the rows of the list before it in the natural order.
+    // Its place: the rows of the list before it (in a sorted list: those of the runs before
+    // its run, and those of its run before it in the natural order).
     db::Database* db = host_.QvnDatabase();
     if (!db || !db->isOpen())
         return -1;
     const QString table = db::quoteIdentifier(table_);
     const QString column = db::quoteIdentifier(fields_[0]);
+    const bool sorted = sortColumn_ >= 0;
     try {
         std::vector<QVariant> params;
         QString where = WhereAnd("rowid = ?", params);
         params.push_back(qint64(id));
-        db::Statement& st = db->cached(QString("SELECT %1 FROM %2%3").arg(column, table, where));
+        db::Statement& st =
+            db->cached(QString("SELECT %1, %2 FROM %3%4")
+                           .arg(column, sorted ? SortKey() : QString("NULL"), table, where));
         st.bind(params);
         if (!st.step()) {
             st.reset();
             return -1;
         }
         const QVariant key = st.value(0);
+        const QString group = st.value(1).toString();
         st.reset();
-        params.clear();
-        if (!key.isValid()) {
-            where = WhereAnd(QString("%1 IS NULL AND rowid < ?").arg(column), params);
-            params.push_back(qint64(id));
-        } else {
-            where = WhereAnd(QString("%1 IS NULL OR (%1, rowid) < (?, ?)").arg(column), params);
-            params.push_back(key.toString());
-            params.push_back(qint64(id));
+        int before = 0;
+        QString terms;
+        std::vector<QVariant> termParams;
+        if (sorted) {
+            params.clear();
+            where = WhereAnd(SortCompare(false), params);
+            params.push_back(group);
+            before =
+                db->scalar(QString("SELECT count(*) FROM %1%2").arg(table, where), params).toInt();
+            terms = SortKey() + " = ? AND ";
+            termParams.push_back(group);
         }
-        return db->scalar(QString("SELECT count(*) FROM %1%2").arg(table, where), params).toInt();
+        if (!key.isValid()) {
+            terms += QString("%1 IS NULL AND rowid < ?").arg(column);
+        } else {
+            terms += QString("(%1 IS NULL OR (%1, rowid) < (?, ?))").arg(column);
+            termParams.push_back(key.toString());
+        }
+        termParams.push_back(qint64(id));
+        params.clear();
+        where = WhereAnd(terms, params);
+        params.insert(params.end(), termParams.begin(), termParams.end());
+        return before +
+               db->scalar(QString("SELECT count(*) FROM %1%2").arg(table, where), params).toInt();
     } catch (const db::Error& e) {
         qCWarning(lcList) << "row of" << table_ << "not found:" << e.text();
         return -1;

@@ -14,8 +14,12 @@
 // nothing and never raises an error.
 //
 // The natural order is the first column's text (letter case ignored), rows with equal texts in
-// the order they were stored. A sort by a column orders the rows as the sortable list does:
-// two whole numbers by value, anything else as text in the user's locale.
+// the order they were stored. A sort by a column orders the rows in the list order
+// (db/listorder.h: whole numbers by value before other texts, those in the user's locale),
+// rows with equal texts in the natural order either way. A long phone book list reads a sorted
+// block off the column's sort index, one run of equal texts after the other, so a sort costs
+// what the list shows, not the book's size; a short list, or one whose table has no such index,
+// is sorted whole by the database.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -51,7 +55,7 @@ public:
     // Runs the query again in the natural order; false (and no rows) when the database could
     // not be read. Rows read before are forgotten.
     bool Refresh();
-    // Orders the rows by a column; equal rows keep their order.
+    // Orders the rows by a column; equal texts in the natural order (also when descending).
     void SortBy(int column, bool ascending);
 
     // The key of a row (its row id in the table), -1 outside the list; the row that shows a key,
@@ -96,6 +100,8 @@ private:
         bool null = true;
         QString text;
         int64_t rowid = 0;
+        // A sorted list: the sort column's text (its run of equal texts).
+        QString group;
     };
     struct Block {
         std::vector<int64_t> ids;
@@ -107,10 +113,24 @@ private:
     // `terms` ANDed with the query's own WHERE clause.
     QString WhereAnd(const QString& terms, std::vector<QVariant>& params) const;
     QString NaturalOrder(bool ascending = true) const;
-    // Reads every key of the list in the natural order into ids_.
+    // The list's order: natural, or sorted (the sort key written so that no index serves it).
+    QString Order() const;
+    // The sort column's key as its index holds it, and the comparison with a bound key that
+    // holds for the rows after (or before) that key's run in the list.
+    QString SortKey() const;
+    QString SortCompare(bool after) const;
+    // Reads every key of the list in its order into ids_.
     void ReadAllKeys();
     const Block* LoadBlock(int block) const;
     void ReadBlock(int block, Block& out) const;
+    void ReadSortedBlock(int block, Block& out) const;
+    // Appends rows in the natural order that meet `terms` (and, with a group, have the sort
+    // column's text `group`): at most `limit`, skipping `offset`, read from the end when not
+    // `ascending` (appended in the natural order all the same).
+    void ReadRun(const QString& terms, const std::vector<QVariant>& termParams,
+                 const QString* group, bool ascending, int limit, int64_t offset, Block& out) const;
+    // Appends at most `limit` rows after `key` in the natural order (within its group).
+    void ReadAfter(const Key& key, const QString* group, int limit, Block& out) const;
     const QStringList& Page(int row) const;
 
     IDirectoryHost& host_;
@@ -121,6 +141,9 @@ private:
     std::vector<QString> filters_;
     int count_ = 0;
     int keysAtOnce_ = kKeysAtOnce;
+    // The sort: its column (-1 the natural order) and direction.
+    int sortColumn_ = -1;
+    bool sortAscending_ = true;
     // Every key of the list in its order (a short list, or a sorted one); otherwise the blocks
     // of the natural order read so far.
     mutable bool complete_ = false;

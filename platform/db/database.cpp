@@ -1,13 +1,23 @@
 #include "db/database.h"
 
 #include "db/jetsql.h"
+#include "db/listorder.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <sqlite3.h>
 
 namespace db {
+
+namespace database_detail {
+
+Q_LOGGING_CATEGORY(lcDb, "tarvo.db")
+
+} // namespace database_detail
+
+using namespace database_detail;
 
 Error::Error(int code, const QString& text) : std::runtime_error(text.toStdString()), code_(code) {}
 
@@ -201,6 +211,7 @@ void Database::open(const QString& path, OpenMode mode) {
     // moment: a write waits for it instead of failing.
     sqlite3_busy_timeout(h, kBusyWaitMs);
     registerJetFunctions(h);
+    registerListOrder(h);
     handle_ = h;
     path_ = path;
     try {
@@ -209,6 +220,12 @@ void Database::open(const QString& path, OpenMode mode) {
     } catch (...) {
         close();
         throw;
+    }
+    try {
+        // Before anything is written that would go into an index another collator made.
+        dropStaleListOrderIndexes(*this);
+    } catch (const Error& e) {
+        qCWarning(lcDb) << "indexes of another list order not dropped:" << e.text();
     }
 }
 

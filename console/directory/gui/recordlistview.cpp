@@ -15,6 +15,8 @@
 namespace recordlistview_detail {
 
 constexpr int kFilterMaxLength = 127;
+// Selected rows that a sort finds one by one in the sorted list.
+constexpr size_t kRowsFoundAlone = 64;
 
 } // namespace recordlistview_detail
 
@@ -231,9 +233,20 @@ void CRecordListView::ApplySort() {
     if (selected.empty() && current < 0)
         return;
     QItemSelection selection;
-    for (int r = 0; r < model_->RowCount(); ++r)
-        if (selected.count(model_->RowId(r)))
-            selection.select(model_->index(r, 0), model_->index(r, model_->columnCount() - 1));
+    auto select = [&](int r) {
+        selection.select(model_->index(r, 0), model_->index(r, model_->columnCount() - 1));
+    };
+    // A few rows are found where they went; many are looked for row by row (which reads the
+    // whole list's keys).
+    if (selected.size() <= kRowsFoundAlone) {
+        for (int64_t id : selected)
+            if (const int r = model_->RowOf(id); r >= 0)
+                select(r);
+    } else {
+        for (int r = 0; r < model_->RowCount(); ++r)
+            if (selected.count(model_->RowId(r)))
+                select(r);
+    }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (const int row = model_->RowOf(current); row >= 0)
         selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
