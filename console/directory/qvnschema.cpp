@@ -238,6 +238,10 @@ void EnsurePhoneBook(db::Database& db) {
         // ranges of them.
         for (const char* c : phonebook::kListFields)
             createPhoneBookIndex(db, QString::fromLatin1(c));
+        // The window sorts its list by its first column at every log-on: a new book keeps that
+        // order from the start (a file of an earlier version gets it at the first such sort).
+        const QString first = QString::fromLatin1(phonebook::kListFields[0]);
+        EnsurePhoneBookSortIndex(db, first, first);
     }
     ensureNumberIndex(db);
     ensureLogOnIndexes(db);

@@ -366,7 +366,7 @@ TEST(ListOrderIndexTest, AnotherCollatorsIndexIsDroppedAtOpen) {
     const auto indexes = [](db::Database& db) {
         QStringList names;
         for (const db::Row& r : db.rows("SELECT name FROM sqlite_schema WHERE type = 'index' AND "
-                                        "name LIKE 'PhoneBook[_]sort[_]*'"))
+                                        "name LIKE 'PhoneBook[_]sort[_]FIRSTNAME*'"))
             names << r[0].toString();
         return names;
     };
