@@ -109,8 +109,11 @@ QString listOrderIndexName(const QString& base) {
 }
 
 void registerListOrder(sqlite3* handle) {
-    sqlite3_create_collation_v2(handle, kListOrder, SQLITE_UTF16_ALIGNED,
-                                new QCollator(listCollator()), collate, deleteCollator);
+    auto* collator = new QCollator(listCollator());
+    // SQLite owns the collator from here on, unless the collation could not be made.
+    if (sqlite3_create_collation_v2(handle, kListOrder, SQLITE_UTF16_ALIGNED, collator, collate,
+                                    deleteCollator) != SQLITE_OK)
+        delete collator;
 }
 
 bool dropStaleListOrderIndexes(Database& db) {
