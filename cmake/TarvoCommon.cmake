@@ -1,5 +1,18 @@
 # Warnings and sanitizers shared by every target of the project.
 add_compile_options(-Wall -Wextra)
+# CI builds with TARVO_WERROR (scripts/test): a warning fails the build, in the tests as in the
+# product, since a test's warning hides a fault of the test as well (an "else" that binds to a
+# test macro's own "if", a row of a table left half filled).
+if(TARVO_WERROR)
+    add_compile_options(-Werror)
+endif()
+# A unity build includes every source into a generated file, so GCC cannot tell a class that a
+# source defines for itself, with members from its unnamed namespace, from one a header shares
+# between sources: it would warn of every such class. The plain build keeps the warning, where it
+# tells the two apart.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 if(TARVO_SANITIZE)
     set(_tarvo_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined

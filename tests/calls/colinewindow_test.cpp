@@ -46,8 +46,9 @@ TEST_F(COLineWindowTest, GridOfButtonsWithTheirTextsAndIcons) {
     for (uint16_t co : {1, 12})
         host.lines.SetCOState(co, COState::Hold);
     auto dlg = Open();
-    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(dlg->grab().toImage().save(QString::fromUtf8(dir) + "/colines.png"));
+    }
     // The window fits its five columns and five rows.
     EXPECT_EQ(dlg->size(), QSize(3 + 5 * 83 + 17, 3 + 5 * 23 + 43));
     EXPECT_EQ(dlg->View()->geometry(), QRect(8, 35, 3 + 5 * 83, 3 + 5 * 23));

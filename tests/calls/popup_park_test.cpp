@@ -314,8 +314,9 @@ TEST(CallWindowsPicture, QueueWindowPopUpAndParkWindow) {
     painter.end();
     popup.Hide();
     EXPECT_EQ(p.Rows().size(), 3u);
-    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/queue.png"));
+    }
 }
 
 } // namespace popupparktest

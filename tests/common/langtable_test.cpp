@@ -217,8 +217,9 @@ TEST(LangFileTest, ShippedFileNamesEachKeyOnce) {
     const QRegularExpression keyLine(R"re(^(#:[A-Za-z0-9_]+)\s)re");
     for (const QByteArray& line : f.readAll().split('\n')) {
         const auto m = keyLine.match(QString::fromLatin1(line));
-        if (m.hasMatch())
+        if (m.hasMatch()) {
             EXPECT_TRUE(seen.insert(m.captured(1)).second) << m.captured(1).toStdString();
+        }
     }
     EXPECT_FALSE(seen.empty());
 }

@@ -272,15 +272,16 @@ TEST_F(AccelTest, KeyMapChecks) {
 }
 
 TEST_F(AccelTest, KeyCodesMapBothWays) {
-    for (int qt : {int(Qt::Key_A), int(Qt::Key_Z), int(Qt::Key_0), int(Qt::Key_F12),
-                   int(Qt::Key_Return), int(Qt::Key_Up), int(Qt::Key_Delete),
-                   int(Qt::KeypadModifier | Qt::Key_5), int(Qt::KeypadModifier | Qt::Key_Plus)}) {
+    for (int qt :
+         {int(Qt::Key_A), int(Qt::Key_Z), int(Qt::Key_0), int(Qt::Key_F12), int(Qt::Key_Return),
+          int(Qt::Key_Up), int(Qt::Key_Delete), (Qt::KeypadModifier | Qt::Key_5).toCombined(),
+          (Qt::KeypadModifier | Qt::Key_Plus).toCombined()}) {
         const uint16_t vk = accelkeys::VirtualKeyOf(qt);
         ASSERT_NE(vk, 0) << qt;
         EXPECT_EQ(accelkeys::QtKeyOf(vk), qt);
     }
     EXPECT_EQ(accelkeys::VirtualKeyOf(Qt::Key_Enter), 0x0D);
-    EXPECT_EQ(accelkeys::VirtualKeyOf(Qt::KeypadModifier | Qt::Key_5), 0x65);
+    EXPECT_EQ(accelkeys::VirtualKeyOf((Qt::KeypadModifier | Qt::Key_5).toCombined()), 0x65);
     EXPECT_EQ(accelkeys::VirtualKeyOf(Qt::Key_Exclam), 0); // a sign of a layout: no chord
     EXPECT_EQ(CAccelsOb(0x19, 0x2E).GetString(), "Ctrl+Alt+DELETE");
     EXPECT_EQ(CAccelsOb(0x01, 0x01).GetString(), "VK_LBUTTON");

@@ -177,8 +177,9 @@ TEST_F(MenuStrip, EveryItemIsEnabled) {
     CMenuView view(host);
     for (int button = 0; button < 4; ++button)
         for (const CommandDef& c : MenuCommands())
-            if (MenuItemData* item = view.ButtonMenu(button)->FindItemByCommand(c.id))
+            if (MenuItemData* item = view.ButtonMenu(button)->FindItemByCommand(c.id)) {
                 EXPECT_TRUE(item->action->isEnabled()) << c.id;
+            }
 }
 
 TEST_F(MenuStrip, ChosenCommandsRunAndTheRecorderCommandIsIgnored) {

@@ -328,8 +328,9 @@ TEST_F(OptionApply, RefusedValues) {
         EXPECT_EQ(settings.pbxAddress, 0x01020304u);
         EXPECT_EQ(settings.pbxPort, 6000);
         EXPECT_EQ(settings.consoleNumber, "2000");
-        if (!c.accepted && QString(c.name).contains("forward"))
+        if (!c.accepted && QString(c.name).contains("forward")) {
             EXPECT_EQ(settings.forwardNumber, "100");
+        }
     }
     // While logged off the console's own number is accepted as forward number.
     values.forwardNumber = "2000";

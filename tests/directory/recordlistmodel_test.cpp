@@ -209,8 +209,9 @@ TEST_F(RecordListTest, ListIsThePlainStatementsRowsInOrder) {
             for (int i = 0; i < n; ++i)
                 positions.push_back(i % 2 ? n / 2 + i / 2 : n / 2 - 1 - i / 2);
             for (int p : positions)
-                if (p >= 0 && p < n)
+                if (p >= 0 && p < n) {
                     ASSERT_EQ(model.RowId(p), want[size_t(p)]) << "position " << p;
+                }
             if (n == 0)
                 continue;
             // A row's place, whether its block was read or not.

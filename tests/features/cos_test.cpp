@@ -200,8 +200,9 @@ TEST(TempCosDialog, AtMostAHundredStations) {
         EXPECT_EQ(dialog.Apply(), !hundredOne);
         EXPECT_EQ(boxes.boxes, Boxes(hundredOne ? "#:warning_max_range" : nullptr));
         ASSERT_EQ(context.link.sent.size(), hundredOne ? 0u : 1u);
-        if (!hundredOne)
+        if (!hundredOne) {
             EXPECT_EQ(context.link.sent[0].size(), 4u + 2 + 2 + 2 + 2 * 100 + 1);
+        }
     }
 }
 

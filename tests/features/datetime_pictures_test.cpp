@@ -25,8 +25,9 @@ void Save(QWidget& dialog, const char* name) {
     QCoreApplication::processEvents();
     const QImage picture = dialog.grab().toImage();
     EXPECT_EQ(picture.size(), dialog.size());
-    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/" + name));
+    }
 }
 
 TEST(FeaturePictures, DateTimeAndPaging) {

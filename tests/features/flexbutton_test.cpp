@@ -535,9 +535,10 @@ TEST_F(FlexDialogs, Pictures) {
     type.show();
     for (QWidget* dialog : {static_cast<QWidget*>(list.get()), static_cast<QWidget*>(&type)})
         for (const QWidget* w : dialog->findChildren<QWidget*>())
-            if (w->isVisible() && w->parentWidget() == dialog)
+            if (w->isVisible() && w->parentWidget() == dialog) {
                 EXPECT_TRUE(dialog->rect().contains(w->geometry()))
                     << w->objectName().toStdString();
+            }
     const QPixmap listPicture = list->grab();
     const QPixmap typePicture = type.grab();
     if (const QByteArray dir = qgetenv("TARVO_DOCS_DIR"); !dir.isEmpty()) {

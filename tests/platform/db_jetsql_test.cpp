@@ -118,7 +118,7 @@ const char* const kTrickyNames[] = {"Jan",     "jan",
                                     "@home",   "Ahome",
                                     "`x",      "zz",
                                     "",        " J",
-                                    "J ",      "\xf4\x8f\xbf\xbfend"};
+                                    "J ",      "\U0010FFFFend"};
 
 TEST(JetSql, LikeRangeHoldsEveryMatch) {
     const QStringList patterns{"J*",   "j*",  "Jan*", "JA*",  "J?*",  "J[a]*",  "ñ*",
@@ -137,8 +137,9 @@ TEST(JetSql, LikeRangeHoldsEveryMatch) {
             if (!db::jetLike(p, name))
                 continue;
             EXPECT_LE(db::jetCompare(range->lower, name), 0) << p.toStdString() << " " << n;
-            if (!range->upper.isNull())
+            if (!range->upper.isNull()) {
                 EXPECT_LT(db::jetCompare(name, range->upper), 0) << p.toStdString() << " " << n;
+            }
         }
     }
 }
@@ -173,8 +174,9 @@ TEST(JetSql, LikeRangeQueryReturnsTheSameRows) {
         const bool textAndStar =
             pattern.endsWith('*') && !pattern.chopped(1).contains(QRegularExpression("[*?#\\[]"));
         EXPECT_EQ(range->exact, textAndStar && !range->upper.isNull()) << p;
-        if (range->exact)
+        if (range->exact) {
             EXPECT_EQ(d.rows(bounded, {range->lower, range->upper}), expected) << p;
+        }
     }
     // The exact range rests on every character's folded form folding to itself.
     for (char32_t c = 0; c <= 0x10FFFF; ++c)

@@ -22,7 +22,7 @@ struct Part {
     QByteArray data;
     // A part too large to hold: `repeat` more copies of `data` follow it, then `tail`.
     int64_t repeat = 0;
-    QByteArray tail;
+    QByteArray tail{};
     // The unpacked size the archive states, when it is to lie (-1: the true size).
     int64_t statedSize = -1;
 };

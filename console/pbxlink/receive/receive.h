@@ -52,11 +52,11 @@ struct RxContext {
     ITraceSink* trace = nullptr; // null: no trace line is built
     // The console number and identifier mode; without them no message is this console's.
     bool hasConsole = false;
-    QString number;
+    QString number{};
     bool eightDigit = false;
     uint16_t assignedId = 0;
     // Packed when a message first asks (most messages of a busy PBX name no console).
-    mutable std::optional<ConsoleIdentity> identity;
+    mutable std::optional<ConsoleIdentity> identity{};
 
     static RxContext For(bool longId, const QString& number, bool eightDigit, uint16_t assignedId,
                          ITraceSink* trace) {

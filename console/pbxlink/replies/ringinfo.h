@@ -16,6 +16,7 @@ enum RingDirection : int {
     kRingIncoming = 1, // the console's party is called
 };
 
+// Every member has its default, so a designated initialiser names only what a ring sets.
 struct RingInfo {
     static constexpr uint16_t kNoPort = 0xFFFF;
     static constexpr uint16_t kNoCoLine = 0xFFFF;
@@ -25,14 +26,14 @@ struct RingInfo {
     RingDirection direction = kRingOutgoing;
     uint8_t subType = 0;
     uint16_t callerPort = kNoPort;
-    QString callerNumber;
+    QString callerNumber{};
     uint16_t calledPort = kNoPort;
-    QString calledNumber;
+    QString calledNumber{};
     uint16_t thirdPort = kNoPort;
-    QString thirdNumber;
-    QString fromName;
-    QString did;
-    QString didName;
-    QString cli;
+    QString thirdNumber{};
+    QString fromName{};
+    QString did{};
+    QString didName{};
+    QString cli{};
     uint16_t coNumber = kNoCoLine; // kNoCoLine for an intercom call
 };
