@@ -28,6 +28,7 @@
 #include "directory/qvnschema.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
+#include "session/session.h"
 #include "settings/profile.h"
 #include "stations/gui/stabtnsubview.h"
 #include "stations/gui/staview.h"
@@ -298,9 +299,9 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                             5);
     };
-    wait([&] { return frame.IsLoggedOn(); });
-    result.logOnMs = frame.IsLoggedOn() ? msSince(logOnFrom) : -1;
-    const size_t wanted = displayableStations(frame.StationDoc());
+    wait([&] { return frame.Session().IsLoggedOn(); });
+    result.logOnMs = frame.Session().IsLoggedOn() ? msSince(logOnFrom) : -1;
+    const size_t wanted = displayableStations(frame.Session().StationDoc());
     wait([&] { return buttonsMade(frame) >= wanted; });
     result.gridMs = buttonsMade(frame) >= wanted ? msSince(logOnFrom) : -1;
     const auto after = Clock::now();
@@ -311,7 +312,7 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
     result.longestStallMs = longest;
     result.longestCpuMs = qtApp.longestCpuMs;
     result.stallsOver16 = over16;
-    result.stations = frame.StationDoc().GetStationList().size();
+    result.stations = frame.Session().StationDoc().GetStationList().size();
     result.rssKib = residentKib();
     result.firstPacketMs = firstPacketNs < 0 ? -1 : double(firstPacketNs) / 1e6;
 

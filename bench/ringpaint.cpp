@@ -16,6 +16,7 @@
 #include "core/qvnapp.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
+#include "session/session.h"
 #include "settings/profile.h"
 #include "ui/skinbutton.h"
 
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CMainFrame& frame = *app->MainFrame();
-    if (!pumpUntil([&] { return frame.IsLoggedOn(); }, 60000)) {
+    if (!pumpUntil([&] { return frame.Session().IsLoggedOn(); }, 60000)) {
         std::fprintf(stderr, "the log-on did not complete\n");
         return 1;
     }

@@ -90,10 +90,10 @@ public:
             std::abort(); // never more slot bytes than the reply announced
         ++calls;
     }
-    void OnVmibGreetingReply(int, int, int, int, int) override { ++calls; }
-    void OnAuthCodeInfo(int, int, int, int, int) override { ++calls; }
-    void OnAuthCodeSetting(int, int, const QString&, int, int, int) override { ++calls; }
-    void OnAuthCodeSetResult(int, int, int, int) override { ++calls; }
+    void OnVmibGreetingReply(const VmibGreetingReply&) override { ++calls; }
+    void OnAuthCodeInfo(const AuthCodeInfoReply&) override { ++calls; }
+    void OnAuthCodeSetting(const AuthCodeSettingReply&) override { ++calls; }
+    void OnAuthCodeSetResult(const AuthCodeSetResult&) override { ++calls; }
 
     // IReplyDialogs
     void RunDateTimeDialog(const PbxDateTime&, int, uint8_t) override { ++calls; }

@@ -7,6 +7,7 @@
 #include "core/qvnapp.h"
 #include "msg/messages.h"
 #include "pbxlink/gui/tracedlg.h"
+#include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "ui/captionbar.h"
 #include "ui/modal.h"
@@ -73,8 +74,8 @@ void CAboutDlg::OnInitDialog() {
     code_ = CQVNApp::GetText(keys::ServiceCode).trimmed();
     if (!std::all_of(code_.cbegin(), code_.cend(), [](QChar c) { return c >= '0' && c <= '9'; }))
         code_.clear();
-    if (frame_ && frame_->IsLoggedOn())
-        status_ = frame_->SysInfoManager().GetVersion();
+    if (frame_ && frame_->Session().IsLoggedOn())
+        status_ = frame_->Session().SysInfoManager().GetVersion();
     else
         status_ = TranslateKey("#:dlg_about_cur_logonstatus");
     partnerLook_ = CQVNApp::GetUserType() == QLatin1String("Pelmar");

@@ -9,6 +9,7 @@
 #include "directory/gui/converterui.h"
 #include "features/gui/adminpassworddlg.h"
 #include "session/adminlock.h"
+#include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
 
@@ -25,7 +26,7 @@ bool CCustomizeHost::BrowseSchedulePath() {
 }
 
 bool CCustomizeHost::IsLoggedOn() const {
-    return frame_.IsLoggedOn();
+    return frame_.Session().IsLoggedOn();
 }
 
 void CCustomizeHost::StartAutoScheduleTimer(int autoLoad, int minutes) {
@@ -36,7 +37,7 @@ void CCustomizeHost::StartAutoScheduleTimer(int autoLoad, int minutes) {
 customize::Gate CCustomizeHost::PassAdminGate() {
     // Switching the call-log display on is the administrator's whatever the lock: the password
     // is always asked, and a PBX that sent none refuses.
-    CSysInfoManagerClass& sysInfo = frame_.SysInfoManager();
+    CSysInfoManagerClass& sysInfo = frame_.Session().SysInfoManager();
     CAdminPasswordPrompt prompt;
     const adminlock::Result result =
         adminlock::Check(true, sysInfo.GetAdminPassword(),

@@ -25,15 +25,6 @@ void OpenAccountCodeDialog(CMainFrame& frame) {
         accountcode::Send(frame.Session().RequestContext(), dialog.Text());
 }
 
-bool CMainFrame::RunNumberInput(QString* digits) {
-    CNumberInputDlg dialog(this);
-    if (dialog.DoModal() != 1)
-        return false;
-    if (digits)
-        *digits = dialog.Text();
-    return true;
-}
-
 void OpenRangeCancelDialog(CMainFrame& frame) {
     CQVNCancelDlg dialog(frame.Session().RequestContext(), frame.Session().StationDoc(), &frame);
     dialog.DoModal();

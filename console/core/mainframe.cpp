@@ -7,6 +7,7 @@
 #include "core/pane_inform.h"
 #include "core/pane_stations.h"
 #include "core/qvnapp.h"
+#include "core/sessionwindowsadapter.h"
 #include "core/skinbuttonhost_impl.h"
 #include "core/splashwnd.h"
 #include "directory/callerlookup.h"
@@ -74,7 +75,8 @@ CMainFrame::CMainFrame(CQVNApp& app)
     p.setColor(QPalette::Window, gfx::fromColorRef(kWorkspace));
     setPalette(p);
     setAutoFillBackground(true);
-    session_ = std::make_unique<CSession>(settings_, *directory_, *this);
+    sessionWindows_ = std::make_unique<CSessionWindowsAdapter>(*this);
+    session_ = std::make_unique<CSession>(settings_, *directory_, *sessionWindows_);
     exchange_ = std::make_unique<CExchangeCommands>([this] { return directory_->QvnDatabase(); },
                                                     [this] { ReloadPhoneBookList(); }, this);
     smsRelay_ = std::make_unique<CSmsRelay>(*this);
@@ -135,15 +137,6 @@ void CMainFrame::OnCreate() {
 
 bool CMainFrame::LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact) {
     return directory_->LookupPhoneBook(code, text, info, exact);
-}
-
-bool CMainFrame::LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode,
-                                     int exact, const QString& country, const QString& area) {
-    return directory_->LookupNumberSources(number, info, foundCode, exact, country, area);
-}
-
-bool CMainFrame::LookupNumberSources(const QString& number, CallerContact* contact, int* source) {
-    return LookupCallerContact(*directory_, number, contact, source);
 }
 
 void CMainFrame::RecalcChildLayout(unsigned mask, int stationFlag) {
@@ -247,13 +240,13 @@ void CMainFrame::onTimer(int id) {
 void CMainFrame::RunStartupWork() {
     msg::MessageTarget::killTimer(kStartupTimer);
     SetCaption(settings_.consoleNumber);
-    ApplyAdminLock();
+    session_->ApplyAdminLock();
     if (settings_.autoLogon)
         msg::postMessage(session_.get(), msg::WM_LOGON);
     // The relay runs without the PBX; a relay that cannot start leaves the console as it is.
     if (smsRelay_->Start(settings_.smsInForce, settings_.smsMasterIpInForce) ==
         CSmsRelay::kStartFailed)
-        ShowMessageBox("#:title_error", "#:error_msg_proxysms_initdll_fail");
+        sessionWindows_->ShowMessageBox("#:title_error", "#:error_msg_proxysms_initdll_fail");
     // The Help menu follows the administrator lock set above.
     RebuildMenuStrip(1);
 }

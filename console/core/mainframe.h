@@ -2,8 +2,8 @@
 // The console's single top-level window. Its client area is tiled by the fourteen child frames
 // (one per pane) that CWndLayout places; it holds the settings copy, the session object (which
 // owns the PBX session and its models) and the four registries through which every part of the
-// program reaches every window. The session's operations are reached here as well: each is a
-// thin forwarder to the session.
+// program reaches every window. Callers reach the session through Session(); what the session
+// needs of the windows is answered by the adapter beside the frame (core/sessionwindowsadapter.h).
 
 #include "common/framesettings.h"
 #include "common/wndregistry.h"
@@ -11,39 +11,22 @@
 #include "messaging/smsrelay.h"
 #include "msg/msg.h"
 #include "pbxlink/link/linkcontext.h"
-#include "pbxlink/replies/replytargets.h"
-#include "session/logonstage.h"
-#include "session/sessionwindows.h"
 #include "stations/requestsequence.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
-class CBLFThread;
-class CCallLogManager;
-class CCallQueue;
-class CCOClassManager;
 class CDirectoryService;
 class CExchangeCommands;
-struct CallerContact;
-class CLanPortManager;
-class CLogManagerClass;
-class CLogViewSets;
-class CMsgBoxDlg;
 class CPhoneBookDoc;
 class CQVNApp;
-class CQVNReplyHandler;
 class CSession;
+class CSessionWindowsAdapter;
 class CSkinButtonHost;
-class CSTADoc;
-class CSysInfoManagerClass;
 class CTooldownView;
 class CPSTNSMSStore;
 class CTraceViewDlg;
@@ -52,7 +35,6 @@ class CStationWindowServices;
 class CCOLineStateDlg;
 class CDialKeypadDlg;
 struct ContactInfo;
-class ICallLogRows;
 class ITraceDlgHost;
 
 // The frame's routing of window events (the layout keys, the replies' dialogs), kept out of
@@ -69,9 +51,7 @@ struct FrameRoutingDeleter {
 class CMainFrame : public QWidget,
                    public msg::MessageTarget,
                    public IWorkArea,
-                   public ISessionWindows,
                    public IMobileSmsIntake,
-                   public IReplyForwarders,
                    public ITraceSink {
     Q_OBJECT
 public:
@@ -113,7 +93,7 @@ public:
 
     // ---- services used by the start-up ----
     // "Tarvo Attendant" and, with a console number, "( number )".
-    void SetCaption(const QString& consoleNumber) override;
+    void SetCaption(const QString& consoleNumber);
     // Opens (0) or closes (1) the dial keypad pop-up.
     void ShowKeypad(int hide);
     CDialKeypadDlg* KeypadDialog() const;
@@ -136,104 +116,22 @@ public:
     int SetNameOrder(int langMode);
     void ApplyNameOrder();
 
-    // ---- the session (mainframe_session.cpp): forwarders to the session object ----
+    // ---- the session (mainframe_session.cpp) ----
     CSession& Session() { return *session_; }
     // Feature requests that go out with pauses between them, also after their dialog closed.
     CRequestSequence& FeatureRequests() { return featureRequests_; }
     // The SMS relay, kept for the frame's whole life.
     CSmsRelay& SmsRelay() { return *smsRelay_; }
-    bool IsLoggedOn() const;
-    int OnStartLogOn();
-    int StartLogOn(const QString& number);
-    int BuildNetCheckList();
-    void OnIdMode();
-    void OnLogOnResult(int result);
-    void AdvanceLogOn(LogOnStage stage);
-    void CompleteLogOn();
-    void OnLoggedOn();
-    void OnLogOff();
-    void SendLogOff(int, const QString& number);
-    void SendSpeedCancel();
-    void ResetSession();
-    void OnTaskProgress(int wParam);
-    void ApplyAdminLock();
-    bool AdoptPbxModel();
     // After an import of entries while logged on: their PHYSICALSTATION from the PBX's stations.
     int FillPhoneBookPorts();
+    uint8_t GetModelLetter() const;
     // The close sequence: log off, reset, save the settings, close every window.
     void PrepareExit();
     void OnClose();
-    uint8_t GetModelLetter() const;
-    bool IsZQSystem() const;
-    QString GetSessionIPText() const;
-    void InitCustomMessages();
-    QString GetCustomMessage(int index) const;
-    void SetCustomMessage(int index, const QString& text);
-    uint16_t SystemType() const;
-    bool EightDigitMode() const;
-    uint16_t AssignedId() const;
-    QString SessionNumber() const;
-    void SetSessionNumber(const QString& number);
-    CLogManagerClass& LogManager();
-    CSysInfoManagerClass& SysInfoManager();
-    CSTADoc& StationDoc();
-    CCOClassManager& COManager();
-    CCallQueue& CallQueue();
-    CLanPortManager& LinkManager();
-    CCallLogManager& CallLogManager();
-    CLogViewSets& LogViewSets();
-    ICallLogRows& CallLogRows();
-    CQVNReplyHandler& ReplyHandler();
-    // ---- busy-lamp link ----
-    void SetBLFUse(uint8_t use);
-    void SetBLFServer(int use, const std::array<uint8_t, 4>& address, uint16_t port,
-                      uint16_t secondPort);
-    int ConnectBLF();
-    int DisconnectBLF();
-    void StartBLFThread();
-    void StopBLFThread();
-    void ParseBLFDatagram(const QByteArray& datagram);
-    void OnBLFUdpData(uint32_t thread);
-    void OnBLFConnected(uint32_t thread);
-    void OnBLFConnectFailed(uint32_t thread);
-    // ---- speed-dial transfer replies ----
-    void OnSpeedBinReply(uint16_t bin, const QString& name, const QString& number, uint8_t kind,
-                         uint16_t value);
-    void OnSpeedUpDownStart(int result);
-    void OnSpeedUpDownEnd(int result);
-    void OnSpeedUpDownCancel(int result);
+    // The settings copy saved, the lists' column orders with it.
+    void SaveSettings();
 
     CQVNApp& App() const { return app_; }
-
-    // ---- ISessionWindows (mainframe_session.cpp) ----
-    void SaveSettings() override;
-    void ShowMessageBox(const QString& titleKey, const QString& textKey) override;
-    void ShowMessageText(const QString& titleKey, const QString& text) override;
-    void UpdateMessageText(const QString& titleKey, const QString& text) override;
-    bool RunHotDeskPasswordDialog(IRequestContext& context, const QString& number) override;
-    bool RunStationPasswordDialog(int maxLength, QString& password) override;
-    bool RunNumberInput(QString* digits) override;
-    std::unique_ptr<ITaskProgress> OpenTaskProgress(const QStringList& tasks,
-                                                    msg::MessageTarget& notify) override;
-    bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
-    bool PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) override;
-    msg::MessageTarget* MainWindow() override { return this; }
-    msg::MessageTarget* StationView() override;
-    msg::MessageTarget* COLineWindow() override;
-    void RemoveAllCOButtons() override;
-    void ShowStationPanes(int show) override;
-    void OnStationDetail(const QString& number, const QString& forwardText,
-                         const QString& detailText) override;
-    IReplyForwarders& ReplyForwarders() override { return *this; }
-    IReplyDialogs& ReplyDialogs() override;
-    IConfRoomStatusSink* ConfRoomDialog() override;
-    ISmsDocTarget* SmsDoc() override;
-    void FocusDialEdit() override;
-    IHuntGroupTree* HuntGroupTree() override;
-    IParkWindow* ParkWindow() override;
-    ICallLogList* LogList() override;
-    ICallLogRows* LogBookRows() override;
-    ISpeedTransferView* SpeedTransferView() override;
 
     // ---- services of the frame (mainframe_services.cpp) ----
     // The frame's commands that the keyboard reaches (keypad, redial, clean, the call keys,
@@ -246,7 +144,6 @@ public:
     // A new, empty phone-book database file where the operator chooses; 1 when one was
     // written.
     int CreateEmptyPhoneBookDatabase();
-    bool IsMinimized() const { return isMinimized(); }
     // The menu strip's title buttons made again (the Help menu by the administrator lock); with
     // `onlyIfLocked` 1 only while the lock is on.
     void RebuildMenuStrip(int onlyIfLocked);
@@ -258,7 +155,7 @@ public:
     // ---- protocol trace (mainframe_trace.cpp) ----
     // The frame while the trace view takes lines, else null: no line is built that nothing
     // would show or keep.
-    ITraceSink* TraceSink() override;
+    ITraceSink* TraceSink();
     // ITraceSink: a line for the trace view; from another thread it is posted first.
     void Trace(uint16_t category, const QString& line) override;
     // Creates the trace view (hidden) when there is none, and with it its log file.
@@ -272,8 +169,10 @@ public:
     std::unique_ptr<ITraceDlgHost> CreateTraceDlgHost();
 
     // ---- routing of PBX events and window messages (mainframe_routing.cpp) ----
-    // WM_PBX_PACKET: the packet walked through its owners by the session.
-    intptr_t OnPbxPacket(const msg::Message& m);
+    // Posts to the view (wnd::View) or the pop-up (wnd::Popup) of a registry slot; false when it
+    // is not open.
+    bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam);
+    bool PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam);
     // WM_CAPTION_CLICK: wParam the caption's toggle value, lParam its kind.
     intptr_t OnRouteEvent(uintptr_t wParam, intptr_t lParam);
     // WM_VIEW_REQUEST: wParam the target view's kind, lParam (and the bytes) handed on.
@@ -286,26 +185,6 @@ public:
     // consumed either way).
     bool PreTranslateKey(int key);
 
-    // Forwarders of parsed replies: each reaches its dialog or view when that is open.
-    void OnFlexBtnReply(int index, int type, int value, const QString& text) override;
-    void OnZqFlexBtnReply(int number, int type, const QString& text, int option,
-                          int access) override;
-    void ShowAlarm(int code, const QString& text, int slot) override;
-    void OnPrepaidCallInfo(int result, const QString& first, const QString& second,
-                           const QString& text) override;
-    void OnStationSMSEvent(const QString& text, const QString& station,
-                           const QString& time) override;
-    void OnPSTNSMSEvent(const QString& text, const QString& phone, const QString& time) override;
-    void OnSMSFromKeyset(const QString& text, const QString& station) override;
-    void OnGetSMSReply(const QString& text, const QString& station, int month, int day, int hour,
-                       int minute, int messageIndex) override;
-    void OnVmibSlotReply(int count, const QByteArray& slotBytes) override;
-    void OnVmibGreetingReply(int slot, int greeting, int flag1, int flag2, int flag3) override;
-    void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) override;
-    void OnAuthCodeSetting(int type, int index, const QString& code, int day, int night,
-                           int timed) override;
-    void OnAuthCodeSetResult(int type, int index, int ok, int error) override;
-
     // ---- directory ----
     // "QVN.mdb" of the data folder, opened (its tables made) when the frame is created; the
     // phone book, the speed-dial tables and the contact look-ups.
@@ -317,10 +196,6 @@ public:
     CPSTNSMSStore* GetPSTNSMSStore() const { return pstnStore_.get(); }
     // The contact look-ups the other windows call (the directory's; see CPhoneBookLookup).
     bool LookupPhoneBook(int code, const QString& text, ContactInfo* info, int exact);
-    bool LookupNumberSources(const QString& number, ContactInfo* info, int* foundCode, int exact,
-                             const QString& country, const QString& area);
-    // The call queue's caller look-up (IQueueCallContext's): see LookupCallerContact.
-    bool LookupNumberSources(const QString& number, CallerContact* contact, int* source);
 
     // The frame's messages; every other message is the session's and goes on to it.
     intptr_t onMessage(const msg::Message& m) override;
@@ -354,10 +229,10 @@ private:
     std::unique_ptr<CExchangeCommands> exchange_;
     std::unique_ptr<CPhoneBookDoc> phoneBook_;
     std::unique_ptr<CPSTNSMSStore> pstnStore_;
+    // Before the session, which it answers for as long as the session lives.
+    std::unique_ptr<CSessionWindowsAdapter> sessionWindows_;
     std::unique_ptr<CSession> session_;
     std::unique_ptr<CSmsRelay> smsRelay_;
-    // The session's message box while it is open.
-    CMsgBoxDlg* openBox_ = nullptr;
     // The skinned buttons' host, installed while the frame exists.
     std::unique_ptr<CSkinButtonHost> buttonHost_;
     std::unique_ptr<skinbutton::HostScope> buttonHostScope_;

@@ -56,7 +56,7 @@ void CMainFrame::OnKeypadCommand() {
 }
 
 void CMainFrame::ToggleCOLineStateWindow() {
-    if (!IsLoggedOn()) {
+    if (!session_->IsLoggedOn()) {
         ShowMsgBoxKeys("#:dlg_about_cur_logonstatus", "#:title_error", kMsgBoxOk);
         return;
     }
@@ -73,21 +73,6 @@ void CMainFrame::ToggleCOLineStateWindow() {
         state = mfi::kCOLineHidden;
         coLineDlg_->hide();
     }
-}
-
-msg::MessageTarget* CMainFrame::COLineWindow() {
-    return coLineDlg_.get();
-}
-
-void CMainFrame::RemoveAllCOButtons() {
-    if (coLineDlg_)
-        coLineDlg_->RemoveAllCOButtons();
-}
-
-void CMainFrame::OnStationDetail(const QString& number, const QString& forwardText,
-                                 const QString& detailText) {
-    if (auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform)))
-        inform->OnStationDetail(number, forwardText, detailText);
 }
 
 void CMainFrame::ApplyNameOrder() {

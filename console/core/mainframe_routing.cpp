@@ -1,7 +1,6 @@
-// The main frame as the crossroads of the console's window messages: received packets handed
-// to the session, the reply handler's forwarders, caption clicks and view requests re-posted to
-// the window of the registry that shows them, the SMS relay's received messages, and the layout
-// keys F1 to F4.
+// The main frame as the crossroads of the console's window messages: caption clicks and view
+// requests re-posted to the window of the registry that shows them, the PBX's alarms, the SMS
+// relay's received messages, and the layout keys F1 to F4.
 
 #include "core/featurecommands.h"
 #include "core/mainframe.h"
@@ -9,34 +8,13 @@
 #include "core/routetargets.h"
 #include "core/splashwnd.h"
 #include "msg/messages.h"
-#include "session/session.h"
+#include "pbxlink/replies/replytargets.h"
 #include "ui/dialogskin.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace framerouting {
-
-// The dialogs and boxes the reply handler opens.
-class ReplyDialogs : public IReplyDialogs {
-public:
-    explicit ReplyDialogs(CMainFrame& frame) : frame_(frame) {}
-
-    void RunDateTimeDialog(const PbxDateTime& when, int hourMode, uint8_t modeByte) override {
-        opener_.OpenDateTimeLater(when, hourMode, modeByte);
-    }
-    void RunMusicDialog(uint8_t channel) override { opener_.OpenMusicLater(channel); }
-    void RunMyStatusDialog() override { opener_.OpenMyStatusLater(); }
-    // A result box joins the session's boxes: shown after the packet's walk, one at a time,
-    // each kind counted.
-    void ShowMessage(const QString& messageKey, const QString& titleKey) override {
-        frame_.Session().ShowMessageBox(titleKey, messageKey);
-    }
-
-private:
-    CMainFrame& frame_;
-    CReplyDialogOpener opener_{frame_};
-};
 
 // The layout keys, seen before the focused window's own handling, which still follows.
 class LayoutKeys : public QObject {
@@ -86,9 +64,8 @@ enum CaptionKind : int {
 } // namespace framerouting
 
 struct FrameRouting {
-    explicit FrameRouting(CMainFrame& frame) : dialogs(frame), keys(frame) {}
+    explicit FrameRouting(CMainFrame& frame) : keys(frame) {}
 
-    framerouting::ReplyDialogs dialogs;
     framerouting::LayoutKeys keys;
 };
 
@@ -102,16 +79,9 @@ void CMainFrame::InstallRouting() {
         qApp->installEventFilter(&routing_->keys);
 }
 
-IReplyDialogs& CMainFrame::ReplyDialogs() {
-    return routing_->dialogs;
-}
-
 bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
     result = 0;
     switch (m.id) {
-    case msg::WM_PBX_PACKET:
-        result = OnPbxPacket(m);
-        return true;
     case msg::WM_CAPTION_CLICK:
         result = OnRouteEvent(m.wParam, m.lParam);
         return true;
@@ -147,10 +117,12 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
     }
 }
 
-intptr_t CMainFrame::OnPbxPacket(const msg::Message& m) {
-    // The message owns the bytes and frees them after this handler.
-    session_->OnPbxPacket(m.data);
-    return 0;
+bool CMainFrame::PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) {
+    auto* target = dynamic_cast<msg::MessageTarget*>(GetView(view));
+    if (!target)
+        return false;
+    msg::postMessage(target, id, wParam, lParam);
+    return true;
 }
 
 bool CMainFrame::PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {
@@ -259,23 +231,6 @@ void CMainFrame::OnMobileSMS(const QString& text, const QString& sender) {
     PostToView(wnd::kViewSMS, msg::WM_SMS_MOBILE_NEW, 1, 0);
 }
 
-void CMainFrame::OnFlexBtnReply(int index, int type, int value, const QString& text) {
-    if (auto* dlg = dynamic_cast<IFlexBtnListDlg*>(GetPopup(wnd::kPopupFlexBtnList)))
-        dlg->SetButtonData(index, type, value, text);
-}
-
-void CMainFrame::OnZqFlexBtnReply(int number, int type, const QString& text, int option,
-                                  int access) {
-    if (auto* dlg = dynamic_cast<IZqFlexBtnListDlg*>(GetPopup(wnd::kPopupZqFlexBtnList)))
-        dlg->SetButtonRow(number, type, text, option, access);
-}
-
-void CMainFrame::ShowAlarm(int code, const QString& text, int slot) {
-    const uintptr_t wParam = uintptr_t(uint16_t(code)) << 16 | uintptr_t(slot & 0xFF);
-    // Queued: the window opens once the packet that reported the alarm is handled.
-    msg::postMessage(this, msg::Message{msg::WM_PBX_ALARM, wParam, 0, text.toUtf8()});
-}
-
 void CMainFrame::OnShowAlarm(const msg::Message& m) {
     QWidget* dialog = GetPopup(wnd::kPopupAlarmMessage);
     if (!dialog)
@@ -286,67 +241,4 @@ void CMainFrame::OnShowAlarm(const msg::Message& m) {
     dialog->show();
     dialogskin::CentreOver(*dialog, *this);
     alarm->FormatAlarmText(int(m.wParam >> 16), m.wParam, QString::fromUtf8(m.data));
-}
-
-void CMainFrame::OnPrepaidCallInfo(int result, const QString& first, const QString& second,
-                                   const QString& text) {
-    if (result != 0)
-        return;
-    if (auto* dlg = dynamic_cast<IPrepaidCallDlg*>(GetPopup(wnd::kPopupPrepaidCall)))
-        dlg->OnPrepaidInfo(0, first, second, text);
-}
-
-void CMainFrame::OnStationSMSEvent(const QString& text, const QString& station,
-                                   const QString& time) {
-    // The time text is eight digits: month, day, hour, minute.
-    const auto field = [&time](int i) {
-        return time.mid(i * 2, 2).toInt();
-    };
-    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
-        doc->AddKeysetSMS(text, station, field(0), field(1), field(2), field(3), 0);
-    PostToView(wnd::kViewSMS, msg::WM_SMS_KEYSET_NEW, 1, 0);
-}
-
-void CMainFrame::OnPSTNSMSEvent(const QString& text, const QString& phone, const QString& time) {
-    if (auto* view = dynamic_cast<ISMSViewInbox*>(GetView(wnd::kViewSMS)))
-        view->AddReceivedPSTNSMS(text, phone, time);
-}
-
-void CMainFrame::OnSMSFromKeyset(const QString& text, const QString& station) {
-    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
-        doc->AddKeysetSMSText(text, station);
-    PostToView(wnd::kViewSMS, msg::WM_SMS_KEYSET_NEW, 1, 0);
-}
-
-void CMainFrame::OnGetSMSReply(const QString& text, const QString& station, int month, int day,
-                               int hour, int minute, int messageIndex) {
-    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
-        doc->AddKeysetSMS(text, station, month, day, hour, minute, messageIndex);
-    PostToView(wnd::kViewSMS, msg::WM_SMS_KEYSET_NEW, 1, 0);
-}
-
-void CMainFrame::OnVmibSlotReply(int count, const QByteArray& slotBytes) {
-    if (auto* dlg = dynamic_cast<IVMIBGreetingDlg*>(GetPopup(wnd::kPopupVMIBGreeting)))
-        dlg->SetSlotList(count, slotBytes);
-}
-
-void CMainFrame::OnVmibGreetingReply(int slot, int greeting, int flag1, int flag2, int flag3) {
-    if (auto* dlg = dynamic_cast<IVMIBGreetingDlg*>(GetPopup(wnd::kPopupVMIBGreeting)))
-        dlg->SetGreetingRow(slot, greeting, flag1, flag2, flag3);
-}
-
-void CMainFrame::OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) {
-    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(GetPopup(wnd::kPopupAuthCode)))
-        dlg->OnAuthCodeInfo(type, b1, b2, limit, count);
-}
-
-void CMainFrame::OnAuthCodeSetting(int type, int index, const QString& code, int day, int night,
-                                   int timed) {
-    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(GetPopup(wnd::kPopupAuthCode)))
-        dlg->OnAuthCodeData(type, index, code, day, night, timed);
-}
-
-void CMainFrame::OnAuthCodeSetResult(int type, int index, int ok, int error) {
-    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(GetPopup(wnd::kPopupAuthCode)))
-        dlg->ShowResult(type, index, ok, error);
 }

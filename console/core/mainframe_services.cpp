@@ -8,6 +8,7 @@
 #include "core/mainframe.h"
 #include "core/menuwnd.h"
 #include "core/qvnapp.h"
+#include "core/sessionwindowsadapter.h"
 #include "core/tooldownwnd.h"
 #include "directory/newphonebook.h"
 #include "messaging/gui/smsview.h"
@@ -114,7 +115,7 @@ bool CMainFrame::OnFrameCommand(uint32_t command) {
         RunQueueCommand(QueueCommand::Answer);
         return true;
     case framecommands::kDialField:
-        FocusDialEdit();
+        sessionWindows_->FocusDialEdit();
         return true;
     case framecommands::kGroupInfo:
         if (settings_.groupInfo == framecommands::kGroupInfoA)
@@ -153,11 +154,11 @@ int CMainFrame::CreateEmptyPhoneBookDatabase() {
     case newphonebook::Result::Written:
         return 1;
     case newphonebook::Result::Protected:
-        ShowMessageBox("#:title_error", "#:error_msg_notallowed_over_main_mdb");
+        sessionWindows_->ShowMessageBox("#:title_error", "#:error_msg_notallowed_over_main_mdb");
         return 0;
     case newphonebook::Result::Failed:
-        ShowMessageText("#:title_file_creation_fail",
-                        QDir::toNativeSeparators(target) + ": " + error);
+        sessionWindows_->ShowMessageText("#:title_file_creation_fail",
+                                         QDir::toNativeSeparators(target) + ": " + error);
         return 0;
     }
     return 0;

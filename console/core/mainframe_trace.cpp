@@ -7,6 +7,7 @@
 #include "msg/messages.h"
 #include "pbxlink/gui/tracedlg.h"
 #include "pbxlink/gui/traceviewdlg.h"
+#include "session/session.h"
 
 #include <QThread>
 
@@ -78,14 +79,15 @@ public:
         CQVNApp::SaveTraceOptions(s);
     }
     void ShowTraceView() override { frame_.ShowTraceView(); }
-    CQVNReplyHandler& ReplyHandler() override { return frame_.ReplyHandler(); }
+    CQVNReplyHandler& ReplyHandler() override { return frame_.Session().ReplyHandler(); }
     TestCallIdentity TestIdentity() const override {
         const CFrameSettings& s = std::as_const(frame_).Settings();
-        return {IsLongIdSystem(s.systemType), frame_.EightDigitMode(), frame_.AssignedId(),
+        const CSession& session = frame_.Session();
+        return {IsLongIdSystem(s.systemType), session.EightDigitMode(), session.AssignedId(),
                 s.consoleNumber};
     }
     void UseConfiguredNumber() override {
-        frame_.SetSessionNumber(std::as_const(frame_).Settings().consoleNumber);
+        frame_.Session().SetSessionNumber(std::as_const(frame_).Settings().consoleNumber);
     }
     void InitTestStations(int, int) override {}
 

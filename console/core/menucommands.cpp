@@ -19,6 +19,7 @@
 #include "paths/paths.h"
 #include "session/adminlock.h"
 #include "session/session.h"
+#include "session/sessionwindows.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
 
@@ -38,11 +39,11 @@ constexpr unsigned kMenuLayoutBit = 0x100;
 } // namespace menucommands
 
 bool CFrameCommandHost::IsLoggedOn() const {
-    return frame_.IsLoggedOn();
+    return frame_.Session().IsLoggedOn();
 }
 
 void CFrameCommandHost::ShowBox(const QString& titleKey, const QString& textKey) {
-    frame_.ShowMessageBox(titleKey, textKey);
+    frame_.Session().Windows().ShowMessageBox(titleKey, textKey);
 }
 
 bool CFrameCommandHost::PassAdminGate(bool always) {
@@ -51,7 +52,7 @@ bool CFrameCommandHost::PassAdminGate(bool always) {
 }
 
 bool CFrameCommandHost::AdminLockOn() const {
-    return frame_.SysInfoManager().GetAdminLock() != 0;
+    return frame_.Session().SysInfoManager().GetAdminLock() != 0;
 }
 
 void CFrameCommandHost::RelayoutMenuStrip() {
@@ -61,7 +62,7 @@ void CFrameCommandHost::RelayoutMenuStrip() {
 void CFrameCommandHost::Perform(uint32_t command) {
     switch (command) {
     case cmd::kLogOnOff:
-        msg::postMessage(&frame_, frame_.IsLoggedOn() ? msg::WM_LOGOFF : msg::WM_LOGON);
+        msg::postMessage(&frame_, frame_.Session().IsLoggedOn() ? msg::WM_LOGOFF : msg::WM_LOGON);
         break;
     case cmd::kNewDatabase:
         frame_.CreateEmptyPhoneBookDatabase();
@@ -214,7 +215,7 @@ void CFrameCommandHost::RunExchange(uint32_t command) {
         break;
     case cmd::kImportDatabase:
     case cmd::kImportExcel:
-        if (frame_.IsLoggedOn()) {
+        if (frame_.Session().IsLoggedOn()) {
             frame_.FillPhoneBookPorts();
             RefreshStationWindows(frame_);
         }

@@ -10,18 +10,19 @@
 #include "core/qvnapp.h"
 #include "core/toolupwnd.h"
 #include "msg/messages.h"
+#include "session/session.h"
 #include "stations/stadoc.h"
 
 bool COptionHost::IsLoggedOn() const {
-    return frame_.IsLoggedOn();
+    return frame_.Session().IsLoggedOn();
 }
 
 QString COptionHost::SessionNumber() const {
-    return frame_.SessionNumber();
+    return frame_.Session().OwnNumber();
 }
 
 bool COptionHost::StationExists(const QString& number) const {
-    return frame_.StationDoc().GetPortByNumber(number) != 0xFFFF;
+    return frame_.Session().StationDoc().GetPortByNumber(number) != 0xFFFF;
 }
 
 QString COptionHost::ConfiguredAdapter() const {

@@ -32,10 +32,10 @@ public:
     int WorkWidth() const override { return frame_.GetWorkRect().width(); }
     void SetParkEntryCount(int count) override { frame_.SetParkEntryCount(count); }
 
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
-    uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
+    bool IsLoggedOn() const override { return frame_.Session().IsLoggedOn(); }
+    uint8_t MyStatus() const override { return frame_.Session().ReplyHandler().GetMyStatus(); }
     uint8_t COState(uint16_t coNumber) const override {
-        return frame_.COManager().GetCOState(coNumber);
+        return frame_.Session().COManager().GetCOState(coNumber);
     }
     IRequestContext& RequestContext() override { return frame_.Session(); }
     ITraceSink* TraceSink() override { return frame_.TraceSink(); }
@@ -63,7 +63,8 @@ namespace pcl = pane_calls_detail;
 
 QWidget* createQueuePane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
     auto* frame = new pcl::CallPaneFrame(mainFrame, tmpl.FrameIndex());
-    frame->SetView(new CQueueView(mainFrame.CallQueue(), frame->host, mainFrame.Registry(), frame));
+    frame->SetView(
+        new CQueueView(mainFrame.Session().CallQueue(), frame->host, mainFrame.Registry(), frame));
     return frame;
 }
 

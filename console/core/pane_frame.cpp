@@ -15,6 +15,7 @@
 #include "core/toolupwnd.h"
 #include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
+#include "session/sessionwindows.h"
 #include "stations/stadoc.h"
 
 #include <QDesktopServices>
@@ -51,7 +52,7 @@ class ToolupHost : public IToolupHost {
 public:
     explicit ToolupHost(CMainFrame& frame)
         : frame_(frame), recorder_([&frame](const QString& title, const QString& text) {
-              frame.ShowMessageBox(title, text);
+              frame.Session().Windows().ShowMessageBox(title, text);
           }) {}
 
     IRequestContext& Requests() override { return frame_.Session(); }
@@ -60,14 +61,16 @@ public:
     QString UserType() const override { return CQVNApp::GetUserType(); }
     void PostToMainWindow(uint32_t message) override { msg::postMessage(&frame_, message); }
     void ShowBox(const QString& titleKey, const QString& textKey) override {
-        frame_.ShowMessageBox(titleKey, textKey);
+        frame_.Session().Windows().ShowMessageBox(titleKey, textKey);
     }
     void OpenUrl(const QUrl& url) override {
         if (url.scheme() == QLatin1String("mailto"))
             QDesktopServices::openUrl(url);
     }
-    const CQueueCall* CurrentCall() const override { return frame_.CallQueue().GetCurrentCall(); }
-    uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
+    const CQueueCall* CurrentCall() const override {
+        return frame_.Session().CallQueue().GetCurrentCall();
+    }
+    uint8_t MyStatus() const override { return frame_.Session().ReplyHandler().GetMyStatus(); }
     CRecorderHandoff& Recorder() override { return recorder_; }
     void PrintCallLog() override { RunLogBookCommand(frame_, CToolupView::kPrint); }
     void OpenWakeUp() override { OpenWakeUpDialog(frame_); }
@@ -84,15 +87,17 @@ public:
     explicit TooldownHost(CMainFrame& frame) : frame_(frame) {}
 
     IRequestContext& Requests() override { return frame_.Session(); }
-    uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
-    int RingMode() const override { return frame_.ReplyHandler().GetRingMode(); }
-    bool IsOnCall() const override { return frame_.ReplyHandler().IsOnCall(); }
+    uint8_t MyStatus() const override { return frame_.Session().ReplyHandler().GetMyStatus(); }
+    int RingMode() const override { return frame_.Session().ReplyHandler().GetRingMode(); }
+    bool IsOnCall() const override { return frame_.Session().ReplyHandler().IsOnCall(); }
     uint16_t PortByNumber(const QString& number) const override {
-        return frame_.StationDoc().GetPortByNumber(number);
+        return frame_.Session().StationDoc().GetPortByNumber(number);
     }
-    int StatusFlag(uint16_t port) const override { return frame_.StationDoc().GetStatusFlag(port); }
+    int StatusFlag(uint16_t port) const override {
+        return frame_.Session().StationDoc().GetStatusFlag(port);
+    }
     uint8_t StationStatus(uint16_t port) const override {
-        return frame_.StationDoc().GetStationStatus(port);
+        return frame_.Session().StationDoc().GetStationStatus(port);
     }
     QString ForwardNumber() const override { return frame_.Settings().forwardNumber; }
     bool RunQueueCommand(QueueCommand command) override {
@@ -107,7 +112,7 @@ public:
         return false;
     }
     void ShowBox(const QString& titleKey, const QString& textKey) override {
-        frame_.ShowMessageBox(titleKey, textKey);
+        frame_.Session().Windows().ShowMessageBox(titleKey, textKey);
     }
 
 private:

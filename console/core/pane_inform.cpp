@@ -36,11 +36,11 @@ IRequestContext& CCallInfoServices::RequestContext() {
 }
 
 CSTADoc& CCallInfoServices::Stations() {
-    return frame_.StationDoc();
+    return frame_.Session().StationDoc();
 }
 
 uint8_t CCallInfoServices::MyStatus() const {
-    return frame_.ReplyHandler().GetMyStatus();
+    return frame_.Session().ReplyHandler().GetMyStatus();
 }
 
 CFrameSettings& CCallInfoServices::Settings() {
@@ -141,7 +141,7 @@ void CCallInfoServices::ShowStationDetailText(const QString& text) {
 }
 
 CCOClassManager& CCallInfoServices::COLines() {
-    return frame_.COManager();
+    return frame_.Session().COManager();
 }
 
 void CCallInfoServices::OnCOLineWindowHidden() {

@@ -36,9 +36,9 @@ public:
     PhoneBookHost(CMainFrame& frame, CPhoneBookDoc& doc) : frame_(frame), doc_(doc) {}
 
     // ---- IPhoneBookDialContext ----
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
-    uint8_t MyStatus() const override { return frame_.ReplyHandler().GetMyStatus(); }
-    uint16_t MyId() const override { return frame_.ReplyHandler().GetMyId(); }
+    bool IsLoggedOn() const override { return frame_.Session().IsLoggedOn(); }
+    uint8_t MyStatus() const override { return frame_.Session().ReplyHandler().GetMyStatus(); }
+    uint16_t MyId() const override { return frame_.Session().ReplyHandler().GetMyId(); }
     uint16_t SystemType() const override { return frame_.Settings().systemType; }
     bool ConfPending() const override {
         const auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown));
@@ -57,19 +57,19 @@ public:
     const CPhoneBookDoc& Nations() const override { return doc_; }
     uint16_t PortOfStation(const QString& number) const override {
         return number.isEmpty() ? IPhoneBookStations::kNoPort
-                                : frame_.StationDoc().GetPortByNumber(number);
+                                : frame_.Session().StationDoc().GetPortByNumber(number);
     }
     bool IsNetworkStation(const QString& number) const override {
-        return frame_.StationDoc().IsNetworkNumber(number);
+        return frame_.Session().StationDoc().IsNetworkNumber(number);
     }
     bool HasStationRecord(uint16_t port) const override {
-        return frame_.StationDoc().FindStation(port) != nullptr;
+        return frame_.Session().StationDoc().FindStation(port) != nullptr;
     }
     int IdleMdnCount(uint16_t port) const override {
-        return frame_.StationDoc().CountIdleMdn(port);
+        return frame_.Session().StationDoc().CountIdleMdn(port);
     }
     void SendKeys(const QString& keys) override {
-        CMsgPacket(frame_.Session()).ReqMultiPktuEvent(frame_.SessionNumber(), keys);
+        CMsgPacket(frame_.Session()).ReqMultiPktuEvent(frame_.Session().OwnNumber(), keys);
     }
     void RunStationAction(uint16_t port) override {
         if (auto* stations = StationWindow())
@@ -85,7 +85,7 @@ public:
 
     // ---- IPhoneBookStations ----
     QString StationNumberOf(uint16_t port) const override {
-        return frame_.StationDoc().GetStationNumber(port);
+        return frame_.Session().StationDoc().GetStationNumber(port);
     }
 
     // ---- IPhoneBookWindowHost ----
@@ -94,20 +94,20 @@ public:
     CFrameSettings& Settings() override { return frame_.Settings(); }
     void SaveSettings() override { frame_.SaveSettings(); }
     uint8_t ModelLetter() const override { return frame_.GetModelLetter(); }
-    bool AdoptPbxModel() override { return frame_.AdoptPbxModel(); }
+    bool AdoptPbxModel() override { return frame_.Session().AdoptPbxModel(); }
     msg::MessageTarget* MainWindow() override { return &frame_; }
     bool PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) override {
         return frame_.PostToView(view, id, wParam, lParam);
     }
     bool HasView(int view) const override { return frame_.GetView(view) != nullptr; }
     void StationNamesChanged(uint16_t port) override {
-        frame_.StationDoc().LoadNamesFromPhoneBook(port);
+        frame_.Session().StationDoc().LoadNamesFromPhoneBook(port);
         if (auto* stations = StationWindow())
             stations->SelectPort(port);
     }
     void SetPickListAnchor(const QRect& screenRect) override { anchor_ = screenRect; }
     uint8_t StationStatus(uint16_t port) const override {
-        return frame_.StationDoc().GetStationStatus(port);
+        return frame_.Session().StationDoc().GetStationStatus(port);
     }
     bool PassAdminCheck() override;
     void StartSpeedProvisioning(std::function<void(const std::vector<uint16_t>&)> done) override {
@@ -131,7 +131,7 @@ private:
 };
 
 bool PhoneBookHost::PassAdminCheck() {
-    CSysInfoManagerClass& sysInfo = frame_.SysInfoManager();
+    CSysInfoManagerClass& sysInfo = frame_.Session().SysInfoManager();
     if (!sysInfo.GetAdminLock())
         return true;
     CAdminPasswordDlg dialog(adminlock::MaxLength(frame_.Settings().systemType));

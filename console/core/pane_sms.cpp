@@ -16,6 +16,7 @@
 #include "msg/messages.h"
 #include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
+#include "session/sessionwindows.h"
 #include "session/sysinfomanager.h"
 #include "stations/stadoc.h"
 
@@ -29,14 +30,14 @@ public:
 
     // ---- ISmsDocHost ----
     uint8_t ModelLetter() const override { return frame_.GetModelLetter(); }
-    uint16_t MyId() const override { return frame_.ReplyHandler().GetMyId(); }
+    uint16_t MyId() const override { return frame_.Session().ReplyHandler().GetMyId(); }
     IRequestContext& RequestContext() override { return frame_.Session(); }
 
     // ---- ISmsWindowsHost ----
-    bool IsLoggedOn() const override { return frame_.IsLoggedOn(); }
+    bool IsLoggedOn() const override { return frame_.Session().IsLoggedOn(); }
     int SystemFamily() const override { return CQVNApp::GetSystemFamily(); }
     int SystemSettingItem(int item) const override {
-        CSysInfoManagerClass& s = frame_.SysInfoManager();
+        CSysInfoManagerClass& s = frame_.Session().SysInfoManager();
         switch (item) {
         case 2:
             return s.GetSystemSettingItem2();
@@ -53,16 +54,16 @@ public:
     const CFrameSettings& Settings() const override { return frame_.Settings(); }
 
     uint16_t PortByNumber(const QString& number) const override {
-        return frame_.StationDoc().GetPortByNumber(number);
+        return frame_.Session().StationDoc().GetPortByNumber(number);
     }
     bool IsNetworkStation(uint16_t port) const override {
-        return frame_.StationDoc().IsNetworkStation(port) != 0;
+        return frame_.Session().StationDoc().IsNetworkStation(port) != 0;
     }
     uint8_t StationStatus(uint16_t port) const override {
-        return frame_.StationDoc().GetStationStatus(port);
+        return frame_.Session().StationDoc().GetStationStatus(port);
     }
     QString LinkNumber(const QString& number) const override {
-        CSTADoc& doc = frame_.StationDoc();
+        CSTADoc& doc = frame_.Session().StationDoc();
         const CSTAInfo* station = doc.FindStationLocked(doc.GetPortByNumber(number));
         return station ? station->GetLinkNumber() : QString();
     }
@@ -91,7 +92,7 @@ public:
         inform->SearchDialText(1);
         return DialLookup{inform->DialText(), inform->ShownContact()};
     }
-    void FocusDialEdit() override { frame_.FocusDialEdit(); }
+    void FocusDialEdit() override { frame_.Session().Windows().FocusDialEdit(); }
 
     CSMSDoc* SmsDoc() override { return dynamic_cast<CSMSDoc*>(frame_.GetDoc(wnd::kDocSMS)); }
     CPSTNSMSStore* PstnStore() override { return frame_.GetPSTNSMSStore(); }

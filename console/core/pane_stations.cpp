@@ -12,6 +12,7 @@
 #include "directory/phonebookdoc.h"
 #include "directory/phonebookpane.h"
 #include "msg/messages.h"
+#include "session/session.h"
 #include "stations/gui/selectstndlg.h"
 #include "stations/gui/stagroupsetdlg.h"
 #include "stations/gui/stagroupview.h"
@@ -46,7 +47,7 @@ CSession& CStationWindowServices::Session() {
 }
 
 CSTADoc& CStationWindowServices::Stations() {
-    return frame_.StationDoc();
+    return frame_.Session().StationDoc();
 }
 
 CFrameSettings& CStationWindowServices::Settings() {
@@ -138,7 +139,7 @@ void RunStationGroupSettingDialog(CMainFrame& frame) {
 }
 
 void RefreshStationWindows(CMainFrame& frame) {
-    if (!frame.IsLoggedOn())
+    if (!frame.Session().IsLoggedOn())
         return;
     if (auto* view = dynamic_cast<CSTAView*>(frame.GetView(wnd::kViewStation)))
         view->RefreshAll();

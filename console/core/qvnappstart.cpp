@@ -14,6 +14,8 @@
 #include "db/maintenance.h"
 #include "directory/directoryservice.h"
 #include "paths/paths.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/ownerwindow.h"
@@ -169,7 +171,7 @@ bool CQVNApp::InitInstance() {
     const CFrameSettings& s = frame_->Settings();
     if (s.keypad == 10 && s.dlgOrInform == 21) {
         frame_->ShowKeypad(0);
-        frame_->FocusDialEdit();
+        frame_->Session().Windows().FocusDialEdit();
     }
     // 15. Every pane in place.
     frame_->RecalcChildLayout(0x3FFF, 1);
@@ -223,7 +225,8 @@ void CQVNApp::RunStartupChores(bool exportNow) {
 void CQVNApp::ExportFullCallLog() {
     if (!frame_)
         return;
-    if (ICallLogRows& log = frame_->CallLogRows(); log.RecordCount() >= kCallLogExportRows)
+    if (ICallLogRows& log = frame_->Session().CallLogRows();
+        log.RecordCount() >= kCallLogExportRows)
         log.SaveLogToExcel();
 }
 

@@ -11,6 +11,7 @@
 #include "directory/directoryservice.h"
 #include "pbxlink/requests/msgpacket.h"
 #include "session/session.h"
+#include "session/sessionwindows.h"
 #include "stations/gui/staview.h"
 #include "ui/skinbutton.h"
 
@@ -57,7 +58,7 @@ msg::MessageTarget* CSkinButtonHost::MainWindow() {
 }
 
 msg::MessageTarget* CSkinButtonHost::StationView() {
-    return frame_.StationView();
+    return frame_.Session().Windows().StationView();
 }
 
 void CSkinButtonHost::StationAction(CSTAInfo& station, int, QPoint, CSkinButton& button) {
@@ -100,7 +101,7 @@ void CSkinButtonHost::SendDroppedNumber(const QString& station, const QString& n
 }
 
 uint8_t CSkinButtonHost::COState(uint16_t co) {
-    return frame_.COManager().GetCOState(co);
+    return frame_.Session().COManager().GetCOState(co);
 }
 
 msg::MessageTarget* CSkinButtonHost::COLineSubView() {

@@ -11,6 +11,8 @@
 #include "core/qvnapp.h"
 #include "core/wndlayout.h"
 #include "msg/messages.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 #include "ui/skinbutton.h"
 #include "ui/timerbitmapbutton.h"
@@ -62,7 +64,7 @@ TEST_F(CallInfoFrame, ThePaneHoldsTheWindowAtItsPlace) {
     // A station's detail reply from the session reaches it.
     view->DialEdit()->setText("201");
     view->OnDialEditChange();
-    frame.OnStationDetail("201", "to 202", "out");
+    frame.Session().Windows().OnStationDetail("201", "to 202", "out");
     EXPECT_EQ(view->DetailText(), "out");
 }
 
@@ -96,8 +98,8 @@ TEST_F(CallInfoFrame, COLineWindowOnlyWhileLoggedOn) {
     msg::sendMessage(&frame, msg::WM_COMMAND, 32919);
     EXPECT_EQ(frame.COLineDialog(), nullptr);
     EXPECT_EQ(boxes.boxes, QStringList({"The console is not logged on."}));
-    EXPECT_EQ(frame.COLineWindow(), nullptr);
-    frame.RemoveAllCOButtons(); // no window: nothing to do
+    EXPECT_EQ(frame.Session().Windows().COLineWindow(), nullptr);
+    frame.Session().Windows().RemoveAllCOButtons(); // no window: nothing to do
 }
 
 } // namespace callinfoframetest

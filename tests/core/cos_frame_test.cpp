@@ -10,6 +10,8 @@
 #include "features/gui/cngcosdlg.h"
 #include "features/gui/tempcosdlg.h"
 #include "msg/msg.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 #include "ui/modal.h"
 
@@ -35,10 +37,16 @@ TEST(CosFrame, MenuCommandsOpenTheDialogsAndAnswersReachTheOpenOne) {
         else if (auto* dialog = qobject_cast<CAuthCodeDlg*>(&d)) {
             opened << "auth";
             EXPECT_EQ(frame.GetPopup(wnd::kPopupAuthCode), dialog);
-            frame.OnAuthCodeInfo(1, 0, 0, 4, 3);
+            frame.Session().Windows().ReplyForwarders().OnAuthCodeInfo(
+                {.type = 1, .extra = {0, 0}, .passwordLimit = 4, .codeCount = 3});
             EXPECT_EQ(dialog->Codes(), (QStringList{"1", "2", "3"}));
             EXPECT_EQ(dialog->PasswordEdit()->maxLength(), 4);
-            frame.OnAuthCodeSetting(1, 2, "0815", 2, 3, 4);
+            frame.Session().Windows().ReplyForwarders().OnAuthCodeSetting({.type = 1,
+                                                                           .index = 2,
+                                                                           .password = "0815",
+                                                                           .dayCos = 2,
+                                                                           .nightCos = 3,
+                                                                           .timedCos = 4});
             EXPECT_EQ(dialog->PasswordEdit()->text(), "0815");
             EXPECT_EQ(dialog->ClassList(2)->currentIndex(), 3);
         }
@@ -49,8 +57,10 @@ TEST(CosFrame, MenuCommandsOpenTheDialogsAndAnswersReachTheOpenOne) {
     EXPECT_EQ(opened, (QStringList{"change", "temporary", "auth"}));
     EXPECT_EQ(frame.GetPopup(wnd::kPopupAuthCode), nullptr);
     // No dialog: the answers go nowhere.
-    frame.OnAuthCodeInfo(1, 0, 0, 4, 3);
-    frame.OnAuthCodeSetResult(1, 2, 1, 0);
+    frame.Session().Windows().ReplyForwarders().OnAuthCodeInfo(
+        {.type = 1, .extra = {0, 0}, .passwordLimit = 4, .codeCount = 3});
+    frame.Session().Windows().ReplyForwarders().OnAuthCodeSetResult(
+        {.type = 1, .index = 2, .ok = true, .reason = 0});
 }
 
 } // namespace cosframetest

@@ -1,6 +1,8 @@
 // The main frame's services to other windows: its keyboard commands and the new phone-book file.
 
 #include "boxrecorder.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 
 #include "common/langtable.h"
@@ -53,7 +55,7 @@ TEST_F(FrameServices, AccountCodeAndNumberInputDialogs) {
     });
     EXPECT_TRUE(frame.OnFrameCommand(32932));
     QString digits;
-    EXPECT_TRUE(frame.RunNumberInput(&digits));
+    EXPECT_TRUE(frame.Session().Windows().RunNumberInput(&digits));
     EXPECT_EQ(digits, QStringLiteral("4711"));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("390"), QStringLiteral("377")}));
 }

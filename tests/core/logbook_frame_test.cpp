@@ -10,6 +10,8 @@
 #include "core/menucommands.h"
 #include "core/qvnapp.h"
 #include "msg/messages.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 #include "ui/modal.h"
 
@@ -47,7 +49,7 @@ TEST_F(LogBookFrame, ThePaneHoldsTheLogBookInItsSlots) {
     EXPECT_NE(frame.GetDoc(wnd::kDocLogBook), nullptr);
     ASSERT_NE(frame.GetFrame(wnd::kFrameLogBook), nullptr);
     // The session's call log reaches the window's list.
-    EXPECT_EQ(frame.LogList(), &view->SubView());
+    EXPECT_EQ(frame.Session().Windows().LogList(), &view->SubView());
 
     // The border's frames at 0, 1, 6, 7 and 10 pixels in; the inner form starts 2 pixels inside
     // the last.

@@ -14,6 +14,8 @@
 #include "features/gui/preselectmsgdlg.h"
 #include "features/gui/preselectview.h"
 #include "msg/messages.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 #include "ui/modal.h"
 
@@ -63,10 +65,10 @@ TEST_F(MessageFrame, ThePaneShowsTheMessageOfTheShownStation) {
     EXPECT_EQ(view->Edit()->geometry(), QRect(7, 7, 286, 76));
     inform->DialEdit()->setText("201");
     inform->OnDialEditChange();
-    frame.OnStationDetail("201", "", "LUNCH, BACK AT 13:30");
+    frame.Session().Windows().OnStationDetail("201", "", "LUNCH, BACK AT 13:30");
     EXPECT_EQ(view->Text(), "LUNCH, BACK AT 13:30");
     // Another station's reply leaves it as it is.
-    frame.OnStationDetail("202", "", "AT HOME");
+    frame.Session().Windows().OnStationDetail("202", "", "AT HOME");
     EXPECT_EQ(view->Text(), "LUNCH, BACK AT 13:30");
     // The pane goes with its template.
     templates[wnd::kFramePreselect]->CloseAllDocuments();
@@ -97,7 +99,7 @@ TEST_F(MessageFrame, MenuCommandsOpenTheDialogs) {
     EXPECT_EQ(frame.GetPopup(wnd::kPopupPreselectMsg), nullptr);
     host.Perform(cmd::kCustomMessage);
     EXPECT_EQ(opened, (QStringList{"preselect", "custom"}));
-    EXPECT_EQ(frame.GetCustomMessage(11), "BACK AT NOON");
+    EXPECT_EQ(frame.Session().GetCustomMessage(11), "BACK AT NOON");
 }
 
 } // namespace premsgframetest

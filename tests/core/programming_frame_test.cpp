@@ -10,6 +10,8 @@
 #include "core/qvnapp.h"
 #include "features/gui/stationnamedlg.h"
 #include "features/gui/zqflexbtnlistdlg.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
 
@@ -34,7 +36,7 @@ TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheLongIdentifierListOnItsSystems) {
         if (auto* list = dynamic_cast<CZqFlexBtnListDlg*>(&d)) {
             opened << "zq list";
             EXPECT_EQ(frame.GetPopup(wnd::kPopupZqFlexBtnList), &d);
-            frame.OnZqFlexBtnReply(3, 1, "105", 2, 1);
+            frame.Session().Windows().ReplyForwarders().OnZqFlexBtnReply(3, 1, "105", 2, 1);
             row = list->List()->GetItemText(2, 2) + " " + list->List()->GetItemText(2, 3);
         } else if (qobject_cast<CStationNameDlg*>(&d)) {
             opened << "name";
@@ -53,7 +55,8 @@ TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheLongIdentifierListOnItsSystems) {
                                    "name"}));
     EXPECT_EQ(row, "105 Delay 2(6 sec)");
     EXPECT_EQ(frame.GetPopup(wnd::kPopupZqFlexBtnList), nullptr);
-    frame.OnZqFlexBtnReply(3, 1, "105", 2, 1); // no list: nothing
+    frame.Session().Windows().ReplyForwarders().OnZqFlexBtnReply(3, 1, "105", 2,
+                                                                 1); // no list: nothing
 }
 
 } // namespace programmingframetest

@@ -9,6 +9,8 @@
 #include "features/gui/datetimedlg.h"
 #include "msg/messages.h"
 #include "pbxlink/replies/replyhandler.h"
+#include "session/session.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -298,17 +300,19 @@ TEST_F(RoutingTest, ReceivedMobileSmsGoesToTheDocumentAndTheSmsWindow) {
 
 TEST_F(RoutingTest, ForwardersReachOpenDialogsOnly) {
     // Every forwarder once with its dialog closed (dropped), then open.
-    const auto forwardAll = [this] {
-        frame.OnFlexBtnReply(3, 10, 0, "Sales");
-        frame.OnZqFlexBtnReply(5, 7, "ab", 1, 2);
-        frame.OnPrepaidCallInfo(0, "201", "205", "12.50");
-        frame.OnPrepaidCallInfo(1, "201", "205", "12.50");
-        frame.OnAuthCodeInfo(1, 2, 3, 4, 500);
-        frame.OnAuthCodeSetting(2, 7, "4321", 1, 2, 3);
-        frame.OnAuthCodeSetResult(2, 7, 0, 7);
-        frame.OnVmibSlotReply(2, QByteArray("\x04\x05", 2));
-        frame.OnVmibGreetingReply(2, 1, 0, 1, 0);
-        frame.OnPSTNSMSEvent("hi", "0311", "12241430");
+    IReplyForwarders& replies = frame.Session().Windows().ReplyForwarders();
+    const auto forwardAll = [&replies] {
+        replies.OnFlexBtnReply(3, 10, 0, "Sales");
+        replies.OnZqFlexBtnReply(5, 7, "ab", 1, 2);
+        replies.OnPrepaidCallInfo(0, "201", "205", "12.50");
+        replies.OnPrepaidCallInfo(1, "201", "205", "12.50");
+        replies.OnAuthCodeInfo({.type = 1, .extra = {2, 3}, .passwordLimit = 4, .codeCount = 500});
+        replies.OnAuthCodeSetting(
+            {.type = 2, .index = 7, .password = "4321", .dayCos = 1, .nightCos = 2, .timedCos = 3});
+        replies.OnAuthCodeSetResult({.type = 2, .index = 7, .ok = false, .reason = 7});
+        replies.OnVmibSlotReply(2, QByteArray("\x04\x05", 2));
+        replies.OnVmibGreetingReply({.slot = 2, .greeting = 1, .recordTypeFlags = {0, 1, 0}});
+        replies.OnPSTNSMSEvent("hi", "0311", "12241430");
     };
     forwardAll();
 
@@ -328,7 +332,7 @@ TEST_F(RoutingTest, ForwardersReachOpenDialogsOnly) {
     EXPECT_EQ(vmib->calls, QStringList({"SetSlotList 2 0405", "SetGreetingRow 2 1 0 1 0"}));
     EXPECT_EQ(sms->calls, QStringList{"AddReceivedPSTNSMS hi 0311 12241430"});
     // An alarm reaches its window once the packet that brought it is handled.
-    frame.ShowAlarm(0x102, "FAN FAIL", 0x103);
+    replies.ShowAlarm(0x102, "FAN FAIL", 0x103);
     EXPECT_TRUE(alarm->calls.isEmpty());
     msg::dispatchPosted();
     EXPECT_EQ(alarm->calls, QStringList{"FormatAlarmText 258 1020003 FAN FAIL"});
@@ -348,9 +352,10 @@ TEST_F(RoutingTest, SmsForwardersFillTheDocumentAndTellTheView) {
     SmsDoc doc;
     frame.SetDoc(wnd::kDocSMS, &doc);
     Target* sms = View(wnd::kViewSMS);
-    frame.OnStationSMSEvent("hi", "201", "12241430");
-    frame.OnSMSFromKeyset("hello", "202");
-    frame.OnGetSMSReply("stored", "203", 1, 2, 3, 4, 5);
+    IReplyForwarders& replies = frame.Session().Windows().ReplyForwarders();
+    replies.OnStationSMSEvent("hi", "201", "12241430");
+    replies.OnSMSFromKeyset("hello", "202");
+    replies.OnGetSMSReply("stored", "203", 1, 2, 3, 4, 5);
     msg::dispatchPosted();
     EXPECT_EQ(doc.calls,
               QStringList({"AddKeysetSMS hi 201 12/24 14:30 0", "AddKeysetSMSText hello 202",
@@ -365,7 +370,7 @@ TEST_F(RoutingTest, SmsForwardersFillTheDocumentAndTellTheView) {
 }
 
 TEST_F(RoutingTest, RepliesOfTheFrameHandlerReachItsDialogsAndBoxes) {
-    frame.SetSessionNumber("1234"); // the console number a log-on took
+    frame.Session().SetSessionNumber("1234"); // the console number a log-on took
     frame.Settings().systemType = 16;
     Target* flex = Popup(wnd::kPopupFlexBtnList);
     QStringList boxes;
@@ -379,7 +384,7 @@ TEST_F(RoutingTest, RepliesOfTheFrameHandlerReachItsDialogsAndBoxes) {
     const uint8_t flexReport[] = {0x49, 0x0B, 0x00, 0x11, 0x12, 0x34, 3,    0, 0,   0,  0,
                                   0,    0,    0,    0,    0,    0x00, 0x0A, 2, 'A', 'B'};
     const uint8_t account[] = {0x49, 0x10, 0x12, 0x34, 0x00, 0x12};
-    CQVNReplyHandler& replies = frame.ReplyHandler();
+    CQVNReplyHandler& replies = frame.Session().ReplyHandler();
     EXPECT_EQ(replies.ParseReply(0x490B, std::span<const uint8_t>(flexReport), 0),
               sizeof flexReport);
     EXPECT_EQ(flex->calls, QStringList{"SetButtonData 3 10 0 AB"});
@@ -394,7 +399,8 @@ TEST_F(RoutingTest, PacketsWaitForTheLogOn) {
     frame.Settings().consoleNumber = "1234";
     const char packet[] = "\x49\x0B\x00\x11\x12\x34\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00"
                           "\x00\x0A\x02\x41\x42";
-    msg::postMessage(&frame, msg::WM_PBX_PACKET, 0, 0, QByteArray(packet, sizeof packet - 1));
+    msg::postMessage(&frame.Session(), msg::WM_PBX_PACKET, 0, 0,
+                     QByteArray(packet, sizeof packet - 1));
     msg::dispatchPosted();
     EXPECT_TRUE(flex->calls.isEmpty());
 }
@@ -404,13 +410,14 @@ TEST_F(RoutingTest, PacketsWaitForTheLogOn) {
 namespace routingtest {
 
 TEST_F(RoutingTest, AlarmsShareOneAlarmWindowUntilItCloses) {
-    frame.ShowAlarm(1, "", 0);
+    IReplyForwarders& replies = frame.Session().Windows().ReplyForwarders();
+    replies.ShowAlarm(1, "", 0);
     EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), nullptr) << "not inside the dispatch";
     msg::dispatchPosted();
     QPointer<QWidget> window = frame.GetPopup(wnd::kPopupAlarmMessage);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    frame.ShowAlarm(2, "", 0);
+    replies.ShowAlarm(2, "", 0);
     msg::dispatchPosted();
     EXPECT_EQ(frame.GetPopup(wnd::kPopupAlarmMessage), window.data());
     auto* dialog = qobject_cast<CAlarmMessageDlg*>(window.data());

@@ -58,7 +58,7 @@ TEST_F(SessionControl, LogOnThroughTheFrameShowsTheSessionsBoxes) {
     EXPECT_EQ(boxes, (QStringList{TranslateKey("#:error_msg_set_ip"),
                                   TranslateKey("#:error_msg_invalid_system_type")}));
     EXPECT_FALSE(boxes[0].isEmpty());
-    EXPECT_FALSE(frame.LinkManager().Link().IsOpen());
+    EXPECT_FALSE(frame.Session().LinkManager().Link().IsOpen());
 }
 
 TEST_F(SessionControl, AutomaticLogOnWithoutAddressAsksForIt) {
@@ -68,13 +68,13 @@ TEST_F(SessionControl, AutomaticLogOnWithoutAddressAsksForIt) {
     clock.clock.advance(CMainFrame::kStartupDelayMs);
     msg::dispatchPosted(); // the start-up work posts the log-on to the session
     EXPECT_EQ(boxes, QStringList{TranslateKey("#:error_msg_set_ip")});
-    EXPECT_FALSE(frame.LinkManager().Link().IsOpen());
-    EXPECT_FALSE(frame.IsLoggedOn());
+    EXPECT_FALSE(frame.Session().LinkManager().Link().IsOpen());
+    EXPECT_FALSE(frame.Session().IsLoggedOn());
 }
 
 TEST_F(SessionControl, ClosingTheProgressWindowDuringTheDownloadLogsOff) {
-    frame.SysInfoManager().ShowProgress();
-    ASSERT_TRUE(frame.SysInfoManager().IsProgressOpen());
+    frame.Session().SysInfoManager().ShowProgress();
+    ASSERT_TRUE(frame.Session().SysInfoManager().IsProgressOpen());
     EXPECT_FALSE(frame.isEnabled()); // the window keeps the operator out meanwhile
     CTaskProgressDlg* progress = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -84,7 +84,7 @@ TEST_F(SessionControl, ClosingTheProgressWindowDuringTheDownloadLogsOff) {
     // The operator closes it: its report reaches the session.
     progress->reject();
     msg::dispatchPosted();
-    EXPECT_FALSE(frame.SysInfoManager().IsProgressOpen());
+    EXPECT_FALSE(frame.Session().SysInfoManager().IsProgressOpen());
     EXPECT_TRUE(frame.isEnabled());
     // The log-off request went out (to a closed link) and waits for its answer.
     EXPECT_TRUE(frame.Session().isTimerSet(sessiontimer::kLogOffAnswer));
@@ -165,9 +165,9 @@ TEST_F(SessionControl, FloodOfResultRepliesShowsOneBoxPerKindNeverNested) {
 
 TEST_F(SessionControl, TheModelTheSessionAdoptsIsSaved) {
     frame.Settings().systemType = 16;
-    frame.SysInfoManager().SetVersionText("NRV 60 R2");
-    frame.SysInfoManager().DecodeSystemModel();
-    EXPECT_TRUE(frame.AdoptPbxModel());
+    frame.Session().SysInfoManager().SetVersionText("NRV 60 R2");
+    frame.Session().SysInfoManager().DecodeSystemModel();
+    EXPECT_TRUE(frame.Session().AdoptPbxModel());
     EXPECT_EQ(frame.Settings().systemType, 48);
     EXPECT_EQ(CQVNApp::ConfiguredSystemType(), 48); // saved
 }

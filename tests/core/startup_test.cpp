@@ -12,6 +12,7 @@
 #include "directory/gui/recordlistview.h"
 #include "directory/qvnschema.h"
 #include "paths/paths.h"
+#include "session/session.h"
 #include "settings/profile.h"
 #include "stations/gui/stalistsubview.h"
 #include "stations/gui/staview.h"
@@ -524,7 +525,7 @@ TEST_F(StartupTest, FullCallLogIsExportedOnceTheFrameIsPainted) {
         t.commit();
     }
     auto app = start();
-    ICallLogRows& log = app->MainFrame()->CallLogRows();
+    ICallLogRows& log = app->MainFrame()->Session().CallLogRows();
     EXPECT_EQ(log.RecordCount(), CQVNApp::kCallLogExportRows);
     ASSERT_TRUE(PumpUntil([&] { return log.RecordCount() == 0; }));
     EXPECT_EQ(QDir(paths::dataPath("savelog")).entryList({"*.xlsx"}).size(), 1);

@@ -4,6 +4,7 @@
 // it; the date-and-time menu's read opens its dialog, whose OK writes the PBX's clock; the
 // paging button's dialog pages. The timers run on the manual clock; the network is real.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -76,7 +77,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+        EXPECT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
         return frame;
     }
     // Delivers what the PBX sent until `done`.

@@ -2,6 +2,7 @@
 // folder, and an outside call the test PBX rings opens the caller's card (or a new card holding
 // the number) through the card opener, here a script that records what it is given.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -78,7 +79,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
         clock.clock.advance(CSplashWnd::kShowMs);
         auto* view = dynamic_cast<CQueueView*>(frame->GetView(wnd::kViewQueue));
         ASSERT_NE(view, nullptr);

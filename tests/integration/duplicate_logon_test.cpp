@@ -3,6 +3,7 @@
 // the request in flight. Short identifier over the console's own UDP link, 12 and 200
 // stations; the session timers run on the manual clock, the network is real.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -73,13 +74,13 @@ protected:
 
         msg::sendMessage(frame.get(), msg::WM_LOGON);
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        EXPECT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
+        EXPECT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
         EXPECT_TRUE(pbx.WaitForReceived(kLogDbWaitTimeReq));
         const std::vector<uint16_t> codes = pbx.Received();
         const auto end = std::find(codes.begin(), codes.end(), kLogDbWaitTimeReq);
         result.requests = size_t(end - codes.begin());
-        result.stations = int(frame->StationDoc().GetStationList().size());
-        result.detailComplete = frame->StationDoc().IsDetailComplete();
+        result.stations = int(frame->Session().StationDoc().GetStationList().size());
+        result.detailComplete = frame->Session().StationDoc().IsDetailComplete();
         frame->Directory().Close();
         frame.reset();
         return result;

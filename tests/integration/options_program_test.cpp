@@ -128,7 +128,7 @@ struct FillConnectionPage {
 TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 71, pbxsim::LogonConfig{}));
     CMainFrame& frame = StartProgram();
-    EXPECT_FALSE(frame.IsLoggedOn());
+    EXPECT_FALSE(frame.Session().IsLoggedOn());
     EXPECT_EQ(frame.Settings().pbxAddress, 0u);
 
     const QString address = options::AddressText(pbx.Address());
@@ -167,8 +167,8 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     msg::dispatchPosted();
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
-    EXPECT_EQ(frame.SessionNumber(), "2000");
+    ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
+    EXPECT_EQ(frame.Session().OwnNumber(), "2000");
 
     // Switching the call log on in the customize dialog (the Setting menu's Customize) takes the
     // administrator password the PBX sent: a wrong one is refused and OK keeps the dialog open;
@@ -238,7 +238,7 @@ TEST_F(OptionsProgram, ConnectionSetFromTheDialogLogsOnToTheTestPbx) {
     ASSERT_TRUE(assigned);
 
     pbx.sim->SendPayloads(pbx.calls->RingCo(2, "0555123"));
-    ASSERT_TRUE(PumpUntil([&] { return !frame.CallQueue().GetList().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.Session().CallQueue().GetList().empty(); }));
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, testenv::DeadlineMs()));
     QTest::keyClick(&frame, Qt::Key_F6);

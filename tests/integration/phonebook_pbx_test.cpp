@@ -77,7 +77,7 @@ protected:
 
         msg::sendMessage(frame.get(), msg::WM_LOGON);
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
         msg::dispatchPosted();
         // The window's own background work makes the speed-dial tables, a slice a tick.
         CSpeedProvisioning& provisioning = frame->Directory().SpeedProvisioning();

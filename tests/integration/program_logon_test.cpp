@@ -3,6 +3,7 @@
 // loopback), logs on by itself; closing the main frame logs off and saves the settings for the
 // next start. The timers run on the manual clock; the network is real.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -66,7 +67,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+        ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
     }
 
     void CloseProgram() {
@@ -94,16 +95,16 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
         CMainFrame& frame = StartProgram();
         EXPECT_TRUE(frame.isVisible());
         EXPECT_EQ(frame.windowTitle(), "Tarvo Attendant");
-        EXPECT_FALSE(frame.IsLoggedOn());
+        EXPECT_FALSE(frame.Session().IsLoggedOn());
 
         // The start-up work, 700 ms after the frame was made, asks for the log-on.
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
         ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
-        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+        ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
         EXPECT_EQ(frame.windowTitle(), "Tarvo Attendant( 2000 )");
-        EXPECT_EQ(frame.StationDoc().GetStationList().size(), 8u);
+        EXPECT_EQ(frame.Session().StationDoc().GetStationList().size(), 8u);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 
         // Closing the program logs off and saves the settings, the changed window mode too.
@@ -124,11 +125,11 @@ TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
     msg::dispatchPosted();
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX, logOns + 1));
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
 
     // A console that is not logged on sends no log-off when it closes.
     msg::sendMessage(&frame, msg::WM_LOGOFF);
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.Session().IsLoggedOn(); }));
     const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
     CloseProgram();
     PumpUntil([] { return false; }, 200ms);
@@ -179,13 +180,13 @@ TEST_F(ProgramLogOn, TheEndOfTheDesktopSessionClosesAsTheCloseButtonDoes) {
     frame.Settings().layoutMode = 62;
     ending.OnCommitData();
     EXPECT_EQ(profile.getInt(keys::kWndMode, "Main", -1), 62);
-    EXPECT_TRUE(frame.IsLoggedOn());
+    EXPECT_TRUE(frame.Session().IsLoggedOn());
 
     frame.Settings().layoutMode = 61;
     const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QApplication::exec();
-    EXPECT_FALSE(frame.IsLoggedOn());
+    EXPECT_FALSE(frame.Session().IsLoggedOn());
     EXPECT_FALSE(frame.isVisible());
     EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
     EXPECT_EQ(profile.getInt(keys::kWndMode, "Main", -1), 61);

@@ -3,6 +3,7 @@
 // and Help / About opens the about box; File / Exit or SIGTERM with the protocol trace view open
 // logs off and ends the event loop. The timers run on the manual clock; the network is real.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -87,7 +88,7 @@ protected:
         msg::dispatchPosted();
         ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }, 20s));
         clock.clock.advance(CSplashWnd::kShowMs); // the logo would take the first key
         ASSERT_EQ(CSplashWnd::Current(), nullptr);
         frame.ShowTraceView();
@@ -146,20 +147,20 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     EXPECT_EQ(strip->TitleButton(0)->nameText, "File");
 
     // The start-up work runs and asks for no log-on; the Help menu follows the lock.
-    frame.SysInfoManager().SetAdminLock(1);
+    frame.Session().SysInfoManager().SetAdminLock(1);
     clock.clock.advance(CMainFrame::kStartupDelayMs);
     msg::dispatchPosted();
     EXPECT_NE(strip->ButtonMenu(3)->FindItemByCommand(cmd::kHelp), nullptr);
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     PumpUntil([] { return false; }, 200ms);
     EXPECT_EQ(pbx.CountReceived(pbxsim::logon::LOG_ON_REQ_EX), 0u);
-    EXPECT_FALSE(frame.IsLoggedOn());
+    EXPECT_FALSE(frame.Session().IsLoggedOn());
 
     // File / Log On.
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_ON_REQ_EX));
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
     auto* toolup = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));
     ASSERT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log Off"; }));
 
@@ -167,7 +168,7 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     const size_t logOffs = pbx.CountReceived(pbxsim::logon::LOG_OFF);
     ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
     ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoggedOn(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.Session().IsLoggedOn(); }));
     EXPECT_TRUE(PumpUntil([&] { return toolup->Button(6)->nameText == "Log On"; }));
 
     // Help / About.

@@ -3,6 +3,7 @@
 // every request arrives at the test PBX byte for byte. Short identifiers over the console's own
 // UDP link, long identifiers through the protocol library.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -107,7 +108,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->IsLoggedOn(); }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
         // The logo has gone (it would take the first key).
         clock.clock.advance(CSplashWnd::kShowMs);
         ASSERT_EQ(CSplashWnd::Current(), nullptr);
@@ -205,7 +206,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
     book->execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME, COMPANY, MOBILEPHONE) "
                   "VALUES (?, ?, ?, ?)",
                   {QString("Ann"), QString("Smith"), QString("Acme"), QString("0555123")});
-    CCallQueue& queue = frame->CallQueue();
+    CCallQueue& queue = frame->Session().CallQueue();
 
     // Rung: a row with the caller's number (and, where the PBX reports every caller so, the
     // phone book's name).
@@ -228,7 +229,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
     ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(queue.GetCurrentCall()->GetName(), "Ann Smith");
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().IsOnCoCall(); }));
 
     // Hold: the hold key; the call comes back to the rows, held.
     view->HoldCurrentCall();
@@ -245,7 +246,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
     click(*Rows()[0]);
     ExpectWithSequence(NextReceived(), access, 4 + Id().size());
     ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().IsOnCoCall(); }));
     view->ParkCurrentCall();
     EXPECT_EQ(NextReceived(), Head({0x49, 0x08}, {0, uint8_t(LongId() ? 4 : 2)}));
     ASSERT_TRUE(PumpUntil([&] { return park->Entries().size() == 1; }));
@@ -256,7 +257,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
 
     // Picked up from the park window once the console is idle: the park number is dialled and
     // the call is the console's again.
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().GetMyStatus() == 0x40; }));
     click(*park->Entries()[0].button);
     Bytes keys{0x91, 0, uint8_t(LongId() ? 7 : 5)};
     keys.insert(keys.end(), id.begin(), id.end());
@@ -267,7 +268,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
     EXPECT_EQ(queue.GetCurrentCall()->GetPort(), kLine);
 
     // End: the release key; the call leaves the queue.
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().IsOnCoCall(); }));
     view->ReleaseCurrentCall();
     Bytes release{0x90};
     const Bytes me = Id();
@@ -281,7 +282,7 @@ TEST_P(QueueProgram, AnOutsideCallIsAnsweredHeldParkedPickedUpAndEnded) {
 
 TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
-    CCallQueue& queue = frame->CallQueue();
+    CCallQueue& queue = frame->Session().CallQueue();
     SkipReceived();
     Send(pbx.calls->RingIcm(kCaller, "103"));
     ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
@@ -334,8 +335,8 @@ TEST_P(QueueProgram, EnterOnAFocusedStationButtonCallsTheStation) {
     Type(Qt::Key_Right);
     ASSERT_EQ(QApplication::focusWidget(), shown[2]);
     const CSTAInfo& station = *shown[2]->GetStation();
-    ASSERT_NE(station.GetPort(), frame->ReplyHandler().GetMyId());
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    ASSERT_NE(station.GetPort(), frame->Session().ReplyHandler().GetMyId());
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().GetMyStatus() == 0x40; }));
     SkipReceived();
     Type(Qt::Key_Return);
     const Bytes got = NextReceived();
@@ -411,10 +412,10 @@ TEST_P(QueueProgram, SpaceOnAFocusedRowOrStationButtonSendsNothing) {
 // answers it is the console's current call, and End ends it.
 TEST_P(QueueProgram, ACallToAStationBecomesTheCurrentCallOnceAnswered) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
-    CCallQueue& queue = frame->CallQueue();
-    const CSTADoc& stations = frame->StationDoc();
+    CCallQueue& queue = frame->Session().CallQueue();
+    const CSTADoc& stations = frame->Session().StationDoc();
     constexpr uint16_t kCalled = 4; // station 104
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().GetMyStatus() == 0x40; }));
     ASSERT_NO_FATAL_FAILURE(Activate());
     Type(Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), "104");
@@ -446,14 +447,14 @@ TEST_P(QueueProgram, ACallToAStationBecomesTheCurrentCallOnceAnswered) {
 // call that comes back stops the station ringing.
 TEST_P(QueueProgram, APendingTransferShowsOnTheLineAndAtTheStation) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
-    CCallQueue& queue = frame->CallQueue();
-    const CSTADoc& stations = frame->StationDoc();
-    CCOClassManager& lines = frame->COManager();
+    CCallQueue& queue = frame->Session().CallQueue();
+    const CSTADoc& stations = frame->Session().StationDoc();
+    CCOClassManager& lines = frame->Session().COManager();
     constexpr uint16_t kTarget = 4; // station 104
     Send(pbx.calls->RingCo(kLine, "0555123"));
     ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
     click(*Rows()[0]);
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().IsOnCoCall(); }));
     ASSERT_TRUE(queue.HasCurrentCall());
 
     ASSERT_NO_FATAL_FAILURE(Activate());
@@ -480,7 +481,7 @@ TEST_P(QueueProgram, APendingTransferShowsOnTheLineAndAtTheStation) {
 // button host: answered at once, transferred to the station on the timers that follow.
 TEST_P(QueueProgram, ACallDroppedOnAStationIsAnsweredAndTransferred) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
-    CCallQueue& queue = frame->CallQueue();
+    CCallQueue& queue = frame->Session().CallQueue();
     SkipReceived();
     Send(pbx.calls->RingCo(kLine, "0555123"));
     ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
@@ -505,7 +506,7 @@ TEST_P(QueueProgram, ACallDroppedOnAStationIsAnsweredAndTransferred) {
     EXPECT_EQ(NextReceived(), release);
     // The call rings at the station now: it has left the console.
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
-    ASSERT_TRUE(PumpUntil([&] { return frame->COManager().GetCOState(kLine) == 18; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().COManager().GetCOState(kLine) == 18; }));
 }
 
 } // namespace queueprogramtest

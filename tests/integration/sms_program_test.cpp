@@ -4,6 +4,7 @@
 // mobile message leaves through the SMS relay into its shared folder. The timers run on the
 // manual clock; the network is real.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -107,7 +108,7 @@ TEST_F(SmsProgram, KeysetAndPstnMessagesBothWays) {
     clock.clock.advance(CMainFrame::kStartupDelayMs);
     msg::dispatchPosted();
     clock.clock.advance(sessiontimer::kLogOnPauseMs);
-    ASSERT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
     CSMSView* view = View(frame);
     ASSERT_NE(view, nullptr);
 

@@ -5,6 +5,7 @@
 // ends when what it waits for happens (the shared test deadline bounds it).
 
 #include "layoutcheck.h"
+#include "session/sessionwindows.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -164,7 +165,7 @@ protected:
         clock.clock.advance(std::max<int>(CMainFrame::kStartupDelayMs, CSplashWnd::kShowMs));
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        EXPECT_TRUE(PumpUntil([&] { return frame.IsLoggedOn(); }));
+        EXPECT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
         return frame;
     }
 
@@ -392,10 +393,11 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
     EXPECT_TRUE(Command(frame, kAccountCodeCommand));
     // The PBX's own questions: a CO line's number, the station password at log-on, the
     // hot-desk password.
-    frame.RunNumberInput(nullptr);
+    frame.Session().Windows().RunNumberInput(nullptr);
     QString password;
-    frame.RunStationPasswordDialog(4, password);
-    frame.RunHotDeskPasswordDialog(frame.Session().RequestContext(), QStringLiteral("100"));
+    frame.Session().Windows().RunStationPasswordDialog(4, password);
+    frame.Session().Windows().RunHotDeskPasswordDialog(frame.Session().RequestContext(),
+                                                       QStringLiteral("100"));
 
     // The upper tool bar's own status: the PBX's ring mode opens its window.
     auto* toolbar = dynamic_cast<CToolupView*>(frame.GetView(wnd::kViewToolup));

@@ -109,10 +109,10 @@ public:
     void OnSMSFromKeyset(const QString&, const QString&) override {}
     void OnGetSMSReply(const QString&, const QString&, int, int, int, int, int) override {}
     void OnVmibSlotReply(int, const QByteArray&) override {}
-    void OnVmibGreetingReply(int, int, int, int, int) override {}
-    void OnAuthCodeInfo(int, int, int, int, int) override {}
-    void OnAuthCodeSetting(int, int, const QString&, int, int, int) override {}
-    void OnAuthCodeSetResult(int, int, int, int) override {}
+    void OnVmibGreetingReply(const VmibGreetingReply&) override {}
+    void OnAuthCodeInfo(const AuthCodeInfoReply&) override {}
+    void OnAuthCodeSetting(const AuthCodeSettingReply&) override {}
+    void OnAuthCodeSetResult(const AuthCodeSetResult&) override {}
     void RunDateTimeDialog(const PbxDateTime& when, int hourMode, uint8_t order) override {
         if (dateTimeDialog)
             dateTimeDialog(when, hourMode, order);

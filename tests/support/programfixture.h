@@ -4,6 +4,7 @@
 // manual clock, the network real. The program is closed (logging off) and the test PBX stopped
 // after each test.
 
+#include "session/session.h"
 #include "testenv.h"
 #include "testpbxsession.h"
 
@@ -51,7 +52,7 @@ protected:
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(linktest::PumpUntil([&] { return frame->IsLoggedOn(); }, 20s));
+        ASSERT_TRUE(linktest::PumpUntil([&] { return frame->Session().IsLoggedOn(); }, 20s));
         clock.clock.advance(CSplashWnd::kShowMs);
     }
 

@@ -188,18 +188,19 @@ public:
     void OnVmibSlotReply(int count, const QByteArray& slotBytes) override {
         log_.Add("OnVmibSlotReply", count, slotBytes);
     }
-    void OnVmibGreetingReply(int slot, int greeting, int flag1, int flag2, int flag3) override {
-        log_.Add("OnVmibGreetingReply", slot, greeting, flag1, flag2, flag3);
+    void OnVmibGreetingReply(const VmibGreetingReply& r) override {
+        log_.Add("OnVmibGreetingReply", r.slot, r.greeting, r.recordTypeFlags[0],
+                 r.recordTypeFlags[1], r.recordTypeFlags[2]);
     }
-    void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) override {
-        log_.Add("OnAuthCodeInfo", type, b1, b2, limit, count);
+    void OnAuthCodeInfo(const AuthCodeInfoReply& r) override {
+        log_.Add("OnAuthCodeInfo", r.type, r.extra[0], r.extra[1], r.passwordLimit, r.codeCount);
     }
-    void OnAuthCodeSetting(int type, int index, const QString& code, int day, int night,
-                           int timed) override {
-        log_.Add("OnAuthCodeSetting", type, index, code, day, night, timed);
+    void OnAuthCodeSetting(const AuthCodeSettingReply& r) override {
+        log_.Add("OnAuthCodeSetting", r.type, r.index, r.password, r.dayCos, r.nightCos,
+                 r.timedCos);
     }
-    void OnAuthCodeSetResult(int type, int index, int ok, int error) override {
-        log_.Add("OnAuthCodeSetResult", type, index, ok, error);
+    void OnAuthCodeSetResult(const AuthCodeSetResult& r) override {
+        log_.Add("OnAuthCodeSetResult", r.type, r.index, r.ok ? 1 : 0, r.reason);
     }
 
 private:

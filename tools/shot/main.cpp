@@ -20,6 +20,7 @@
 #include "core/qvnapp.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
+#include "session/session.h"
 #include "ui/modal.h"
 
 #include <QApplication>
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
                 }
                 // The start-up work alone already puts the console number into the caption.
                 std::printf("caption: %s\nlogged on: %s\n", qPrintable(frame->windowTitle()),
-                            frame->IsLoggedOn() ? "yes" : "no");
+                            frame->Session().IsLoggedOn() ? "yes" : "no");
                 std::fflush(stdout);
                 frame->close();
             });

@@ -33,8 +33,10 @@ bool CQVNReplyHandler::OnVmibGreetings(RxMessage& r) {
     size_t at = 10;
     for (int k = 0; k < kMaxGreetings && r.m.has(at, kGreetingEntrySize);
          ++k, at += kGreetingEntrySize)
-        context_.Forwarders().OnVmibGreetingReply(slot, k + 1, r.m.u8(at), r.m.u8(at + 1),
-                                                  r.m.u8(at + 2));
+        context_.Forwarders().OnVmibGreetingReply(
+            {.slot = slot,
+             .greeting = k + 1,
+             .recordTypeFlags = {r.m.u8(at), r.m.u8(at + 1), r.m.u8(at + 2)}});
     return true;
 }
 
@@ -45,14 +47,13 @@ bool CQVNReplyHandler::OnAuthCodeInfo(RxMessage& r) {
         return false;
     if (kind != 0)
         return true;
-    const uint8_t p1 = r.m.u8(p + 1);
-    const uint8_t p2 = r.m.u8(p + 2);
-    const uint8_t p3 = r.m.u8(p + 3);
-    const uint8_t p4 = r.m.u8(p + 4);
-    const uint16_t p5 = r.m.u16(p + 5);
+    const AuthCodeInfoReply info{.type = r.m.u8(p + 1),
+                                 .extra = {r.m.u8(p + 2), r.m.u8(p + 3)},
+                                 .passwordLimit = r.m.u8(p + 4),
+                                 .codeCount = r.m.u16(p + 5)};
     if (!r.m.ok())
         return false;
-    context_.Forwarders().OnAuthCodeInfo(p1, p2, p3, p4, p5);
+    context_.Forwarders().OnAuthCodeInfo(info);
     return true;
 }
 
@@ -66,14 +67,18 @@ bool CQVNReplyHandler::OnAuthCodeSetting(RxMessage& r) {
         if (!r.m.ok() || !r.m.has(p + 1, 1))
             return false;
         if (mode != 0) {
-            const int ok = r.m.u8(p + 1) == 1 ? 1 : 0;
+            const bool ok = r.m.u8(p + 1) == 1;
             const uint8_t reason = ok ? 0 : replyparse::ByteOr(r.m, p + 2, 0);
-            context_.Forwarders().OnAuthCodeSetResult(replyvmib::kZqCodeType, 0, ok, reason);
+            context_.Forwarders().OnAuthCodeSetResult(
+                {.type = replyvmib::kZqCodeType, .index = 0, .ok = ok, .reason = reason});
             return true;
         }
         size_t at = p + 1;
         const QString code = replyparse::Counted(r.m, at).trimmed();
-        context_.Forwarders().OnAuthCodeSetting(replyvmib::kZqCodeType, 0, code, 0, 0, 0);
+        AuthCodeSettingReply setting;
+        setting.type = replyvmib::kZqCodeType;
+        setting.password = code;
+        context_.Forwarders().OnAuthCodeSetting(setting);
         return true;
     }
     const uint8_t kind = r.m.u8(6);
@@ -82,19 +87,23 @@ bool CQVNReplyHandler::OnAuthCodeSetting(RxMessage& r) {
     if (!r.m.ok() || !r.m.has(10, 1))
         return false;
     if (kind != 0) {
-        const int ok = r.m.u8(10) != 0 ? 1 : 0;
+        const bool ok = r.m.u8(10) != 0;
         const uint8_t error = ok ? 0 : replyparse::ByteOr(r.m, 11, 0);
-        context_.Forwarders().OnAuthCodeSetResult(type, index, ok, error);
+        context_.Forwarders().OnAuthCodeSetResult(
+            {.type = type, .index = index, .ok = ok, .reason = error});
         return true;
     }
     size_t at = 10;
     const QString code = replyparse::Counted(r.m, at).trimmed();
-    int x1 = 0, x2 = 0, x3 = 0;
+    AuthCodeSettingReply setting;
+    setting.type = type;
+    setting.index = index;
+    setting.password = code;
     if (SystemGenerationOf(context_.SystemType()) != 2) {
-        x1 = replyparse::ByteOr(r.m, at, 0);
-        x2 = replyparse::ByteOr(r.m, at + 1, 0);
-        x3 = replyparse::ByteOr(r.m, at + 2, 0);
+        setting.dayCos = replyparse::ByteOr(r.m, at, 0);
+        setting.nightCos = replyparse::ByteOr(r.m, at + 1, 0);
+        setting.timedCos = replyparse::ByteOr(r.m, at + 2, 0);
     }
-    context_.Forwarders().OnAuthCodeSetting(type, index, code, x1, x2, x3);
+    context_.Forwarders().OnAuthCodeSetting(setting);
     return true;
 }

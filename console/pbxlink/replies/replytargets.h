@@ -1,8 +1,8 @@
 #pragma once
 // Everything the reply handler hands a decoded console reply to, each as a narrow interface:
-// the session implements the context, the main frame the forwarders and the dialogs, finding the
-// windows in its registries; tests give recording fakes. A window that is not open is a null
-// neighbour and the reply is dropped.
+// the session implements the context, the main frame's session adapter the forwarders and the
+// dialogs, finding the windows in the frame's registries; tests give recording fakes. A window that
+// is not open is a null neighbour and the reply is dropped.
 
 #include "common/sessionfacts.h"
 
@@ -79,8 +79,43 @@ public:
     virtual void ClearKeysetSMS() = 0;
 };
 
-// The main frame's forwarders: each hands the values to its dialog or view when that is open
-// and drops them otherwise.
+// One greeting of a voice-mailbox slot, as the PBX's greeting answer lists them.
+struct VmibGreetingReply {
+    int slot = 0;
+    int greeting = 0; // 1 for the first
+    // One flag per record type: 1 a recording is there, any other value none.
+    std::array<int, 3> recordTypeFlags{};
+};
+
+// The authorization codes' list answer.
+struct AuthCodeInfoReply {
+    int type = 0; // 0 station codes, 1 system codes
+    // The two bytes after the type: kept with the answer, not used.
+    std::array<int, 2> extra{};
+    int passwordLimit = 0; // the password's longest length; 0 when the PBX gives none
+    int codeCount = 0;
+};
+
+// One code as the PBX reads it out. The classes of service are 0 where the answer has none.
+struct AuthCodeSettingReply {
+    int type = 0;
+    int index = 0; // the station's port or the system code's number
+    QString password;
+    int dayCos = 0;
+    int nightCos = 0;
+    int timedCos = 0;
+};
+
+// The PBX's answer to a code written.
+struct AuthCodeSetResult {
+    int type = 0;
+    int index = 0;
+    bool ok = false;
+    int reason = 0; // why it was refused; 0 when it was taken
+};
+
+// The forwarders of parsed replies: each hands the values to its dialog or view when that is
+// open and drops them otherwise.
 class IReplyForwarders {
 public:
     virtual ~IReplyForwarders() = default;
@@ -98,11 +133,10 @@ public:
                                int hour, int minute, int messageIndex) = 0;
     // `slotBytes` holds the slot numbers the reply carried (never more than it carried).
     virtual void OnVmibSlotReply(int count, const QByteArray& slotBytes) = 0;
-    virtual void OnVmibGreetingReply(int slot, int greeting, int flag1, int flag2, int flag3) = 0;
-    virtual void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) = 0;
-    virtual void OnAuthCodeSetting(int type, int index, const QString& code, int day, int night,
-                                   int timed) = 0;
-    virtual void OnAuthCodeSetResult(int type, int index, int ok, int error) = 0;
+    virtual void OnVmibGreetingReply(const VmibGreetingReply& reply) = 0;
+    virtual void OnAuthCodeInfo(const AuthCodeInfoReply& reply) = 0;
+    virtual void OnAuthCodeSetting(const AuthCodeSettingReply& reply) = 0;
+    virtual void OnAuthCodeSetResult(const AuthCodeSetResult& result) = 0;
 };
 
 // The PBX's date and time as the date-and-time report gives it (no seconds).
