@@ -28,8 +28,7 @@ constexpr int kCOLineWindowHidden = 81;
 
 namespace pid = pane_inform_detail;
 
-CCallInfoServices::CCallInfoServices(CMainFrame& frame)
-    : frame_(frame), noNations_(frame.Directory()) {}
+CCallInfoServices::CCallInfoServices(CMainFrame& frame) : frame_(frame) {}
 
 IRequestContext& CCallInfoServices::RequestContext() {
     return frame_.Session();
@@ -52,8 +51,7 @@ IDirectoryHost& CCallInfoServices::Directory() {
 }
 
 QString CCallInfoServices::DialForm(const QString& stored) {
-    const auto* book = dynamic_cast<const CPhoneBookDoc*>(frame_.GetDoc(wnd::kDocPhoneBook));
-    return GetDialForm(stored, book ? *book : noNations_, frame_.Settings().internationalCode);
+    return GetDialForm(stored, frame_.PhoneBookDoc(), frame_.Settings().internationalCode);
 }
 
 QRect CCallInfoServices::InformPane() const {

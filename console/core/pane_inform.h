@@ -46,8 +46,6 @@ public:
 
 private:
     CMainFrame& frame_;
-    // The nation table's stand-in while the phone book has no document of its own.
-    CPhoneBookDoc noNations_;
 };
 
 QWidget* createInformPane(CMainFrame& mainFrame, const CDocTemplate& tmpl);

@@ -42,9 +42,7 @@ public:
         if (auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown)))
             bar->SetConfMode(on ? 1 : 0);
     }
-    const CPhoneBookDoc* PhoneBookDoc() const override {
-        return dynamic_cast<const CPhoneBookDoc*>(frame_.GetDoc(wnd::kDocPhoneBook));
-    }
+    const CPhoneBookDoc* PhoneBookDoc() const override { return &frame_.PhoneBookDoc(); }
     msg::MessageTarget* SmsWindow() override {
         return dynamic_cast<msg::MessageTarget*>(frame_.GetView(wnd::kViewSMS));
     }

@@ -24,7 +24,7 @@
 #include <QUrl>
 
 const CPhoneBookDoc* CStationWindowServices::PhoneBookCodes::Book() const {
-    return dynamic_cast<const CPhoneBookDoc*>(frame_.GetDoc(wnd::kDocPhoneBook));
+    return &frame_.PhoneBookDoc();
 }
 
 bool CStationWindowServices::PhoneBookCodes::IsNationEntry(const QString& text) const {
