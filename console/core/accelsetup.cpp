@@ -145,6 +145,6 @@ QString CAcceleratorSetup::ShortcutText(int command) const {
 }
 
 void RunKeyMapCommand(CMainFrame& frame) {
-    if (auto* setup = dynamic_cast<CAcceleratorSetup*>(frame.App().AcceleratorSetup()))
+    if (IAcceleratorSetup* setup = frame.App().AcceleratorSetup())
         setup->RunKeyMap(&frame);
 }

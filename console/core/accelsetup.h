@@ -62,12 +62,12 @@ public:
 
     // The key map command: the operator edits a copy of the chords; OK keeps it and the table is
     // built again, Cancel leaves everything as it was. The dialog's result.
-    int RunKeyMap(QWidget* parent);
+    int RunKeyMap(QWidget* parent) override;
 
     CAcceleratorManager& Manager() { return *manager_; }
     CAccelShortcuts* Shortcuts() const { return shortcuts_.get(); }
     // The first chord of a command as text (tool tips); empty when it has none.
-    QString ShortcutText(int command) const;
+    QString ShortcutText(int command) const override;
 
 private:
     std::unique_ptr<CAccelShortcuts> shortcuts_;

@@ -23,11 +23,16 @@ class QWidget;
 
 // The keyboard accelerators' part of the start-up: connect the accelerator manager to the main
 // frame, register the commands, build the frame's table, take the default snapshot and load the
-// user's chords. False when the user's chords could not be loaded.
+// user's chords. False when the user's chords could not be loaded. The key map command and the
+// tool tips' chord texts are reached through it as well.
 class IAcceleratorSetup {
 public:
     virtual ~IAcceleratorSetup() = default;
     virtual bool SetupAccelerators(CMainFrame& frame) = 0;
+    // The key map dialog over `parent`; its result.
+    virtual int RunKeyMap(QWidget* parent) = 0;
+    // The first chord of a command as text; empty when it has none.
+    virtual QString ShortcutText(int command) const = 0;
 };
 
 class CQVNApp : public IAppServices {

@@ -49,7 +49,7 @@ QString CSkinButtonHost::UserType() const {
 }
 
 QString CSkinButtonHost::ShortcutText(int command) const {
-    auto* accelerators = dynamic_cast<CAcceleratorSetup*>(frame_.App().AcceleratorSetup());
+    const IAcceleratorSetup* accelerators = frame_.App().AcceleratorSetup();
     return accelerators ? accelerators->ShortcutText(command) : QString();
 }
 
