@@ -3,7 +3,8 @@
 // reply handler, the station document, the CO lines, the call queue and the call log, the
 // busy-lamp thread's life, the session's timers and the log-on state machine with its alive
 // supervision. It is the session facts every model reads and the host every model is given;
-// what it needs of windows goes through ISessionWindows, which the main frame implements.
+// what it needs of windows goes through ISessionWindows, which an adapter beside the main frame
+// implements.
 //
 // GUI thread only, but for the link's receive threads, which reach it by posted messages
 // (WM_PBX_PACKET, WM_ID_MODE) and StoreIdMode, and the busy-lamp thread (its WM_BLF_...).

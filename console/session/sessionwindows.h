@@ -1,8 +1,8 @@
 #pragma once
 // What the session needs of the windows and of the program around it: boxes, dialogs, the
 // caption, the views that follow the session, and the windows replies and calls are shown in.
-// The main frame implements it and finds the windows in its registries; session tests give a
-// recording fake, so the session runs without a widget.
+// The main frame's session adapter implements it and finds the windows in the frame's
+// registries; session tests give a recording fake, so the session runs without a widget.
 
 #include "calllog/callloghost.h"
 #include "calls/queuehost.h"
