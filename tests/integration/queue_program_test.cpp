@@ -356,7 +356,7 @@ TEST_P(QueueProgram, EnterOnAFocusedStationButtonCallsTheStation) {
 // after it is that of the Enter that follows.
 TEST_P(QueueProgram, SpaceOnAFocusedRowOrStationButtonSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
-    CCallQueue& queue = frame->CallQueue();
+    CCallQueue& queue = frame->Session().CallQueue();
     Bytes access = Head({0x45, 0x03}, {0, uint8_t(LongId() ? 9 : 6)});
     access.insert(access.end(), {0, kLine});
     if (LongId())
@@ -375,7 +375,7 @@ TEST_P(QueueProgram, SpaceOnAFocusedRowOrStationButtonSendsNothing) {
     Type(Qt::Key_Return);
     ExpectWithSequence(NextReceived(), access, 4 + Id().size());
     ASSERT_TRUE(PumpUntil([&] { return queue.HasCurrentCall(); }));
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().IsOnCoCall(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().IsOnCoCall(); }));
 
     view->HoldCurrentCall();
     ASSERT_EQ(NextReceived().back(), 0x6C) << "hold";
@@ -394,7 +394,7 @@ TEST_P(QueueProgram, SpaceOnAFocusedRowOrStationButtonSendsNothing) {
     ASSERT_NE(stations, nullptr);
     const std::vector<CSkinButton*> shown = stations->ButtonPane()->ShownButtons();
     ASSERT_GE(shown.size(), 3u);
-    ASSERT_TRUE(PumpUntil([&] { return frame->ReplyHandler().GetMyStatus() == 0x40; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Session().ReplyHandler().GetMyStatus() == 0x40; }));
     Type(Qt::Key_F3);
     Type(Qt::Key_Right);
     Type(Qt::Key_Right);
