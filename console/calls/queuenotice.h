@@ -13,28 +13,28 @@
 struct QueueRow {
     uint32_t key = 0; // the call, as the queue tells its calls apart; never 0
     int icon = 0;     // the call's picture (type and state)
-    QString number;   // the other party as the row shows it
-    QString name;
-    QString did;
-    QString didName;
-    QString fromName;
+    QString number{}; // the other party as the row shows it
+    QString name{};
+    QString did{};
+    QString didName{};
+    QString fromName{};
     uint16_t coNumber = 0xFFFF; // the CO line of an outside call; 0xFFFF for an intercom call
     bool held = false;
     // What the call pop-up and the contact plug-in are given of a new row.
     int callKind = 0;       // 1 outside, 0 intercom
     uint16_t port = 0xFFFF; // the CO line or the station's port
-    QString callerNumber;   // as reported
-    QString popupNumber;    // the caller; an intercom caller in a suite as the suite's room
-    QString cli;
+    QString callerNumber{}; // as reported
+    QString popupNumber{};  // the caller; an intercom caller in a suite as the suite's room
+    QString cli{};
     bool ringing = false;
 };
 
 // The call panel: the console's current call.
 struct QueuePanel {
     uint32_t key = 0;
-    QString number; // "PAGING" and the number for a connected call
-    QString name;
-    QString company;
+    QString number{}; // "PAGING" and the number for a connected call
+    QString name{};
+    QString company{};
 };
 
 struct QueueNotice {
@@ -46,8 +46,8 @@ struct QueueNotice {
         RowsCleared   // every row goes (log-off)
     };
     Kind kind = Kind::PanelCleared;
-    QueueRow row;
-    QueuePanel panel;
+    QueueRow row{};
+    QueuePanel panel{};
 };
 
 using QueueNotices = std::vector<QueueNotice>;
