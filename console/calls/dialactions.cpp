@@ -11,8 +11,6 @@ constexpr uint8_t kReleaseKeyCode = 107;
 constexpr uint8_t kInvalidState = 1;
 constexpr uint8_t kRingState = 18;
 constexpr uint8_t kTransferRingState = 132;
-constexpr int kCoDynIntrusion = 1;
-constexpr int kCoDynCampOn = 2;
 // Pauses the PBX needs between two requests of one command.
 constexpr int kFeatureWaitMs = 100;
 constexpr int kCallbackWaitMs = 300;
@@ -27,7 +25,7 @@ public:
     Plan& Keys(const QString& text) { return Add({CallStep::Keys, 0, text, 0}); }
     Plan& Wait(int ms) { return Add({CallStep::Wait, ms, {}, 0}); }
     Plan& Feature() { return Add({CallStep::Feature, 0, {}, 0}); }
-    Plan& CoDyn(int kind) { return Add({CallStep::CoDynButton, kind, {}, 0}); }
+    Plan& CoDyn(CoDynButton kind) { return Add({CallStep::CoDynButton, int(kind), {}, 0}); }
     Plan& Dss(uint16_t port) { return Add({CallStep::DssKey, 0, {}, port}); }
     Plan& MakeCall(uint16_t port, const QString& number) {
         return Add({CallStep::MakeCall, 0, number, port});
@@ -122,7 +120,7 @@ CallPlan planFeature(int action, const DialTarget& t, const CallFacts& f) {
         if (campOn && f.longId) {
             if (settle)
                 p.Wait(kFeatureWaitMs);
-            p.CoDyn(kCoDynCampOn);
+            p.CoDyn(CoDynButton::CampOn);
         } else if (campOn) {
             p.Keys("*");
         } else {
@@ -155,7 +153,7 @@ CallPlan planIntrude(const DialTarget& t, const CallFacts& f) {
         return {};
     if (f.own == CallFacts::kIdle)
         p.Dss(t.port).Wait(kFeatureWaitMs);
-    p.CoDyn(kCoDynIntrusion);
+    p.CoDyn(CoDynButton::Intrusion);
     return p.Take();
 }
 
@@ -295,7 +293,7 @@ void CDialSequence::Execute(const CallStep& step) {
         packet.ReqMultiPktuEvent(own, step.text);
         break;
     case CallStep::MakeCall:
-        packet.ReqMakeCall(own, 0, QString(), step.port, step.text);
+        packet.ReqMakeCall(own, false, QString(), step.port, step.text);
         break;
     case CallStep::DssKey:
         packet.ReqDssBtnEvent(own, step.port);
@@ -304,7 +302,7 @@ void CDialSequence::Execute(const CallStep& step) {
         packet.ReqSysFeatureEvent(own, 0, 0);
         break;
     case CallStep::CoDynButton:
-        packet.ReqCoDynBtnGeneralEvent(own, uint8_t(step.value));
+        packet.ReqCoDynBtnGeneralEvent(own, static_cast<CoDynButton>(step.value));
         break;
     case CallStep::InvalidBox:
         host_.ShowInvalidTarget();

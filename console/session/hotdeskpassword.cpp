@@ -28,7 +28,7 @@ HotDeskSubmit SubmitHotDeskPassword(IRequestContext& context, const QString& con
     if (quvex)
         CMsgPacket(context).ReqHotDeskPassword(console, sent);
     else
-        CMsgPacket(context).ReqLogOnEx(2, console, sent);
+        CMsgPacket(context).ReqLogOnEx(LogOnKind::Password, console, sent);
     WipeSecret(sent);
     return HotDeskSubmit::Sent;
 }

@@ -174,8 +174,8 @@ ITraceSink* CSession::TraceSink() {
     return windows_.TraceSink();
 }
 
-uint8_t CSession::LocalIpByte(int n) const {
-    if (n < 1 || n > 4)
+uint8_t CSession::LocalIpByte(int octet) const {
+    if (octet < 1 || octet > 4)
         return 0;
     uint32_t address = 0;
     const QString local = ReadLinkLocalAddress();
@@ -185,7 +185,7 @@ uint8_t CSession::LocalIpByte(int n) const {
         address = parsed.toIPv4Address();
     else
         address = FirstInterfaceAddress();
-    return uint8_t(address >> (8 * (4 - n)));
+    return uint8_t(address >> (8 * (4 - octet)));
 }
 
 uint32_t CSession::PbxVersion() const {

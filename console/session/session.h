@@ -177,7 +177,7 @@ public:
     IPacketLink* Link() override;
     ITraceSink* TraceSink() override;
     msg::MessageTarget* SessionTarget() override { return this; }
-    uint8_t LocalIpByte(int n) const override;
+    uint8_t LocalIpByte(int octet) const override;
     uint32_t PbxVersion() const override;
     LinkSettings LinkConfig() const override;
     void StoreIdMode(uint32_t eightDigit, uint16_t id) override;

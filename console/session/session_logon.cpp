@@ -28,13 +28,14 @@
 
 #include <QHash>
 
+#include <array>
 #include <utility>
 #include <vector>
 
 namespace {
 
 // Parameter status values, sent in this order.
-constexpr uint8_t kParaStatus[] = {3, 1, 20};
+constexpr std::array<uint8_t, 3> kParaStatus{3, 1, 20};
 
 } // namespace
 
@@ -76,7 +77,7 @@ int CSession::StartLogOn(const QString& number) {
 }
 
 void CSession::SendLogOnRequest(const QString& number) {
-    CMsgPacket(*this).ReqLogOnEx(1, number, QString());
+    CMsgPacket(*this).ReqLogOnEx(LogOnKind::Plain, number, QString());
 }
 
 int CSession::BuildNetCheckList() {
@@ -132,8 +133,7 @@ void CSession::AdvanceLogOn(LogOnStage stage) {
         break;
     case LogOnStage::Completed:
         CMsgPacket(*this).ReqSysNrvParaClear(sessionNumber_);
-        CMsgPacket(*this).ReqSysParaStatus(sessionNumber_, kParaStatus[0], kParaStatus[1],
-                                           kParaStatus[2]);
+        CMsgPacket(*this).ReqSysParaStatus(sessionNumber_, kParaStatus);
         OnLoggedOn();
         break;
     }

@@ -78,7 +78,7 @@ CStationKeys& CStationKeys::PlainDss() {
 
 CStationKeys& CStationKeys::MakeCall() {
     return Send([port = port_, number = makeCallNumber_](CMsgPacket& p, const QString& own) {
-        p.ReqMakeCall(own, 0, QString(), port, number);
+        p.ReqMakeCall(own, false, QString(), port, number);
     });
 }
 
@@ -90,7 +90,7 @@ CStationKeys& CStationKeys::Feature() {
     return Send([](CMsgPacket& p, const QString& own) { p.ReqSysFeatureEvent(own, 0, 0); });
 }
 
-CStationKeys& CStationKeys::Dyn(uint8_t kind) {
+CStationKeys& CStationKeys::Dyn(CoDynButton kind) {
     return Send(
         [kind](CMsgPacket& p, const QString& own) { p.ReqCoDynBtnGeneralEvent(own, kind); });
 }

@@ -7,6 +7,7 @@
 // through IStationActionContext, which the station window implements.
 
 #include "common/sessionfacts.h"
+#include "pbxlink/requests/msgpacket.h"
 
 #include <QRect>
 #include <QString>
@@ -102,9 +103,8 @@ public:
 // `makeCallNumber`.
 class CStationKeys {
 public:
-    // CO_DYNBTN_GENERAL_EVENT kinds.
-    static constexpr uint8_t kIntrusion = 1;
-    static constexpr uint8_t kCampOn = 2;
+    static constexpr CoDynButton kIntrusion = CoDynButton::Intrusion;
+    static constexpr CoDynButton kCampOn = CoDynButton::CampOn;
 
     CStationKeys(IStationActionContext& ctx, uint16_t port, QString number, QString makeCallNumber);
     // A record's keys: its number, and its link number for the make-call request.
@@ -116,7 +116,7 @@ public:
     CStationKeys& MakeCall();
     CStationKeys& Key(const QString& keys);
     CStationKeys& Feature();
-    CStationKeys& Dyn(uint8_t kind);
+    CStationKeys& Dyn(CoDynButton kind);
     // The attendant cancel of the station's own number (make-call systems).
     CStationKeys& Cancel();
     // The number into the call information window's dial entry.

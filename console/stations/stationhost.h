@@ -78,9 +78,9 @@ public:
 class IStationRequests {
 public:
     virtual ~IStationRequests() = default;
-    virtual void ReqStnDetailInfo(const QString& own, uint8_t b, uint16_t port) = 0;
+    virtual void ReqStnDetailInfo(const QString& own, uint8_t kind, uint16_t port) = 0;
     // One station query (detail at log-on), sent at once when `send` is set.
-    virtual void AddStnMultiReq(const QString& own, uint8_t b, uint16_t index, bool send) = 0;
+    virtual void AddStnMultiReq(const QString& own, uint8_t kind, uint16_t index, bool send) = 0;
     virtual void ReqStnCheckNetNum(const QString& own, const QByteArray& number) = 0;
     virtual void ReqRoomStatus(const QString& own, uint16_t start, uint8_t count) = 0;
 };

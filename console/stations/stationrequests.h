@@ -9,12 +9,12 @@ class CStationRequests : public IStationRequests {
 public:
     explicit CStationRequests(IRequestContext& context) : context_(context), batch_(context) {}
 
-    void ReqStnDetailInfo(const QString& own, uint8_t b, uint16_t port) override {
-        CMsgPacket(context_).ReqStnDetailInfo(own, b, port);
+    void ReqStnDetailInfo(const QString& own, uint8_t kind, uint16_t port) override {
+        CMsgPacket(context_).ReqStnDetailInfo(own, kind, port);
     }
     // Station queries collect in one packet until a call asks for the send.
-    void AddStnMultiReq(const QString& own, uint8_t b, uint16_t index, bool send) override {
-        batch_.AddStnMultiReq(own, b, index, send);
+    void AddStnMultiReq(const QString& own, uint8_t kind, uint16_t index, bool send) override {
+        batch_.AddStnMultiReq(own, kind, index, send);
     }
     void ReqStnCheckNetNum(const QString& own, const QByteArray& number) override {
         CMsgPacket(context_).ReqStnCheckNetNum(own, number);

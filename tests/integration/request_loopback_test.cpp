@@ -49,7 +49,7 @@ public:
 // request and a station batch of several entries.
 void SendSomeRequests(CMsgPacket& p) {
     const QString console = QStringLiteral("1234");
-    EXPECT_EQ(p.ReqLogOnEx(1, console, ""), 1);
+    EXPECT_EQ(p.ReqLogOnEx(LogOnKind::Plain, console, ""), 1);
     EXPECT_EQ(p.ReqSysMyId(console), 1);
     EXPECT_EQ(p.ReqMultiPktuEvent(console, QString(4096, '7')), 1);
     for (uint16_t i = 0; i < 40; ++i)

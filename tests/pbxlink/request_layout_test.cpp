@@ -47,14 +47,15 @@ const std::vector<RequestCase>& Cases() {
         {"station activation", [c](P& p) { return p.ReqActivateStation(c, "pw1"); },
          "40 14 00 06 12 34 03 70 77 31", "40 14 00 08 00 00 12 34 03 70 77 31",
          "RXQVN3P_HLS3_LOG_QVN_ACTIVATE_QUVEX_QVNSTN_REQ", 2},
-        {"LOG_ON_REQ_Ex kind 1", [c](P& p) { return p.ReqLogOnEx(1, c, ""); },
+        {"LOG_ON_REQ_Ex kind 1", [c](P& p) { return p.ReqLogOnEx(LogOnKind::Plain, c, ""); },
          "40 15 00 10 10 01 01 11 01 02 12 02 12 34 13 04 C0 A8 00 05",
          "40 15 00 12 10 01 01 11 01 02 12 04 00 00 12 34 13 04 C0 A8 00 05", kOwnTraceTest, 1},
-        {"LOG_ON_REQ_Ex password", [c](P& p) { return p.ReqLogOnEx(2, c, "pw"); },
+        {"LOG_ON_REQ_Ex password", [c](P& p) { return p.ReqLogOnEx(LogOnKind::Password, c, "pw"); },
          "40 15 00 14 10 01 02 11 01 02 12 02 12 34 13 04 C0 A8 00 05 14 02 70 77",
          "40 15 00 16 10 01 02 11 01 02 12 04 00 00 12 34 13 04 C0 A8 00 05 14 02 70 77",
          "LOG_ON_REQ_Ex", 1},
-        {"LOG_ON_REQ_Ex empty password", [c](P& p) { return p.ReqLogOnEx(2, c, ""); },
+        {"LOG_ON_REQ_Ex empty password",
+         [c](P& p) { return p.ReqLogOnEx(LogOnKind::Password, c, ""); },
          "40 15 00 12 10 01 02 11 01 02 12 02 12 34 13 04 C0 A8 00 05 14 00",
          "40 15 00 14 10 01 02 11 01 02 12 04 00 00 12 34 13 04 C0 A8 00 05 14 00", "LOG_ON_REQ_Ex",
          1},
@@ -98,8 +99,11 @@ const std::vector<RequestCase>& Cases() {
          "41 11 00 04 00 00 12 34", "RXQVN3P_HLS2_SYSI_SYSTEM_SETTING_REQ", 16},
         {"SYS_NRVPARA_CLEAR", [c](P& p) { return p.ReqSysNrvParaClear(c); }, "42 01 00 02 12 34",
          "42 01 00 04 00 00 12 34", "SYS_NRVPARA_CLEAR", 16},
-        {"SYS_PARASTATUS", [c](P& p) { return p.ReqSysParaStatus(c, 1, 2, 3); }, "42 02 01 02 03",
-         nullptr, "SYS_PARASTATUS", 16},
+        {"SYS_PARASTATUS",
+         [c](P& p) {
+             return p.ReqSysParaStatus(c, {1, 2, 3});
+         },
+         "42 02 01 02 03", nullptr, "SYS_PARASTATUS", 16},
 
         // ---- one-byte codes ----
         {"QVN_SINGLE_PKTUEVENT_REQ", [c](P& p) { return p.ReqSinglePktuEvent(c, 0x6B); },
@@ -176,7 +180,8 @@ const std::vector<RequestCase>& Cases() {
         {"QVN_ACCESS_DLSEVENT_REQ", [c](P& p) { return p.ReqAccessDlsEvent(c, 3, 9); },
          "45 03 00 06 12 34 ss ss 00 03", "45 03 00 09 00 00 12 34 ss ss 00 03 09",
          "QVN_ACCESS_DLSEVENT_REQ", 8},
-        {"CO_DYNBTN_GENERAL_EVENT", [c](P& p) { return p.ReqCoDynBtnGeneralEvent(c, 2); },
+        {"CO_DYNBTN_GENERAL_EVENT",
+         [c](P& p) { return p.ReqCoDynBtnGeneralEvent(c, CoDynButton::CampOn); },
          "45 05 00 05 12 34 ss ss 00 02", "45 05 00 07 00 00 12 34 ss ss 00 02",
          "CO_DYNBTN_GENERAL_EVENT", 8},
 

@@ -86,7 +86,7 @@ TEST(RequestSend, WithoutATraceSinkTheRequestIsStillSent) {
     FakeContext ctx;
     ctx.traceOn = false;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqLogOnEx(2, kConsole, "secret"), 1);
+    EXPECT_EQ(packet.ReqLogOnEx(LogOnKind::Password, kConsole, "secret"), 1);
     EXPECT_EQ(ctx.link.sent.size(), 1u);
     EXPECT_TRUE(ctx.trace.lines.empty());
 }
@@ -110,13 +110,14 @@ TEST(RequestTrace, LineFormat) {
 TEST(RequestTrace, LogOnNamesByLayout) {
     struct Case {
         uint16_t type;
-        uint8_t kind;
+        LogOnKind kind;
         const char* prefix;
     };
     const Case cases[] = {
-        {kShortIdType, 1, "[S:RXQVN3]->LOG_ON_REQ_Ex \n>>  40  15  00  10  "},
-        {kLongIdType, 1, "[S:RXQVN3]->LOG_ON_REQ_Ex (ZQ 300 || ZQ 100) \n>>  40  15  00  12  "},
-        {kShortIdType, 2, "[S:RXQVN3]->LOG_ON_REQ_Ex>>  40  15  00  14  "},
+        {kShortIdType, LogOnKind::Plain, "[S:RXQVN3]->LOG_ON_REQ_Ex \n>>  40  15  00  10  "},
+        {kLongIdType, LogOnKind::Plain,
+         "[S:RXQVN3]->LOG_ON_REQ_Ex (ZQ 300 || ZQ 100) \n>>  40  15  00  12  "},
+        {kShortIdType, LogOnKind::Password, "[S:RXQVN3]->LOG_ON_REQ_Ex>>  40  15  00  14  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -140,7 +141,8 @@ TEST(RequestTrace, SecretsAreMasked) {
         const char* dump;
     };
     const Case cases[] = {
-        {"log-on password", kShortIdType, [](CMsgPacket& p) { p.ReqLogOnEx(2, kConsole, "pw"); },
+        {"log-on password", kShortIdType,
+         [](CMsgPacket& p) { p.ReqLogOnEx(LogOnKind::Password, kConsole, "pw"); },
          "40  15  00  14  10  01  02  11  01  02  12  02  12  34  13  04  c0  a8  00  05  14  02  "
          "**  **"},
         {"station password", kShortIdType,
@@ -238,10 +240,10 @@ TEST(RequestSequence, SharedCounterCyclesFrom44To47) {
     }
     // Kind 3 is refused but still takes its value.
     const size_t before = ctx.link.sent.size();
-    EXPECT_EQ(packet.ReqCoDynBtnGeneralEvent(kConsole, 3), 0);
+    EXPECT_EQ(packet.ReqCoDynBtnGeneralEvent(kConsole, CoDynButton(3)), 0);
     EXPECT_EQ(ctx.link.sent.size(), before);
     EXPECT_TRUE(packet.IsEmpty());
-    EXPECT_EQ(packet.ReqCoDynBtnGeneralEvent(kConsole, 0), 1);
+    EXPECT_EQ(packet.ReqCoDynBtnGeneralEvent(kConsole, CoDynButton::Loop), 1);
     const uint16_t afterRefused = sequenceOfLast();
 
     const auto next = [](uint16_t v) {
@@ -264,7 +266,7 @@ TEST(RequestTimers, LogOnAndLogOffArmTheirTimers) {
     FakeContext ctx;
     ctx.link.result = 0;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqLogOnEx(1, kConsole, ""), 0);
+    EXPECT_EQ(packet.ReqLogOnEx(LogOnKind::Plain, kConsole, ""), 0);
     EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOnAnswer), 4000);
     EXPECT_EQ(packet.ReqLogOff(kConsole), 0);
     EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOffAnswer), 3000);

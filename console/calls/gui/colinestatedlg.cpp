@@ -198,7 +198,7 @@ void CCOLineStateSubView::OnCommand(int command) {
     switch (command) {
     case kCmdDisable:
     case kCmdEnable:
-        packet.ReqCoLineEnable(context.OwnNumber(), co, command == kCmdEnable ? 1 : 0);
+        packet.ReqCoLineEnable(context.OwnNumber(), co, command == kCmdEnable);
         ClearSelectedCO();
         break;
     case kCmdDrop:

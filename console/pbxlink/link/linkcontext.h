@@ -37,9 +37,9 @@ public:
     virtual ITraceSink* TraceSink() = 0; // null: no trace
     // The session: owner of the session timers (common/sessiontimers.h) the requests arm.
     virtual msg::MessageTarget* SessionTarget() = 0;
-    // Byte n (1 to 4, first octet first) of the local address of the network adapter in use,
-    // 0 when none is found. The log-on, log-off and hot-desk requests carry it.
-    virtual uint8_t LocalIpByte(int n) const = 0;
+    // Byte `octet` (1 to 4, first octet first) of the local address of the network adapter in
+    // use, 0 when none is found. The log-on, log-off and hot-desk requests carry it.
+    virtual uint8_t LocalIpByte(int octet) const = 0;
     // The PBX software version the log-on manager stored (0 until the PBX reported it); the
     // station batch picks its message code by it.
     virtual uint32_t PbxVersion() const = 0;

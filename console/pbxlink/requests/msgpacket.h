@@ -13,9 +13,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+// The extended log-on's variants (the byte it sends as its kind).
+enum class LogOnKind : uint8_t {
+    Plain = 1,    // no password item
+    Password = 2, // with the password item
+};
+
+// The CO dynamic button a general event presses (sent as its value).
+enum class CoDynButton : uint8_t { Loop = 0, Intrusion = 1, CampOn = 2 };
 
 class CMsgPacket {
 public:
@@ -58,8 +68,7 @@ public:
     int ReqAliveState(QString console);
     int ReqHotDeskPassword(QString console, const QString& password);
     int ReqActivateStation(QString console, const QString& password);
-    // kind 1: the plain extended log-on; any other kind: the password variant.
-    int ReqLogOnEx(uint8_t kind, QString console, const QString& password);
+    int ReqLogOnEx(LogOnKind kind, QString console, const QString& password);
 
     // ---- system information (0x41) and system parameters (0x42) ----
     int ReqSysStnNum(QString console);
@@ -71,13 +80,16 @@ public:
     int ReqSysIntPageNum(QString console);
     int ReqSysSpdBinRange(QString console);
     int ReqSysCustomMsg(QString console, uint8_t index);
-    int ReqSysCustMsgRegister(QString console, uint8_t a, uint8_t b, const QString& text);
+    int ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t messageCode,
+                              const QString& text);
     // list: a count k, k entries and one more value (each sent as its low byte).
-    int ReqPreselectMsg(QString console, uint8_t a, uint8_t b, std::span<const uint16_t> list,
-                        const QString& firstStation, const QString& lastStation);
+    int ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCode,
+                        std::span<const uint16_t> list, const QString& firstStation,
+                        const QString& lastStation);
     int ReqSystemSetting(QString console);
     int ReqSysNrvParaClear(QString console);
-    int ReqSysParaStatus(QString console, uint8_t p1, uint8_t p2, uint8_t p3);
+    // The values go out in their order.
+    int ReqSysParaStatus(QString console, const std::array<uint8_t, 3>& values);
 
     // ---- one-byte key and feature events ----
     int ReqSinglePktuEvent(QString console, uint8_t keyCode);
@@ -88,7 +100,7 @@ public:
 
     // ---- stations (0x43) ----
     // Adds one station query to the batch; flush sends the batch at once.
-    int AddStnMultiReq(QString console, uint8_t b, uint16_t stationIndex, bool flush);
+    int AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIndex, bool flush);
     int FlushStnMulti();
     // Station-range writes: stations first in the list, the setting values last.
     int ReqStnWakeUpWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
@@ -97,22 +109,22 @@ public:
                            std::span<const uint16_t> list);
     int ReqStnChangeCos(QString console, uint8_t op, uint8_t mode, uint16_t count,
                         std::span<const uint16_t> list);
-    int ReqStnDetailInfo(QString console, uint8_t b, uint16_t port);
+    int ReqStnDetailInfo(QString console, uint8_t kind, uint16_t port);
     int ReqStnCheckNetNum(QString console, const QByteArray& number);
     int ReqSuiteRoomInfo(QString console, uint16_t index);
     int ReqRoomStatus(QString console, uint16_t index, uint8_t count);
 
     // ---- CO lines (0x44) ----
-    int ReqCoNameNum(QString console, uint8_t b, uint16_t coLine);
+    int ReqCoNameNum(QString console, uint8_t kind, uint16_t coLine);
     // Batched unless sendNow; a caller that collects entries sends the rest with Send().
-    int ReqCoNameBinLongParam(QString console, uint8_t b, uint16_t coLine, bool sendNow);
-    int ReqCoLineEnable(QString console, uint16_t coLine, uint8_t flag);
+    int ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t coLine, bool sendNow);
+    int ReqCoLineEnable(QString console, uint16_t coLine, bool enable);
 
     // ---- attendant button events (0x45), one sequence value each ----
     int ReqDssBtnEvent(QString console, uint16_t station);
     int ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t value);
-    // kind 0 loop, 1 intrusion, 2 camp-on; any other kind sends nothing and returns 0.
-    int ReqCoDynBtnGeneralEvent(QString console, uint8_t kind);
+    // A kind outside the enumeration sends nothing and returns 0.
+    int ReqCoDynBtnGeneralEvent(QString console, CoDynButton kind);
 
     // ---- attendant features (0x49) ----
     int ReqDayNightStateRead(QString console, uint8_t op);
@@ -122,7 +134,8 @@ public:
     int ReqRingMode(QString console, uint8_t op, uint8_t mode, const QByteArray& data);
     int ReqParkNum(QString console);
     int ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& data);
-    int ReqStnNameChange(QString console, uint8_t a, uint8_t b, uint16_t w, const QByteArray& name);
+    int ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, uint16_t port,
+                         const QByteArray& name);
     int ReqAlarmClearInfo(QString console, uint16_t alarm);
     // The amount fills a field of 6 characters; a longer one is refused (nothing sent, 0).
     int ReqPrepaidCallInfo(QString console, uint8_t op, const QString& firstStation,
@@ -132,24 +145,25 @@ public:
     // Short-id rooms fill a field of 4 characters; a longer one is refused (nothing sent, 0).
     int ReqActivateConfRoom(QString console, const QString& room, const QString& password);
     int ReqDeactivateConfRoom(QString console, const QString& room);
-    int ReqSendPstnMsg(QString console, uint8_t a, const QString& text1, const QString& text2,
-                       const QString& text3);
+    int ReqSendPstnMsg(QString console, uint8_t kind, const QString& number, const QString& text,
+                       const QString& senderNumber);
     int ReqPstnSmsRead(QString console);
     int ReqPstnSmsMsgEvtRep(QString console, uint8_t result, uint32_t messageId, uint8_t tag);
     int ReqZQFlexBtnPgm(QString console, uint8_t op, const QByteArray& data);
     int ReqVmibSlot(QString console, uint8_t value);
-    int ReqVmibGreeting(QString console, uint8_t a, uint8_t b);
-    int ReqVmibGreetingStart(QString console, uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+    int ReqVmibGreeting(QString console, uint8_t op, uint8_t slot);
+    int ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, uint8_t greeting,
+                             uint8_t recordType);
     int ReqAuthCodeInfo(QString console, uint8_t op, uint8_t kind);
     int ReqAuthCodeSetting(QString console, uint8_t op, uint8_t kind, uint16_t index,
                            const QString& code, const QByteArray& classes);
     int ReqCancel(QString console, uint8_t op, const QString& firstStation,
                   const QString& lastStation);
-    // Calls (answers) the party `number` on station port `port`; `text` goes out only when
-    // `withText` is not 0.
-    int ReqMakeCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+    // Calls (answers) the party `number` on station port `port`; `text` goes out only
+    // `withText`.
+    int ReqMakeCall(QString console, bool withText, const QString& text, uint16_t port,
                     const QString& number);
-    int ReqAnswerCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+    int ReqAnswerCall(QString console, bool withText, const QString& text, uint16_t port,
                       const QString& number);
 
     // ---- speed dial (0x4A) ----
@@ -203,9 +217,9 @@ private:
     int Refuse();
     int RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode, uint16_t count,
                    std::span<const uint16_t> list, size_t tailBytes);
-    int CallControl(PbxMsg msg, const QString& console, uint8_t withText, const QString& text,
+    int CallControl(PbxMsg msg, const QString& console, bool withText, const QString& text,
                     uint16_t port, const QString& number);
-    void AddStnMultiEntry(const QString& console, uint8_t b, uint16_t stationIndex);
+    void AddStnMultiEntry(const QString& console, uint8_t kind, uint16_t stationIndex);
 
     IRequestContext& context_;
     std::vector<uint8_t> bytes_;

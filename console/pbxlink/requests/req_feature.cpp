@@ -85,23 +85,23 @@ int CMsgPacket::ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& dat
     return Finish(PbxMsg::FlexBtnPgm);
 }
 
-int CMsgPacket::ReqStnNameChange(QString console, uint8_t a, uint8_t b, uint16_t w,
+int CMsgPacket::ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, uint16_t port,
                                  const QByteArray& name) {
     AddCode(PbxMsg::StnNameChange);
     if (IsLongId()) {
         const QByteArray counted = name.left(kMaxCountedText);
         AddWord(static_cast<uint16_t>(counted.size() + 9));
         AddId(console);
-        AddByte(a);
-        AddByte(b);
-        AddWord(w);
+        AddByte(op);
+        AddByte(subCode);
+        AddWord(port);
         AddCounted(counted);
     } else {
         AddWord(static_cast<uint16_t>(name.size() + 6));
         AddId(console);
-        AddByte(a);
-        AddByte(b);
-        AddWord(w);
+        AddByte(op);
+        AddByte(subCode);
+        AddWord(port);
         AddBytes(name);
     }
     return Finish(PbxMsg::StnNameChange);
@@ -203,17 +203,18 @@ int CMsgPacket::ReqDeactivateConfRoom(QString console, const QString& room) {
     return Finish(PbxMsg::DeactivateConfRoom);
 }
 
-int CMsgPacket::ReqSendPstnMsg(QString console, uint8_t a, const QString& text1,
-                               const QString& text2, const QString& text3) {
-    const QByteArray t1 = EncodeCodePage(text1).left(kMaxCountedText);
-    const QByteArray t2 = EncodeCodePage(text2).left(kMaxCountedText);
-    const QByteArray t3 = EncodeCodePage(text3).left(kMaxCountedText);
-    const auto texts = static_cast<uint16_t>(t1.size() + t2.size() + t3.size());
+int CMsgPacket::ReqSendPstnMsg(QString console, uint8_t kind, const QString& number,
+                               const QString& text, const QString& senderNumber) {
+    const QByteArray numberBytes = EncodeCodePage(number).left(kMaxCountedText);
+    const QByteArray textBytes = EncodeCodePage(text).left(kMaxCountedText);
+    const QByteArray senderBytes = EncodeCodePage(senderNumber).left(kMaxCountedText);
+    const auto texts =
+        static_cast<uint16_t>(numberBytes.size() + textBytes.size() + senderBytes.size());
     AddHead(PbxMsg::SendPstnMsg, texts + 6, texts + 8, console);
-    AddByte(a);
-    AddCounted(t1);
-    AddCounted(t2);
-    AddCounted(t3);
+    AddByte(kind);
+    AddCounted(numberBytes);
+    AddCounted(textBytes);
+    AddCounted(senderBytes);
     return Finish(PbxMsg::SendPstnMsg);
 }
 
@@ -248,23 +249,24 @@ int CMsgPacket::ReqVmibSlot(QString console, uint8_t value) {
     return Finish(PbxMsg::VmibSlot);
 }
 
-int CMsgPacket::ReqVmibGreeting(QString console, uint8_t a, uint8_t b) {
+int CMsgPacket::ReqVmibGreeting(QString console, uint8_t op, uint8_t slot) {
     AddCode(PbxMsg::VmibGreeting);
     AddWord(6);
     AddLongNumber(console);
-    AddByte(a);
-    AddByte(b);
+    AddByte(op);
+    AddByte(slot);
     return Finish(PbxMsg::VmibGreeting);
 }
 
-int CMsgPacket::ReqVmibGreetingStart(QString console, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+int CMsgPacket::ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, uint8_t greeting,
+                                     uint8_t recordType) {
     AddCode(PbxMsg::VmibGreetingStart);
     AddWord(8);
     AddLongNumber(console);
-    AddByte(a);
-    AddByte(b);
-    AddByte(c);
-    AddByte(d);
+    AddByte(op);
+    AddByte(slot);
+    AddByte(greeting);
+    AddByte(recordType);
     return Finish(PbxMsg::VmibGreetingStart);
 }
 
@@ -308,12 +310,12 @@ int CMsgPacket::ReqCancel(QString console, uint8_t op, const QString& firstStati
     return Finish(PbxMsg::Cancel);
 }
 
-int CMsgPacket::CallControl(PbxMsg msg, const QString& console, uint8_t withText,
-                            const QString& text, uint16_t port, const QString& number) {
+int CMsgPacket::CallControl(PbxMsg msg, const QString& console, bool withText, const QString& text,
+                            uint16_t port, const QString& number) {
     AddCode(msg);
     AddWord(0); // patched
     AddLongNumber(console);
-    if (withText == 0) {
+    if (!withText) {
         AddByte(0);
         AddByte(0);
     } else {
@@ -326,12 +328,12 @@ int CMsgPacket::CallControl(PbxMsg msg, const QString& console, uint8_t withText
     return Finish(msg);
 }
 
-int CMsgPacket::ReqMakeCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+int CMsgPacket::ReqMakeCall(QString console, bool withText, const QString& text, uint16_t port,
                             const QString& number) {
     return CallControl(PbxMsg::MakeCall, console, withText, text, port, number);
 }
 
-int CMsgPacket::ReqAnswerCall(QString console, uint8_t withText, const QString& text, uint16_t port,
+int CMsgPacket::ReqAnswerCall(QString console, bool withText, const QString& text, uint16_t port,
                               const QString& number) {
     return CallControl(PbxMsg::AnswerCall, console, withText, text, port, number);
 }

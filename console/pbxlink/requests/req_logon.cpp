@@ -63,8 +63,8 @@ int CMsgPacket::ReqActivateStation(QString console, const QString& password) {
     return Finish(PbxMsg::ActivateStation);
 }
 
-int CMsgPacket::ReqLogOnEx(uint8_t kind, QString console, const QString& password) {
-    const bool withPassword = kind != 1;
+int CMsgPacket::ReqLogOnEx(LogOnKind kind, QString console, const QString& password) {
+    const bool withPassword = kind != LogOnKind::Plain;
     const QByteArray secret =
         withPassword ? EncodeCodePage(password).left(kMaxCountedText) : QByteArray();
     const auto n = static_cast<uint16_t>(secret.size());
@@ -154,24 +154,25 @@ int CMsgPacket::ReqSysCustomMsg(QString console, uint8_t index) {
     return Finish(PbxMsg::SysCustomMsg);
 }
 
-int CMsgPacket::ReqSysCustMsgRegister(QString console, uint8_t a, uint8_t b, const QString& text) {
+int CMsgPacket::ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t messageCode,
+                                      const QString& text) {
     const QByteArray bytes = EncodeCodePage(text).left(kMaxCountedText);
     const auto n = static_cast<uint16_t>(bytes.size());
     AddHead(PbxMsg::SysCustMsgRegister, n + 4, n + 6, console); // n + 5 / n + 7 bytes follow
-    AddByte(a);
-    AddByte(b);
+    AddByte(kind);
+    AddByte(messageCode);
     AddCounted(bytes);
     return Finish(PbxMsg::SysCustMsgRegister);
 }
 
-int CMsgPacket::ReqPreselectMsg(QString console, uint8_t a, uint8_t b,
+int CMsgPacket::ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCode,
                                 std::span<const uint16_t> list, const QString& firstStation,
                                 const QString& lastStation) {
     AddCode(PbxMsg::PreselectMsg);
     AddWord(2); // overwritten below
     AddId(console);
-    AddByte(a);
-    AddByte(b);
+    AddByte(kind);
+    AddByte(messageCode);
     // The count, its entries and one closing value; entries the list lacks go as 0 rather
     // than being read past its end.
     const auto entry = [&list](size_t i) {
@@ -204,10 +205,9 @@ int CMsgPacket::ReqSysNrvParaClear(QString console) {
     return Finish(PbxMsg::SysNrvParaClear);
 }
 
-int CMsgPacket::ReqSysParaStatus(QString, uint8_t p1, uint8_t p2, uint8_t p3) {
+int CMsgPacket::ReqSysParaStatus(QString, const std::array<uint8_t, 3>& values) {
     AddCode(PbxMsg::SysParaStatus);
-    AddByte(p1);
-    AddByte(p2);
-    AddByte(p3);
+    for (const uint8_t value : values)
+        AddByte(value);
     return Finish(PbxMsg::SysParaStatus);
 }

@@ -173,17 +173,17 @@ int CMsgPacket::ReqSysFeatureEvent(QString console, uint8_t feature, uint8_t par
 
 // ---- group 0x43: stations ----
 
-void CMsgPacket::AddStnMultiEntry(const QString& console, uint8_t b, uint16_t stationIndex) {
+void CMsgPacket::AddStnMultiEntry(const QString& console, uint8_t kind, uint16_t stationIndex) {
     AddHead(context_.PbxVersion() >= 259 ? PbxMsg::StnMulti3 : PbxMsg::StnMulti1, 5, 7, console);
-    AddByte(b);
+    AddByte(kind);
     AddWord(static_cast<uint16_t>(stationIndex + 1));
 }
 
-int CMsgPacket::AddStnMultiReq(QString console, uint8_t b, uint16_t stationIndex, bool flush) {
+int CMsgPacket::AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIndex, bool flush) {
     int result = 1;
     if (Size() >= kBatchFlushSize)
         result = FlushStnMulti();
-    AddStnMultiEntry(console, b, stationIndex);
+    AddStnMultiEntry(console, kind, stationIndex);
     if (flush)
         return FlushStnMulti();
     return result;
@@ -227,9 +227,9 @@ int CMsgPacket::ReqStnChangeCos(QString console, uint8_t op, uint8_t mode, uint1
     return RangeWrite(PbxMsg::StnChangeCos, console, op, mode, count, list, classes);
 }
 
-int CMsgPacket::ReqStnDetailInfo(QString console, uint8_t b, uint16_t port) {
+int CMsgPacket::ReqStnDetailInfo(QString console, uint8_t kind, uint16_t port) {
     AddHead(PbxMsg::StnDetailInfo, 5, 7, console);
-    AddByte(b);
+    AddByte(kind);
     AddWord(port);
     return Finish(PbxMsg::StnDetailInfo);
 }
@@ -256,29 +256,30 @@ int CMsgPacket::ReqRoomStatus(QString console, uint16_t index, uint8_t count) {
 
 // ---- group 0x44: CO lines ----
 
-int CMsgPacket::ReqCoNameNum(QString console, uint8_t b, uint16_t coLine) {
+int CMsgPacket::ReqCoNameNum(QString console, uint8_t kind, uint16_t coLine) {
     AddHead(PbxMsg::CoNameNum, 7, 9, console); // 5 / 7 bytes follow
-    AddByte(b);
+    AddByte(kind);
     AddWord(coLine);
     return Finish(PbxMsg::CoNameNum);
 }
 
-int CMsgPacket::ReqCoNameBinLongParam(QString console, uint8_t b, uint16_t coLine, bool sendNow) {
+int CMsgPacket::ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t coLine,
+                                      bool sendNow) {
     int result = 1;
     if (Size() >= kBatchFlushSize)
         result = Send(); // an early send of the collected entries writes no trace line
     AddHead(PbxMsg::CoNameBinLongParam, 7, 9, console); // 5 / 7 bytes follow
-    AddByte(b);
+    AddByte(kind);
     AddWord(coLine);
     if (sendNow)
         return Finish(PbxMsg::CoNameBinLongParam);
     return result;
 }
 
-int CMsgPacket::ReqCoLineEnable(QString console, uint16_t coLine, uint8_t flag) {
+int CMsgPacket::ReqCoLineEnable(QString console, uint16_t coLine, bool enable) {
     AddHead(PbxMsg::CoLineEnable, 5, 7, console);
     AddWord(coLine);
-    AddByte(flag);
+    AddByte(enable ? 1 : 0);
     return Finish(PbxMsg::CoLineEnable);
 }
 
@@ -302,12 +303,12 @@ int CMsgPacket::ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t valu
     return Finish(PbxMsg::AccessDlsEvent);
 }
 
-int CMsgPacket::ReqCoDynBtnGeneralEvent(QString console, uint8_t kind) {
+int CMsgPacket::ReqCoDynBtnGeneralEvent(QString console, CoDynButton kind) {
     const uint16_t sequence = NextSequence(); // taken even for a kind that is refused
-    if (kind > 2)
+    if (kind > CoDynButton::CampOn)
         return Refuse();
     AddHead(PbxMsg::CoDynBtnGeneralEvent, 5, 7, console); // 6 / 8 bytes follow
     AddWord(sequence);
-    AddWord(kind);
+    AddWord(static_cast<uint8_t>(kind));
     return Finish(PbxMsg::CoDynBtnGeneralEvent);
 }
