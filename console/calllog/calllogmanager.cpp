@@ -131,7 +131,7 @@ void CCallLogManager::Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record)
     }
 }
 
-int CCallLogManager::IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const {
+bool CCallLogManager::IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const {
     return IsSameCallExactly(added, open) || IsSameCallLoosely(added, open);
 }
 
@@ -242,6 +242,6 @@ void CCallLogManager::MergeCallOld(CCallLogRecord& open, const CCallLogRecord& a
         open.SetCallerName(added.GetCallerName());
 }
 
-int CCallLogManager::IsContained(const QString& a, const QString& b) {
+bool CCallLogManager::IsContained(const QString& a, const QString& b) {
     return a.size() >= b.size() ? a.contains(b) : b.contains(a);
 }

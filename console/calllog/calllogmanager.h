@@ -40,16 +40,16 @@ public:
 
     // Correlates a new record of event kind 0 to 3 with the open calls.
     void Post(uint8_t kind, std::unique_ptr<CCallLogRecord> record);
-    // 1 when both records belong to the same call: by their numbers, ports and lines, or (the
+    // True when both records belong to the same call: by their numbers, ports and lines, or (the
     // end of an outside call that rang elsewhere) loosely by its other numbers.
-    int IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const;
+    bool IsSameCall(const CCallLogRecord& added, const CCallLogRecord& open) const;
     bool IsSameCallExactly(const CCallLogRecord& added, const CCallLogRecord& open) const;
     bool IsSameCallLoosely(const CCallLogRecord& added, const CCallLogRecord& open) const;
     // What the new event adds to the open call: on systems 103 and 104, and on the others.
     void MergeCall(CCallLogRecord& open, const CCallLogRecord& added);
     void MergeCallOld(CCallLogRecord& open, const CCallLogRecord& added);
-    // 1 when the longer text contains the shorter (the empty text is in every text).
-    static int IsContained(const QString& a, const QString& b);
+    // True when the longer text contains the shorter (the empty text is in every text).
+    static bool IsContained(const QString& a, const QString& b);
     // Forgets every open call (the session reset at log-off).
     void RemoveAll() { open_.clear(); }
 

@@ -18,18 +18,18 @@ bool IsLocalValid(const CSTAInfo& station) {
     return station.GetNetworkFlag() == 0 && station.GetStatus() != StationStatus::Invalid;
 }
 
-int Send(IRequestContext& requests, bool change, const std::vector<uint16_t>& ports,
-         std::vector<uint16_t> values) {
+bool Send(IRequestContext& requests, bool change, const std::vector<uint16_t>& ports,
+          std::vector<uint16_t> values) {
     if (ports.size() > kMaxStations)
-        return 0;
+        return false;
     std::vector<uint16_t> list = ports;
     list.insert(list.end(), values.begin(), values.end());
     CMsgPacket packet(requests);
     const auto count = uint16_t(ports.size());
-    return change
-               ? packet.ReqStnChangeCos(requests.OwnNumber(), kRangeKind, kRangeMode, count, list)
-               : packet.ReqStnTempCosWrite(requests.OwnNumber(), kRangeKind, kRangeMode, count,
-                                           list);
+    return (change
+                ? packet.ReqStnChangeCos(requests.OwnNumber(), kRangeKind, kRangeMode, count, list)
+                : packet.ReqStnTempCosWrite(requests.OwnNumber(), kRangeKind, kRangeMode, count,
+                                            list)) != 0;
 }
 } // namespace
 
@@ -57,17 +57,18 @@ std::vector<uint16_t> RangePorts(const CSTADoc& doc, const QString& first, const
     return stationrange::CollectPorts(doc, first, last, IsLocalValid);
 }
 
-int SendChange(IRequestContext& requests, const std::vector<uint16_t>& ports, int day, int night,
-               int timed) {
+bool SendChange(IRequestContext& requests, const std::vector<uint16_t>& ports, int day, int night,
+                int timed) {
     std::vector<uint16_t> classes{uint16_t(day), uint16_t(night)};
     if (HasTimedClass(requests.SystemType()))
         classes.push_back(uint16_t(timed));
     return Send(requests, true, ports, std::move(classes));
 }
 
-int SendTemporary(IRequestContext& requests, const std::vector<uint16_t>& ports, int setting) {
+bool SendTemporary(IRequestContext& requests, const std::vector<uint16_t>& ports,
+                   TempSetting setting) {
     if (setting != kDown && setting != kRestore)
-        return 0;
+        return false;
     return Send(requests, false, ports, {uint16_t(setting)});
 }
 

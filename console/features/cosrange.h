@@ -40,12 +40,13 @@ bool IsBoundStation(const CSTADoc& doc, const QString& number, uint16_t configur
 std::vector<uint16_t> RangePorts(const CSTADoc& doc, const QString& first, const QString& last);
 
 // The classes of `ports`: day, night and, where the PBX has it, timed, as the numbers the lists
-// show. Returns 1 when the request went out.
-int SendChange(IRequestContext& requests, const std::vector<uint16_t>& ports, int day, int night,
-               int timed);
+// show. True when the request went out.
+bool SendChange(IRequestContext& requests, const std::vector<uint16_t>& ports, int day, int night,
+                int timed);
 
 enum TempSetting : int { kNoSetting = -1, kDown = 0, kRestore = 1 };
-// Puts `ports` into the temporary COS-down state or back. Returns 1 when the request went out.
-int SendTemporary(IRequestContext& requests, const std::vector<uint16_t>& ports, int setting);
+// Puts `ports` into the temporary COS-down state or back. True when the request went out.
+bool SendTemporary(IRequestContext& requests, const std::vector<uint16_t>& ports,
+                   TempSetting setting);
 
 } // namespace cosrange

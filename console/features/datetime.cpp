@@ -82,9 +82,9 @@ QByteArray WriteBytes(const Setting& s) {
     return bytes;
 }
 
-int Send(IRequestContext& requests, const Setting& setting) {
+bool Send(IRequestContext& requests, const Setting& setting) {
     return CMsgPacket(requests).ReqDayNightStateWrite(requests.OwnNumber(), kWriteOp,
-                                                      WriteBytes(setting));
+                                                      WriteBytes(setting)) != 0;
 }
 
 int RequestRead(IRequestContext& requests, CQVNReplyHandler& replies) {

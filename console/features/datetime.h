@@ -54,8 +54,8 @@ struct Setting {
 // The write's data: clock (1 12-hour), order (1 month first), hour on 24 hours, minute,
 // month, day, year byte ((year + 48) modulo 256, the year minus 2000).
 QByteArray WriteBytes(const Setting& setting);
-// Sends the write; 1 when it went out.
-int Send(IRequestContext& requests, const Setting& setting);
+// Sends the write; true when it went out.
+bool Send(IRequestContext& requests, const Setting& setting);
 // The read that opens the dialog when its report comes: marks the report as asked for, then
 // sends the read. Nothing stays marked when the read cannot go out.
 int RequestRead(IRequestContext& requests, CQVNReplyHandler& replies);

@@ -53,22 +53,23 @@ QString KeyText(int family, int channel) {
         .arg(channel, 2, 10, QLatin1Char('0'));
 }
 
-int SendRead(IRequestContext& requests) {
+bool SendRead(IRequestContext& requests) {
     CMsgPacket packet(requests);
     if (IsLongIdSystem(requests.SystemType()))
-        return packet.ReqBgmForZQ(requests.OwnNumber(), kReadKind, 0);
-    return packet.ReqBgm(requests.OwnNumber());
+        return packet.ReqBgmForZQ(requests.OwnNumber(), kReadKind, 0) != 0;
+    return packet.ReqBgm(requests.OwnNumber()) != 0;
 }
 
-int SendChannel(IRequestContext& requests, uint8_t model, int channel) {
+bool SendChannel(IRequestContext& requests, uint8_t model, int channel) {
     if (IsLongIdModel(model))
-        return CMsgPacket(requests).ReqBgmForZQ(requests.OwnNumber(), kSetKind, uint8_t(channel));
+        return CMsgPacket(requests).ReqBgmForZQ(requests.OwnNumber(), kSetKind, uint8_t(channel)) !=
+               0;
     const int family = SystemFamilyOf(requests.SystemType());
     if (!CMsgPacket(requests).ReqMultiPktuEvent(requests.OwnNumber(), KeyText(family, channel)))
-        return 0;
+        return false;
     // The programming ends with its own key press, sent as a request of its own.
     const QString end = family == 1 ? QStringLiteral("V") : QStringLiteral("H");
-    return CMsgPacket(requests).ReqMultiPktuEvent(requests.OwnNumber(), end) ? 1 : 0;
+    return CMsgPacket(requests).ReqMultiPktuEvent(requests.OwnNumber(), end) != 0;
 }
 
 } // namespace music

@@ -19,10 +19,10 @@ QString ChannelText(int channel, const std::function<QString(const QString&)>& t
 // The key-set programming keys of a channel on the models that take no direct request.
 QString KeyText(int family, int channel);
 
-// Asks the PBX for the current channel; 1 when sent.
-int SendRead(IRequestContext& requests);
+// Asks the PBX for the current channel; true when sent.
+bool SendRead(IRequestContext& requests);
 // Sets the channel: the direct request on the long-identifier models, the programming keys
-// followed by their closing key on the others. 1 when everything was sent.
-int SendChannel(IRequestContext& requests, uint8_t model, int channel);
+// followed by their closing key on the others. True when everything was sent.
+bool SendChannel(IRequestContext& requests, uint8_t model, int channel);
 
 } // namespace music

@@ -66,8 +66,9 @@ std::optional<Page> PageOf(int choice, int zone) {
     }
 }
 
-int Send(IRequestContext& requests, const Page& page) {
-    return CMsgPacket(requests).ReqSysFeatureEvent(requests.OwnNumber(), page.feature, page.value);
+bool Send(IRequestContext& requests, const Page& page) {
+    return CMsgPacket(requests).ReqSysFeatureEvent(requests.OwnNumber(), page.feature,
+                                                   page.value) != 0;
 }
 
 } // namespace paging

@@ -39,7 +39,7 @@ struct Page {
 
 // The feature event of a choice; `zone` counts from 0 in its list. Nothing for kNothing.
 std::optional<Page> PageOf(int choice, int zone);
-// Sends the page; 1 when it went out.
-int Send(IRequestContext& requests, const Page& page);
+// Sends the page; true when it went out.
+bool Send(IRequestContext& requests, const Page& page);
 
 } // namespace paging

@@ -208,9 +208,9 @@ Plan Prepare(const Input& in, const ISessionFacts& session, const CSTADoc& doc,
     return plan;
 }
 
-int Send(IRequestContext& requests, const Plan& plan) {
+bool Send(IRequestContext& requests, const Plan& plan) {
     if (plan.Refused() || plan.code == 0)
-        return 0;
+        return false;
     // The parameter's count, its bytes and a closing 0.
     std::vector<uint16_t> list{uint16_t(plan.parameter.size())};
     for (const char byte : plan.parameter)
@@ -219,10 +219,10 @@ int Send(IRequestContext& requests, const Plan& plan) {
     const QString own = requests.OwnNumber();
     if (CMsgPacket(requests).ReqPreselectMsg(own, plan.kind, plan.code, list, plan.first,
                                              plan.last) == 0)
-        return 0;
+        return false;
     for (const uint16_t port : plan.detailPorts)
         CMsgPacket(requests).ReqStnDetailInfo(own, 0, port);
-    return 1;
+    return true;
 }
 
 } // namespace premsg

@@ -85,8 +85,8 @@ struct Plan {
 // The checks of an apply, in the order the operator meets them.
 Plan Prepare(const Input& input, const ISessionFacts& session, const CSTADoc& doc,
              const Facts& facts);
-// The message request of a plan without refusal, then the detail requests; 1 when the message
-// went out.
-int Send(IRequestContext& requests, const Plan& plan);
+// The message request of a plan without refusal, then the detail requests; true when the
+// message went out.
+bool Send(IRequestContext& requests, const Plan& plan);
 
 } // namespace premsg

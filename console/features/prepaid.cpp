@@ -45,15 +45,15 @@ QString ApplyRefusal(const QString& first, const QString& last, const QString& a
     return {};
 }
 
-int SendRead(IRequestContext& requests, const QString& first, const QString& last) {
+bool SendRead(IRequestContext& requests, const QString& first, const QString& last) {
     return CMsgPacket(requests).ReqPrepaidCallInfo(requests.OwnNumber(), kRead, first.trimmed(),
-                                                   last.trimmed(), QString());
+                                                   last.trimmed(), QString()) != 0;
 }
 
-int SendApply(IRequestContext& requests, const QString& first, const QString& last,
-              const QString& amount) {
+bool SendApply(IRequestContext& requests, const QString& first, const QString& last,
+               const QString& amount) {
     return CMsgPacket(requests).ReqPrepaidCallInfo(requests.OwnNumber(), kApply, first.trimmed(),
-                                                   last.trimmed(), amount.trimmed());
+                                                   last.trimmed(), amount.trimmed()) != 0;
 }
 
 } // namespace prepaid

@@ -33,10 +33,10 @@ Range ForRead(const QString& first, const QString& last);
 // as one ("#:warning_select_valide_range").
 QString ApplyRefusal(const QString& first, const QString& last, const QString& amount);
 
-// The requests, under the console's own number: 1 when sent. A station number or an amount
+// The requests, under the console's own number: true when sent. A station number or an amount
 // longer than its field is refused (nothing sent).
-int SendRead(IRequestContext& requests, const QString& first, const QString& last);
-int SendApply(IRequestContext& requests, const QString& first, const QString& last,
-              const QString& amount);
+bool SendRead(IRequestContext& requests, const QString& first, const QString& last);
+bool SendApply(IRequestContext& requests, const QString& first, const QString& last,
+               const QString& amount);
 
 } // namespace prepaid

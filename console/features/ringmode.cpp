@@ -74,20 +74,20 @@ QByteArray DataBytes(bool forward, const QString& number, bool fourBytes) {
     return data;
 }
 
-int Send(IRequestContext& requests, uint8_t code, bool forward, const QString& number) {
+bool Send(IRequestContext& requests, uint8_t code, bool forward, const QString& number) {
     // Long identifiers, and the identifier the PBX assigned in eight-digit mode, take four bytes.
     const bool fourBytes = IsLongIdSystem(requests.SystemType()) ||
                            (requests.EightDigitMode() && requests.AssignedId() != 0);
     return CMsgPacket(requests).ReqRingMode(requests.OwnNumber(), kSetKind, code,
-                                            DataBytes(forward, number, fourBytes));
+                                            DataBytes(forward, number, fourBytes)) != 0;
 }
 
-int SendOwnDetail(IRequestContext& requests, const CSTADoc& doc) {
+bool SendOwnDetail(IRequestContext& requests, const CSTADoc& doc) {
     const QString own = requests.OwnNumber();
     const uint16_t port = doc.GetPortByNumber(own);
     if (port == kNoPort)
-        return 0;
-    return CMsgPacket(requests).ReqStnDetailInfo(own, kDetailKind, port);
+        return false;
+    return CMsgPacket(requests).ReqStnDetailInfo(own, kDetailKind, port) != 0;
 }
 
 } // namespace ringmode

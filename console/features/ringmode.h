@@ -31,10 +31,10 @@ QString ForwardRefusal(const QString& number, const CSTADoc& doc, const QString&
 // The data of the set request: the forward flag, then the number packed on 4 bytes (long
 // identifiers) or 2 (high byte first).
 QByteArray DataBytes(bool forward, const QString& number, bool fourBytes);
-// Sends the set request; 1 when sent.
-int Send(IRequestContext& requests, uint8_t code, bool forward, const QString& number);
-// Reads the detail of the console's own station (after a choice); 1 when sent, 0 when the
-// console's number names no station.
-int SendOwnDetail(IRequestContext& requests, const CSTADoc& doc);
+// Sends the set request; true when sent.
+bool Send(IRequestContext& requests, uint8_t code, bool forward, const QString& number);
+// Reads the detail of the console's own station (after a choice); true when sent, false when
+// the console's number names no station.
+bool SendOwnDetail(IRequestContext& requests, const CSTADoc& doc);
 
 } // namespace ringmode

@@ -45,23 +45,24 @@ QString RecordRefusal(int shownSlot, int row) {
     return {};
 }
 
-int SendSlotRequest(IRequestContext& requests) {
-    return CMsgPacket(requests).ReqVmibSlot(requests.OwnNumber(), kSlotQuery);
+bool SendSlotRequest(IRequestContext& requests) {
+    return CMsgPacket(requests).ReqVmibSlot(requests.OwnNumber(), kSlotQuery) != 0;
 }
 
-int SendGreetingRead(IRequestContext& requests, int slot) {
+bool SendGreetingRead(IRequestContext& requests, int slot) {
     if (slot < 0 || slot > kMaxSlot)
-        return 0;
+        return false;
     return CMsgPacket(requests).ReqVmibGreeting(requests.OwnNumber(), kGreetingQuery,
-                                                uint8_t(slot));
+                                                uint8_t(slot)) != 0;
 }
 
-int SendRecordStart(IRequestContext& requests, int slot, int greeting, int recordType) {
+bool SendRecordStart(IRequestContext& requests, int slot, int greeting, int recordType) {
     if (slot < 0 || slot > kMaxSlot || greeting < 1 || greeting > kGreetings || recordType < 1 ||
         recordType > kRecordTypes)
-        return 0;
-    return CMsgPacket(requests).ReqVmibGreetingStart(
-        requests.OwnNumber(), kRecordStart, uint8_t(slot), uint8_t(greeting), uint8_t(recordType));
+        return false;
+    return CMsgPacket(requests).ReqVmibGreetingStart(requests.OwnNumber(), kRecordStart,
+                                                     uint8_t(slot), uint8_t(greeting),
+                                                     uint8_t(recordType)) != 0;
 }
 
 QString GreetingKeys(uint16_t systemType) {

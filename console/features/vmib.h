@@ -48,11 +48,11 @@ int SlotOf(const QString& item);
 // (`row` -1 for none). The warning's key, empty when it may open.
 QString RecordRefusal(int shownSlot, int row);
 
-// The requests, under the console's own number: 1 when sent. A slot outside 0 to 255, a
+// The requests, under the console's own number: true when sent. A slot outside 0 to 255, a
 // greeting outside 1 to 70 or a record type outside 1 to 3 is refused (nothing sent).
-int SendSlotRequest(IRequestContext& requests);
-int SendGreetingRead(IRequestContext& requests, int slot);
-int SendRecordStart(IRequestContext& requests, int slot, int greeting, int recordType);
+bool SendSlotRequest(IRequestContext& requests);
+bool SendGreetingRead(IRequestContext& requests, int slot);
+bool SendRecordStart(IRequestContext& requests, int slot, int greeting, int recordType);
 
 // The programming keys that start a greeting recording on the systems without the dialog.
 QString GreetingKeys(uint16_t systemType);

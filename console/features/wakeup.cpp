@@ -142,15 +142,15 @@ Plan Prepare(const Input& input, const CSTADoc& doc) {
     return plan;
 }
 
-int Send(IRequestContext& requests, const Plan& plan, const Input& input) {
+bool Send(IRequestContext& requests, const Plan& plan, const Input& input) {
     if (!plan.refusalKey.isEmpty() || plan.ports.empty())
-        return 0;
+        return false;
     std::vector<uint16_t> list = plan.ports;
     list.push_back(uint16_t(input.alarmType));
     list.push_back(uint16_t(plan.hour24));
     list.push_back(uint16_t(input.minute));
     return CMsgPacket(requests).ReqStnWakeUpWrite(requests.OwnNumber(), kWriteOp, kWriteMode,
-                                                  uint16_t(plan.ports.size()), list);
+                                                  uint16_t(plan.ports.size()), list) != 0;
 }
 
 } // namespace wakeup

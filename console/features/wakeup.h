@@ -67,7 +67,7 @@ struct Plan {
 
 // The checks of an apply, in the order the operator meets them.
 Plan Prepare(const Input& input, const CSTADoc& doc);
-// The request of a plan without refusal and with ports: 1 when sent.
-int Send(IRequestContext& requests, const Plan& plan, const Input& input);
+// The request of a plan without refusal and with ports: true when sent.
+bool Send(IRequestContext& requests, const Plan& plan, const Input& input);
 
 } // namespace wakeup

@@ -28,17 +28,17 @@ CPSTNSMSStore::~CPSTNSMSStore() {
     ReleaseAllRecordsets();
 }
 
-int CPSTNSMSStore::Open() {
+bool CPSTNSMSStore::Open() {
     open_ = false;
     if (!db_ || !db_->isOpen())
-        return 0;
+        return false;
     try {
         qvn::EnsurePSTNSMS(*db_);
         open_ = db_->tableExists(QString::fromLatin1(qvn::kPSTNSMS));
     } catch (const db::Error& e) {
         qWarning() << "PSTN SMS store:" << e.text();
     }
-    return open_ ? 1 : 0;
+    return open_;
 }
 
 CPSTNSMSRecordSet* CPSTNSMSStore::CreateRecordset() {
@@ -99,37 +99,38 @@ CPSTNSMSStore::AddResult CPSTNSMSStore::AddRecord(CPSTNSMSRecordSet* set,
     }
 }
 
-int CPSTNSMSStore::FindByField(CPSTNSMSRecordSet* set, const QString& field, const QString& value) {
+bool CPSTNSMSStore::FindByField(CPSTNSMSRecordSet* set, const QString& field,
+                                const QString& value) {
     if (!set || !isField(field))
-        return 0;
+        return false;
     try {
         CloseRecordset(set);
         set->OpenDefault(QStringLiteral("%1 = ?").arg(db::quoteIdentifier(field)), {value});
         const bool found = !(set->isBOF() && set->isEOF());
         set->close();
-        return found ? 1 : 0;
+        return found;
     } catch (const db::Error& e) {
         qWarning() << "PSTN SMS store:" << e.text();
-        return 0;
+        return false;
     }
 }
 
-int CPSTNSMSStore::DeleteRecord(CPSTNSMSRecordSet* set, const PSTNSMSRecord& record) {
+bool CPSTNSMSStore::DeleteRecord(CPSTNSMSRecordSet* set, const PSTNSMSRecord& record) {
     if (!set || record.id <= 0)
-        return 0;
+        return false;
     try {
         CloseRecordset(set);
         set->OpenDefault(QStringLiteral("InternalIndex = ?"), {record.id});
-        int done = 0;
+        bool done = false;
         if (set->hasCurrent()) {
             set->deleteCurrent();
-            done = 1;
+            done = true;
         }
         set->close();
         return done;
     } catch (const db::Error& e) {
         qWarning() << "PSTN SMS store:" << e.text();
-        return 0;
+        return false;
     }
 }
 

@@ -51,8 +51,8 @@ public:
     CPSTNSMSStore(const CPSTNSMSStore&) = delete;
     CPSTNSMSStore& operator=(const CPSTNSMSStore&) = delete;
 
-    // Makes sure table PSTNSMS exists; 1 when the store can be used, 0 when not.
-    int Open();
+    // Makes sure table PSTNSMS exists; true when the store can be used.
+    bool Open();
 
     CPSTNSMSRecordSet* CreateRecordset();
     void ReleaseRecordset(CPSTNSMSRecordSet* set);
@@ -64,10 +64,10 @@ public:
     static PSTNSMSRecord GetRecord(const CPSTNSMSRecordSet& set);
     // Appends the message; kAdded only when the row was stored.
     AddResult AddRecord(CPSTNSMSRecordSet* set, const PSTNSMSRecord& record);
-    // 1 when a row has `field` (NAME, PHONENO, RCVEDTIME or MESSAGE) equal to the value.
-    int FindByField(CPSTNSMSRecordSet* set, const QString& field, const QString& value);
-    // Deletes the record's row (by its InternalIndex); 1 done, 0 when it is not there.
-    int DeleteRecord(CPSTNSMSRecordSet* set, const PSTNSMSRecord& record);
+    // True when a row has `field` (NAME, PHONENO, RCVEDTIME or MESSAGE) equal to the value.
+    bool FindByField(CPSTNSMSRecordSet* set, const QString& field, const QString& value);
+    // Deletes the record's row (by its InternalIndex); false when it is not there.
+    bool DeleteRecord(CPSTNSMSRecordSet* set, const PSTNSMSRecord& record);
     // Deletes every row; the recordset stays open on the empty table. 1, or 0 on failure.
     int DeleteAll(CPSTNSMSRecordSet* set);
     // Every stored message in storage order (the recordset is left open).

@@ -95,9 +95,8 @@ TEST_F(DateTimePbx, TheDateAndTimeSetReachThePbxByteForByte) {
 TEST_F(DateTimePbx, ARefusedWriteIsReported) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
     pbxClock.SetWriteResult(1);
-    ASSERT_EQ(datetime::Send(session->RequestContext(),
-                             {{false, 8, 0, hourclock::kNoAmPm}, true, QDate(2026, 1, 2)}),
-              1);
+    ASSERT_TRUE(datetime::Send(session->RequestContext(),
+                               {{false, 8, 0, hourclock::kNoAmPm}, true, QDate(2026, 1, 2)}));
     ASSERT_TRUE(PumpUntil([&] { return windows.boxes.size() == 1; }));
     EXPECT_EQ(windows.boxes, QStringList{TranslateKey("#:error_msg_datetime_fail")});
     EXPECT_TRUE(reports.empty()) << "a write's result opens no dialog";

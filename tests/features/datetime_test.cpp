@@ -94,7 +94,7 @@ TEST(DateTimeRequests, TheReadMarksTheReportAndTheWriteCarriesTheBytes) {
     CQVNReplyHandler replies(replyContext);
     ASSERT_EQ(datetime::RequestRead(requests, replies), 1);
     EXPECT_TRUE(replies.IsDialogRequested());
-    ASSERT_EQ(datetime::Send(requests, {{false, 17, 30, kNoAmPm}, true, QDate(2027, 6, 9)}), 1);
+    ASSERT_TRUE(datetime::Send(requests, {{false, 17, 30, kNoAmPm}, true, QDate(2027, 6, 9)}));
     ASSERT_EQ(requests.link.sent.size(), 2u);
     EXPECT_TRUE(reqtest::MatchesHex(requests.link.sent[0], "49 01 00 03 12 34 00"));
     EXPECT_TRUE(

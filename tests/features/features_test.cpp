@@ -151,7 +151,7 @@ TEST(WakeUp, RequestCarriesPortsTypeHourAndMinute) {
     reqtest::FakeContext context;
     const auto in = InputOf({"203 /", "218 /"}, wakeup::kAm, 12, 45, wakeup::kDaily);
     const auto plan = wakeup::Prepare(in, s.doc);
-    ASSERT_EQ(wakeup::Send(context, plan, in), 1);
+    ASSERT_TRUE(wakeup::Send(context, plan, in));
     ASSERT_EQ(context.link.sent.size(), 1u);
     // Write 10, mode 2, two stations (ports 3 and 0x12), then the alarm type 1 (daily), the
     // hour 0 (12 AM) and the minute 45 as bytes.
@@ -159,7 +159,7 @@ TEST(WakeUp, RequestCarriesPortsTypeHourAndMinute) {
               "43 06 00 0D 12 34 10 02 00 02 00 03 00 12 01 00 2D");
     // Refused or empty plans send nothing.
     wakeup::Plan empty;
-    EXPECT_EQ(wakeup::Send(context, empty, in), 0);
+    EXPECT_FALSE(wakeup::Send(context, empty, in));
     EXPECT_EQ(context.link.sent.size(), 1u);
 }
 

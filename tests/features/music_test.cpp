@@ -81,7 +81,7 @@ TEST(Music, RequestsOfTheReadAndTheSet) {
 TEST(Music, ClosedLinkSendsNoClosingKey) {
     FakeContext context;
     context.linkOpen = false;
-    EXPECT_EQ(music::SendChannel(context, 16, 3), 0);
+    EXPECT_FALSE(music::SendChannel(context, 16, 3));
     EXPECT_TRUE(context.link.sent.empty());
 }
 

@@ -118,7 +118,7 @@ TEST(PreselectMessage, ApplyRefusesInTheOperatorsOrder) {
         EXPECT_EQ(plan.refusalKey, c.key);
         EXPECT_EQ(plan.titleKey, c.title);
         EXPECT_EQ(plan.focus, c.focus);
-        EXPECT_EQ(premsg::Send(session, plan), 0);
+        EXPECT_FALSE(premsg::Send(session, plan));
         EXPECT_TRUE(session.link.sent.empty());
     }
     // A forwarded console is refused before anything else is looked at.
@@ -198,7 +198,7 @@ TEST(PreselectMessage, RequestBytesOfEachKind) {
         reqtest::FakeContext session;
         const premsg::Plan plan = premsg::Prepare(c.in, session, s.doc, facts);
         ASSERT_FALSE(plan.Refused()) << plan.refusalKey.toStdString();
-        ASSERT_EQ(premsg::Send(session, plan), 1);
+        ASSERT_TRUE(premsg::Send(session, plan));
         ASSERT_EQ(session.link.sent.size(), size_t(1 + c.details));
         const std::string sent = reqtest::ToHex(session.link.sent[0]);
         EXPECT_EQ(sent.substr(0, 6), "41 10 ");
@@ -222,7 +222,7 @@ TEST(PreselectMessage, LongIdentifiersCarryFourByteNumbers) {
     in.station = " 203 ";
     const premsg::Plan plan = premsg::Prepare(in, session, s.doc, facts);
     ASSERT_FALSE(plan.Refused());
-    ASSERT_EQ(premsg::Send(session, plan), 1);
+    ASSERT_TRUE(premsg::Send(session, plan));
     // The station parameter as its characters, both stations on four bytes.
     EXPECT_EQ(reqtest::ToHex(session.link.sent[0]).substr(12),
               "00 00 12 34 10 08 03 32 30 33 00 00 02 00 00 02 A1 00 00 02 A1");

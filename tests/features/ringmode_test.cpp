@@ -60,7 +60,7 @@ TEST(RingMode, RequestCarriesModeFlagAndPackedNumber) {
     EXPECT_EQ(ringmode::DataBytes(false, "", false), QByteArray(3, '\0'));
 
     reqtest::FakeContext context;
-    ASSERT_EQ(ringmode::Send(context, 5, true, "201"), 1);
+    ASSERT_TRUE(ringmode::Send(context, 5, true, "201"));
     ASSERT_EQ(context.link.sent.size(), 1u);
     // Set (10), Lunch Time (5), forward on, 201 packed four bits a digit.
     EXPECT_EQ(reqtest::ToHex(context.link.sent[0]), "49 07 00 07 12 34 10 05 01 02 A1");

@@ -56,9 +56,9 @@ TEST(VmibGreetings, SlotsAndRecordChecks) {
 TEST(VmibGreetings, RequestsAndTheirBounds) {
     reqtest::FakeContext context;
     // Always the long layout: the console number in four bytes, then the values.
-    EXPECT_EQ(vmib::SendSlotRequest(context), 1);
-    EXPECT_EQ(vmib::SendGreetingRead(context, 2), 1);
-    EXPECT_EQ(vmib::SendRecordStart(context, 2, 70, 3), 1);
+    EXPECT_TRUE(vmib::SendSlotRequest(context));
+    EXPECT_TRUE(vmib::SendGreetingRead(context, 2));
+    EXPECT_TRUE(vmib::SendRecordStart(context, 2, 70, 3));
     ASSERT_EQ(context.link.sent.size(), 3u);
     EXPECT_EQ(reqtest::ToHex(context.link.sent[0]), "49 22 00 05 00 00 12 34 00");
     EXPECT_EQ(reqtest::ToHex(context.link.sent[1]), "49 23 00 06 00 00 12 34 00 02");
@@ -69,9 +69,9 @@ TEST(VmibGreetings, RequestsAndTheirBounds) {
     } refused[] = {{-1, -1, 1}, {-1, 5, 1}, {256, 5, 1}, {2, 0, 1},
                    {2, 71, 1},  {2, 5, 0},  {2, 5, 4}};
     for (const auto& r : refused)
-        EXPECT_EQ(vmib::SendRecordStart(context, r.slot, r.greeting, r.type), 0)
+        EXPECT_FALSE(vmib::SendRecordStart(context, r.slot, r.greeting, r.type))
             << r.slot << "/" << r.greeting << "/" << r.type;
-    EXPECT_EQ(vmib::SendGreetingRead(context, -1), 0);
+    EXPECT_FALSE(vmib::SendGreetingRead(context, -1));
     EXPECT_EQ(context.link.sent.size(), 3u);
 }
 

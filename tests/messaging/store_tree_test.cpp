@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         database.open(dir.filePath("QVN.mdb"));
-        ASSERT_EQ(store.Open(), 1);
+        ASSERT_TRUE(store.Open());
         set = store.CreateRecordset();
         ASSERT_NE(set, nullptr);
     }
@@ -53,14 +53,14 @@ TEST_F(StoreTest, AddListDeleteById) {
     EXPECT_EQ(rows[0].name, "Ann");
     EXPECT_EQ(rows[0].rcvedTime, "12/31 23:59:07");
     // Two rows of the same second: the one chosen goes, the other stays.
-    EXPECT_EQ(store.DeleteRecord(set, rows[1]), 1);
+    EXPECT_TRUE(store.DeleteRecord(set, rows[1]));
     EXPECT_EQ(Phones(), (QStringList{"0401", "0403"}));
-    EXPECT_EQ(store.DeleteRecord(set, rows[1]), 0); // gone already
+    EXPECT_FALSE(store.DeleteRecord(set, rows[1])); // gone already
     // Outside text is a bound value: a quote is just a character.
-    EXPECT_EQ(store.FindByField(set, "RCVEDTIME", "it's"), 1);
-    EXPECT_EQ(store.FindByField(set, "RCVEDTIME", "x' OR '1'='1"), 0);
-    EXPECT_EQ(store.FindByField(set, "InternalIndex) OR (1", "1"), 0); // not a field
-    EXPECT_EQ(store.DeleteRecord(set, rows[2]), 1);
+    EXPECT_TRUE(store.FindByField(set, "RCVEDTIME", "it's"));
+    EXPECT_FALSE(store.FindByField(set, "RCVEDTIME", "x' OR '1'='1"));
+    EXPECT_FALSE(store.FindByField(set, "InternalIndex) OR (1", "1")); // not a field
+    EXPECT_TRUE(store.DeleteRecord(set, rows[2]));
     EXPECT_EQ(Phones(), QStringList{"0401"});
 }
 
@@ -78,12 +78,12 @@ TEST_F(StoreTest, DeleteAllAndRefusals) {
     EXPECT_TRUE(Phones().isEmpty());
     EXPECT_EQ(store.DeleteAll(nullptr), 0);
     store.ReleaseRecordset(set);
-    EXPECT_EQ(store.OpenRecordsets(), 0);
+    EXPECT_FALSE(store.OpenRecordsets());
 }
 
 TEST(PstnSmsStore, WithoutADatabaseItCannotBeUsed) {
     CPSTNSMSStore none(nullptr);
-    EXPECT_EQ(none.Open(), 0);
+    EXPECT_FALSE(none.Open());
     EXPECT_EQ(none.CreateRecordset(), nullptr);
 }
 

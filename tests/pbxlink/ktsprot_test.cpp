@@ -89,7 +89,7 @@ TEST(ProtocolWrapper, ProbeDisabledFailsAtOnce) {
     int waits = 0;
     w.SetWaitFunction([&](int) { ++waits; });
     lib.stunStates = {32};
-    EXPECT_EQ(w.RunSTUN(0x7F000002), 0);
+    EXPECT_FALSE(w.RunSTUN(0x7F000002));
     EXPECT_EQ(waits, 0);
     EXPECT_FALSE(w.StunDone());
     for (const std::string& call : lib.Calls())
@@ -109,7 +109,7 @@ TEST(ProtocolWrapper, ProbeSuccessStoresTheMappedAddress) {
     lib.mappedAddress = htonl(0x0A000001);
     lib.mappedPort = htons(4000);
     lib.natEnv = 1;
-    EXPECT_EQ(w.RunSTUN(0x7F000002), 1);
+    EXPECT_TRUE(w.RunSTUN(0x7F000002));
     EXPECT_EQ(waits, 2); // the state read before the start, then two "running" polls
     EXPECT_TRUE(w.StunDone());
     EXPECT_EQ(ntohl(w.GetMappedIP()), 0x0A000001u);
@@ -125,18 +125,18 @@ TEST(ProtocolWrapper, ProbeThatNeverEndsWaitsTenSecondsOnceOnly) {
     w.SetWaitFunction([&](int) { ++waits; });
     lib.stunEnabled = 1;
     lib.stunStates = {1};
-    EXPECT_EQ(w.RunSTUN(1), 0);
+    EXPECT_FALSE(w.RunSTUN(1));
     EXPECT_EQ(waits, 10);
     // A later registration starts the probe but does not wait for it.
     const size_t callsBefore = lib.Calls().size();
-    EXPECT_EQ(w.RunSTUN(1), 0);
+    EXPECT_FALSE(w.RunSTUN(1));
     EXPECT_EQ(waits, 10);
     EXPECT_EQ(lib.Calls().size(), callsBefore + 1);
     EXPECT_EQ(w.GetMappedIP(), 0u);
 
     // State 8: no new probe is started.
     lib.stunStates = {8};
-    EXPECT_EQ(w.RunSTUN(1), 0);
+    EXPECT_FALSE(w.RunSTUN(1));
     EXPECT_EQ(lib.Calls().size(), callsBefore + 1);
 }
 

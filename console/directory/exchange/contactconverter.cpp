@@ -91,7 +91,7 @@ void CContactConverter::Convert() {
                 host_.ShowMessage(QStringLiteral("#:title_error"),
                                   QStringLiteral("#:error_msg_convert_fail"));
         } else if (m_nDirection == kImport) {
-            if (ImportOutlookContacts(path) != 0)
+            if (ImportOutlookContacts(path))
                 host_.ReloadPhoneBook();
             else
                 host_.ShowMessage(QStringLiteral("#:title_error"),

@@ -81,8 +81,9 @@ public:
     bool ConnectOutlook();
     // The folder a stored path names, or nothing.
     std::optional<store::Folder> FindOutlookFolder(const QString& path) const;
-    // 1 when the folder was found, 0 when the store cannot be opened or the path names none.
-    int ImportOutlookContacts(const QString& path);
+    // True when the folder was found and is empty or gave a contact; false when the store cannot
+    // be opened, the path names none or none of its files held a contact.
+    bool ImportOutlookContacts(const QString& path);
     // 0 store not there, -1 not a contact folder, 1 otherwise (also a path that names none).
     int ExportOutlookContacts(const QString& path);
     // Today's appointments of the calendar folder and the folders below it into SCHEDULEDATE

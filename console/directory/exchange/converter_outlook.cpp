@@ -56,23 +56,23 @@ std::optional<store::Folder> CContactConverter::FindOutlookFolder(const QString&
     return store::ContactStore(store::StoreRoot()).FindFolder(path);
 }
 
-int CContactConverter::ImportOutlookContacts(const QString& path) {
+bool CContactConverter::ImportOutlookContacts(const QString& path) {
     const store::ContactStore contacts(store::StoreRoot());
     if (!contacts.IsOpen())
-        return 0;
+        return false;
     const auto folder = contacts.FindFolder(path);
     if (!folder || folder->kind != store::FolderKind::Contacts)
-        return 0;
+        return false;
     const QStringList files = store::ContactStore::FilesOf(folder->dir, store::kContactSuffix);
     if (files.isEmpty())
-        return 1;
+        return true;
     db::Database* qvn = Database();
     if (!qvn)
-        return 0;
+        return false;
     db::Recordset book(*qvn);
     book.open(QLatin1String(qvn::kPhoneBook));
     auto progress = StartProgress("#:inform_imp_ms_contact", int(files.size()));
-    int result = 0;
+    bool result = false;
     int read = 0, cards = 0, skipped = 0;
     for (const QString& name : files) {
         // A file may hold several cards: each is a contact of its own.
@@ -84,7 +84,7 @@ int CContactConverter::ImportOutlookContacts(const QString& path) {
                 continue;
             ImportOutlookContactItem(book, item);
             ++cards;
-            result = 1;
+            result = true;
         }
         if (progress->Step())
             break;

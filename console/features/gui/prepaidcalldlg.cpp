@@ -71,11 +71,11 @@ bool CPrepaidCallDlg::LoggedOn() {
     return false;
 }
 
-bool CPrepaidCallDlg::Sent(int result) {
+bool CPrepaidCallDlg::Sent(bool sent) {
     // Not sent: a station number too long for the PBX's field.
-    if (result == 0)
+    if (!sent)
         Warn(QStringLiteral("#:warning_select_valide_range"));
-    return result != 0;
+    return sent;
 }
 
 bool CPrepaidCallDlg::Read() {

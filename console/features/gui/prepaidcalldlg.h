@@ -40,7 +40,7 @@ public:
 private:
     bool LoggedOn();
     void Warn(const QString& textKey);
-    bool Sent(int result);
+    bool Sent(bool sent);
 
     IRequestContext& requests_;
     CPopupSlotGuard slot_;

@@ -50,16 +50,16 @@ bool CTempCosDlg::Apply() {
         return false;
     if (!picker_->TakeBounds())
         return false;
-    const int setting = down_->isChecked()      ? cosrange::kDown
-                        : restore_->isChecked() ? cosrange::kRestore
-                                                : cosrange::kNoSetting;
+    const cosrange::TempSetting setting = down_->isChecked()      ? cosrange::kDown
+                                          : restore_->isChecked() ? cosrange::kRestore
+                                                                  : cosrange::kNoSetting;
     if (setting == cosrange::kNoSetting) {
         ShowMsgBoxKeys(QStringLiteral("#:warning_set_cos"), QStringLiteral("#:title_warning"),
                        kMsgBoxOk);
         return false;
     }
     const auto ports = CosRangePorts(*picker_, doc_, requests_.SystemType());
-    return ports && cosrange::SendTemporary(requests_, *ports, setting) != 0;
+    return ports && cosrange::SendTemporary(requests_, *ports, setting);
 }
 
 void CTempCosDlg::accept() {

@@ -141,7 +141,7 @@ uint16_t CKTSProtInterface::GetSigPort() {
     return lib_.PktRxGetSigPort();
 }
 
-int CKTSProtInterface::RunSTUN(uint32_t pbxAddress) {
+bool CKTSProtInterface::RunSTUN(uint32_t pbxAddress) {
     using namespace ktsprot;
     stunDone_ = false;
     if (lib_.PktCmnCheckSTUNEnabled() != 0 && lib_.PktCmnGetSTUNProcState() != kStunNoNewProbe)
@@ -154,14 +154,14 @@ int CKTSProtInterface::RunSTUN(uint32_t pbxAddress) {
             natEnvironment_ = uint32_t(lib_.PktCmnCheckSTUNRepPeerNATEnv());
             stunDone_ = true;
             stunWaits_ = 0;
-            return 1;
+            return true;
         }
         if (state == kStunFailed || state == kStunTimedOut)
-            return 0;
+            return false;
         wait_(1000);
         ++stunWaits_;
     }
-    return 0;
+    return false;
 }
 
 void GetLocalAdapterAddresses(const QString& description, std::array<uint8_t, 4>& address,

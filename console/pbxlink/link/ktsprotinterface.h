@@ -62,10 +62,10 @@ public:
     // Sends one envelope; false when the send header is not set or the library refused it.
     bool SendMsg(const uint8_t* bytes, size_t length);
 
-    // The address-discovery probe: 1 when it found the mapped address. Waits at most ten
+    // The address-discovery probe: true when it found the mapped address. Waits at most ten
     // seconds, one second per poll; after ten fruitless waits later calls start the probe but
-    // return 0 at once, until a probe succeeds. Runs on the link thread.
-    int RunSTUN(uint32_t pbxAddress);
+    // return false at once, until a probe succeeds. Runs on the link thread.
+    bool RunSTUN(uint32_t pbxAddress);
     uint32_t GetMappedIP() const { return mappedAddress_; } // network byte order
     uint16_t GetMappedPort() const { return mappedPort_; }  // network byte order
     uint32_t GetNatEnvironment() const { return natEnvironment_; }

@@ -86,7 +86,7 @@ void RunAddressRegistration(CSystemThread& thread) {
     RegistrationInputs in;
     GetLocalAdapterAddresses(s.adapterDescription, in.localAddress, in.mac);
     in.signallingPort = ntohs(wrapper->GetSigPort());
-    if (wrapper->RunSTUN(s.pbxAddress) == 1) {
+    if (wrapper->RunSTUN(s.pbxAddress)) {
         thread.Link().SetNatFlag(wrapper->GetNatEnvironment());
         in.mappedAddress = ntohl(wrapper->GetMappedIP());
         in.mappedPort = ntohs(wrapper->GetMappedPort());
