@@ -30,6 +30,7 @@
 #include "messaging/gui/keysetsmsdlg.h"
 #include "messaging/gui/smssenddlg.h"
 #include "messaging/gui/smsview.h"
+#include "pbxlink/replies/replyhandler.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -153,10 +154,23 @@ TEST_F(FeaturesProgram, RingModeReportsOpenTheOwnStatusWindowOneAtATime) {
     EXPECT_TRUE(nightChecked);
     EXPECT_EQ(pbx.ReceivedOf(0x4907).size(), 1u);
 
-    // Two reports in one datagram: the window opens once.
-    const Bytes report{0x49, 0x07, 0x00, 0x05, 0x2A, 0xAA, 0x00, 0x02, 0x00};
-    pbx.sim->SendPayloads({report, report});
+    // Two reports in one datagram: the window opens once. The link posts each report on its
+    // own, so on a loaded machine the first can open the window before the second is handled;
+    // the window then stays open until the second has arrived (the second report sets the
+    // flag), as an operator's would.
+    const Bytes first{0x49, 0x07, 0x00, 0x05, 0x2A, 0xAA, 0x00, 0x02, 0x00};
+    const Bytes second{0x49, 0x07, 0x00, 0x05, 0x2A, 0xAA, 0x00, 0x02, 0x01};
+    CQVNReplyHandler& replies = frame.Session().ReplyHandler();
+    answer = [&](QDialog& d) {
+        if (!qobject_cast<CMyStatusDlg*>(&d))
+            return int(QDialog::Rejected);
+        ++opened;
+        Until([&] { return replies.GetRingModeFlag() != 0; });
+        return int(QDialog::Rejected);
+    };
+    pbx.sim->SendPayloads({first, second});
     ASSERT_TRUE(Until([&] { return opened > 1; }));
+    EXPECT_NE(replies.GetRingModeFlag(), 0);
     PumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(opened, 2);
 }
