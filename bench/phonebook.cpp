@@ -24,11 +24,11 @@
 #include "directory/directoryservice.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "directory/gui/recordlistview.h"
 #include "directory/phonebookcolumns.h"
 #include "directory/qvnschema.h"
 #include "directory/speedprovisioning.h"
 #include "settings/profile.h"
+#include "ui/reportlistview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "the phone book window did not open\n");
                 return 1;
             }
-            CRecordListView* list = view->PhoneBook().List();
+            CReportListView* list = view->PhoneBook().List();
             PaintWatch watch(list->viewport());
             pane->resize(1000, 700);
             view->resize(1000, 700);
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
                 edit->setText(text); // what the edit does with the keystroke
                 Times t = untilPainted(watch, keyClock, cpu);
                 CALLGRIND_DUMP_STATS_AT(qPrintable(text));
-                t.wallMs -= CFilterHeader::kFilterDelayMs;
+                t.wallMs -= CReportFilterHeader::kFilterDelayMs;
                 keys[slot].push_back(t);
                 listed[slot] = view->PhoneBook().Model().RowCount();
             };

@@ -4,6 +4,7 @@
 // replaces them all; a sort runs the last query again in the column's order.
 
 #include "calllog/logviewpager.h"
+#include "common/reportrows.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -12,7 +13,7 @@
 
 class IDirectoryHost;
 
-class CLogBookListModel : public QAbstractTableModel {
+class CLogBookListModel : public QAbstractTableModel, public IReportRows {
     Q_OBJECT
 public:
     static constexpr int kColumns = 16;
@@ -28,7 +29,11 @@ public:
     // A call that ended: shown after the rows of the query.
     void AppendRow(const LogViewRow& row);
 
-    int RowCount() const { return pager_.RowCount() + int(appended_.size()); }
+    int RowCount() const override { return pager_.RowCount() + int(appended_.size()); }
+    // ---- IReportRows: the rows have no keys of their own ----
+    void SortRows(int column, bool ascending) override { SortBy(column, ascending); }
+    int64_t RowKey(int) const override { return -1; }
+    int RowOfKey(int64_t) const override { return -1; }
     const LogViewRow& Row(int row);
     QString Text(int row, int column);
     void SetTitles(const QStringList& titles);

@@ -21,6 +21,8 @@
 // what the list shows, not the book's size; a short list, or one whose table has no such index,
 // is sorted whole by the database.
 
+#include "common/reportrows.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,7 @@
 
 class IDirectoryHost;
 
-class CRecordListModel : public QAbstractTableModel {
+class CRecordListModel : public QAbstractTableModel, public IReportRows {
     Q_OBJECT
 public:
     explicit CRecordListModel(IDirectoryHost& host, QObject* parent = nullptr);
@@ -66,7 +68,11 @@ public:
     // query ran).
     QString Text(int row, int column) const;
     QStringList RowTexts(int row) const;
-    int RowCount() const { return count_; }
+    int RowCount() const override { return count_; }
+    // ---- IReportRows: a row's key is its row id ----
+    void SortRows(int column, bool ascending) override { SortBy(column, ascending); }
+    int64_t RowKey(int row) const override { return RowId(row); }
+    int RowOfKey(int64_t key) const override { return RowOf(key); }
     // The first row of the list (in its order) whose table row meets `condition`, a condition
     // of the program's own with `params` bound to its placeholders; -1 when none does.
     int FirstRowMatching(const QString& condition, const std::vector<QVariant>& params) const;

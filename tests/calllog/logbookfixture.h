@@ -11,7 +11,6 @@
 #include "calllog/gui/logbookhost.h"
 #include "calllog/gui/logbooksubview.h"
 #include "calllog/gui/logbookview.h"
-#include "calllog/gui/loglistview.h"
 #include "calllog/logbooklist.h"
 #include "calllog/logviewpager.h"
 #include "calllog/logviewrecordset.h"
@@ -20,6 +19,7 @@
 #include "db/database.h"
 #include "msg/messages.h"
 #include "msg/msg.h"
+#include "ui/reportlistview.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -140,7 +140,7 @@ protected:
     }
     int TableRows() { return Db().scalar("SELECT count(*) FROM LogView").toInt(); }
     CLogBookSubView& Sub() { return view->SubView(); }
-    CLogListView& List() { return *Sub().List(); }
+    CReportListView& List() { return *Sub().List(); }
     CLogBookListModel& Model() { return *Sub().Model(); }
     // The list's texts of one column, top to bottom.
     QStringList Column(int column) {
@@ -152,7 +152,7 @@ protected:
     // Types a header filter and waits for the list to follow it (100 ms later).
     bool SetFilter(int column, const QString& text) {
         bool changed = false;
-        const auto c = QObject::connect(List().FilterHeader(), &CLogFilterHeader::filtersChanged,
+        const auto c = QObject::connect(List().FilterHeader(), &CReportFilterHeader::filtersChanged,
                                         [&] { changed = true; });
         List().FilterHeader()->SetFilterText(column, text);
         const bool ok = linktest::PumpUntil([&] { return changed; });

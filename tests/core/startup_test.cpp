@@ -9,7 +9,7 @@
 #include "db/database.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "directory/gui/recordlistview.h"
+#include "ui/reportlistview.h"
 #include "directory/qvnschema.h"
 #include "paths/paths.h"
 #include "session/session.h"

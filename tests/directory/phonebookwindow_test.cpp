@@ -17,7 +17,7 @@
 #include "directory/gui/phonebookhost.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "directory/gui/recordlistview.h"
+#include "ui/reportlistview.h"
 #include "directory/gui/speedsubview.h"
 #include "directory/phonebookdoc.h"
 #include "directory/speedprovisioning.h"

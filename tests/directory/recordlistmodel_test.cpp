@@ -7,9 +7,9 @@
 
 #include "common/textorder.h"
 #include "db/listorder.h"
-#include "directory/gui/recordlistview.h"
 #include "directory/phonebookcolumns.h"
 #include "directory/recordlistmodel.h"
+#include "ui/reportlistview.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -466,8 +466,8 @@ TEST_F(RecordListTest, TheViewOfALongListVisitsOnlyTheRowsItShows) {
     CountingModel counted(host);
     counted.SetTable(qvn::kPhoneBook, QStringList(kListFields.begin(), kListFields.end()));
     ASSERT_TRUE(counted.Refresh());
-    CRecordListView view;
-    view.SetRecordModel(&counted);
+    CReportListView view;
+    view.SetListModel(&counted);
     view.resize(600, 400);
     view.show();
     view.grab(); // laid out and painted now

@@ -18,7 +18,7 @@
 #include "directory/directoryservice.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "directory/gui/recordlistview.h"
+#include "ui/reportlistview.h"
 #include "directory/gui/speedsubview.h"
 #include "directory/speedprovisioning.h"
 #include "msg/messages.h"

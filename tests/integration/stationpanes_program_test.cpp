@@ -7,7 +7,7 @@
 #include "programfixture.h"
 
 #include "calllog/gui/logbooksubview.h"
-#include "calllog/gui/loglistview.h"
+#include "ui/reportlistview.h"
 #include "calllog/logbooklist.h"
 #include "calllog/logviewrecordset.h"
 #include "common/wndregistry.h"

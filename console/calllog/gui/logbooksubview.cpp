@@ -1,7 +1,6 @@
 #include "calllog/gui/logbooksubview.h"
 
 #include "calllog/gui/logbookhost.h"
-#include "calllog/gui/loglistview.h"
 #include "calllog/gui/logviewprint.h"
 #include "calllog/logbookcallback.h"
 #include "calllog/logbooklist.h"
@@ -23,6 +22,7 @@
 #include "stations/stadoc.h"
 #include "ui/modal.h"
 #include "ui/progresswnd.h"
+#include "ui/reportlistview.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"
 
@@ -112,6 +112,11 @@ void Place(QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(x, y, std::max(0, width), std::max(0, height));
 }
 
+// The log book's list: a taller filter bar on a button face; Home and End stay in the row; a
+// right click selects the row under the pointer.
+constexpr ReportListStyle kListStyle{
+    .filterMargin = 8, .filterFace = true, .homeEndRows = false, .rightClickSelects = true};
+
 } // namespace logbooksubview_detail
 
 namespace lbs = logbooksubview_detail;
@@ -190,7 +195,8 @@ private:
 CLogBookSubView::CLogBookSubView(ILogBookHost& host, CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), host_(host), registry_(registry),
       model_(new CLogBookListModel(host.Session().Directory(), this)),
-      list_(new CLogListView(this)), callbackHost_(std::make_unique<CallbackHost>(host)),
+      list_(new CReportListView(this, lbs::kListStyle)),
+      callbackHost_(std::make_unique<CallbackHost>(host)),
       callback_(std::make_unique<CLogBookCallback>(*callbackHost_)) {
     setObjectName(QStringLiteral("LogView"));
     registry_.SetView(wnd::kViewLogBookSub, this);
@@ -223,11 +229,11 @@ void CLogBookSubView::CreateControls() {
     list_->setObjectName(QString::number(kList));
     list_->SetListModel(model_);
     controls_[kList] = list_;
-    connect(list_->FilterHeader(), &CLogFilterHeader::filtersChanged, this,
+    connect(list_->FilterHeader(), &CReportFilterHeader::filtersChanged, this,
             &CLogBookSubView::RefreshByHeaderFilter);
-    connect(list_, &CLogListView::cellDoubleClicked, this, &CLogBookSubView::OnListDblClk);
-    connect(list_, &CLogListView::enterPressed, this, &CLogBookSubView::OnEnterKey);
-    connect(list_, &CLogListView::rightClicked, this, &CLogBookSubView::OnListRClick);
+    connect(list_, &CReportListView::cellDoubleClicked, this, &CLogBookSubView::OnListDblClk);
+    connect(list_, &CReportListView::enterPressed, this, &CLogBookSubView::OnEnterKey);
+    connect(list_, &CReportListView::rightClicked, this, &CLogBookSubView::OnListRClick);
     // The program's settings keep the order the operator dragged the headings into.
     connect(list_->FilterHeader(), &QHeaderView::sectionMoved, this,
             &CLogBookSubView::SaveColumnOrder);

@@ -24,7 +24,7 @@
 
 class CLogBookCallback;
 class CLogBookListModel;
-class CLogListView;
+class CReportListView;
 class CSkinButton;
 class CWndRegistry;
 class ILogBookHost;
@@ -173,7 +173,7 @@ public:
     // The page set-up of the printer the printouts use.
     void PageSetup();
 
-    CLogListView* List() const { return list_; }
+    CReportListView* List() const { return list_; }
     CLogBookListModel* Model() const { return model_; }
     QWidget* ControlById(int id) const;
 
@@ -195,7 +195,7 @@ private:
     ILogBookHost& host_;
     CWndRegistry& registry_;
     CLogBookListModel* model_;
-    CLogListView* list_;
+    CReportListView* list_;
     std::map<int, QWidget*> controls_;
     QDateEdit* fromDate_ = nullptr;
     QDateEdit* toDate_ = nullptr;

@@ -10,12 +10,12 @@
 #include "directory/gui/checkphonenodlg.h"
 #include "directory/gui/formlook.h"
 #include "directory/gui/phonebookhost.h"
-#include "directory/gui/recordlistview.h"
 #include "directory/mailto.h"
 #include "directory/qvnschema.h"
 #include "msg/messages.h"
 #include "ui/inplaceedit.h"
 #include "ui/msgboxdlg.h"
+#include "ui/reportlistview.h"
 #include "ui/skinbutton.h"
 #include "ui/vemomenu.h"
 
@@ -117,15 +117,16 @@ CPhoneBookSubView::CPhoneBookSubView(IPhoneBookWindowHost& host, CWndRegistry& r
 
     model_.SetTable(qvn::kPhoneBook,
                     QStringList(phonebook::kListFields.begin(), phonebook::kListFields.end()));
-    list_ = new CRecordListView(this);
+    list_ = new CReportListView(this);
     list_->setObjectName(QString::number(kIdList));
-    list_->SetRecordModel(&model_);
+    list_->SetListModel(&model_);
     for (int c = 0; c < kListColumnCount; ++c)
         list_->setColumnWidth(c, kColumnWidth);
-    connect(list_->FilterHeader(), &CFilterHeader::filtersChanged, this, [this] { RefreshList(); });
-    connect(list_, &CRecordListView::cellDoubleClicked, this, &CPhoneBookSubView::OnDblClkList);
-    connect(list_, &CRecordListView::enterPressed, this, &CPhoneBookSubView::OnEnter);
-    connect(list_, &CRecordListView::rightClicked, this, &CPhoneBookSubView::OnRightClick);
+    connect(list_->FilterHeader(), &CReportFilterHeader::filtersChanged, this,
+            [this] { RefreshList(); });
+    connect(list_, &CReportListView::cellDoubleClicked, this, &CPhoneBookSubView::OnDblClkList);
+    connect(list_, &CReportListView::enterPressed, this, &CPhoneBookSubView::OnEnter);
+    connect(list_, &CReportListView::rightClicked, this, &CPhoneBookSubView::OnRightClick);
 
     panel_ = formlook::NewGroup(this, kIdPanel);
     for (int c = 0; c < kListColumnCount; ++c) {

@@ -24,7 +24,7 @@
 #include <vector>
 
 class CCaptionBar;
-class CRecordListView;
+class CReportListView;
 class CSkinButton;
 class IPhoneBookWindowHost;
 class QFrame;
@@ -110,7 +110,7 @@ public:
     QStringList TakePickedMobiles() override;
 
     // ---- for the window's neighbours and tests ----
-    CRecordListView* List() const { return list_; }
+    CReportListView* List() const { return list_; }
     CRecordListModel& Model() { return model_; }
     QWidget* Edit(int column) const { return edits_[size_t(column)]; }
     QString EditText(int column) const;
@@ -158,7 +158,7 @@ private:
     CSkinButton* register_;
     CSkinButton* edit_;
     CSkinButton* delete_;
-    CRecordListView* list_;
+    CReportListView* list_;
     QGroupBox* panel_;
     std::array<QLabel*, phonebook::kListColumnCount> labels_{};
     std::array<QWidget*, phonebook::kListColumnCount> edits_{};

@@ -9,10 +9,10 @@
 #include "directory/directoryservice.h"
 #include "directory/gui/formlook.h"
 #include "directory/gui/phonebookhost.h"
-#include "directory/gui/recordlistview.h"
 #include "directory/qvnschema.h"
 #include "msg/messages.h"
 #include "ui/msgboxdlg.h"
+#include "ui/reportlistview.h"
 #include "ui/skinbutton.h"
 
 #include <QApplication>
@@ -82,13 +82,14 @@ CSpeedSubView::CSpeedSubView(IPhoneBookWindowHost& host, CWndRegistry& registry,
     connect(upload_, &CSkinButton::clicked, this, &CSpeedSubView::OnUpload);
     connect(download_, &CSkinButton::clicked, this, &CSpeedSubView::OnDownload);
 
-    list_ = new CRecordListView(this);
+    list_ = new CReportListView(this);
     list_->setObjectName(QString::number(kIdList));
-    list_->SetRecordModel(&model_);
-    connect(list_->FilterHeader(), &CFilterHeader::filtersChanged, this, [this] { RefreshList(); });
-    connect(list_, &CRecordListView::cellDoubleClicked, this,
+    list_->SetListModel(&model_);
+    connect(list_->FilterHeader(), &CReportFilterHeader::filtersChanged, this,
+            [this] { RefreshList(); });
+    connect(list_, &CReportListView::cellDoubleClicked, this,
             [this](int row, int) { OnDblClkList(row); });
-    connect(list_, &CRecordListView::enterPressed, this, &CSpeedSubView::OnEnter);
+    connect(list_, &CReportListView::enterPressed, this, &CSpeedSubView::OnEnter);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const size_t n = list_->SelectedRows().size();
         if (n > 0 && n < 3)

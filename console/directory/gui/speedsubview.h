@@ -21,7 +21,7 @@
 #include <array>
 #include <functional>
 
-class CRecordListView;
+class CReportListView;
 class CSkinButton;
 class IPhoneBookWindowHost;
 class QButtonGroup;
@@ -89,7 +89,7 @@ public:
     void OnTransferNotice(const SpeedTransferNotice& notice) override;
 
     // ---- for tests ----
-    CRecordListView* List() const { return list_; }
+    CReportListView* List() const { return list_; }
     CRecordListModel& Model() { return model_; }
     QLineEdit* SpeedNoEdit() const { return speedNo_; }
     QLineEdit* NameEdit() const { return name_; }
@@ -134,7 +134,7 @@ private:
     std::array<QRadioButton*, 4> tabs_{};
     CSkinButton* upload_;
     CSkinButton* download_;
-    CRecordListView* list_;
+    CReportListView* list_;
     QGroupBox* group_;
     QLineEdit* speedNo_;
     QLineEdit* name_;
