@@ -7,6 +7,7 @@
 #include "messaging/gui/smstopstndlg.h"
 #include "messaging/gui/smsview.h"
 #include "messaging/gui/smswidgets.h"
+#include "messaging/smsrules.h"
 #include "msg/messages.h"
 #include "smsfakes.h"
 #include "ui/skinbutton.h"
@@ -24,6 +25,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace windowstest {
 
@@ -305,6 +308,33 @@ TEST_F(SmsWindowsTest, KeysetDialogSearchTreeSendAndPages) {
     EXPECT_FALSE(stale);
     Post(msg::WM_SMS_KEYSET_DLG_CLOSE);
     EXPECT_EQ(view->KeysetDialog(), nullptr);
+}
+
+TEST_F(SmsWindowsTest, EachDialogsMessageKeepsWhatItsPeerTakes) {
+    Post(msg::WM_SMS_MOBILE_DLG, 0);
+    Post(msg::WM_SMS_PSTN_DLG, 0);
+    ASSERT_NE(view->MobileDialog(), nullptr);
+    ASSERT_NE(view->PstnDialog(), nullptr);
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> set;
+        std::function<QString()> get;
+        int limit;
+    };
+    CSMSSendDlg* mobile = view->MobileDialog();
+    QPlainTextEdit* pstn = view->PstnDialog()->TextEdit();
+    const Case cases[] = {
+        {"mobile", [&](const QString& t) { mobile->SetMessageText(t); },
+         [&] { return mobile->MessageText(); }, smsrules::kMobileTextLimit},
+        {"PSTN", [&](const QString& t) { pstn->setPlainText(t); },
+         [&] { return pstn->toPlainText(); }, smsrules::kPstnTextLimit},
+    };
+    for (const Case& c : cases) {
+        c.set(QString(c.limit, 'x'));
+        EXPECT_EQ(c.get().size(), c.limit) << c.what;
+        c.set(QString(c.limit + 1, 'y'));
+        EXPECT_EQ(c.get(), QString(c.limit, 'y')) << c.what;
+    }
 }
 
 TEST_F(SmsWindowsTest, MobileDialogComposesNumbersAndPassesMessagesOn) {

@@ -71,17 +71,7 @@ CKeysetSMSDlg::CKeysetSMSDlg(ISmsWindowsHost& host, msg::MessageTarget& smsWindo
     connect(search_, &QLineEdit::returnPressed, this, &CKeysetSMSDlg::Search);
     connect(TextButton(sendPage_, 1022, "#:dlg_sms_btn_del", {278, 204, 100, 22}),
             &CSkinButton::clicked, this, &CKeysetSMSDlg::RemoveSelectedRecipients);
-    text_ = new QPlainTextEdit(sendPage_);
-    text_->setObjectName("1115");
-    text_->setGeometry(8, 234, 370, 100);
-    connect(text_, &QPlainTextEdit::textChanged, this, [this] {
-        // The limit shown is the one kept: a longer text is cut as it is typed.
-        const QString t = text_->toPlainText();
-        if (limit_ > 0 && t.size() > limit_) {
-            text_->setPlainText(t.left(limit_));
-            text_->moveCursor(QTextCursor::End);
-        }
-    });
+    text_ = MessageEdit(sendPage_, "1115", {8, 234, 370, 100}, [this] { return limit_; });
     connect(TextButton(sendPage_, 1112, "#:dlg_sms_btn_send", {278, 342, 100, 22}),
             &CSkinButton::clicked, this, &CKeysetSMSDlg::Send);
 

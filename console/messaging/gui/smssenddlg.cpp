@@ -94,15 +94,8 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     tree_->installEventFilter(this);
     search_->installEventFilter(this);
     Label(sendPage_, "#:dlg_smstm_message", {8, 232, 300, 16});
-    text_ = new QPlainTextEdit(sendPage_);
-    text_->setObjectName("1115");
-    text_->setGeometry(8, 250, 370, 90);
-    connect(text_, &QPlainTextEdit::textChanged, this, [this] {
-        if (text_->toPlainText().size() > smsrules::kMobileTextLimit) {
-            text_->setPlainText(text_->toPlainText().left(smsrules::kMobileTextLimit));
-            text_->moveCursor(QTextCursor::End);
-        }
-    });
+    text_ = MessageEdit(sendPage_, "1115", {8, 250, 370, 90},
+                        [] { return smsrules::kMobileTextLimit; });
     returnLabel_ = Label(sendPage_, "#:dlg_smstm_return_num", {8, 350, 160, 18});
     returnNumber_ = new QLineEdit(sendPage_);
     returnNumber_->setObjectName("1315");

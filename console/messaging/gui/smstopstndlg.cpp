@@ -97,16 +97,8 @@ CSMSToPSTNDlg::CSMSToPSTNDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     connect(TextButton(sendPage_, 1002, "#:dlg_sms_to_pstn_btn_insert", {278, 192, 100, 22}),
             &CSkinButton::clicked, this, &CSMSToPSTNDlg::AddNumber);
     Label(sendPage_, "#:dlg_sms_to_pstn_input_msg", {8, 222, 300, 16});
-    text_ = new QPlainTextEdit(sendPage_);
-    text_->setObjectName("1365");
-    text_->setGeometry(8, 240, 370, 90);
     const int textLimit = item2 != 0 ? item2 : smsrules::kPstnTextLimit;
-    connect(text_, &QPlainTextEdit::textChanged, this, [this, textLimit] {
-        if (text_->toPlainText().size() > textLimit) {
-            text_->setPlainText(text_->toPlainText().left(textLimit));
-            text_->moveCursor(QTextCursor::End);
-        }
-    });
+    text_ = MessageEdit(sendPage_, "1365", {8, 240, 370, 90}, [textLimit] { return textLimit; });
     connect(TextButton(sendPage_, 1362, "#:dlg_sms_to_pstn_btn_send", {278, 338, 100, 22}),
             &CSkinButton::clicked, this, &CSMSToPSTNDlg::Send);
 
