@@ -9,7 +9,6 @@
 #include "db/database.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "ui/reportlistview.h"
 #include "directory/qvnschema.h"
 #include "paths/paths.h"
 #include "session/session.h"
@@ -20,6 +19,7 @@
 #include "testenv.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
+#include "ui/reportlistview.h"
 #include "ui/resourceimage.h"
 #include "ui/sortlistctrl.h"
 

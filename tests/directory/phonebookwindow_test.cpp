@@ -17,7 +17,6 @@
 #include "directory/gui/phonebookhost.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "ui/reportlistview.h"
 #include "directory/gui/speedsubview.h"
 #include "directory/phonebookdoc.h"
 #include "directory/speedprovisioning.h"
@@ -26,6 +25,7 @@
 #include "session/speedtransfer.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
+#include "ui/reportlistview.h"
 #include "ui/skinbutton.h"
 
 #include <QAbstractButton>

@@ -18,7 +18,6 @@
 #include "directory/directoryservice.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
-#include "ui/reportlistview.h"
 #include "directory/gui/speedsubview.h"
 #include "directory/speedprovisioning.h"
 #include "msg/messages.h"
@@ -27,6 +26,7 @@
 #include "speedbins.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
+#include "ui/reportlistview.h"
 
 #include <QFile>
 #include <QLineEdit>

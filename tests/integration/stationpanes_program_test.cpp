@@ -7,7 +7,6 @@
 #include "programfixture.h"
 
 #include "calllog/gui/logbooksubview.h"
-#include "ui/reportlistview.h"
 #include "calllog/logbooklist.h"
 #include "calllog/logviewrecordset.h"
 #include "common/wndregistry.h"
@@ -29,6 +28,7 @@
 #include "stations/gui/stalistsubview.h"
 #include "stations/gui/staview.h"
 #include "ui/modal.h"
+#include "ui/reportlistview.h"
 #include "ui/skinbutton.h"
 #include "ui/sortlistctrl.h"
 
