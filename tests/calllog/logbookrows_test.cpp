@@ -3,11 +3,11 @@
 
 #include "calllogfixture.h"
 
-#include "boxrecorder.h"
 #include "calllog/calllogworkbook.h"
 #include "calllog/logbookrows.h"
 #include "msg/msg.h"
 #include "paths/paths.h"
+#include "serviceboxes.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -139,20 +138,6 @@ TEST_F(LangTableTest, OnlyKeysAreTranslated) {
 TEST_F(LangTableTest, TextsAreWindows1252) {
     CLangTable t = table("LLS #:price \"\x80 5 \xE9t\xE9\"", 1);
     EXPECT_EQ(t.Translate("#:price"), QString::fromUtf8("€ 5 été"));
-}
-
-TEST_F(LangTableTest, WindowTextIsReplacedOnlyOnSuccess) {
-    CLangTable t = table(kFile, 1);
-    QPushButton ok("#:dlg_ok");
-    EXPECT_TRUE(t.TranslateWindowText(&ok));
-    EXPECT_EQ(ok.text(), "OK");
-    QPushButton other("#:dlg_unknown");
-    EXPECT_FALSE(t.TranslateWindowText(&other));
-    EXPECT_EQ(other.text(), "#:dlg_unknown");
-    QWidget window;
-    window.setWindowTitle("#:title_error");
-    EXPECT_TRUE(t.TranslateWindowText(&window));
-    EXPECT_EQ(window.windowTitle(), "Error");
 }
 
 // TranslateKey keeps its translations for the process; each is what a table made for that one

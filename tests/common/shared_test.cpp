@@ -1,6 +1,4 @@
 #include "common/shared.h"
-#include "core/qvnapp.h"
-#include "testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +55,4 @@ TEST(SystemType, FamilyAndGenerationTable) {
         EXPECT_EQ(SystemGenerationOf(c.code), c.generation);
     }
     EXPECT_EQ(SystemModelName(103), "Quvex-ZQ 300 OFFICE");
-}
-
-TEST(SystemType, ConfiguredTypeIsReadFromTheProfile) {
-    testenv::resetProfile();
-    EXPECT_EQ(CQVNApp::GetSystemFamily(-1), 255); // no "System" stored
-    EXPECT_EQ(CQVNApp::GetSystemGeneration(), 255);
-    CQVNApp::SetInt(keys::System, 103);
-    EXPECT_EQ(CQVNApp::GetSystemFamily(-1), 2);
-    EXPECT_EQ(CQVNApp::GetSystemGeneration(), 1);
-    EXPECT_EQ(CQVNApp::GetSystemFamily(16), 3);
-    CQVNApp::SetInt(keys::System, 0x10000 + 64); // only the low 16 bits count
-    EXPECT_EQ(CQVNApp::GetSystemFamily(-1), 1);
 }

@@ -6,18 +6,17 @@
 #include "calls/gui/dialkeypaddlg.h"
 #include "calls/gui/informview.h"
 #include "calls/gui/keypadkeys.h"
-#include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "core/wndlayout.h"
 #include "msg/messages.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
-#include "testenv.h"
 #include "ui/skinbutton.h"
 #include "ui/timerbitmapbutton.h"
 
 #include "boxrecorder.h"
+#include "framefixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,25 +25,14 @@
 
 namespace callinfoframetest {
 
-class CallInfoFrame : public ::testing::Test {
+class CallInfoFrame : public frametest::FrameTest {
 protected:
     void SetUp() override {
-        testenv::resetProfile();
-        frame.SetWorkRect(1024, 768);
-        templates = CreateDocTemplates();
-        templates[wnd::kFrameInform]->OpenDocumentFile(frame, true);
-        frame.RecalcChildLayout(0x3FFF, 1);
+        FrameTest::SetUp();
+        OpenPanes({wnd::kFrameInform});
         view = dynamic_cast<CInformView*>(frame.GetView(wnd::kViewInform));
     }
-    void TearDown() override {
-        for (auto& t : templates)
-            t->CloseAllDocuments();
-    }
 
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
-    std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> templates;
     CInformView* view = nullptr;
 };
 

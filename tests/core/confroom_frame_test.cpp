@@ -8,8 +8,8 @@
 #include "core/qvnapp.h"
 #include "features/gui/confroomstatusdlg.h"
 #include "features/gui/prepaidcalldlg.h"
+#include "framefixture.h"
 #include "msg/messages.h"
-#include "testenv.h"
 #include "ui/modal.h"
 #include "ui/skinbutton.h"
 
@@ -19,14 +19,7 @@
 
 namespace confroomframetest {
 
-class ConfRoomFrame : public ::testing::Test {
-protected:
-    void SetUp() override { testenv::resetProfile(); }
-
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
-};
+using ConfRoomFrame = frametest::FrameTest;
 
 TEST_F(ConfRoomFrame, CommandsOpenTheirDialogsAndARightClickReachesTheRooms) {
     CFrameCommandHost host(frame);

@@ -1,13 +1,12 @@
 // The contact exchange in the program: the schedule pane made by its template, and the menu's
 // exchange and e-mail commands opening their dialogs.
 
-#include "testenv.h"
+#include "framefixture.h"
 
 #include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "contactstore/qvnini.h"
 #include "core/commands.h"
-#include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/menucommands.h"
 #include "core/qvnapp.h"
@@ -24,27 +23,10 @@
 
 namespace contactexchangeframetest {
 
-class ContactExchangeFrame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        frame.SetWorkRect(1024, 768);
-        templates = CreateDocTemplates();
-    }
-    void TearDown() override {
-        for (auto& t : templates)
-            t->CloseAllDocuments();
-    }
-
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
-    std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> templates;
-};
+using ContactExchangeFrame = frametest::FrameTest;
 
 TEST_F(ContactExchangeFrame, TheSchedulePaneShowsTheMemoOfTheCallInformation) {
-    templates[wnd::kFrameSchedule]->OpenDocumentFile(frame, true);
-    frame.RecalcChildLayout(0x3FFF, 1);
+    OpenPanes({wnd::kFrameSchedule});
     auto* view = dynamic_cast<CScheduleView*>(frame.GetView(wnd::kViewSchedule));
     ASSERT_NE(view, nullptr);
     auto* schedule = dynamic_cast<IScheduleText*>(frame.GetView(wnd::kViewSchedule));

@@ -9,10 +9,10 @@
 #include "features/gui/authcodedlg.h"
 #include "features/gui/cngcosdlg.h"
 #include "features/gui/tempcosdlg.h"
+#include "framefixture.h"
 #include "msg/msg.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
-#include "testenv.h"
 #include "ui/modal.h"
 
 #include <QComboBox>
@@ -22,11 +22,9 @@
 
 namespace cosframetest {
 
-TEST(CosFrame, MenuCommandsOpenTheDialogsAndAnswersReachTheOpenOne) {
-    testenv::resetProfile();
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
+using CosFrame = frametest::FrameTest;
+
+TEST_F(CosFrame, MenuCommandsOpenTheDialogsAndAnswersReachTheOpenOne) {
     CFrameCommandHost host(frame);
     QStringList opened;
     modal::AnswerScope answers([&](QDialog& d) {

@@ -5,14 +5,13 @@
 #include "calllog/gui/logbooksubview.h"
 #include "calllog/gui/logbookview.h"
 #include "core/commands.h"
-#include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/menucommands.h"
 #include "core/qvnapp.h"
+#include "framefixture.h"
 #include "msg/messages.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
-#include "testenv.h"
 #include "ui/modal.h"
 
 #include <QImage>
@@ -22,24 +21,12 @@
 
 namespace logbookframetest {
 
-class LogBookFrame : public ::testing::Test {
+class LogBookFrame : public frametest::FrameTest {
 protected:
     void SetUp() override {
-        testenv::resetProfile();
-        frame.SetWorkRect(1024, 768);
-        templates = CreateDocTemplates();
-        templates[wnd::kFrameLogBook]->OpenDocumentFile(frame, true);
-        frame.RecalcChildLayout(0x3FFF, 1);
+        FrameTest::SetUp();
+        OpenPanes({wnd::kFrameLogBook});
     }
-    void TearDown() override {
-        for (auto& t : templates)
-            t->CloseAllDocuments();
-    }
-
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
-    std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> templates;
 };
 
 TEST_F(LogBookFrame, ThePaneHoldsTheLogBookInItsSlots) {

@@ -5,7 +5,6 @@
 
 #include "calls/gui/informview.h"
 #include "core/commands.h"
-#include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/menucommands.h"
 #include "core/qvnapp.h"
@@ -13,10 +12,10 @@
 #include "features/gui/custommsgdlg.h"
 #include "features/gui/preselectmsgdlg.h"
 #include "features/gui/preselectview.h"
+#include "framefixture.h"
 #include "msg/messages.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
-#include "testenv.h"
 #include "ui/modal.h"
 
 #include <QLineEdit>
@@ -27,27 +26,15 @@
 
 namespace premsgframetest {
 
-class MessageFrame : public ::testing::Test {
+class MessageFrame : public frametest::FrameTest {
 protected:
     void SetUp() override {
-        testenv::resetProfile();
-        frame.SetWorkRect(1024, 768);
-        templates = CreateDocTemplates();
-        for (int pane : {wnd::kFrameInform, wnd::kFramePreselect})
-            templates[size_t(pane)]->OpenDocumentFile(frame, true);
-        frame.RecalcChildLayout(0x3FFF, 1);
+        FrameTest::SetUp();
+        OpenPanes({wnd::kFrameInform, wnd::kFramePreselect});
         view = dynamic_cast<CPreselectView*>(frame.GetView(wnd::kViewPreselect));
         inform = dynamic_cast<CInformView*>(frame.GetView(wnd::kViewInform));
     }
-    void TearDown() override {
-        for (auto& t : templates)
-            t->CloseAllDocuments();
-    }
 
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
-    std::array<std::unique_ptr<CDocTemplate>, kTemplateCount> templates;
     CPreselectView* view = nullptr;
     CInformView* inform = nullptr;
 };

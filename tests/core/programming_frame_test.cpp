@@ -1,7 +1,7 @@
 // The station name and flexible button commands in the program: the dialog each opens by system
 // type, and the frame's button-report forwarder reaching the open list.
 
-#include "testenv.h"
+#include "framefixture.h"
 
 #include "common/wndregistry.h"
 #include "core/commands.h"
@@ -19,14 +19,7 @@
 
 namespace programmingframetest {
 
-class ProgrammingFrame : public ::testing::Test {
-protected:
-    void SetUp() override { testenv::resetProfile(); }
-
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
-};
+using ProgrammingFrame = frametest::FrameTest;
 
 TEST_F(ProgrammingFrame, FlexibleButtonsOpenTheLongIdentifierListOnItsSystems) {
     CFrameCommandHost host(frame);

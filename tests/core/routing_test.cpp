@@ -7,11 +7,11 @@
 #include "core/routetargets.h"
 #include "features/gui/alarmmessagedlg.h"
 #include "features/gui/datetimedlg.h"
+#include "framefixture.h"
 #include "msg/messages.h"
 #include "pbxlink/replies/replyhandler.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
-#include "testenv.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 
@@ -108,14 +108,12 @@ struct SmsDoc : CDocument, ISmsDocTarget {
     QStringList calls;
 };
 
-class RoutingTest : public ::testing::Test {
+class RoutingTest : public frametest::FrameTest {
 protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        frame.SetWorkRect(1024, 768);
+    void TearDown() override {
+        Reset();
+        FrameTest::TearDown();
     }
-
-    void TearDown() override { Reset(); }
 
     Target* View(int i) {
         auto* t = new Target;
@@ -146,9 +144,6 @@ protected:
         msg::dispatchPosted();
     }
 
-    msg::ManualClockScope clock;
-    CQVNApp app;
-    CMainFrame frame{app};
     std::vector<std::unique_ptr<QWidget>> owned;
     std::vector<int> views, popups;
 };

@@ -3,6 +3,7 @@
 // (the message box, the task progress window, the saved settings). The session's own behaviour
 // is tested on the session alone (tests/session).
 
+#include "boxrecorder.h"
 #include "testdeadline.h"
 #include "testenv.h"
 
@@ -39,12 +40,8 @@ protected:
     void SetUp() override { testenv::resetProfile(); }
 
     msg::ManualClockScope clock;
-    QStringList boxes;
-    modal::AnswerScope answers{[this](QDialog& d) {
-        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
-            boxes << box->Message();
-        return IDOK;
-    }};
+    testenv::BoxRecorder recorder;
+    QStringList& boxes = recorder.boxes;
     CQVNApp app;
     CMainFrame frame{app};
 };

@@ -447,4 +447,16 @@ TEST(NameOrder, FamilyNameFirstOnlyForKoreanMode2) {
     EXPECT_EQ(NameOrderFor(2, 0x409), 1);
 }
 
+TEST(SystemType, ConfiguredTypeIsReadFromTheProfile) {
+    testenv::resetProfile();
+    EXPECT_EQ(CQVNApp::GetSystemFamily(-1), 255); // no "System" stored
+    EXPECT_EQ(CQVNApp::GetSystemGeneration(), 255);
+    CQVNApp::SetInt(keys::System, 103);
+    EXPECT_EQ(CQVNApp::GetSystemFamily(-1), 2);
+    EXPECT_EQ(CQVNApp::GetSystemGeneration(), 1);
+    EXPECT_EQ(CQVNApp::GetSystemFamily(16), 3);
+    CQVNApp::SetInt(keys::System, 0x10000 + 64); // only the low 16 bits count
+    EXPECT_EQ(CQVNApp::GetSystemFamily(-1), 1);
+}
+
 } // namespace settings_test

@@ -4,8 +4,8 @@
 
 #include "directoryfixture.h"
 
-#include "boxrecorder.h"
 #include "directory/dialtextsearch.h"
+#include "serviceboxes.h"
 
 #include <gtest/gtest.h>
 

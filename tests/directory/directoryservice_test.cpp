@@ -3,10 +3,10 @@
 
 #include "directoryfixture.h"
 
-#include "boxrecorder.h"
 #include "directory/directoryservice.h"
 #include "directory/phonebookrecordset.h"
 #include "msg/msg.h"
+#include "serviceboxes.h"
 #include "testenv.h"
 
 #include <QDir>

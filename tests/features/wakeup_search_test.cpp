@@ -3,7 +3,6 @@
 // found it.
 
 #include "../stations/stationfixture.h"
-#include "boxrecorder.h"
 
 #include "common/langtable.h"
 #include "directory/phonebooklookup.h"

@@ -2,9 +2,8 @@
 // folder, and an outside call the test PBX rings opens the caller's card (or a new card holding
 // the number) through the card opener, here a script that records what it is given.
 
-#include "session/session.h"
-#include "testenv.h"
-#include "testpbxsession.h"
+#include "boxrecorder.h"
+#include "programfixture.h"
 
 #include "calls/contactplugin.h"
 #include "calls/gui/queuesubview.h"
@@ -32,11 +31,12 @@ namespace contactpopupprogramtest {
 using namespace linktest;
 using namespace std::chrono_literals;
 
-class ContactPopupProgram : public ::testing::Test {
+class ContactPopupProgram : public programtest::ProgramTest<> {
 protected:
+    ContactPopupProgram() : ProgramTest("runtime-popup") {}
+
     void SetUp() override {
-        testenv::resetProfile();
-        testenv::useRuntimeFolder("runtime-popup");
+        ProgramTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         root = dir.path() + "/store";
         QDir().mkpath(root + "/Mail/Contacts");
@@ -54,33 +54,10 @@ protected:
         card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Jo;;;\r\nFN:Jo Smith\r\n"
                    "TEL;TYPE=CELL:+44 0555123\r\nEND:VCARD\r\n");
     }
-    void TearDown() override {
-        if (app) {
-            app->MainFrame()->close();
-            app->ExitInstance();
-            app.reset();
-        }
-        pbx.Stop();
-    }
 
     void StartLoggedOn() {
-        ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 63, pbxsim::LogonConfig{}));
-        const QString text =
-            QString("[WNDSETTING]\nIP=%1\nPort=%2\nQVN%20Number=2000\nSystem=16\n"
-                    "TarvoQVN%20Auto%20Logon=1\nLink%20Local%20Address=%3\nCountry%20Code=44\n"
-                    "[CUSTOMIZE]\nOutlook%20Popup%20Use=1\n")
-                .arg(pbx.Address())
-                .arg(pbx.ConsolePort())
-                .arg(QString::fromStdString(pbx.sim->config().consoleAddress));
-        ASSERT_TRUE(testenv::appendToProfile(text));
-        app = std::make_unique<CQVNApp>();
-        ASSERT_TRUE(app->InitInstance());
-        CMainFrame* frame = app->MainFrame();
-        clock.clock.advance(CMainFrame::kStartupDelayMs);
-        msg::dispatchPosted();
-        clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
-        clock.clock.advance(CSplashWnd::kShowMs);
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::StartLoggedOn(
+            63, {}, "Country%20Code=44\n[CUSTOMIZE]\nOutlook%20Popup%20Use=1\n"));
         auto* view = dynamic_cast<CQueueView*>(frame->GetView(wnd::kViewQueue));
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->SubView().ContactPlugin().GetState(), CContactPlugin::State::Loaded);
@@ -98,17 +75,10 @@ protected:
         return lines;
     }
 
-    msg::ManualClockScope clock;
-    QStringList boxes;
-    modal::AnswerScope answers{[this](QDialog& d) {
-        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
-            boxes << box->Message();
-        return IDOK;
-    }};
+    testenv::BoxRecorder recorder;
+    QStringList& boxes = recorder.boxes;
     QTemporaryDir dir;
     QString root, record;
-    TestPbxSession pbx;
-    std::unique_ptr<CQVNApp> app;
 };
 
 TEST_F(ContactPopupProgram, ARingingCallerOpensTheirCardAndAnUnknownNumberANewOne) {

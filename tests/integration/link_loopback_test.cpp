@@ -2,6 +2,7 @@
 
 #include "fakelinkhost.h"
 #include "testdeadline.h"
+#include "testpbx.h"
 
 #include "pbxlink/link/lanportmanager.h"
 #include "pbxlink/link/lanportwnd.h"
@@ -46,16 +47,7 @@ protected:
 
     // Family 3: the console binds <console>:P, the test PBX <pbx>:P.
     void StartUdp() {
-        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
-            pbxsim::Config c;
-            c.transport = pbxsim::Transport::Udp;
-            c.address = LoopbackAddress(21);
-            c.consoleAddress = LoopbackAddress(22);
-            c.port = RandomPort();
-            auto s = std::make_unique<pbxsim::Sim>(c);
-            if (s->Start())
-                sim = std::move(s);
-        }
+        sim = StartTestPbx(21, {.transport = pbxsim::Transport::Udp});
         ASSERT_TRUE(sim);
         host.settings.systemType = 16;
         host.settings.pbxAddress = HostAddress(sim->config().address);
@@ -66,16 +58,8 @@ protected:
 
     // Family 1 or 2: the protocol library on <console>, the test PBX on <pbx>:5588.
     void StartLinquor(uint16_t systemType, size_t envelopeChunk = 256) {
-        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
-            pbxsim::Config c;
-            c.transport = pbxsim::Transport::Linquor;
-            c.address = LoopbackAddress(23);
-            c.port = pbxsim::kLinquorPort;
-            c.envelopeChunk = envelopeChunk;
-            auto s = std::make_unique<pbxsim::Sim>(c);
-            if (s->Start())
-                sim = std::move(s);
-        }
+        sim = StartTestPbx(
+            23, {.transport = pbxsim::Transport::Linquor, .envelopeChunk = envelopeChunk});
         ASSERT_TRUE(sim);
         consoleAddress = LoopbackAddress(24);
         setenv("LINQUOR_LOCAL_ADDRESS", consoleAddress.c_str(), 1);

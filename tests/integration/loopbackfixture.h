@@ -4,6 +4,7 @@
 
 #include "fakelinkhost.h"
 #include "testdeadline.h"
+#include "testpbx.h"
 
 #include "pbxlink/link/lanportmanager.h"
 #include "pbxlink/link/lanportwnd.h"
@@ -25,20 +26,8 @@ struct ConsoleLoopback {
     void Start(pbxsim::Transport transport, uint16_t systemType, int net,
                const QString& console = QStringLiteral("1234")) {
         using namespace std::chrono_literals;
-        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
-            pbxsim::Config c;
-            c.transport = transport;
-            c.address = LoopbackAddress(net);
-            if (transport == pbxsim::Transport::Udp) {
-                c.consoleAddress = LoopbackAddress(net + 1);
-                c.port = RandomPort();
-            } else {
-                c.port = pbxsim::kLinquorPort;
-            }
-            auto s = std::make_unique<pbxsim::Sim>(c);
-            if (s->Start())
-                sim = std::move(s);
-        }
+        if (!sim)
+            sim = StartTestPbx(net, {.transport = transport});
         ASSERT_TRUE(sim);
         host.settings.systemType = systemType;
         host.settings.pbxAddress = HostAddress(sim->config().address);

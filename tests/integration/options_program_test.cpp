@@ -5,9 +5,9 @@
 // the operator gives the answer command in the key map answers a ringing call, and is kept in
 // the profile when the program ends.
 
+#include "programfixture.h"
 #include "testdeadline.h"
 #include "testenv.h"
-#include "testpbxsession.h"
 
 #include "calls/callqueue.h"
 #include "calls/dialactions.h"
@@ -55,42 +55,22 @@ namespace optionsprogramtest {
 using namespace linktest;
 using namespace std::chrono_literals;
 
-class OptionsProgram : public ::testing::Test {
+class OptionsProgram : public programtest::ProgramTest<> {
 protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        testenv::useRuntimeFolder("runtime-options");
-    }
-    void TearDown() override {
-        if (app) {
-            app->MainFrame()->close();
-            app->ExitInstance();
-        }
-        accelerators.reset();
-        app.reset();
-        pbx.Stop();
-    }
+    OptionsProgram() : ProgramTest("runtime-options") {}
 
     // The program as main() starts it, with its accelerators.
     CMainFrame& StartProgram() {
-        app = std::make_unique<CQVNApp>();
-        accelerators = std::make_unique<CAcceleratorSetup>();
-        app->SetAcceleratorSetup(accelerators.get());
-        EXPECT_TRUE(app->InitInstance());
-        CMainFrame& frame = *app->MainFrame();
+        CMainFrame& frame = ProgramTest::StartProgram(true);
         // The logo goes after its time (a click would only hide it).
-        clock.clock.advance(CSplashWnd::kShowMs);
+        LetTheLogoGo();
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         EXPECT_EQ(CSplashWnd::Current(), nullptr);
         return frame;
     }
 
-    msg::ManualClockScope clock;
     QStringList boxes;
-    TestPbxSession pbx;
-    std::unique_ptr<CQVNApp> app;
-    std::unique_ptr<CAcceleratorSetup> accelerators;
 };
 
 // What the operator does in the dialog: the connection tab, the PBX's address, port, the

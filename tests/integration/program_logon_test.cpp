@@ -3,9 +3,8 @@
 // loopback), logs on by itself; closing the main frame logs off and saves the settings for the
 // next start. The timers run on the manual clock; the network is real.
 
-#include "session/session.h"
+#include "programfixture.h"
 #include "testenv.h"
-#include "testpbxsession.h"
 
 #include "common/settingkeys.h"
 #include "common/wndregistry.h"
@@ -15,6 +14,7 @@
 #include "core/splashwnd.h"
 #include "pbxlink/link/lanportmanager.h"
 #include "pbxlink/link/lanportwnd.h"
+#include "session/session.h"
 #include "session/sessionhost.h"
 #include "settings/profile.h"
 #include "stations/stadoc.h"
@@ -37,46 +37,17 @@ namespace programlogontest {
 using namespace linktest;
 using namespace std::chrono_literals;
 
-class ProgramLogOn : public ::testing::Test {
+class ProgramLogOn : public programtest::ProgramTest<> {
 protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        // A runtime folder of this test process: the single-instance lock is ours alone.
-        testenv::useRuntimeFolder("runtime-program");
-    }
-    void TearDown() override {
-        app.reset();
-        pbx.Stop();
-    }
+    ProgramLogOn() : ProgramTest("runtime-program") {}
 
     // The test PBX and, in the profile file, what scripts/run writes for it (keys as the file
     // keeps them).
     void StartPbx() {
-        ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 61, pbxsim::LogonConfig{}));
-        ASSERT_TRUE(testenv::appendToProfile(pbx.RunSettings()));
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::StartPbx(61));
+        ASSERT_NO_FATAL_FAILURE(WriteProfile());
     }
 
-    // The program's start: the application object's start-up, as main() runs it.
-    CMainFrame& StartProgram() {
-        app = std::make_unique<CQVNApp>();
-        EXPECT_TRUE(app->InitInstance());
-        return *app->MainFrame();
-    }
-    // The start-up work, 700 ms after the frame was made, asks for the log-on.
-    void LogOnAtStart(CMainFrame& frame) {
-        clock.clock.advance(CMainFrame::kStartupDelayMs);
-        msg::dispatchPosted();
-        clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
-    }
-
-    void CloseProgram() {
-        app->MainFrame()->close();
-        app->ExitInstance();
-        app.reset();
-    }
-
-    msg::ManualClockScope clock;
     QStringList boxes;
     modal::AnswerScope answers{[this](QDialog& d) {
         if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
@@ -85,8 +56,6 @@ protected:
             boxes << plain->text();
         return IDOK;
     }};
-    TestPbxSession pbx;
-    std::unique_ptr<CQVNApp> app;
 };
 
 TEST_F(ProgramLogOn, AutomaticLogOnAtStartAndLogOffWhenClosed) {
@@ -161,7 +130,7 @@ TEST_F(ProgramLogOn, ASlowStartStillLogsOnWithItsSettings) {
     ASSERT_TRUE(slow.shown);
     // The logo's time counts from its show.
     EXPECT_NE(CSplashWnd::Current(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(LogOnAtStart(frame));
+    ASSERT_NO_FATAL_FAILURE(LogOnAtStart());
     EXPECT_EQ(frame.windowTitle(), "Tarvo Attendant( 2000 )");
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     CloseProgram();
@@ -174,7 +143,7 @@ TEST_F(ProgramLogOn, TheEndOfTheDesktopSessionClosesAsTheCloseButtonDoes) {
     ASSERT_NO_FATAL_FAILURE(StartPbx());
     CMainFrame& frame = StartProgram();
     CCloseSignals ending(*app);
-    ASSERT_NO_FATAL_FAILURE(LogOnAtStart(frame));
+    ASSERT_NO_FATAL_FAILURE(LogOnAtStart());
     settings::Profile& profile = settings::Profile::instance();
 
     frame.Settings().layoutMode = 62;

@@ -3,9 +3,7 @@
 // and Help / About opens the about box; File / Exit or SIGTERM with the protocol trace view open
 // logs off and ends the event loop. The timers run on the manual clock; the network is real.
 
-#include "session/session.h"
-#include "testenv.h"
-#include "testpbxsession.h"
+#include "programfixture.h"
 
 #include "common/wndregistry.h"
 #include "core/aboutdlg.h"
@@ -20,6 +18,7 @@
 #include "directory/phonebookdoc.h"
 #include "pbxlink/gui/tracedlg.h"
 #include "pbxlink/gui/traceviewdlg.h"
+#include "session/session.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -44,24 +43,13 @@ namespace programmenutest {
 using namespace linktest;
 using namespace std::chrono_literals;
 
-class ProgramMenu : public ::testing::Test {
+class ProgramMenu : public programtest::ProgramTest<> {
 protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        testenv::useRuntimeFolder("runtime-menu");
-    }
-    void TearDown() override {
-        if (app) {
-            app->MainFrame()->close();
-            app->ExitInstance();
-        }
-        app.reset();
-        pbx.Stop();
-    }
+    ProgramMenu() : ProgramTest("runtime-menu") {}
 
     // The test PBX, and the profile scripts/run writes for it but without the log-on at start.
     void StartPbx() {
-        ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 84, pbxsim::LogonConfig{}));
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::StartPbx(84));
         ASSERT_TRUE(testenv::appendToProfile(
             pbx.RunSettings().replace("TarvoQVN%20Auto%20Logon=1", "TarvoQVN%20Auto%20Logon=0")));
     }
@@ -81,15 +69,13 @@ protected:
     // The program logged on from its menu, the logo gone and the trace view showing.
     void StartLoggedOnWithTraceView() {
         ASSERT_NO_FATAL_FAILURE(StartPbx());
-        app = std::make_unique<CQVNApp>();
-        ASSERT_TRUE(app->InitInstance());
-        CMainFrame& frame = *app->MainFrame();
+        CMainFrame& frame = StartProgram();
         clock.clock.advance(CMainFrame::kStartupDelayMs);
         msg::dispatchPosted();
         ASSERT_NO_FATAL_FAILURE(Choose(frame, 0, cmd::kLogOnOff));
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }, 20s));
-        clock.clock.advance(CSplashWnd::kShowMs); // the logo would take the first key
+        ASSERT_TRUE(PumpUntil([&] { return frame.Session().IsLoggedOn(); }));
+        LetTheLogoGo(); // the logo would take the first key
         ASSERT_EQ(CSplashWnd::Current(), nullptr);
         frame.ShowTraceView();
         ASSERT_NE(frame.TraceView(), nullptr);
@@ -114,7 +100,6 @@ protected:
         EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF, logOffs + 1));
     }
 
-    msg::ManualClockScope clock;
     QStringList boxes;
     int aboutBoxes = 0;
     modal::AnswerScope answers{[this](QDialog& d) {
@@ -126,15 +111,11 @@ protected:
         }
         return IDOK;
     }};
-    TestPbxSession pbx;
-    std::unique_ptr<CQVNApp> app;
 };
 
 TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
     ASSERT_NO_FATAL_FAILURE(StartPbx());
-    app = std::make_unique<CQVNApp>();
-    ASSERT_TRUE(app->InitInstance());
-    CMainFrame& frame = *app->MainFrame();
+    CMainFrame& frame = StartProgram();
     // The phone-book document is there from the start, its nation table loaded.
     EXPECT_EQ(frame.GetDoc(wnd::kDocPhoneBook), &frame.PhoneBookDoc());
     EXPECT_GT(frame.PhoneBookDoc().NationCount(), 100);
@@ -182,9 +163,7 @@ TEST_F(ProgramMenu, LogOnAndOffFromTheMenuAndTheAboutBox) {
 // Escape closes it. The keys come as the window system gives them, through the view's window.
 TEST_F(ProgramMenu, TheTraceViewTakesItsKeysWhileTheAboutBoxIsOpen) {
     ASSERT_NO_FATAL_FAILURE(StartPbx());
-    app = std::make_unique<CQVNApp>();
-    ASSERT_TRUE(app->InitInstance());
-    CMainFrame& frame = *app->MainFrame();
+    CMainFrame& frame = StartProgram();
     clock.clock.advance(CMainFrame::kStartupDelayMs);
     msg::dispatchPosted();
     clock.clock.advance(CSplashWnd::kShowMs); // the logo would take the first key

@@ -3,9 +3,9 @@
 // every request arrives at the test PBX byte for byte. Short identifiers over the console's own
 // UDP link, long identifiers through the protocol library.
 
-#include "session/session.h"
+#include "boxrecorder.h"
+#include "programfixture.h"
 #include "testenv.h"
-#include "testpbxsession.h"
 
 #include "calls/callqueue.h"
 #include "calls/coclassmanager.h"
@@ -23,6 +23,7 @@
 #include "pbxlink/link/lanportmanager.h"
 #include "pbxlink/link/lanportwnd.h"
 #include "pbxlink/replies/replyhandler.h"
+#include "session/session.h"
 #include "session/sessionhost.h"
 #include "stations/gui/stabtnsubview.h"
 #include "stations/gui/staview.h"
@@ -61,21 +62,9 @@ void click(QWidget& w) {
     QApplication::sendEvent(&w, &release);
 }
 
-class QueueProgram : public ::testing::TestWithParam<pbxsim::Transport> {
+class QueueProgram : public programtest::ProgramTest<::testing::TestWithParam<pbxsim::Transport>> {
 protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        testenv::useRuntimeFolder("runtime-queue");
-    }
-    void TearDown() override {
-        if (app) {
-            app->MainFrame()->close();
-            accelerators.reset();
-            app->ExitInstance();
-            app.reset();
-        }
-        pbx.Stop();
-    }
+    QueueProgram() : ProgramTest("runtime-queue") {}
 
     bool LongId() const { return GetParam() == pbxsim::Transport::Linquor; }
     // The console "2000" as the requests carry it.
@@ -88,7 +77,7 @@ protected:
         config.longId = LongId();
         if (LongId())
             config.model = "WBQ 56M"; // a model of the long-identifier family
-        ASSERT_NO_FATAL_FAILURE(pbx.Start(GetParam(), LongId() ? 65 : 63, config));
+        ASSERT_NO_FATAL_FAILURE(StartPbx(LongId() ? 65 : 63, config, GetParam()));
         QString text = QString("[WNDSETTING]\nIP=%1\nPort=%2\nQVN%20Number=2000\nSystem=%3\n"
                                "TarvoQVN%20Auto%20Logon=1\n")
                            .arg(pbx.Address())
@@ -99,18 +88,11 @@ protected:
                         .arg(QString::fromStdString(pbx.sim->config().consoleAddress));
         ASSERT_TRUE(testenv::appendToProfile(text));
 
-        app = std::make_unique<CQVNApp>();
         // The keyboard chords as the program has them (Enter makes a call).
-        accelerators = std::make_unique<CAcceleratorSetup>();
-        app->SetAcceleratorSetup(accelerators.get());
-        ASSERT_TRUE(app->InitInstance());
-        frame = app->MainFrame();
-        clock.clock.advance(CMainFrame::kStartupDelayMs);
-        msg::dispatchPosted();
-        clock.clock.advance(sessiontimer::kLogOnPauseMs);
-        ASSERT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
+        StartProgram(true);
+        ASSERT_NO_FATAL_FAILURE(LogOnAtStart());
         // The logo has gone (it would take the first key).
-        clock.clock.advance(CSplashWnd::kShowMs);
+        LetTheLogoGo();
         ASSERT_EQ(CSplashWnd::Current(), nullptr);
         view = dynamic_cast<CQueueView*>(frame->GetView(wnd::kViewQueue));
         park = dynamic_cast<CParkView*>(frame->GetView(wnd::kViewPark));
@@ -174,17 +156,8 @@ protected:
         return b;
     }
 
-    msg::ManualClockScope clock;
-    QStringList boxes;
-    modal::AnswerScope answers{[this](QDialog& d) {
-        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
-            boxes << box->Message();
-        return IDOK;
-    }};
-    TestPbxSession pbx;
-    std::unique_ptr<CQVNApp> app;
-    std::unique_ptr<CAcceleratorSetup> accelerators;
-    CMainFrame* frame = nullptr;
+    testenv::BoxRecorder recorder;
+    QStringList& boxes = recorder.boxes;
     CQueueView* view = nullptr;
     CParkView* park = nullptr;
     size_t seen = 0;

@@ -4,9 +4,8 @@
 // mobile message leaves through the SMS relay into its shared folder. The timers run on the
 // manual clock; the network is real.
 
-#include "session/session.h"
-#include "testenv.h"
-#include "testpbxsession.h"
+#include "boxrecorder.h"
+#include "programfixture.h"
 
 #include "common/wndregistry.h"
 #include "core/commands.h"
@@ -18,6 +17,7 @@
 #include "messaging/gui/smstopstndlg.h"
 #include "messaging/gui/smsview.h"
 #include "messaging/gui/smswidgets.h"
+#include "session/session.h"
 #include "sms.h"
 #include "stations/gui/staview.h"
 #include "ui/modal.h"
@@ -40,30 +40,9 @@ namespace smsprogramtest {
 using namespace linktest;
 using namespace std::chrono_literals;
 
-class SmsProgram : public ::testing::Test {
+class SmsProgram : public programtest::ProgramTest<> {
 protected:
-    void SetUp() override {
-        testenv::resetProfile();
-        testenv::useRuntimeFolder("runtime-sms");
-    }
-    void TearDown() override {
-        if (app) {
-            app->MainFrame()->close();
-            app->ExitInstance();
-        }
-        app.reset();
-        pbx.Stop();
-    }
-    // The profile scripts/run writes for the test PBX, and more.
-    void WriteProfile(const QString& more) {
-        ASSERT_TRUE(testenv::appendToProfile(
-            (pbx.sim ? pbx.RunSettings() : QString("[WNDSETTING]\n")) + more));
-    }
-    CMainFrame& StartProgram() {
-        app = std::make_unique<CQVNApp>();
-        EXPECT_TRUE(app->InitInstance());
-        return *app->MainFrame();
-    }
+    SmsProgram() : ProgramTest("runtime-sms") {}
     // Chooses the item of a command in the Tool menu, as a click does.
     void Choose(CMainFrame& frame, uint32_t command) {
         auto* strip = dynamic_cast<CMenuView*>(frame.GetView(wnd::kViewMenu));
@@ -79,25 +58,12 @@ protected:
     CSMSView* View(CMainFrame& frame) {
         return dynamic_cast<CSMSView*>(frame.GetView(wnd::kViewSMS));
     }
-    std::vector<pbxsim::Bytes> Received(uint16_t code) const {
-        std::vector<pbxsim::Bytes> out;
-        for (const pbxsim::Bytes& p : pbx.sim->Packets())
-            if (pbxsim::CodeOf(p) == code)
-                out.push_back(p);
-        return out;
-    }
+    std::vector<pbxsim::Bytes> Received(uint16_t code) const { return pbx.ReceivedOf(code); }
 
-    msg::ManualClockScope clock;
-    QStringList boxes;
-    modal::AnswerScope answers{[this](QDialog& d) {
-        if (auto* box = qobject_cast<CMsgBoxDlg*>(&d))
-            boxes << box->Message();
-        return IDOK;
-    }};
-    TestPbxSession pbx;
+    testenv::BoxRecorder recorder;
+    QStringList& boxes = recorder.boxes;
     // Console "2000" on the short layout: identifier 2A AA.
     pbxsim::SmsPbx sms{{0x2A, 0xAA}};
-    std::unique_ptr<CQVNApp> app;
 };
 
 TEST_F(SmsProgram, KeysetAndPstnMessagesBothWays) {

@@ -47,9 +47,9 @@ using namespace linktest;
 using namespace std::chrono_literals;
 using pbxsim::Bytes;
 
-class StationPanesProgram : public programtest::LoggedOnProgram {
+class StationPanesProgram : public programtest::ProgramTest<> {
 protected:
-    StationPanesProgram() : LoggedOnProgram("runtime-stationpanes") {}
+    StationPanesProgram() : ProgramTest("runtime-stationpanes") {}
 
     // The program logged on to the test PBX (stations 100 to 107 on ports 0 to 7) and its
     // station and phone-book windows.

@@ -5,9 +5,8 @@
 // ends when what it waits for happens (the shared test deadline bounds it).
 
 #include "layoutcheck.h"
-#include "session/sessionwindows.h"
+#include "programfixture.h"
 #include "testenv.h"
-#include "testpbxsession.h"
 
 #include "clock.h"
 #include "common/sessiontimers.h"
@@ -31,6 +30,7 @@
 #include "msg/msg.h"
 #include "programming.h"
 #include "session/session.h"
+#include "session/sessionwindows.h"
 #include "ui/listctrl.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
@@ -106,24 +106,20 @@ const QStringList kEveryWindow = {
 const QStringList kEveryLongIdWindow = {"CVMIBGreetingDlg", "CVMIBRecordDlg", "CZqFlexBtnListDlg",
                                         "CZqFlexBtnSetDlg"};
 
-class LayoutWalk : public ::testing::TestWithParam<double> {
+class LayoutWalk : public programtest::ProgramTest<::testing::TestWithParam<double>> {
 protected:
+    LayoutWalk() : ProgramTest("runtime-layout") {}
+
     void SetUp() override {
         font_ = QApplication::font();
         QFont scaled = font_;
         scaled.setPointSizeF(font_.pointSizeF() * GetParam());
         QApplication::setFont(scaled);
-        testenv::resetProfile();
-        testenv::useRuntimeFolder("runtime-layout");
+        ProgramTest::SetUp();
     }
     void TearDown() override {
         answers.reset();
-        if (app) {
-            app->MainFrame()->close();
-            app->ExitInstance();
-        }
-        app.reset();
-        pbx.Stop();
+        ProgramTest::TearDown();
         QApplication::setFont(font_);
     }
 
@@ -135,9 +131,9 @@ protected:
         if (longId) {
             config.model = "WBQ 56M";
             // The protocol library's port is fixed: each font's walk has addresses of its own.
-            pbx.Start(pbxsim::Transport::Linquor, GetParam() == 1.0 ? 96 : 99, config);
+            StartPbx(GetParam() == 1.0 ? 96 : 99, config, pbxsim::Transport::Linquor);
         } else {
-            pbx.Start(pbxsim::Transport::Udp, 93, config);
+            StartPbx(93, config);
         }
         programming.emplace(longId);
         pbx.pbx.AddPart([this](const pbxsim::Bytes& p) { return features.Answer(p); });
@@ -157,10 +153,7 @@ protected:
                        "IsGroupInfo=71\nListIcon=32\nPark=40\nPhoneRegist=51\nMain=60\n"
                        "IsViewCoLine=81\nIsViewWakeupOrRecorder=90\n"
                        "IsViewGroupOrSelectStn=100\nNameViewType=110\n"));
-        app = std::make_unique<CQVNApp>();
-        app->SetAcceleratorSetup(&accelerators);
-        EXPECT_TRUE(app->InitInstance());
-        CMainFrame& frame = *app->MainFrame();
+        CMainFrame& frame = StartProgram(true);
         // The logo goes, as it does after its time (else it takes the first key).
         clock.clock.advance(std::max<int>(CMainFrame::kStartupDelayMs, CSplashWnd::kShowMs));
         msg::dispatchPosted();
@@ -312,8 +305,6 @@ protected:
         EXPECT_TRUE(offences.isEmpty()) << offences.join('\n').toStdString();
     }
 
-    msg::ManualClockScope clock;
-    CAcceleratorSetup accelerators;
     std::optional<modal::AnswerScope> answers{std::in_place, [this](QDialog& d) {
                                                   ++answered;
                                                   if (IsToolkitDialog(d))
@@ -324,13 +315,11 @@ protected:
                                                              ? int(QDialog::Accepted)
                                                              : int(QDialog::Rejected);
                                               }};
-    TestPbxSession pbx;
     pbxsim::FeaturePbx features{{0x2A, 0xAA}};
     pbxsim::ClockPbx clockPart{{0x2A, 0xAA}};
     pbxsim::ConfRoomPbx rooms{{0x2A, 0xAA}, false};
     pbxsim::FlexButtonPbx buttons;
     std::optional<pbxsim::ProgrammingPbx> programming;
-    std::unique_ptr<CQVNApp> app;
     QFont font_;
     int answered = 0;
     QStringList offences;

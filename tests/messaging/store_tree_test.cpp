@@ -2,12 +2,12 @@
 // series and the mobile road.
 
 #include "db/database.h"
+#include "fakerelay.h"
 #include "messaging/hunttree.h"
 #include "messaging/mobileroad.h"
 #include "messaging/pstnseries.h"
 #include "messaging/pstnsmsstore.h"
 #include "messaging/recipients.h"
-#include "smsfakes.h"
 
 #include <QTemporaryDir>
 

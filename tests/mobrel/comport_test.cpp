@@ -1,6 +1,7 @@
 // The serial port and the exchange of one AT command, against a scripted modem on a
 // pseudo-terminal.
-#include "fakemodem.h"
+#include "fakeserialdevice.h"
+#include "gsmfakes.h"
 
 #include "mobrel/gsmcomport.h"
 
@@ -12,7 +13,7 @@
 namespace comporttest {
 
 using mobrel::CGsmComPort;
-using mobreltest::FakeModem;
+using serialtest::FakeSerialDevice;
 
 class ComPort : public ::testing::Test {
 protected:
@@ -20,7 +21,7 @@ protected:
         ASSERT_TRUE(modem.IsReady());
         QCoreApplication::setOrganizationName("Tarvo Test");
         QCoreApplication::setApplicationName("mobrel-port");
-        mobreltest::RoutePort(2, modem.DevicePath());
+        serialtest::RoutePort(2, modem.DevicePath());
         context.timing = mobreltest::FastTiming();
         context.pacer = &pacer;
         context.prompt = &prompt;
@@ -31,7 +32,7 @@ protected:
         modem.SetScript([reply](const QByteArray&) { return reply; });
     }
 
-    FakeModem modem;
+    FakeSerialDevice modem{serialtest::GsmModem()};
     mobrel::CSendPacer pacer;
     mobreltest::RecordingPrompt prompt;
     mobrel::GsmContext context;
@@ -47,7 +48,7 @@ TEST_F(ComPort, PortNumberMapsToTheDeviceSettingOrTheUsbDefault) {
 TEST_F(ComPort, OpenKeepsTheSamePortAndRefusesAnother) {
     CGsmComPort port(context);
     EXPECT_EQ(port.SendCommand("AT\r", true), CGsmComPort::kNotOpen);
-    mobreltest::RoutePort(7, "/nonexistent/modem");
+    serialtest::RoutePort(7, "/nonexistent/modem");
     EXPECT_FALSE(port.Open(7, 19200));
     ASSERT_TRUE(port.Open(2, 19200));
     EXPECT_TRUE(port.Open(2, 19200));

@@ -1,6 +1,7 @@
 // Sending through the exported interface: the composer's checks, the modem session against a
 // scripted modem, and the send queue with its worker.
-#include "fakemodem.h"
+#include "fakeserialdevice.h"
+#include "gsmfakes.h"
 #include "testdeadline.h"
 
 #include "mobrel/gsm_sms_layer.h"
@@ -16,7 +17,7 @@
 namespace layersendtest {
 
 using mobrel::CMobrelState;
-using mobreltest::FakeModem;
+using serialtest::FakeSerialDevice;
 
 constexpr int kPort = 3;
 
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(modem.IsReady());
         QCoreApplication::setOrganizationName("Tarvo Test");
         QCoreApplication::setApplicationName("mobrel-send");
-        mobreltest::RoutePort(kPort, modem.DevicePath());
+        serialtest::RoutePort(kPort, modem.DevicePath());
         State().SetTiming(mobreltest::FastTiming());
         State().SetPrompt(&prompt);
         layer.SetParentApplication(QCoreApplication::instance());
@@ -57,7 +58,7 @@ protected:
         return pdus;
     }
 
-    FakeModem modem;
+    FakeSerialDevice modem{serialtest::GsmModem()};
     mobreltest::RecordingPrompt prompt;
     CGSM_SMS_LAYER layer;
 };
@@ -143,7 +144,7 @@ TEST_F(LayerSend, ModemAnsweringOnlyInTheThirdRoundIsUsed) {
     // Rounds: three bare "AT"s, then the one that counts; it gets "ERROR" until round n.
     auto firstOkRound = [this](int round) {
         auto ats = std::make_shared<int>(0);
-        auto good = FakeModem::GoodModem();
+        auto good = serialtest::GsmModem();
         modem.SetScript([=](const QByteArray& command) -> QByteArray {
             if (command != "AT")
                 return good(command);
@@ -178,7 +179,7 @@ TEST_F(LayerSend, SilentModemIsGivenUpAfterTheFirstRound) {
 }
 
 TEST_F(LayerSend, ModeThatCannotBeSetFailsTheMessage) {
-    auto good = FakeModem::GoodModem();
+    auto good = serialtest::GsmModem();
     modem.SetScript([good](const QByteArray& command) -> QByteArray {
         return command == "AT+CMGF=0" ? "\r\nERROR\r\n" : good(command);
     });
@@ -189,7 +190,7 @@ TEST_F(LayerSend, ModeThatCannotBeSetFailsTheMessage) {
 }
 
 TEST_F(LayerSend, PortThatCannotOpenFailsWithoutACommand) {
-    mobreltest::RoutePort(9, "/nonexistent/modem");
+    serialtest::RoutePort(9, "/nonexistent/modem");
     layer.SetComPort(9, 19200);
     EXPECT_EQ(layer.ProcessSendMessage("1", "a"), 6);
     EXPECT_EQ(Send_GSM_SMS_To_Tech("1", "a"), 0);
@@ -201,7 +202,7 @@ class SegmentRetry : public LayerSend {
 protected:
     void FailFirstSegment(int failures) {
         auto left = std::make_shared<int>(failures);
-        auto good = FakeModem::GoodModem();
+        auto good = serialtest::GsmModem();
         modem.SetScript([=](const QByteArray& command) -> QByteArray {
             if (command.startsWith("AT+CMGS=") && *left > 0) {
                 --*left;
@@ -282,11 +283,11 @@ TEST_F(LayerSend, LayersShareOneStateAndTheEntryPointsAnswerAsDocumented) {
 namespace layersendtest {
 
 TEST(LibraryStop, UnloadEndsASendInProgressAtOnce) {
-    FakeModem modem;
+    FakeSerialDevice modem{serialtest::GsmModem()};
     ASSERT_TRUE(modem.IsReady());
     QCoreApplication::setOrganizationName("Tarvo Test");
     QCoreApplication::setApplicationName("mobrel-stop");
-    mobreltest::RoutePort(kPort, modem.DevicePath());
+    serialtest::RoutePort(kPort, modem.DevicePath());
     modem.SetScript([](const QByteArray&) { return QByteArray(); });
     QElapsedTimer elapsed;
     constexpr int kNeverMs = 60000; // no reply and no session end in the test's time

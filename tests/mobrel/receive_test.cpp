@@ -1,7 +1,6 @@
 // The receive side: message-list lines, grouping of segments and decoding of whole messages.
-#include "fakemodem.h"
-
 #include "mobrel/emsreceive.h"
+#include "mobrel/gsmcontext.h"
 #include "mobrel/gsmmodem.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 #include "relaytesthost.h"
 #include "testdeadline.h"
 
-#include "fakecdma.h"
+#include "fakeserialdevice.h"
+#include "smsclock/manualclock.h"
 
 #include "mobrel/mobrelstate.h"
 #include "relkan/protocol.h"
@@ -16,7 +17,8 @@
 namespace deviceoutletstest {
 
 using relkantest::PumpUntil;
-using tovrintest::FakeCdmaModem;
+using serialtest::CdmaModem;
+using serialtest::FakeSerialDevice;
 
 constexpr int kAgentPort = 5;
 constexpr int kGsmPort = 6;
@@ -25,9 +27,10 @@ class DeviceOutlets : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(modem.IsReady());
+        modem.SetScript(CdmaModem(modem));
         QCoreApplication::setOrganizationName("Tarvo Test");
         QCoreApplication::setApplicationName("relkan-devices");
-        tovrintest::RoutePort(kAgentPort, modem.DevicePath());
+        serialtest::RoutePort(kAgentPort, modem.DevicePath());
         relkan::CSMSCSLayer::SetClock(&clock);
         tovrin::CAgentState::Instance().SetClock(&clock);
         clock.StartAuto([this] { return modem.Quiet(); });
@@ -53,7 +56,9 @@ protected:
     }
 
     smsclock::CManualClock clock;
-    FakeCdmaModem modem{clock};
+    FakeSerialDevice modem{{}, [this] {
+                               return clock.NowMs();
+                           }};
     relkantest::RecordingHost host;
     CProtocol relay;
 };
@@ -80,7 +85,7 @@ TEST_F(DeviceOutlets, AFailedAgentStartIsSeenAndTheNextStartRecovers) {
     ASSERT_EQ(relay.InitializeDll(), 1);
     const uint16_t port = relkan::CurrentLayer()->ListenPort();
     ASSERT_TRUE(PumpUntil([&] { return relay.IsRunning() == 0; }));
-    modem.SetScript(FakeCdmaModem::GoodModem(modem));
+    modem.SetScript(CdmaModem(modem));
     // The listening socket stays; the agent is opened again.
     ASSERT_EQ(relay.InitializeDll(), 1);
     EXPECT_EQ(relkan::CurrentLayer()->ListenPort(), port);
@@ -100,7 +105,7 @@ TEST_F(DeviceOutlets, MessagesTheModemReceivesReachTheHost) {
 }
 
 TEST_F(DeviceOutlets, TheGsmOutletReachesTheModemLibrary) {
-    tovrintest::RoutePort(kGsmPort, modem.DevicePath());
+    serialtest::RoutePort(kGsmPort, modem.DevicePath());
     mobrel::GsmTiming fast;
     fast = {.settleFirstMs = 0,
             .settleSecondMs = 0,
@@ -115,18 +120,7 @@ TEST_F(DeviceOutlets, TheGsmOutletReachesTheModemLibrary) {
             .beforeCtrlZMs = 0,
             .endSessionMs = 0};
     mobrel::CMobrelState::Instance().SetTiming(fast);
-    auto ats = std::make_shared<int>(0);
-    modem.SetScript([ats](const QByteArray& c) -> QByteArray {
-        if (c == "AT")
-            return ++*ats % 4 == 0 ? "\r\nOK\r\n" : "";
-        if (c == "ATE0" || c == "AT+CMEE=1" || c == "AT+CMGF=0")
-            return "\r\nOK\r\n";
-        if (c.startsWith("AT+CMGS="))
-            return "\r\n> ";
-        if (c.startsWith("PDU:"))
-            return "\r\n+CMGS: 7\r\n\r\nOK\r\n";
-        return "";
-    });
+    modem.SetScript(serialtest::GsmModem());
     relkantest::TraceRecorder trace;
     relay.SetServerOrClient(1, "127.0.0.1", 0, 2);
     relay.SetComPortConfigurate(kGsmPort, 19200);

@@ -18,7 +18,9 @@
 #include "session/session.h"
 #include "session/sessionwindows.h"
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#endif
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -148,14 +150,23 @@ public:
 
 // The session and the test PBX. Start() the PBX, then MakeSession() with the settings the
 // console would have for it.
+// No widget exists; a suite without the widget library cannot make one.
+inline bool NoWidgets() {
+#ifdef QT_WIDGETS_LIB
+    return QApplication::allWidgets().isEmpty();
+#else
+    return true;
+#endif
+}
+
 class SessionPbx : public ::testing::Test {
 protected:
     void SetUp() override {
         testenv::resetProfile();
-        EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+        EXPECT_TRUE(NoWidgets());
     }
     void TearDown() override {
-        EXPECT_TRUE(QApplication::allWidgets().isEmpty()) << "a session test made a widget";
+        EXPECT_TRUE(NoWidgets()) << "a session test made a widget";
         session.reset();
         directory.Close();
         pbx.Stop();

@@ -7,6 +7,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifdef TARVO_SANITIZE
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=0";
+}
+// Leaks inside the font and display libraries are theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\nleak:libxkbcommon\n";
+}
+#endif
+
 namespace testenv {
 
 namespace {
@@ -19,6 +29,21 @@ int g_profileSerial = 0;
 
 QString root() {
     return tempDir().path();
+}
+
+void usePrivateFolders() {
+    const QString base = root();
+    for (const char* sub : {"config", "data", "home", "runtime", "state"})
+        QDir().mkpath(base + '/' + sub);
+    qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+    qputenv("XDG_STATE_HOME", (base + "/state").toUtf8());
+    qputenv("TARVO_HOME", (base + "/home").toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QFile::setPermissions(base + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+    }
 }
 
 void resetProfile() {

@@ -6,6 +6,9 @@
 
 namespace testenv {
 
+// Points the settings, data, state and home folders (and, unless one is given, the runtime
+// folder) of this process at folders inside its temporary root; each test main does this first.
+void usePrivateFolders();
 // The temporary root of this test process.
 QString root();
 // Makes the settings profile a new, empty file (call at the start of a test that reads it).

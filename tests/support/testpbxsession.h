@@ -4,6 +4,7 @@
 // line download, and what the PBX received, by message code.
 
 #include "fakelinkhost.h"
+#include "testpbx.h"
 
 #include "common/settingkeys.h"
 #include "logonpbx.h"
@@ -29,20 +30,8 @@ struct TestPbxSession {
     // the protocol library the console's address (net + 2) is given to the library. Use with
     // ASSERT_NO_FATAL_FAILURE.
     void Start(pbxsim::Transport transport, int net, const pbxsim::LogonConfig& config) {
-        for (int attempt = 0; attempt < 20 && !sim; ++attempt) {
-            pbxsim::Config c;
-            c.transport = transport;
-            c.address = LoopbackAddress(net);
-            if (transport == pbxsim::Transport::Udp) {
-                c.consoleAddress = LoopbackAddress(net + 1);
-                c.port = RandomPort();
-            } else {
-                c.port = pbxsim::kLinquorPort;
-            }
-            auto s = std::make_unique<pbxsim::Sim>(c);
-            if (s->Start())
-                sim = std::move(s);
-        }
+        if (!sim)
+            sim = StartTestPbx(net, {.transport = transport});
         ASSERT_TRUE(sim);
         if (transport == pbxsim::Transport::Udp)
             settings::Profile::instance().setString(

@@ -1,6 +1,7 @@
 // The CDMA modem agent (mode 0) through the exports, against a scripted modem on a
 // pseudo-terminal, on a manual clock that moves whenever the agent and the modem stand still.
-#include "fakecdma.h"
+#include "fakeserialdevice.h"
+#include "smsclock/manualclock.h"
 #include "testdeadline.h"
 
 #include "tovrin/agentstate.h"
@@ -11,8 +12,9 @@
 
 namespace cdmaagenttest {
 
+using serialtest::CdmaModem;
+using serialtest::FakeSerialDevice;
 using tovrin::CAgentState;
-using tovrintest::FakeCdmaModem;
 
 constexpr int kPort = 4;
 
@@ -20,9 +22,10 @@ class CdmaAgent : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(modem.IsReady());
+        modem.SetScript(CdmaModem(modem));
         QCoreApplication::setOrganizationName("Tarvo Test");
         QCoreApplication::setApplicationName("tovrin-cdma");
-        tovrintest::RoutePort(kPort, modem.DevicePath());
+        serialtest::RoutePort(kPort, modem.DevicePath());
         State().SetClock(&clock);
         State().Queues().send.Clear();
         State().Queues().result.Clear();
@@ -58,7 +61,9 @@ protected:
     }
 
     smsclock::CManualClock clock;
-    FakeCdmaModem modem{clock};
+    FakeSerialDevice modem{{}, [this] {
+                               return clock.NowMs();
+                           }};
 };
 
 TEST_F(CdmaAgent, StartsSendsAndCountsTheAcknowledgementOfALaterBurst) {
@@ -85,7 +90,7 @@ TEST_F(CdmaAgent, StartsSendsAndCountsTheAcknowledgementOfALaterBurst) {
 }
 
 TEST_F(CdmaAgent, UnacknowledgedOrUncarriableMessagesFail) {
-    modem.SetScript([base = FakeCdmaModem::GoodModem(modem)](const QByteArray& c) {
+    modem.SetScript([base = CdmaModem(modem)](const QByteArray& c) {
         return c.startsWith("AT$SMSMO") ? QByteArray("\r\n$SMSMO: 1\r\n") : base(c);
     });
     ASSERT_EQ(OpenAgent(0, 0, "COM4", 0, 0), 0);
@@ -129,7 +134,7 @@ TEST_F(CdmaAgent, ReceivedMessagesComeOutUnescaped) {
 
 TEST_F(CdmaAgent, StartFailures) {
     // No device behind the port: not ready, the slot stays open until closed.
-    tovrintest::RoutePort(7, "/nonexistent/modem");
+    serialtest::RoutePort(7, "/nonexistent/modem");
     EXPECT_EQ(OpenAgent(0, 0, "COM7", 0, 0), 1);
     EXPECT_EQ(OpenAgent(0, 0, "COM4", 0, 0), -6);
     EXPECT_EQ(CloseAgent(0, 0), 0);
@@ -144,7 +149,7 @@ TEST_F(CdmaAgent, StartFailures) {
 }
 
 TEST_F(CdmaAgent, AnOldFirmwareIsReportedYetTheAgentSends) {
-    modem.SetScript(FakeCdmaModem::GoodModem(modem, "1.4.6"));
+    modem.SetScript(CdmaModem(modem, "1.4.6"));
     EXPECT_EQ(OpenAgent(0, 0, "COM4", 0, 0), 1);
     ASSERT_EQ(SendSms(0, 0, "NULL", "0101", "", "x"), 0);
     char destination[21];
@@ -155,7 +160,7 @@ TEST_F(CdmaAgent, AnOldFirmwareIsReportedYetTheAgentSends) {
 }
 
 TEST_F(CdmaAgent, AChannelThatNeverOpensFailsWhatWaitsAndKeepsTheProgram) {
-    modem.SetScript([base = FakeCdmaModem::GoodModem(modem)](const QByteArray& c) {
+    modem.SetScript([base = CdmaModem(modem)](const QByteArray& c) {
         return c == "AT$SMSOPENTC" ? QByteArray() : base(c);
     });
     ASSERT_EQ(OpenAgent(0, 0, "COM4", 0, 0), 0);
