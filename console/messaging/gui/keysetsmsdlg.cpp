@@ -3,6 +3,7 @@
 #include "common/langtable.h"
 #include "common/msgbox.h"
 #include "directory/phonebooklookup.h"
+#include "messaging/gui/smscompose.h"
 #include "messaging/gui/smswidgets.h"
 #include "messaging/gui/smswindowshost.h"
 #include "messaging/smsdoc.h"
@@ -47,8 +48,7 @@ CKeysetSMSDlg::CKeysetSMSDlg(ISmsWindowsHost& host, msg::MessageTarget& smsWindo
     connect(receivedRadio_, &QRadioButton::clicked, this, &CKeysetSMSDlg::ShowReceivedPage);
 
     // The send page.
-    sendPage_ = new QWidget(this);
-    sendPage_->setGeometry(10, 62, 386, 370);
+    sendPage_ = new CSmsComposePage(this, 370);
     Label(sendPage_, "#:dlg_sms_category", {8, 0, 170, 16});
     Label(sendPage_, "#:dlg_sms_select", {208, 0, 170, 16});
     tree_ = new CDepartmentTree(sendPage_);
@@ -71,9 +71,12 @@ CKeysetSMSDlg::CKeysetSMSDlg(ISmsWindowsHost& host, msg::MessageTarget& smsWindo
     connect(search_, &QLineEdit::returnPressed, this, &CKeysetSMSDlg::Search);
     connect(TextButton(sendPage_, 1022, "#:dlg_sms_btn_del", {278, 204, 100, 22}),
             &CSkinButton::clicked, this, &CKeysetSMSDlg::RemoveSelectedRecipients);
-    text_ = MessageEdit(sendPage_, "1115", {8, 234, 370, 100}, [this] { return limit_; });
-    connect(TextButton(sendPage_, 1112, "#:dlg_sms_btn_send", {278, 342, 100, 22}),
-            &CSkinButton::clicked, this, &CKeysetSMSDlg::Send);
+    sendPage_->AddMessage({}, {}, "1115", {8, 234, 370, 100}, [this] { return limit_; });
+    sendPage_->AddSendButton(1112, "#:dlg_sms_btn_send", {278, 342, 100, 22});
+    sendPage_->SetRecipientList(list_);
+    connect(sendPage_, &CSmsComposePage::sendClicked, this, &CKeysetSMSDlg::Send);
+    connect(sendPage_, &CSmsComposePage::removeRecipients, this,
+            &CKeysetSMSDlg::RemoveSelectedRecipients);
 
     // The received page.
     received_ = new CReceivedPage(this);
@@ -220,11 +223,11 @@ void CKeysetSMSDlg::SetRecipient(const QString& station, const QString& text) {
 }
 
 void CKeysetSMSDlg::SetMessageText(const QString& text) {
-    text_->setPlainText(text);
+    sendPage_->SetMessage(text);
 }
 
 QString CKeysetSMSDlg::MessageText() const {
-    return text_->toPlainText();
+    return sendPage_->Message();
 }
 
 void CKeysetSMSDlg::Search() {
@@ -289,7 +292,7 @@ void CKeysetSMSDlg::Send() {
     const QString message = MessageText();
     if (message.isEmpty()) {
         Warn("#:warning_input_sms_message");
-        text_->setFocus();
+        sendPage_->MessageEdit()->setFocus();
         return;
     }
     IRequestContext& context = host_.RequestContext();
@@ -328,10 +331,6 @@ void CKeysetSMSDlg::reject() {
 }
 
 void CKeysetSMSDlg::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Delete && page_ == 0 && list_->hasFocus()) {
-        RemoveSelectedRecipients();
-        return;
-    }
     // Enter belongs to the search box and the message; it never closes the dialog.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return;

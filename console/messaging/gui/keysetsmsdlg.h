@@ -13,10 +13,10 @@
 class CDepartmentTree;
 class CReceivedPage;
 class CSkinButton;
+class CSmsComposePage;
 class ISmsWindowsHost;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QRadioButton;
 
 namespace msg {
@@ -76,11 +76,10 @@ private:
     CKeysetRecipients recipients_;
     QRadioButton* sendRadio_;
     QRadioButton* receivedRadio_;
-    QWidget* sendPage_;
+    CSmsComposePage* sendPage_;
     CDepartmentTree* tree_;
     QListWidget* list_;
     QLineEdit* search_;
-    QPlainTextEdit* text_;
     CReceivedPage* received_;
     CSkinButton* close_;
 };

@@ -4,6 +4,7 @@
 #include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "directory/phonebooklookup.h"
+#include "messaging/gui/smscompose.h"
 #include "messaging/gui/smswidgets.h"
 #include "messaging/gui/smswindowshost.h"
 #include "messaging/mobileroad.h"
@@ -26,7 +27,6 @@
 namespace senddlg_detail {
 
 constexpr int kWidth = 406;
-constexpr int kPageTop = 62;
 constexpr int kReceivedHeight = 300;
 // Close stands this far below the send page's last button, and the dialog ends as far below.
 constexpr int kCloseGap = 10;
@@ -51,8 +51,7 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     connect(sendRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowSendPage);
     connect(receivedRadio_, &QRadioButton::clicked, this, &CSMSSendDlg::ShowReceivedPage);
 
-    sendPage_ = new QWidget(this);
-    sendPage_->setGeometry(10, snd::kPageTop, 386, 400);
+    sendPage_ = new CSmsComposePage(this, 400);
     Label(sendPage_, "#:dlg_smstm_category", {8, 0, 150, 16});
     Label(sendPage_, "#:dlg_smstm_select", {178, 0, 200, 16});
     tree_ = new CDepartmentTree(sendPage_);
@@ -93,9 +92,8 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
             });
     tree_->installEventFilter(this);
     search_->installEventFilter(this);
-    Label(sendPage_, "#:dlg_smstm_message", {8, 232, 300, 16});
-    text_ = MessageEdit(sendPage_, "1115", {8, 250, 370, 90},
-                        [] { return smsrules::kMobileTextLimit; });
+    sendPage_->AddMessage("#:dlg_smstm_message", {8, 232, 300, 16}, "1115", {8, 250, 370, 90},
+                          [] { return smsrules::kMobileTextLimit; });
     returnLabel_ = Label(sendPage_, "#:dlg_smstm_return_num", {8, 350, 160, 18});
     returnNumber_ = new QLineEdit(sendPage_);
     returnNumber_->setObjectName("1315");
@@ -103,9 +101,11 @@ CSMSSendDlg::CSMSSendDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     showReturn_ = host_.RelaySettings().inForce.sendType == 0;
     returnLabel_->setVisible(showReturn_);
     returnNumber_->setVisible(showReturn_);
-    auto* send = TextButton(sendPage_, 1112, "#:dlg_smstm_btn_send",
-                            {278, showReturn_ ? 378 : 348, 100, 22});
-    connect(send, &CSkinButton::clicked, this, &CSMSSendDlg::Send);
+    sendPage_->AddSendButton(1112, "#:dlg_smstm_btn_send", {278, showReturn_ ? 378 : 348, 100, 22});
+    sendPage_->SetRecipientList(list_);
+    connect(sendPage_, &CSmsComposePage::sendClicked, this, &CSMSSendDlg::Send);
+    connect(sendPage_, &CSmsComposePage::removeRecipients, this,
+            &CSMSSendDlg::RemoveSelectedRecipients);
 
     received_ = new CReceivedPage(this);
     received_->move(18, 66);
@@ -160,10 +160,9 @@ void CSMSSendDlg::Layout() {
     sendPage_->setVisible(send);
     received_->setVisible(!send);
     // The send page ends at its Send button (lower with the return number); Close goes below.
-    const int pageEnd =
-        sendPage_->findChild<CSkinButton*>(QStringLiteral("1112"))->geometry().bottom() + 1;
+    const int pageEnd = sendPage_->SendButton()->geometry().bottom() + 1;
     sendPage_->resize(sendPage_->width(), pageEnd);
-    const int closeTop = send ? snd::kPageTop + pageEnd + snd::kCloseGap
+    const int closeTop = send ? sendPage_->y() + pageEnd + snd::kCloseGap
                               : snd::kReceivedHeight - snd::kCloseHeight - snd::kCloseGap;
     const int height = closeTop + snd::kCloseHeight + snd::kCloseGap;
     closeButton_->move(296, closeTop);
@@ -252,11 +251,11 @@ void CSMSSendDlg::SetRecipient(const QString& number, const QString& text) {
 }
 
 void CSMSSendDlg::SetMessageText(const QString& text) {
-    text_->setPlainText(text);
+    sendPage_->SetMessage(text);
 }
 
 QString CSMSSendDlg::MessageText() const {
-    return text_->toPlainText();
+    return sendPage_->Message();
 }
 
 void CSMSSendDlg::Search() {
@@ -322,7 +321,7 @@ void CSMSSendDlg::Send() {
     const QString message = MessageText();
     if (message.isEmpty()) {
         Warn("#:warning_input_sms_message");
-        text_->setFocus();
+        sendPage_->MessageEdit()->setFocus();
         return;
     }
     const mobileroad::Settings relay = host_.RelaySettings();
@@ -384,10 +383,7 @@ bool CSMSSendDlg::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CSMSSendDlg::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Delete && page_ == 0 && list_->hasFocus()) {
-        RemoveSelectedRecipients();
-        return;
-    }
+    // Enter belongs to the search box and the message; it never closes the dialog.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(e);

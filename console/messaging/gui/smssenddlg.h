@@ -15,11 +15,11 @@
 class CDepartmentTree;
 class CReceivedPage;
 class CSkinButton;
+class CSmsComposePage;
 class CWndRegistry;
 class ISmsWindowsHost;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 class QTreeWidget;
 
@@ -93,11 +93,10 @@ private:
     CMobileRecipients recipients_;
     QRadioButton* sendRadio_;
     QRadioButton* receivedRadio_;
-    QWidget* sendPage_;
+    CSmsComposePage* sendPage_;
     CDepartmentTree* tree_;
     QTreeWidget* list_;
     QLineEdit* search_;
-    QPlainTextEdit* text_;
     QLabel* returnLabel_;
     QLineEdit* returnNumber_;
     CReceivedPage* received_;

@@ -4,6 +4,7 @@
 #include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "directory/phonebooklookup.h"
+#include "messaging/gui/smscompose.h"
 #include "messaging/gui/smswidgets.h"
 #include "messaging/gui/smswindowshost.h"
 #include "messaging/recipients.h"
@@ -76,8 +77,7 @@ CSMSToPSTNDlg::CSMSToPSTNDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     const int item3 = host_.SystemSettingItem(3);
     const int item4 = host_.SystemSettingItem(4);
 
-    sendPage_ = new QWidget(this);
-    sendPage_->setGeometry(10, 62, 386, 370);
+    sendPage_ = new CSmsComposePage(this, 370);
     Label(sendPage_, "#:dlg_sms_to_pstn_sender_phoneno", {8, 2, 170, 18});
     sender_ = new QLineEdit(sendPage_);
     sender_->setObjectName("1373");
@@ -96,11 +96,14 @@ CSMSToPSTNDlg::CSMSToPSTNDlg(ISmsWindowsHost& host, CWndRegistry& registry,
     connect(number_, &QLineEdit::returnPressed, this, &CSMSToPSTNDlg::AddNumber);
     connect(TextButton(sendPage_, 1002, "#:dlg_sms_to_pstn_btn_insert", {278, 192, 100, 22}),
             &CSkinButton::clicked, this, &CSMSToPSTNDlg::AddNumber);
-    Label(sendPage_, "#:dlg_sms_to_pstn_input_msg", {8, 222, 300, 16});
     const int textLimit = item2 != 0 ? item2 : smsrules::kPstnTextLimit;
-    text_ = MessageEdit(sendPage_, "1365", {8, 240, 370, 90}, [textLimit] { return textLimit; });
-    connect(TextButton(sendPage_, 1362, "#:dlg_sms_to_pstn_btn_send", {278, 338, 100, 22}),
-            &CSkinButton::clicked, this, &CSMSToPSTNDlg::Send);
+    sendPage_->AddMessage("#:dlg_sms_to_pstn_input_msg", {8, 222, 300, 16}, "1365",
+                          {8, 240, 370, 90}, [textLimit] { return textLimit; });
+    sendPage_->AddSendButton(1362, "#:dlg_sms_to_pstn_btn_send", {278, 338, 100, 22});
+    sendPage_->SetRecipientList(phones_);
+    connect(sendPage_, &CSmsComposePage::sendClicked, this, &CSMSToPSTNDlg::Send);
+    connect(sendPage_, &CSmsComposePage::removeRecipients, this,
+            [this] { msg::postMessage(this, msg::WM_PSTN_REMOVE_PHONES); });
 
     receivedPage_ = new QWidget(this);
     receivedPage_->setGeometry(10, 62, 386, 300);
@@ -155,6 +158,10 @@ CSMSToPSTNDlg::~CSMSToPSTNDlg() {
     // The store outlives the dialog only while the main frame has one.
     if (store_ && set_ && host_.PstnStore() == store_)
         store_->ReleaseRecordset(set_);
+}
+
+QPlainTextEdit* CSMSToPSTNDlg::TextEdit() const {
+    return sendPage_->MessageEdit();
 }
 
 void CSMSToPSTNDlg::Layout() {
@@ -223,7 +230,7 @@ void CSMSToPSTNDlg::Send() {
         Error("#:warning_msg_pstn_phoneno_empty");
         return;
     }
-    if (text_->toPlainText().trimmed().isEmpty()) {
+    if (sendPage_->Message().trimmed().isEmpty()) {
         Error("#:error_msg_pstn_msg_empty");
         return;
     }
@@ -245,7 +252,7 @@ void CSMSToPSTNDlg::SendCurrent() {
     const QString number = smsrules::PstnNumberToSend(row->text(0), host_.Settings().countryCode);
     IRequestContext& context = host_.RequestContext();
     CMsgPacket(context).ReqSendPstnMsg(context.OwnNumber(), 1, number,
-                                       text_->toPlainText().trimmed(), seriesSender_);
+                                       sendPage_->Message().trimmed(), seriesSender_);
     setTimer(kReplyTimer, CPstnSmsSeries::kReplyTimeoutMs);
 }
 
@@ -348,10 +355,6 @@ void CSMSToPSTNDlg::reject() {
 void CSMSToPSTNDlg::keyPressEvent(QKeyEvent* e) {
     if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F24)
         return;
-    if (e->key() == Qt::Key_Delete && page_ == 0 && phones_->hasFocus()) {
-        msg::postMessage(this, msg::WM_PSTN_REMOVE_PHONES);
-        return;
-    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(e);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CSkinButton;
+class CSmsComposePage;
 class CWndRegistry;
 class ISmsWindowsHost;
 class QLabel;
@@ -47,7 +48,7 @@ public:
 
     QLineEdit* NumberEdit() const { return number_; }
     QLineEdit* SenderEdit() const { return sender_; }
-    QPlainTextEdit* TextEdit() const { return text_; }
+    QPlainTextEdit* TextEdit() const;
     QTreeWidget* PhoneList() const { return phones_; }
     QTreeWidget* ReceivedList() const { return receivedList_; }
     QPlainTextEdit* ReceivedText() const { return receivedText_; }
@@ -79,12 +80,11 @@ private:
     int page_ = -1;
     QRadioButton* sendRadio_;
     QRadioButton* receivedRadio_;
-    QWidget* sendPage_;
+    CSmsComposePage* sendPage_;
     QWidget* receivedPage_;
     QLineEdit* sender_;
     QLineEdit* number_;
     QTreeWidget* phones_;
-    QPlainTextEdit* text_;
     QTreeWidget* receivedList_;
     QPlainTextEdit* receivedText_;
     QLabel* noStore_;

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -71,22 +70,6 @@ void Retranslate(QWidget* root) {
             button->setText(TranslateKey(key));
     }
     root->update();
-}
-
-QPlainTextEdit* MessageEdit(QWidget* page, const QString& id, const QRect& place,
-                            std::function<int()> limit) {
-    auto* text = new QPlainTextEdit(page);
-    text->setObjectName(id);
-    text->setGeometry(place);
-    QObject::connect(text, &QPlainTextEdit::textChanged, text, [text, limit = std::move(limit)] {
-        // The limit shown is the one kept: a longer text is cut as it is typed.
-        const QString t = text->toPlainText();
-        if (const int most = limit(); most > 0 && t.size() > most) {
-            text->setPlainText(t.left(most));
-            text->moveCursor(QTextCursor::End);
-        }
-    });
-    return text;
 }
 
 } // namespace smswidgets

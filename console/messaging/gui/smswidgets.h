@@ -1,7 +1,7 @@
 #pragma once
 // The parts the SMS dialogs share: the dialog frame (title band, close button, face), the
-// message text of the send pages, the department tree of the send pages (the wake-up dialog uses
-// it too) and the received-message page with its pager buttons.
+// department tree of the send pages (the wake-up dialog uses it too) and the received-message
+// page with its pager buttons. The send page itself is messaging/gui/smscompose.h.
 
 #include "messaging/recipients.h"
 #include "messaging/smspager.h"
@@ -16,7 +16,6 @@ class CSkinButton;
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 class QTextEdit;
 
@@ -32,10 +31,6 @@ QLabel* Label(QWidget* parent, const QString& key, const QRect& place);
 QRadioButton* Radio(QWidget* parent, const QString& key, const QRect& place);
 // The texts of the labels and buttons made above, read again in the current language.
 void Retranslate(QWidget* root);
-// A send page's message text: what the PBX or the relay takes is what it keeps, a longer text
-// is cut to `limit()` characters as it is typed (0: no limit).
-QPlainTextEdit* MessageEdit(QWidget* page, const QString& id, const QRect& place,
-                            std::function<int()> limit);
 
 } // namespace smswidgets
 

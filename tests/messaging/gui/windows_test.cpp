@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -335,6 +336,63 @@ TEST_F(SmsWindowsTest, EachDialogsMessageKeepsWhatItsPeerTakes) {
         EXPECT_EQ(c.get().size(), c.limit) << c.what;
         c.set(QString(c.limit + 1, 'y'));
         EXPECT_EQ(c.get(), QString(c.limit, 'y')) << c.what;
+    }
+}
+
+TEST_F(SmsWindowsTest, DeleteOnEachDialogsRecipientListRemovesTheSelectedOnes) {
+    Post(msg::WM_SMS_KEYSET_DLG, 0);
+    Post(msg::WM_SMS_MOBILE_DLG, 0);
+    Post(msg::WM_SMS_PSTN_DLG, 0);
+    CKeysetSMSDlg* keyset = view->KeysetDialog();
+    CSMSSendDlg* mobile = view->MobileDialog();
+    CSMSToPSTNDlg* pstn = view->PstnDialog();
+    ASSERT_TRUE(keyset && mobile && pstn);
+    keyset->AddRecipient("201");
+    keyset->AddRecipient("202");
+    mobile->AddRecipient("0401234567");
+    mobile->AddRecipient("0777");
+    for (const char* n : {"0666", "0777"}) {
+        pstn->NumberEdit()->setText(n);
+        pstn->AddNumber();
+    }
+    struct Case {
+        const char* what;
+        QAbstractItemView* list;
+        std::function<int()> count;
+        std::function<void()> showReceived;
+    };
+    const Case cases[] = {
+        {"key set", keyset->RecipientList(), [&] { return int(keyset->Recipients().size()); },
+         [&] {
+             keyset->ShowReceivedPage();
+         }},
+        {"mobile", mobile->RecipientList(), [&] { return int(mobile->Recipients().Rows().size()); },
+         [&] {
+             mobile->ShowReceivedPage();
+         }},
+        {"PSTN", pstn->PhoneList(), [&] { return pstn->PhoneList()->topLevelItemCount(); },
+         [&] {
+             pstn->ShowReceivedPage();
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.count(), 2) << c.what;
+        c.list->selectionModel()->select(c.list->model()->index(0, 0),
+                                         QItemSelectionModel::ClearAndSelect |
+                                             QItemSelectionModel::Rows);
+        QApplication::setActiveWindow(c.list->window());
+        c.list->setFocus();
+        QTest::keyClick(c.list, Qt::Key_Delete); // confirmed
+        msg::dispatchPosted();
+        EXPECT_EQ(c.count(), 1) << c.what;
+        // With the received page showing, the list's Delete removes nothing.
+        c.list->selectionModel()->select(c.list->model()->index(0, 0),
+                                         QItemSelectionModel::ClearAndSelect |
+                                             QItemSelectionModel::Rows);
+        c.showReceived();
+        QTest::keyClick(c.list, Qt::Key_Delete);
+        msg::dispatchPosted();
+        EXPECT_EQ(c.count(), 1) << c.what;
     }
 }
 
