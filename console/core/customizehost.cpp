@@ -30,7 +30,7 @@ bool CCustomizeHost::IsLoggedOn() const {
 }
 
 void CCustomizeHost::StartAutoScheduleTimer(int autoLoad, int minutes) {
-    if (auto* schedule = dynamic_cast<IScheduleAutoLoad*>(frame_.GetFrame(wnd::kFrameSchedule)))
+    if (auto* schedule = frame_.Registry().FindFrame<IScheduleAutoLoad>(wnd::kFrameSchedule))
         schedule->StartAutoScheduleTimer(autoLoad, minutes);
 }
 

@@ -1,5 +1,6 @@
 #include "core/featurecommands.h"
 
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "features/accountcode.h"
@@ -37,6 +38,7 @@ class CAlarmPopup final : public CAlarmMessageDlg, public IAlarmMessageDlg {
 public:
     explicit CAlarmPopup(CMainFrame& frame)
         : CAlarmMessageDlg(frame.Session().RequestContext(), &frame, frame.Registry(), &frame),
+          offers_(frame.Registry(), wnd::kPopupAlarmMessage, this, wnd::offers<IAlarmMessageDlg>),
           passOn_(MakeAlarmPassOn(frame)) {
         SetPassOn(passOn_.get());
     }
@@ -45,6 +47,7 @@ public:
     }
 
 private:
+    CWndRegistry::SubclassOffers offers_;
     std::unique_ptr<IAlarmPassOn> passOn_;
 };
 

@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    CSMSView* SmsView() const { return dynamic_cast<CSMSView*>(frame_.GetView(wnd::kViewSMS)); }
+    CSMSView* SmsView() const { return frame_.Registry().FindView<CSMSView>(wnd::kViewSMS); }
 
     CMainFrame& frame_;
 };

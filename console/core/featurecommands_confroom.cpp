@@ -3,6 +3,7 @@
 #include "core/featurecommands.h"
 
 #include "common/shared.h"
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "core/skinbuttonhost_impl.h"
@@ -38,11 +39,11 @@ void RunConfRoomDialog(CMainFrame& frame) {
 }
 
 msg::MessageTarget* CSkinButtonHost::ConfRoomDialog() {
-    return dynamic_cast<CConfRoomStatusDlg*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
+    return frame_.Registry().FindPopup<CConfRoomStatusDlg>(wnd::kPopupConfRoomStatus);
 }
 
 bool CSkinButtonHost::SelectConfRoom(const QString& text) {
-    auto* dialog = dynamic_cast<CConfRoomStatusDlg*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
+    auto* dialog = frame_.Registry().FindPopup<CConfRoomStatusDlg>(wnd::kPopupConfRoomStatus);
     return dialog && dialog->SelectRoom(text);
 }
 
@@ -51,23 +52,34 @@ namespace {
 // The greeting dialog as the main frame's voice-mailbox forwarders see it.
 class CVMIBGreetingPopup final : public CVMIBGreetingDlg, public IVMIBGreetingDlg {
 public:
-    using CVMIBGreetingDlg::CVMIBGreetingDlg;
+    CVMIBGreetingPopup(IRequestContext& requests, CWndRegistry& registry, QWidget* parent)
+        : CVMIBGreetingDlg(requests, registry, parent),
+          offers_(registry, wnd::kPopupVMIBGreeting, this, wnd::offers<IVMIBGreetingDlg>) {}
     void SetSlotList(int count, const QByteArray& slotBytes) override {
         CVMIBGreetingDlg::SetSlotList(count, slotBytes);
     }
     void SetGreetingRow(int slot, int greeting, int flag1, int flag2, int flag3) override {
         CVMIBGreetingDlg::SetGreetingRow(slot, greeting, flag1, flag2, flag3);
     }
+
+private:
+    CWndRegistry::SubclassOffers offers_;
 };
 
 // The prepaid call dialog as the main frame's prepaid forwarder sees it.
 class CPrepaidCallPopup final : public CPrepaidCallDlg, public IPrepaidCallDlg {
 public:
-    using CPrepaidCallDlg::CPrepaidCallDlg;
+    CPrepaidCallPopup(IRequestContext& requests, const CSTADoc& doc, CWndRegistry& registry,
+                      QWidget* parent)
+        : CPrepaidCallDlg(requests, doc, registry, parent),
+          offers_(registry, wnd::kPopupPrepaidCall, this, wnd::offers<IPrepaidCallDlg>) {}
     void OnPrepaidInfo(int result, const QString& first, const QString& last,
                        const QString& amount) override {
         CPrepaidCallDlg::OnPrepaidInfo(result, first, last, amount);
     }
+
+private:
+    CWndRegistry::SubclassOffers offers_;
 };
 
 } // namespace

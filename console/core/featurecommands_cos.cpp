@@ -1,6 +1,7 @@
 // The class-of-service and authorization code dialogs of the Tool menu.
 #include "core/featurecommands.h"
 
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "features/gui/authcodedlg.h"
@@ -25,7 +26,10 @@ namespace {
 // The authorization code dialog as the main frame's reply forwarders see it.
 class CAuthCodePopup final : public CAuthCodeDlg, public IAuthCodeDlg {
 public:
-    using CAuthCodeDlg::CAuthCodeDlg;
+    CAuthCodePopup(IRequestContext& requests, const CSTADoc& doc, CWndRegistry& registry,
+                   QWidget* parent)
+        : CAuthCodeDlg(requests, doc, registry, parent),
+          offers_(registry, wnd::kPopupAuthCode, this, wnd::offers<IAuthCodeDlg>) {}
     void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) override {
         CAuthCodeDlg::OnAuthCodeInfo(type, b1, b2, limit, count);
     }
@@ -36,6 +40,9 @@ public:
     void ShowResult(int type, int index, int ok, int reason) override {
         CAuthCodeDlg::ShowResult(type, index, ok, reason);
     }
+
+private:
+    CWndRegistry::SubclassOffers offers_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/featurecommands.h"
 
 #include "common/shared.h"
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "features/gui/flexbtnlistdlg.h"
@@ -12,10 +13,16 @@ namespace {
 // The list dialog as the main frame's flexible-button forwarder sees it.
 class CFlexBtnListPopup final : public CFlexBtnListDlg, public IFlexBtnListDlg {
 public:
-    using CFlexBtnListDlg::CFlexBtnListDlg;
+    CFlexBtnListPopup(IRequestContext& requests, const CSTADoc& doc, CWndRegistry& registry,
+                      const PbxModel& pbx, QWidget* parent)
+        : CFlexBtnListDlg(requests, doc, registry, pbx, parent),
+          offers_(registry, wnd::kPopupFlexBtnList, this, wnd::offers<IFlexBtnListDlg>) {}
     void SetButtonData(int index, int type, int value, const QString& text) override {
         CFlexBtnListDlg::SetButtonData(index, type, value, text);
     }
+
+private:
+    CWndRegistry::SubclassOffers offers_;
 };
 
 } // namespace

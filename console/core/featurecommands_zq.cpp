@@ -1,5 +1,6 @@
 #include "core/featurecommands.h"
 
+#include "common/wndregistry.h"
 #include "core/mainframe.h"
 #include "core/routetargets.h"
 #include "features/gui/stationnamedlg.h"
@@ -11,10 +12,15 @@ namespace {
 // The list dialog as the main frame's button-report forwarder sees it.
 class CZqFlexBtnPopup final : public CZqFlexBtnListDlg, public IZqFlexBtnListDlg {
 public:
-    using CZqFlexBtnListDlg::CZqFlexBtnListDlg;
+    CZqFlexBtnPopup(IRequestContext& requests, CWndRegistry& registry, QWidget* parent)
+        : CZqFlexBtnListDlg(requests, registry, parent),
+          offers_(registry, wnd::kPopupZqFlexBtnList, this, wnd::offers<IZqFlexBtnListDlg>) {}
     void SetButtonRow(int number, int type, const QString& text, int option, int access) override {
         CZqFlexBtnListDlg::SetButtonRow(number, type, text, option, access);
     }
+
+private:
+    CWndRegistry::SubclassOffers offers_;
 };
 
 } // namespace

@@ -87,7 +87,7 @@ CMainFrame::CMainFrame(CQVNApp& app)
     SetDoc(wnd::kDocStation, &session_->StationDoc());
     // The phone-book document lives with the frame: the nation table the start-up loads.
     phoneBook_ = std::make_unique<CPhoneBookDoc>(*directory_);
-    SetDoc(wnd::kDocPhoneBook, phoneBook_.get());
+    registry_.SetDoc(wnd::kDocPhoneBook, phoneBook_.get(), wnd::offers<INationTableOwner>);
     directory_->SetNationTable(phoneBook_.get());
     InstallRouting();
 }
@@ -156,7 +156,7 @@ void CMainFrame::RecalcChildLayout(unsigned mask, int stationFlag) {
         frame->update();
         if (step.view < 0)
             continue;
-        if (auto* view = dynamic_cast<IPaneView*>(GetView(step.view)))
+        if (auto* view = registry_.FindView<IPaneView>(step.view))
             view->LayoutPane(r.width(), r.height(), stationFlag);
     }
 }
@@ -186,7 +186,7 @@ int CMainFrame::SetNameOrder(int langMode) {
 }
 
 void CMainFrame::TakeColumnOrders() {
-    if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
+    if (auto* book = registry_.FindView<IPhoneBookPane>(wnd::kViewPhoneBook))
         book->SaveColumnOrders();
 }
 
@@ -253,6 +253,6 @@ void CMainFrame::RunStartupWork() {
 
 void CMainFrame::ReloadPhoneBookList() {
     // After an import the phone-book window's list is read again.
-    if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
+    if (auto* book = registry_.FindView<IPhoneBookPane>(wnd::kViewPhoneBook))
         book->ReloadList();
 }

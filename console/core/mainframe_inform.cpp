@@ -46,7 +46,7 @@ void CMainFrame::OnKeypadCommand() {
         keypad = keypadmode::kShown;
     else if (keypad == keypadmode::kShown)
         keypad = keypadmode::kHidden;
-    auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform));
+    auto* inform = registry_.FindView<CInformView>(wnd::kViewInform);
     if (settings_.dlgOrInform == keypadmode::kInWindow && inform)
         inform->ArrangeControls();
     else if (settings_.dlgOrInform == keypadmode::kPopup)
@@ -76,11 +76,11 @@ void CMainFrame::ToggleCOLineStateWindow() {
 }
 
 void CMainFrame::ApplyNameOrder() {
-    if (auto* book = dynamic_cast<IPhoneBookPane*>(GetView(wnd::kViewPhoneBook)))
+    if (auto* book = registry_.FindView<IPhoneBookPane>(wnd::kViewPhoneBook))
         book->SetNameColumnOrder(settings_.nameOrder);
-    if (auto* stations = dynamic_cast<CSTAView*>(GetView(wnd::kViewStation)))
+    if (auto* stations = registry_.FindView<CSTAView>(wnd::kViewStation))
         stations->ApplyNameOrder(settings_.nameOrder);
-    if (auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform)))
+    if (auto* inform = registry_.FindView<CInformView>(wnd::kViewInform))
         inform->ApplyNameOrder(settings_.nameOrder);
 }
 
@@ -93,7 +93,7 @@ bool CMainFrame::OnCallInfoCommand(int command) {
         ToggleCOLineStateWindow();
         return true;
     default: {
-        auto* inform = dynamic_cast<CInformView*>(GetView(wnd::kViewInform));
+        auto* inform = registry_.FindView<CInformView>(wnd::kViewInform);
         return inform && inform->OnCommand(command);
     }
     }

@@ -118,7 +118,7 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
 }
 
 bool CMainFrame::PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lParam) {
-    auto* target = dynamic_cast<msg::MessageTarget*>(GetView(view));
+    auto* target = registry_.FindView<msg::MessageTarget>(view);
     if (!target)
         return false;
     msg::postMessage(target, id, wParam, lParam);
@@ -126,7 +126,7 @@ bool CMainFrame::PostToView(int view, uint32_t id, uintptr_t wParam, intptr_t lP
 }
 
 bool CMainFrame::PostToPopup(int popup, uint32_t id, uintptr_t wParam, intptr_t lParam) {
-    auto* target = dynamic_cast<msg::MessageTarget*>(GetPopup(popup));
+    auto* target = registry_.FindPopup<msg::MessageTarget>(popup);
     if (target)
         msg::postMessage(target, id, wParam, lParam);
     return target != nullptr;
@@ -193,7 +193,7 @@ intptr_t CMainFrame::OnViewRequest(uintptr_t wParam, intptr_t lParam, const QByt
         return 0;
     }
     // The park window's pick-up carries its texts as bytes.
-    if (auto* target = dynamic_cast<msg::MessageTarget*>(GetView(view)))
+    if (auto* target = registry_.FindView<msg::MessageTarget>(view))
         msg::postMessage(target, msg::WM_VIEW_REQUEST, 0, lParam, data);
     return 0;
 }
@@ -201,23 +201,23 @@ intptr_t CMainFrame::OnViewRequest(uintptr_t wParam, intptr_t lParam, const QByt
 bool CMainFrame::PreTranslateKey(int key) {
     switch (key) {
     case Qt::Key_F1:
-        if (auto* queue = dynamic_cast<IQueueViewFocus*>(GetView(wnd::kViewQueue)))
+        if (auto* queue = registry_.FindView<IQueueViewFocus>(wnd::kViewQueue))
             queue->ActivateAndFocus();
         return true;
     case Qt::Key_F2:
-        if (auto* inform = dynamic_cast<IInformViewFocus*>(GetView(wnd::kViewInform)))
+        if (auto* inform = registry_.FindView<IInformViewFocus>(wnd::kViewInform))
             inform->FocusDialEdit();
         return true;
     case Qt::Key_F3:
         if (settings_.layoutMode != kLayoutStations)
             SwitchLayoutMode(0);
-        if (auto* stations = dynamic_cast<IStationViewFocus*>(GetView(wnd::kViewStation)))
+        if (auto* stations = registry_.FindView<IStationViewFocus>(wnd::kViewStation))
             stations->FocusPane();
         return true;
     case Qt::Key_F4:
         if (settings_.layoutMode != kLayoutPhoneBook)
             SwitchLayoutMode(1);
-        if (auto* book = dynamic_cast<IPhoneBookViewFocus*>(GetView(wnd::kViewPhoneBook)))
+        if (auto* book = registry_.FindView<IPhoneBookViewFocus>(wnd::kViewPhoneBook))
             book->SetFocusToList();
         return true;
     default:
@@ -226,7 +226,7 @@ bool CMainFrame::PreTranslateKey(int key) {
 }
 
 void CMainFrame::OnMobileSMS(const QString& text, const QString& sender) {
-    if (auto* doc = dynamic_cast<ISmsDocTarget*>(GetDoc(wnd::kDocSMS)))
+    if (auto* doc = registry_.FindDoc<ISmsDocTarget>(wnd::kDocSMS))
         doc->AddMobileSMS(text, sender);
     PostToView(wnd::kViewSMS, msg::WM_SMS_MOBILE_NEW, 1, 0);
 }
@@ -235,7 +235,8 @@ void CMainFrame::OnShowAlarm(const msg::Message& m) {
     QWidget* dialog = GetPopup(wnd::kPopupAlarmMessage);
     if (!dialog)
         dialog = CreateAlarmDialog(*this);
-    auto* alarm = dynamic_cast<IAlarmMessageDlg*>(dialog);
+    // The dialog made takes the slot as it is made.
+    auto* alarm = registry_.FindPopup<IAlarmMessageDlg>(wnd::kPopupAlarmMessage);
     if (!alarm)
         return;
     dialog->show();

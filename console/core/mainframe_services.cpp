@@ -52,16 +52,16 @@ void CMainFrame::RedrawKeypad() {
 }
 
 void CMainFrame::RebuildMenuStrip(int onlyIfLocked) {
-    if (auto* strip = dynamic_cast<CMenuView*>(GetView(wnd::kViewMenu)))
+    if (auto* strip = registry_.FindView<CMenuView>(wnd::kViewMenu))
         strip->RebuildMenuButtons(onlyIfLocked);
 }
 
 CTooldownView* CMainFrame::Tooldown() const {
-    return dynamic_cast<CTooldownView*>(GetView(wnd::kViewTooldown));
+    return registry_.FindView<CTooldownView>(wnd::kViewTooldown);
 }
 
 bool CMainFrame::RunQueueCommand(QueueCommand command) {
-    auto* queue = dynamic_cast<IQueueCommands*>(GetView(wnd::kViewQueue));
+    auto* queue = registry_.FindView<IQueueCommands>(wnd::kViewQueue);
     if (!queue)
         return false;
     switch (command) {
@@ -124,7 +124,7 @@ bool CMainFrame::OnFrameCommand(uint32_t command) {
             settings_.groupInfo = framecommands::kGroupInfoA;
         else
             return true;
-        if (auto* sms = dynamic_cast<CSMSView*>(GetView(wnd::kViewSMS)))
+        if (auto* sms = registry_.FindView<CSMSView>(wnd::kViewSMS))
             sms->ApplyDisplayMode();
         return true;
     case framecommands::kAccountCode:

@@ -409,8 +409,8 @@ void RunOptionDialog(CMainFrame& frame) {
     context.host = &host;
     context.adapters = netadapters::LoadAdapterTable();
     context.partner = CQVNApp::GetUserType() == QLatin1String("Pelmar");
-    context.registerPopup = [&frame](QWidget* w) {
-        frame.SetPopup(wnd::kPopupOption, w);
+    context.registerPopup = [&frame](COptionDlg* dialog) {
+        frame.Registry().SetPopup(wnd::kPopupOption, dialog);
     };
     COptionDlg dialog(std::move(context), &frame);
     modal::run(dialog);

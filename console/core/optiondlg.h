@@ -39,7 +39,7 @@ public:
         // The SMS outlet's settings dialogs; none: the SMS settings button stays disabled.
         ISmsSettingsDialogs* smsDialogs = nullptr;
         // Keeps the dialog in (and takes it out of) the main frame's pop-up slot 2.
-        std::function<void(QWidget*)> registerPopup;
+        std::function<void(COptionDlg*)> registerPopup;
     };
 
     explicit COptionDlg(Context context, QWidget* parent = nullptr);

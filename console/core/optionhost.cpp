@@ -77,7 +77,7 @@ void COptionHost::ApplyNameOrder() {
 }
 
 void COptionHost::RebuildToolup() {
-    if (auto* toolup = dynamic_cast<CToolupView*>(frame_.GetView(wnd::kViewToolup)))
+    if (auto* toolup = frame_.Registry().FindView<CToolupView>(wnd::kViewToolup))
         toolup->RebuildButtons();
 }
 
@@ -98,7 +98,7 @@ void COptionHost::PostSettingsChanged() {
     for (int view : {wnd::kViewPhoneBook, wnd::kViewQueue, wnd::kViewStation, wnd::kViewLogBook})
         frame_.PostToView(view, msg::WM_SETTINGS_CHANGED, 0, 0);
     const auto toPopup = [this](int popup) {
-        if (auto* target = dynamic_cast<msg::MessageTarget*>(frame_.GetPopup(popup)))
+        if (auto* target = frame_.Registry().FindPopup<msg::MessageTarget>(popup))
             msg::postMessage(target, msg::WM_SETTINGS_CHANGED);
     };
     toPopup(wnd::kPopupSMSSend);
@@ -107,8 +107,7 @@ void COptionHost::PostSettingsChanged() {
 }
 
 void COptionHost::ShowSelectedStations() {
-    if (auto* groups =
-            dynamic_cast<IStationGroupSelection*>(frame_.GetView(wnd::kViewStationGroup)))
+    if (auto* groups = frame_.Registry().FindView<IStationGroupSelection>(wnd::kViewStationGroup))
         groups->ShowSelectedStations();
 }
 
@@ -117,6 +116,6 @@ void COptionHost::RecalcChildLayout() {
 }
 
 void COptionHost::RebuildMenuButtons() {
-    if (auto* menu = dynamic_cast<CMenuView*>(frame_.GetView(wnd::kViewMenu)))
+    if (auto* menu = frame_.Registry().FindView<CMenuView>(wnd::kViewMenu))
         menu->RebuildMenuButtons(0);
 }

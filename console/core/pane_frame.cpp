@@ -36,9 +36,10 @@ public:
             MainFrame().SetView(viewIndex_, nullptr);
         delete View();
     }
-    void Show(QWidget* view) {
+    // The view shown in the pane and registered with its interfaces.
+    template <typename V, typename... I> void Show(V* view, wnd::Offers<I...> offers = {}) {
         SetView(view);
-        MainFrame().SetView(viewIndex_, view);
+        MainFrame().Registry().SetView(viewIndex_, view, offers);
     }
 
     Host host;
@@ -145,7 +146,7 @@ QWidget* createToolupPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
 QWidget* createTooldownPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
     auto* frame =
         new pfd::FramePane<pfd::TooldownHost>(mainFrame, tmpl.FrameIndex(), wnd::kViewTooldown);
-    frame->Show(new CTooldownView(frame->host, frame));
+    frame->Show(new CTooldownView(frame->host, frame), wnd::offers<IConferencePending>);
     return frame;
 }
 

@@ -78,18 +78,18 @@ void CCallInfoServices::KeypadCommand() {
 }
 
 int CCallInfoServices::ConfMode() const {
-    const auto* bar = dynamic_cast<const IConferencePending*>(frame_.GetView(wnd::kViewTooldown));
+    const auto* bar = frame_.Registry().FindView<IConferencePending>(wnd::kViewTooldown);
     return bar ? bar->GetConfMode() : 0;
 }
 
 void CCallInfoServices::SetConfMode(int mode) {
-    if (auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown)))
+    if (auto* bar = frame_.Registry().FindView<IConferencePending>(wnd::kViewTooldown))
         bar->SetConfMode(mode);
 }
 
 int CCallInfoServices::FindParkEntry(const QString& number) {
     int index = -1;
-    const auto* park = dynamic_cast<const CParkView*>(frame_.GetView(wnd::kViewPark));
+    const auto* park = frame_.Registry().FindView<CParkView>(wnd::kViewPark);
     return park && park->FindByParkNumber(number, &index) ? index : -1;
 }
 
@@ -101,11 +101,11 @@ void CCallInfoServices::PickUpParkEntry(int command) {
 void CCallInfoServices::SelectStation(const QString& number) {
     switch (pid::displayMode(frame_.Settings())) {
     case 0:
-        if (auto* v = dynamic_cast<IStationViewSelect*>(frame_.GetView(wnd::kViewStation)))
+        if (auto* v = frame_.Registry().FindView<IStationViewSelect>(wnd::kViewStation))
             v->SelectStationByNumber(number);
         break;
     case 1:
-        if (auto* v = dynamic_cast<IPhoneBookViewSelect*>(frame_.GetView(wnd::kViewPhoneBook)))
+        if (auto* v = frame_.Registry().FindView<IPhoneBookViewSelect>(wnd::kViewPhoneBook))
             v->SelectStationInList(number);
         break;
     default:
@@ -116,11 +116,11 @@ void CCallInfoServices::SelectStation(const QString& number) {
 void CCallInfoServices::SelectContact(const ContactInfo& contact) {
     switch (pid::displayMode(frame_.Settings())) {
     case 0:
-        if (auto* v = dynamic_cast<IStationViewSelect*>(frame_.GetView(wnd::kViewStation)))
+        if (auto* v = frame_.Registry().FindView<IStationViewSelect>(wnd::kViewStation))
             v->FindInList(contact.station);
         break;
     case 1:
-        if (auto* v = dynamic_cast<IPhoneBookViewSelect*>(frame_.GetView(wnd::kViewPhoneBook)))
+        if (auto* v = frame_.Registry().FindView<IPhoneBookViewSelect>(wnd::kViewPhoneBook))
             v->SelectContactInList(contact);
         break;
     default:
@@ -129,12 +129,12 @@ void CCallInfoServices::SelectContact(const ContactInfo& contact) {
 }
 
 QString CCallInfoServices::ShowScheduleText(const QString& memo) {
-    auto* schedule = dynamic_cast<IScheduleText*>(frame_.GetView(wnd::kViewSchedule));
+    auto* schedule = frame_.Registry().FindView<IScheduleText>(wnd::kViewSchedule);
     return schedule ? schedule->ShowScheduleText(memo, QStringLiteral("\r\n")) : memo;
 }
 
 void CCallInfoServices::ShowStationDetailText(const QString& text) {
-    if (auto* preselect = dynamic_cast<IStationDetailText*>(frame_.GetView(wnd::kViewPreselect)))
+    if (auto* preselect = frame_.Registry().FindView<IStationDetailText>(wnd::kViewPreselect))
         preselect->ShowStationDetailText(text);
 }
 
@@ -147,7 +147,7 @@ void CCallInfoServices::OnCOLineWindowHidden() {
 }
 
 void CCallInfoServices::SetDialText(const QString& text) {
-    if (auto* inform = dynamic_cast<IInformDialEntry*>(frame_.GetView(wnd::kViewInform)))
+    if (auto* inform = frame_.Registry().FindView<IInformDialEntry>(wnd::kViewInform))
         inform->SetDialText(text);
 }
 

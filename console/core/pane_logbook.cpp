@@ -30,21 +30,20 @@ public:
     CSession& Session() override { return frame_.Session(); }
     // The station's own action, as a press on its button in the station window.
     void RunStationAction(uint16_t port) override {
-        if (auto* stations = dynamic_cast<IStationActivation*>(frame_.GetView(wnd::kViewStation)))
+        if (auto* stations = frame_.Registry().FindView<IStationActivation>(wnd::kViewStation))
             stations->ActivateStation(port);
     }
     bool ConfMode() const override {
-        const auto* bar =
-            dynamic_cast<const IConferencePending*>(frame_.GetView(wnd::kViewTooldown));
+        const auto* bar = frame_.Registry().FindView<IConferencePending>(wnd::kViewTooldown);
         return bar && bar->GetConfMode() != 0;
     }
     void SetConfMode(bool on) override {
-        if (auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown)))
+        if (auto* bar = frame_.Registry().FindView<IConferencePending>(wnd::kViewTooldown))
             bar->SetConfMode(on ? 1 : 0);
     }
     const CPhoneBookDoc* PhoneBookDoc() const override { return &frame_.PhoneBookDoc(); }
     msg::MessageTarget* SmsWindow() override {
-        return dynamic_cast<msg::MessageTarget*>(frame_.GetView(wnd::kViewSMS));
+        return frame_.Registry().FindView<msg::MessageTarget>(wnd::kViewSMS);
     }
     bool OpenMailLink(const QUrl& link) override {
         return link.scheme() == QLatin1String("mailto") && QDesktopServices::openUrl(link);
@@ -88,7 +87,7 @@ QWidget* createLogBookPane(CMainFrame& mainFrame, const CDocTemplate& tmpl) {
 }
 
 bool RunLogBookCommand(CMainFrame& mainFrame, int command) {
-    auto* log = dynamic_cast<CLogBookSubView*>(mainFrame.GetView(wnd::kViewLogBookSub));
+    auto* log = mainFrame.Registry().FindView<CLogBookSubView>(wnd::kViewLogBookSub);
     switch (command) {
     case CToolupView::kPrint:
     case cmd::kPrint:

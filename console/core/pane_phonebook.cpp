@@ -41,11 +41,11 @@ public:
     uint16_t MyId() const override { return frame_.Session().ReplyHandler().GetMyId(); }
     uint16_t SystemType() const override { return frame_.Settings().systemType; }
     bool ConfPending() const override {
-        const auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown));
+        const auto* bar = frame_.Registry().FindView<IConferencePending>(wnd::kViewTooldown);
         return bar && bar->GetConfMode() == 1;
     }
     void ClearConfPending() override {
-        if (auto* bar = dynamic_cast<IConferencePending*>(frame_.GetView(wnd::kViewTooldown)))
+        if (auto* bar = frame_.Registry().FindView<IConferencePending>(wnd::kViewTooldown))
             bar->SetConfMode(0);
     }
     QString CoAccessCode() const override { return frame_.Settings().coAccessCode; }
@@ -122,7 +122,7 @@ public:
 
 private:
     IStationActivation* StationWindow() const {
-        return dynamic_cast<IStationActivation*>(frame_.GetView(wnd::kViewStation));
+        return frame_.Registry().FindView<IStationActivation>(wnd::kViewStation);
     }
 
     CMainFrame& frame_;

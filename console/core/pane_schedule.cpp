@@ -1,6 +1,7 @@
 #include "core/pane_schedule.h"
 
 #include "common/paneviews.h"
+#include "common/wndregistry.h"
 #include "core/childframe.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
@@ -15,7 +16,9 @@ namespace pane_schedule_detail {
 class SchedulePaneFrame : public CChildFrame, public IScheduleRunnerHost, public IScheduleAutoLoad {
 public:
     SchedulePaneFrame(CMainFrame& mainFrame, int frameIndex)
-        : CChildFrame(mainFrame, frameIndex), runner_(*this) {}
+        : CChildFrame(mainFrame, frameIndex), runner_(*this),
+          offers_(mainFrame.Registry(), wnd::kFrameSchedule, this, wnd::offers<IScheduleAutoLoad>) {
+    }
     ~SchedulePaneFrame() override { delete View(); }
 
     // ---- IScheduleRunnerHost ----
@@ -37,6 +40,7 @@ public:
 
 private:
     CScheduleRunner runner_;
+    CWndRegistry::SubclassOffers offers_;
 };
 
 } // namespace pane_schedule_detail

@@ -86,7 +86,7 @@ public:
     }
 
     std::optional<DialLookup> LookUpDialText() override {
-        auto* inform = dynamic_cast<CInformView*>(frame_.GetView(wnd::kViewInform));
+        auto* inform = frame_.Registry().FindView<CInformView>(wnd::kViewInform);
         if (!inform)
             return std::nullopt;
         inform->SearchDialText(1);
@@ -94,7 +94,7 @@ public:
     }
     void FocusDialEdit() override { frame_.Session().Windows().FocusDialEdit(); }
 
-    CSMSDoc* SmsDoc() override { return dynamic_cast<CSMSDoc*>(frame_.GetDoc(wnd::kDocSMS)); }
+    CSMSDoc* SmsDoc() override { return frame_.Registry().FindDoc<CSMSDoc>(wnd::kDocSMS); }
     CPSTNSMSStore* PstnStore() override { return frame_.GetPSTNSMSStore(); }
     IMobileRelay& MobileRelay() override { return frame_.SmsRelay(); }
     mobileroad::Settings RelaySettings() const override {
@@ -102,22 +102,22 @@ public:
         return {s.smsInForce, s.smsMasterIpInForce, s.sms.baudRate, frame_.SmsRelay().Port()};
     }
     void AnswerOutsideCall(uint16_t coNumber) override {
-        if (auto* queue = dynamic_cast<msg::MessageTarget*>(frame_.GetView(wnd::kViewQueueSub)))
+        if (auto* queue = frame_.Registry().FindView<msg::MessageTarget>(wnd::kViewQueueSub))
             msg::postMessage(queue, msg::WM_ANSWER_CO, 0, coNumber);
     }
     void AnswerIntercomCall(const QString& number) override {
-        if (auto* queue = dynamic_cast<msg::MessageTarget*>(frame_.GetView(wnd::kViewQueueSub)))
+        if (auto* queue = frame_.Registry().FindView<msg::MessageTarget>(wnd::kViewQueueSub))
             msg::postMessage(queue, msg::WM_ANSWER_ICM, 0, 0, number.toUtf8());
     }
     ISmsRecipientSource* RecipientSource(int source) override {
         const int views[] = {wnd::kViewStation, wnd::kViewPhoneBookSub, wnd::kViewLogBookSub};
         if (source < 0 || source > 2)
             return nullptr;
-        QWidget* view = frame_.GetView(views[source]);
-        if (auto* own = dynamic_cast<ISmsRecipientSource*>(view))
+        const CWndRegistry& registry = frame_.Registry();
+        if (auto* own = registry.FindView<ISmsRecipientSource>(views[source]))
             return own;
         // The station window and the phone book hand over the numbers their selection holds.
-        if (auto* stations = dynamic_cast<IStationSmsRecipients*>(view)) {
+        if (auto* stations = registry.FindView<IStationSmsRecipients>(views[source])) {
             picks_.keyset = [stations] {
                 return stations->TakeKeysetSmsRecipients();
             };
@@ -126,7 +126,7 @@ public:
             };
             return &picks_;
         }
-        if (auto* book = dynamic_cast<IPhoneBookPicks*>(view)) {
+        if (auto* book = registry.FindView<IPhoneBookPicks>(views[source])) {
             picks_.keyset = [book] {
                 return book->TakePickedStations();
             };

@@ -75,7 +75,7 @@ void CStationWindowServices::SetConfMode(int mode) {
 }
 
 QString CStationWindowServices::GroupTitle() const {
-    const auto* groups = dynamic_cast<const CSTAGroupView*>(frame_.GetView(wnd::kViewStationGroup));
+    const auto* groups = frame_.Registry().FindView<CSTAGroupView>(wnd::kViewStationGroup);
     return groups ? groups->GetGroupTitle() : QString();
 }
 
@@ -90,7 +90,7 @@ bool CStationWindowServices::PostToView(int view, uint32_t id, uintptr_t wParam,
 void CStationWindowServices::EditInPhoneBook(const QString& number) {
     frame_.SwitchLayoutMode(kLayoutPhoneBook - kLayoutStations);
     // The entry panel opens on the station's entry, or on a new entry with its number.
-    if (auto* book = dynamic_cast<IPhoneBookPane*>(frame_.GetView(wnd::kViewPhoneBook)))
+    if (auto* book = frame_.Registry().FindView<IPhoneBookPane>(wnd::kViewPhoneBook))
         book->EditStationEntry(number);
 }
 
@@ -133,7 +133,7 @@ void RunStationGroupSettingDialog(CMainFrame& frame) {
         modal::run(dialog);
     }
     // The list keeps the pages it has read: it reads the departments again.
-    if (auto* book = dynamic_cast<IPhoneBookPane*>(frame.GetView(wnd::kViewPhoneBook)))
+    if (auto* book = frame.Registry().FindView<IPhoneBookPane>(wnd::kViewPhoneBook))
         book->ReloadList();
     RefreshStationWindows(frame);
 }
@@ -141,7 +141,7 @@ void RunStationGroupSettingDialog(CMainFrame& frame) {
 void RefreshStationWindows(CMainFrame& frame) {
     if (!frame.Session().IsLoggedOn())
         return;
-    if (auto* view = dynamic_cast<CSTAView*>(frame.GetView(wnd::kViewStation)))
+    if (auto* view = frame.Registry().FindView<CSTAView>(wnd::kViewStation))
         view->RefreshAll();
     frame.PostToView(wnd::kViewStationGroup, msg::WM_GROUP_SELECTION_CHANGED, 0, 0);
     frame.PostToView(wnd::kViewStation, msg::WM_STA_REFRESH, 0, 0);

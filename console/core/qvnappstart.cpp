@@ -207,7 +207,7 @@ int CQVNApp::ExitInstance() {
 void CQVNApp::RunStartupChores(bool exportNow) {
     if (!frame_)
         return;
-    if (auto* phoneBook = dynamic_cast<INationTableOwner*>(frame_->GetDoc(wnd::kDocPhoneBook)))
+    if (auto* phoneBook = frame_->Registry().FindDoc<INationTableOwner>(wnd::kDocPhoneBook))
         phoneBook->LoadNationTable();
     frame_->ApplyNameOrder();
     if (exportNow)
@@ -300,7 +300,7 @@ void CQVNApp::ShowWindows(unsigned mask) {
     }
     if (mask & wndmask::kStationGroup) {
         show(wnd::kFrameStationGroup);
-        if (auto* groups = dynamic_cast<IStationGroupPane*>(f.GetView(wnd::kViewStationGroup))) {
+        if (auto* groups = f.Registry().FindView<IStationGroupPane>(wnd::kViewStationGroup)) {
             const bool selector = s.groupOrSelectStn == 100;
             groups->ShowGroups(selector ? 1 : 0);
             groups->OnShowChild(selector ? 0 : 1);

@@ -139,7 +139,7 @@ msg::MessageTarget* CSessionWindowsAdapter::MainWindow() {
 }
 
 msg::MessageTarget* CSessionWindowsAdapter::StationView() {
-    return dynamic_cast<msg::MessageTarget*>(frame_.GetView(wnd::kViewStation));
+    return frame_.Registry().FindView<msg::MessageTarget>(wnd::kViewStation);
 }
 
 msg::MessageTarget* CSessionWindowsAdapter::COLineWindow() {
@@ -152,7 +152,7 @@ void CSessionWindowsAdapter::RemoveAllCOButtons() {
 }
 
 void CSessionWindowsAdapter::ShowStationPanes(int show) {
-    auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation));
+    auto* view = frame_.Registry().FindView<CSTAView>(wnd::kViewStation);
     if (!view)
         return;
     if (show == 1)
@@ -168,54 +168,54 @@ IReplyDialogs& CSessionWindowsAdapter::ReplyDialogs() {
 }
 
 IConfRoomStatusSink* CSessionWindowsAdapter::ConfRoomDialog() {
-    return dynamic_cast<IConfRoomStatusSink*>(frame_.GetPopup(wnd::kPopupConfRoomStatus));
+    return frame_.Registry().FindPopup<IConfRoomStatusSink>(wnd::kPopupConfRoomStatus);
 }
 
 ISmsDocTarget* CSessionWindowsAdapter::SmsDoc() {
-    return dynamic_cast<ISmsDocTarget*>(frame_.GetDoc(wnd::kDocSMS));
+    return frame_.Registry().FindDoc<ISmsDocTarget>(wnd::kDocSMS);
 }
 
 void CSessionWindowsAdapter::FocusDialEdit() {
-    if (auto* inform = dynamic_cast<IInformViewFocus*>(frame_.GetView(wnd::kViewInform)))
+    if (auto* inform = frame_.Registry().FindView<IInformViewFocus>(wnd::kViewInform))
         inform->FocusDialEdit();
 }
 
 void CSessionWindowsAdapter::OnStationDetail(const QString& number, const QString& forwardText,
                                              const QString& detailText) {
-    if (auto* inform = dynamic_cast<CInformView*>(frame_.GetView(wnd::kViewInform)))
+    if (auto* inform = frame_.Registry().FindView<CInformView>(wnd::kViewInform))
         inform->OnStationDetail(number, forwardText, detailText);
 }
 
 IHuntGroupTree* CSessionWindowsAdapter::HuntGroupTree() {
-    return dynamic_cast<IHuntGroupTree*>(frame_.GetView(wnd::kViewSMS));
+    return frame_.Registry().FindView<IHuntGroupTree>(wnd::kViewSMS);
 }
 
 IParkWindow* CSessionWindowsAdapter::ParkWindow() {
-    return dynamic_cast<IParkWindow*>(frame_.GetView(wnd::kViewPark));
+    return frame_.Registry().FindView<IParkWindow>(wnd::kViewPark);
 }
 
 ICallLogList* CSessionWindowsAdapter::LogList() {
-    return dynamic_cast<ICallLogList*>(frame_.GetView(wnd::kViewLogBookSub));
+    return frame_.Registry().FindView<ICallLogList>(wnd::kViewLogBookSub);
 }
 
 ICallLogRows* CSessionWindowsAdapter::LogBookRows() {
-    return dynamic_cast<ICallLogRows*>(frame_.GetView(wnd::kViewLogBookSub));
+    return frame_.Registry().FindView<ICallLogRows>(wnd::kViewLogBookSub);
 }
 
 ISpeedTransferView* CSessionWindowsAdapter::SpeedTransferView() {
-    return dynamic_cast<ISpeedTransferView*>(frame_.GetView(wnd::kViewSpeedSub));
+    return frame_.Registry().FindView<ISpeedTransferView>(wnd::kViewSpeedSub);
 }
 
 // ---- parsed replies, each to its dialog or view when that is open ----
 
 void CSessionWindowsAdapter::OnFlexBtnReply(int index, int type, int value, const QString& text) {
-    if (auto* dlg = dynamic_cast<IFlexBtnListDlg*>(frame_.GetPopup(wnd::kPopupFlexBtnList)))
+    if (auto* dlg = frame_.Registry().FindPopup<IFlexBtnListDlg>(wnd::kPopupFlexBtnList))
         dlg->SetButtonData(index, type, value, text);
 }
 
 void CSessionWindowsAdapter::OnZqFlexBtnReply(int number, int type, const QString& text, int option,
                                               int access) {
-    if (auto* dlg = dynamic_cast<IZqFlexBtnListDlg*>(frame_.GetPopup(wnd::kPopupZqFlexBtnList)))
+    if (auto* dlg = frame_.Registry().FindPopup<IZqFlexBtnListDlg>(wnd::kPopupZqFlexBtnList))
         dlg->SetButtonRow(number, type, text, option, access);
 }
 
@@ -229,7 +229,7 @@ void CSessionWindowsAdapter::OnPrepaidCallInfo(int result, const QString& first,
                                                const QString& second, const QString& text) {
     if (result != 0)
         return;
-    if (auto* dlg = dynamic_cast<IPrepaidCallDlg*>(frame_.GetPopup(wnd::kPopupPrepaidCall)))
+    if (auto* dlg = frame_.Registry().FindPopup<IPrepaidCallDlg>(wnd::kPopupPrepaidCall))
         dlg->OnPrepaidInfo(0, first, second, text);
 }
 
@@ -246,7 +246,7 @@ void CSessionWindowsAdapter::OnStationSMSEvent(const QString& text, const QStrin
 
 void CSessionWindowsAdapter::OnPSTNSMSEvent(const QString& text, const QString& phone,
                                             const QString& time) {
-    if (auto* view = dynamic_cast<ISMSViewInbox*>(frame_.GetView(wnd::kViewSMS)))
+    if (auto* view = frame_.Registry().FindView<ISMSViewInbox>(wnd::kViewSMS))
         view->AddReceivedPSTNSMS(text, phone, time);
 }
 
@@ -264,29 +264,29 @@ void CSessionWindowsAdapter::OnGetSMSReply(const QString& text, const QString& s
 }
 
 void CSessionWindowsAdapter::OnVmibSlotReply(int count, const QByteArray& slotBytes) {
-    if (auto* dlg = dynamic_cast<IVMIBGreetingDlg*>(frame_.GetPopup(wnd::kPopupVMIBGreeting)))
+    if (auto* dlg = frame_.Registry().FindPopup<IVMIBGreetingDlg>(wnd::kPopupVMIBGreeting))
         dlg->SetSlotList(count, slotBytes);
 }
 
 void CSessionWindowsAdapter::OnVmibGreetingReply(const VmibGreetingReply& reply) {
-    if (auto* dlg = dynamic_cast<IVMIBGreetingDlg*>(frame_.GetPopup(wnd::kPopupVMIBGreeting)))
+    if (auto* dlg = frame_.Registry().FindPopup<IVMIBGreetingDlg>(wnd::kPopupVMIBGreeting))
         dlg->SetGreetingRow(reply.slot, reply.greeting, reply.recordTypeFlags[0],
                             reply.recordTypeFlags[1], reply.recordTypeFlags[2]);
 }
 
 void CSessionWindowsAdapter::OnAuthCodeInfo(const AuthCodeInfoReply& reply) {
-    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(frame_.GetPopup(wnd::kPopupAuthCode)))
+    if (auto* dlg = frame_.Registry().FindPopup<IAuthCodeDlg>(wnd::kPopupAuthCode))
         dlg->OnAuthCodeInfo(reply.type, reply.extra[0], reply.extra[1], reply.passwordLimit,
                             reply.codeCount);
 }
 
 void CSessionWindowsAdapter::OnAuthCodeSetting(const AuthCodeSettingReply& reply) {
-    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(frame_.GetPopup(wnd::kPopupAuthCode)))
+    if (auto* dlg = frame_.Registry().FindPopup<IAuthCodeDlg>(wnd::kPopupAuthCode))
         dlg->OnAuthCodeData(reply.type, reply.index, reply.password, reply.dayCos, reply.nightCos,
                             reply.timedCos);
 }
 
 void CSessionWindowsAdapter::OnAuthCodeSetResult(const AuthCodeSetResult& result) {
-    if (auto* dlg = dynamic_cast<IAuthCodeDlg*>(frame_.GetPopup(wnd::kPopupAuthCode)))
+    if (auto* dlg = frame_.Registry().FindPopup<IAuthCodeDlg>(wnd::kPopupAuthCode))
         dlg->ShowResult(result.type, result.index, result.ok ? 1 : 0, result.reason);
 }

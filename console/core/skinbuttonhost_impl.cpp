@@ -62,12 +62,12 @@ msg::MessageTarget* CSkinButtonHost::StationView() {
 }
 
 void CSkinButtonHost::StationAction(CSTAInfo& station, int, QPoint, CSkinButton& button) {
-    if (auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation)))
+    if (auto* view = frame_.Registry().FindView<CSTAView>(wnd::kViewStation))
         view->ActivateStation(station, &button);
 }
 
 QString CSkinButtonHost::StationHint(CSTAInfo& station) {
-    auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation));
+    auto* view = frame_.Registry().FindView<CSTAView>(wnd::kViewStation);
     return view ? view->StationHint(station) : QString();
 }
 
@@ -88,7 +88,7 @@ bool CSkinButtonHost::LookupStation(const QString& number, QString* email, QStri
 
 void CSkinButtonHost::SelectStation(const QString& station, const QString& email,
                                     const QString& mobile) {
-    if (auto* view = dynamic_cast<CSTAView*>(frame_.GetView(wnd::kViewStation))) {
+    if (auto* view = frame_.Registry().FindView<CSTAView>(wnd::kViewStation)) {
         view->ClearSelection();
         view->AddSelection(station, email, mobile);
     }
@@ -96,7 +96,7 @@ void CSkinButtonHost::SelectStation(const QString& station, const QString& email
 
 void CSkinButtonHost::SendDroppedNumber(const QString& station, const QString& number,
                                         uint16_t co) {
-    if (auto* queue = dynamic_cast<CQueueSubView*>(frame_.GetView(wnd::kViewQueueSub)))
+    if (auto* queue = frame_.Registry().FindView<CQueueSubView>(wnd::kViewQueueSub))
         queue->SendDroppedNumber(station, number, co);
 }
 

@@ -9,7 +9,7 @@
 CSMSDoc::CSMSDoc(ISmsDocHost& host, CWndRegistry* registry)
     : host_(host), registry_(registry), now_([] { return QDateTime::currentDateTime(); }) {
     if (registry_)
-        registry_->SetDoc(wnd::kDocSMS, this);
+        registry_->SetDoc(wnd::kDocSMS, this, wnd::offers<ISmsDocTarget>);
 }
 
 CSMSDoc::~CSMSDoc() {

@@ -10,6 +10,7 @@
 #include "framefixture.h"
 #include "msg/messages.h"
 #include "pbxlink/replies/replyhandler.h"
+#include "pbxlink/replies/replytargets.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
 #include "ui/modal.h"
@@ -85,6 +86,11 @@ struct Target : QWidget,
     }
     QStringList calls;
 };
+// Whichever slot a target takes, it offers every interface it has.
+constexpr auto kTargetOffers =
+    wnd::offers<IQueueViewFocus, IInformViewFocus, IStationViewFocus, IPhoneBookViewFocus,
+                ISMSViewInbox, IFlexBtnListDlg, IZqFlexBtnListDlg, IPrepaidCallDlg, IAuthCodeDlg,
+                IVMIBGreetingDlg, IAlarmMessageDlg>;
 
 // The SMS document.
 struct SmsDoc : CDocument, ISmsDocTarget {
@@ -119,14 +125,14 @@ protected:
         auto* t = new Target;
         owned.emplace_back(t);
         views.push_back(i);
-        frame.SetView(i, t);
+        frame.Registry().SetView(i, t, kTargetOffers);
         return t;
     }
     Target* Popup(int i) {
         auto* t = new Target;
         owned.emplace_back(t);
         popups.push_back(i);
-        frame.SetPopup(i, t);
+        frame.Registry().SetPopup(i, t, kTargetOffers);
         return t;
     }
     // Empties the slots the test filled and deletes their windows.
@@ -282,7 +288,7 @@ TEST_F(RoutingTest, LayoutKeysFocusTheirPaneAndStayUnconsumed) {
 
 TEST_F(RoutingTest, ReceivedMobileSmsGoesToTheDocumentAndTheSmsWindow) {
     SmsDoc doc;
-    frame.SetDoc(wnd::kDocSMS, &doc);
+    frame.Registry().SetDoc(wnd::kDocSMS, &doc, wnd::offers<ISmsDocTarget>);
     Target* sms = View(wnd::kViewSMS);
     // However short the text, and with or without a sender.
     frame.OnMobileSMS("Hi", "+61411222333");
@@ -345,7 +351,7 @@ TEST_F(RoutingTest, ForwardersReachOpenDialogsOnly) {
 
 TEST_F(RoutingTest, SmsForwardersFillTheDocumentAndTellTheView) {
     SmsDoc doc;
-    frame.SetDoc(wnd::kDocSMS, &doc);
+    frame.Registry().SetDoc(wnd::kDocSMS, &doc, wnd::offers<ISmsDocTarget>);
     Target* sms = View(wnd::kViewSMS);
     IReplyForwarders& replies = frame.Session().Windows().ReplyForwarders();
     replies.OnStationSMSEvent("hi", "201", "12241430");
@@ -387,6 +393,38 @@ TEST_F(RoutingTest, RepliesOfTheFrameHandlerReachItsDialogsAndBoxes) {
     EXPECT_TRUE(boxes.isEmpty()) << "the box waits for the end of the packet";
     msg::dispatchPosted();
     EXPECT_EQ(boxes, QStringList{"Error: The PBX did not accept the account code."});
+}
+
+// Whether, while the dialog `open` runs is open, the registry hands out the dialog itself as I
+// (the interface its replies are forwarded through), and nothing once it closed.
+template <typename I> bool OffersWhileOpen(CMainFrame& frame, int slot, void (*open)(CMainFrame&)) {
+    int runs = 0;
+    bool offered = false;
+    modal::AnswerScope answers([&](QDialog& d) {
+        if (auto* own = dynamic_cast<I*>(&d)) {
+            ++runs;
+            offered = frame.Registry().FindPopup<I>(slot) == own;
+        }
+        return int(QDialog::Rejected);
+    });
+    open(frame);
+    return runs == 1 && offered && !frame.Registry().FindPopup<I>(slot) && !frame.GetPopup(slot);
+}
+
+TEST_F(RoutingTest, TheReplyDialogsOfferTheirForwardersWhileOpen) {
+    frame.Settings().systemType = 16;
+    EXPECT_TRUE(
+        OffersWhileOpen<IFlexBtnListDlg>(frame, wnd::kPopupFlexBtnList, OpenFlexButtonDialog));
+    EXPECT_TRUE(OffersWhileOpen<IZqFlexBtnListDlg>(frame, wnd::kPopupZqFlexBtnList,
+                                                   OpenZqFlexButtonDialog));
+    EXPECT_TRUE(
+        OffersWhileOpen<IPrepaidCallDlg>(frame, wnd::kPopupPrepaidCall, OpenPrepaidCallDialog));
+    EXPECT_TRUE(OffersWhileOpen<IAuthCodeDlg>(frame, wnd::kPopupAuthCode, OpenAuthCodeDialog));
+    EXPECT_TRUE(
+        OffersWhileOpen<IConfRoomStatusSink>(frame, wnd::kPopupConfRoomStatus, RunConfRoomDialog));
+    frame.Settings().systemType = 103; // the greeting dialog is the long-identifier systems'
+    EXPECT_TRUE(
+        OffersWhileOpen<IVMIBGreetingDlg>(frame, wnd::kPopupVMIBGreeting, OpenVoiceMailGreeting));
 }
 
 TEST_F(RoutingTest, PacketsWaitForTheLogOn) {

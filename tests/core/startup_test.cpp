@@ -1,18 +1,32 @@
+#include "calllog/callloghost.h"
+#include "calllog/gui/logbooksubview.h"
 #include "calls/gui/informview.h"
+#include "calls/gui/parkview.h"
+#include "calls/gui/queuesubview.h"
+#include "calls/queuehost.h"
 #include "common/msgbox.h"
 #include "common/paneviews.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
+#include "core/menuwnd.h"
 #include "core/qvnapp.h"
 #include "core/singleinstance.h"
 #include "core/splashwnd.h"
+#include "core/tooldownwnd.h"
+#include "core/toolupwnd.h"
 #include "db/database.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
+#include "directory/phonebookpane.h"
 #include "directory/qvnschema.h"
+#include "messaging/gui/smsview.h"
+#include "msg/msg.h"
 #include "paths/paths.h"
+#include "pbxlink/replies/replytargets.h"
 #include "session/session.h"
+#include "session/speedtransfer.h"
 #include "settings/profile.h"
+#include "stations/gui/stagroupview.h"
 #include "stations/gui/stalistsubview.h"
 #include "stations/gui/staview.h"
 #include "testdeadline.h"
@@ -410,7 +424,7 @@ TEST_F(StartupTest, ShowWindowsMasks) {
 
     // The station-group view shows its selector or its child by the group setting.
     FakeStationGroups groups;
-    f.SetView(wnd::kViewStationGroup, &groups);
+    f.Registry().SetView(wnd::kViewStationGroup, &groups, wnd::offers<IStationGroupPane>);
     s.groupOrSelectStn = 100;
     app->ShowWindows(wndmask::kStationGroup);
     s.groupOrSelectStn = 101;
@@ -423,7 +437,7 @@ TEST_F(StartupTest, LayoutFollowsModeAndSize) {
     auto app = start();
     CMainFrame& f = *app->MainFrame();
     FakePaneView queue;
-    f.SetView(wnd::kViewQueueSub, &queue);
+    f.Registry().SetView(wnd::kViewQueueSub, &queue);
     f.Settings().layoutMode = 61;
     f.RecalcChildLayout(0x3FFF, 1);
     for (int frame : {wnd::kFrameSchedule, wnd::kFramePreselect, wnd::kFrameSMS})
@@ -495,8 +509,8 @@ TEST_F(StartupTest, FullCallLogIsExportedAndNationTableLoaded) {
     CMainFrame& f = *app->MainFrame();
     FakeCallLog log;
     FakePhoneBook phoneBook;
-    f.SetView(wnd::kViewLogBookSub, &log);
-    f.SetDoc(wnd::kDocPhoneBook, &phoneBook);
+    f.Registry().SetView(wnd::kViewLogBookSub, &log, wnd::offers<ICallLogRows>);
+    f.Registry().SetDoc(wnd::kDocPhoneBook, &phoneBook, wnd::offers<INationTableOwner>);
     log.rows = 1999;
     app->RunStartupChores();
     EXPECT_EQ(log.exports, 0);
@@ -507,6 +521,79 @@ TEST_F(StartupTest, FullCallLogIsExportedAndNationTableLoaded) {
     EXPECT_EQ(log.rows, 0);
     f.SetView(wnd::kViewLogBookSub, nullptr);
     f.SetDoc(wnd::kDocPhoneBook, nullptr);
+}
+
+// Whether the registry finds interface I of the window in a view slot, and that it is the
+// window's own.
+template <typename I> bool ViewOffers(const CWndRegistry& r, int slot) {
+    I* found = r.FindView<I>(slot);
+    return found && found == dynamic_cast<I*>(r.GetView(slot));
+}
+
+TEST_F(StartupTest, EveryWindowOffersWhatTheOthersAskOfIt) {
+    auto app = start();
+    CMainFrame& f = *app->MainFrame();
+    const CWndRegistry& r = f.Registry();
+    const std::pair<const char*, bool> offered[] = {
+        {"queue focus", ViewOffers<IQueueViewFocus>(r, wnd::kViewQueue)},
+        {"queue commands", ViewOffers<IQueueCommands>(r, wnd::kViewQueue)},
+        {"call information", ViewOffers<CInformView>(r, wnd::kViewInform)},
+        {"call information focus", ViewOffers<IInformViewFocus>(r, wnd::kViewInform)},
+        {"dial entry", ViewOffers<IInformDialEntry>(r, wnd::kViewInform)},
+        {"stations", ViewOffers<CSTAView>(r, wnd::kViewStation)},
+        {"station focus", ViewOffers<IStationViewFocus>(r, wnd::kViewStation)},
+        {"station selection", ViewOffers<IStationViewSelect>(r, wnd::kViewStation)},
+        {"station activation", ViewOffers<IStationActivation>(r, wnd::kViewStation)},
+        {"station SMS recipients", ViewOffers<IStationSmsRecipients>(r, wnd::kViewStation)},
+        {"phone book pane", ViewOffers<IPhoneBookPane>(r, wnd::kViewPhoneBook)},
+        {"phone book focus", ViewOffers<IPhoneBookViewFocus>(r, wnd::kViewPhoneBook)},
+        {"phone book selection", ViewOffers<IPhoneBookViewSelect>(r, wnd::kViewPhoneBook)},
+        {"phone book picks", ViewOffers<IPhoneBookPicks>(r, wnd::kViewPhoneBookSub)},
+        {"schedule text", ViewOffers<IScheduleText>(r, wnd::kViewSchedule)},
+        {"station detail text", ViewOffers<IStationDetailText>(r, wnd::kViewPreselect)},
+        {"SMS window", ViewOffers<CSMSView>(r, wnd::kViewSMS)},
+        {"hunt group tree", ViewOffers<IHuntGroupTree>(r, wnd::kViewSMS)},
+        {"PSTN inbox", ViewOffers<ISMSViewInbox>(r, wnd::kViewSMS)},
+        {"station groups", ViewOffers<CSTAGroupView>(r, wnd::kViewStationGroup)},
+        {"station group pane", ViewOffers<IStationGroupPane>(r, wnd::kViewStationGroup)},
+        {"queue list", ViewOffers<CQueueSubView>(r, wnd::kViewQueueSub)},
+        {"log list", ViewOffers<CLogBookSubView>(r, wnd::kViewLogBookSub)},
+        {"log list rows", ViewOffers<ICallLogList>(r, wnd::kViewLogBookSub)},
+        {"log book rows", ViewOffers<ICallLogRows>(r, wnd::kViewLogBookSub)},
+        {"log SMS recipients", ViewOffers<ISmsRecipientSource>(r, wnd::kViewLogBookSub)},
+        {"menu strip", ViewOffers<CMenuView>(r, wnd::kViewMenu)},
+        {"upper tool bar", ViewOffers<CToolupView>(r, wnd::kViewToolup)},
+        {"lower tool bar", ViewOffers<CTooldownView>(r, wnd::kViewTooldown)},
+        {"conference pending", ViewOffers<IConferencePending>(r, wnd::kViewTooldown)},
+        {"park", ViewOffers<CParkView>(r, wnd::kViewPark)},
+        {"park window", ViewOffers<IParkWindow>(r, wnd::kViewPark)},
+        {"speed transfer", ViewOffers<ISpeedTransferView>(r, wnd::kViewSpeedSub)},
+    };
+    for (const auto& [what, ok] : offered)
+        EXPECT_TRUE(ok) << what;
+    // Every view is asked by its slot number for its message target and its pane view, which
+    // the view has or not.
+    for (int view = 0; view < wnd::kViewCount; ++view) {
+        QWidget* w = r.GetView(view);
+        ASSERT_NE(w, nullptr) << view;
+        EXPECT_EQ(r.FindView<msg::MessageTarget>(view), dynamic_cast<msg::MessageTarget*>(w))
+            << view;
+        EXPECT_EQ(r.FindView<IPaneView>(view), dynamic_cast<IPaneView*>(w)) << view;
+    }
+    EXPECT_NE(r.FindFrame<IScheduleAutoLoad>(wnd::kFrameSchedule), nullptr);
+    EXPECT_NE(r.FindDoc<ISmsDocTarget>(wnd::kDocSMS), nullptr);
+    EXPECT_NE(r.FindDoc<INationTableOwner>(wnd::kDocPhoneBook), nullptr);
+
+    // Closed, the main area's windows are not found; opened again, the new ones are.
+    app->CloseTemplates(wndmask::kMainArea);
+    EXPECT_EQ(r.FindView<msg::MessageTarget>(wnd::kViewStation), nullptr);
+    EXPECT_EQ(r.FindView<IStationViewFocus>(wnd::kViewStation), nullptr);
+    EXPECT_EQ(r.FindView<IPhoneBookPane>(wnd::kViewPhoneBook), nullptr);
+    EXPECT_EQ(r.FindView<ICallLogRows>(wnd::kViewLogBookSub), nullptr);
+    app->OpenTemplates(wndmask::kMainArea);
+    EXPECT_TRUE(ViewOffers<IStationViewFocus>(r, wnd::kViewStation));
+    EXPECT_TRUE(ViewOffers<IPhoneBookPane>(r, wnd::kViewPhoneBook));
+    EXPECT_TRUE(ViewOffers<ICallLogRows>(r, wnd::kViewLogBookSub));
 }
 
 // A full call log is exported and emptied once the main frame is on the screen, not while the

@@ -199,7 +199,8 @@ CLogBookSubView::CLogBookSubView(ILogBookHost& host, CWndRegistry& registry, QWi
       callbackHost_(std::make_unique<CallbackHost>(host)),
       callback_(std::make_unique<CLogBookCallback>(*callbackHost_)) {
     setObjectName(QStringLiteral("LogView"));
-    registry_.SetView(wnd::kViewLogBookSub, this);
+    registry_.SetView(wnd::kViewLogBookSub, this,
+                      wnd::offers<ICallLogList, ICallLogRows, ISmsRecipientSource>);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, gfx::fromColorRef(kFace));
     pal.setColor(QPalette::WindowText, Qt::black);

@@ -99,7 +99,7 @@ CInformView::CInformView(IInformHost& host, CWndRegistry& registry, QWidget* par
       sequence_(std::make_unique<CDialSequence>(host.RequestContext(),
                                                 static_cast<ICallStepHost&>(*this))) {
     setObjectName("CInformView");
-    registry_.SetView(wnd::kViewInform, this);
+    registry_.SetView(wnd::kViewInform, this, wnd::offers<IInformViewFocus, IInformDialEntry>);
 
     dialEdit_ = new QLineEdit(this);
     dialEdit_->setObjectName(QString::number(kDialEditId));

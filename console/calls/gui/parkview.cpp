@@ -28,7 +28,7 @@ namespace pkv = parkview_detail;
 
 CParkView::CParkView(ICallWindowsHost& host, CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), host_(host), registry_(registry) {
-    registry_.SetView(wnd::kViewPark, this);
+    registry_.SetView(wnd::kViewPark, this, wnd::offers<IParkWindow>);
 }
 
 CParkView::~CParkView() {

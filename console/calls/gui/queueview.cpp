@@ -29,7 +29,7 @@ namespace qvw = queueview_detail;
 CQueueView::CQueueView(CCallQueue& queue, ICallWindowsHost& host, CWndRegistry& registry,
                        QWidget* parent)
     : QWidget(parent), queue_(queue), host_(host), registry_(registry) {
-    registry_.SetView(wnd::kViewQueue, this);
+    registry_.SetView(wnd::kViewQueue, this, wnd::offers<IQueueViewFocus, IQueueCommands>);
     setFocusPolicy(Qt::StrongFocus);
     const QSize face = resourceImage(kPanelFace).size();
     panel_ = new CTimerBitmapButton(this);

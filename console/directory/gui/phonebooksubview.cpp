@@ -100,7 +100,7 @@ CPhoneBookSubView::CPhoneBookSubView(IPhoneBookWindowHost& host, CWndRegistry& r
     : QWidget(parent), host_(host), registry_(registry), model_(host.Directory()),
       editor_(host.Directory(), host), dialer_(host) {
     setObjectName(QStringLiteral("303"));
-    registry_.SetView(wnd::kViewPhoneBookSub, this);
+    registry_.SetView(wnd::kViewPhoneBookSub, this, wnd::offers<IPhoneBookPicks>);
     formlook::Paint(this);
 
     tabFrame_ = formlook::NewFrame(this, kIdTabFrame);

@@ -33,7 +33,8 @@ using namespace phonebookview_detail;
 CPhoneBookView::CPhoneBookView(IPhoneBookWindowHost& host, CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), registry_(registry) {
     setObjectName(QStringLiteral("111"));
-    registry_.SetView(wnd::kViewPhoneBook, this);
+    registry_.SetView(wnd::kViewPhoneBook, this,
+                      wnd::offers<IPhoneBookPane, IPhoneBookViewFocus, IPhoneBookViewSelect>);
     formlook::Paint(this);
     phoneBook_ = new CPhoneBookSubView(host, registry, this);
     speed_ = new CSpeedSubView(host, registry, this);

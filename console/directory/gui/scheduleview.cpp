@@ -23,7 +23,7 @@ namespace sv = scheduleview_detail;
 
 CScheduleView::CScheduleView(CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), registry_(registry), list_(new QListWidget(this)) {
-    registry_.SetView(wnd::kViewSchedule, this);
+    registry_.SetView(wnd::kViewSchedule, this, wnd::offers<IScheduleText>);
     list_->setObjectName(QString::number(kListId));
     list_->setSortingEnabled(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

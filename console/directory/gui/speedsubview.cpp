@@ -61,7 +61,7 @@ CSpeedSubView::CSpeedSubView(IPhoneBookWindowHost& host, CWndRegistry& registry,
     : QWidget(parent), host_(host), registry_(registry), model_(host.Directory()),
       table_(host.Directory()), dialer_(host) {
     setObjectName(QStringLiteral("301"));
-    registry_.SetView(wnd::kViewSpeedSub, this);
+    registry_.SetView(wnd::kViewSpeedSub, this, wnd::offers<ISpeedTransferView>);
     formlook::Paint(this);
 
     tabFrame_ = formlook::NewFrame(this, 1215);

@@ -46,7 +46,8 @@ CConfRoomStatusDlg::CConfRoomStatusDlg(IRequestContext& requests, CWndRegistry& 
                                        ResultBox resultBox, QWidget* parent)
     : CFeatureDlg(confroomdlg::kTitleSubKind, confroomdlg::kWidth, confroomdlg::kHeight, parent),
       requests_(requests), resultBox_(std::move(resultBox)),
-      slot_(registry, wnd::kPopupConfRoomStatus, this, requests.TraceSink()) {
+      slot_(registry, wnd::kPopupConfRoomStatus, this, requests.TraceSink(),
+            wnd::offers<IConfRoomStatusSink>) {
     setObjectName(QStringLiteral("120"));
     setWindowTitle(confroomdlg::Tr(QStringLiteral("#:dlg_conference_room_title")));
     status_ = Group(kIdStatus, "");

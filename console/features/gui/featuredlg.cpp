@@ -129,12 +129,6 @@ CListCtrl* CFeatureDlg::NumberedList(int id, std::span<const ListColumn> columns
     return list;
 }
 
-CPopupSlotGuard::CPopupSlotGuard(CWndRegistry& registry, int slot, QWidget* dialog,
-                                 ITraceSink* trace)
-    : registry_(registry), slot_(slot), dialog_(dialog), trace_(trace) {
-    registry_.SetPopup(slot_, dialog_);
-}
-
 CPopupSlotGuard::~CPopupSlotGuard() {
     if (registry_.GetPopup(slot_) == dialog_)
         registry_.SetPopup(slot_, nullptr);

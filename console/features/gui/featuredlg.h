@@ -4,6 +4,8 @@
 // translated labels and translated texts. And the pop-up slot guard of the dialogs that receive
 // PBX replies while they are open.
 
+#include "common/wndregistry.h"
+
 #include <QDialog>
 #include <QSize>
 #include <QString>
@@ -13,7 +15,6 @@
 class CCaptionBar;
 class CListCtrl;
 class CSkinButton;
-class CWndRegistry;
 class ISessionFacts;
 class ITraceSink;
 class QGroupBox;
@@ -77,7 +78,13 @@ private:
 // building them and closing); otherwise it is dropped and a trace line says so.
 class CPopupSlotGuard {
 public:
-    CPopupSlotGuard(CWndRegistry& registry, int slot, QWidget* dialog, ITraceSink* trace);
+    // The dialog offers its own class, its message target and the interfaces listed.
+    template <typename D, typename... I>
+    CPopupSlotGuard(CWndRegistry& registry, wnd::Popup slot, D* dialog, ITraceSink* trace,
+                    wnd::Offers<I...> offers = {})
+        : registry_(registry), slot_(slot), dialog_(dialog), trace_(trace) {
+        registry_.SetPopup(slot_, dialog, offers);
+    }
     ~CPopupSlotGuard();
     CPopupSlotGuard(const CPopupSlotGuard&) = delete;
     CPopupSlotGuard& operator=(const CPopupSlotGuard&) = delete;

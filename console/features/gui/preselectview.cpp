@@ -23,7 +23,7 @@ namespace pvd = preselectview_detail;
 
 CPreselectView::CPreselectView(CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), registry_(registry), edit_(new QPlainTextEdit(this)) {
-    registry_.SetView(wnd::kViewPreselect, this);
+    registry_.SetView(wnd::kViewPreselect, this, wnd::offers<IStationDetailText>);
     edit_->setObjectName(QString::number(kEditId));
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

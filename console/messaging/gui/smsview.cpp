@@ -51,7 +51,7 @@ namespace svd = smsview_detail;
 CSMSView::CSMSView(ISmsWindowsHost& host, CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), host_(host), registry_(registry) {
     setObjectName("SMSView");
-    registry_.SetView(wnd::kViewSMS, this);
+    registry_.SetView(wnd::kViewSMS, this, wnd::offers<IHuntGroupTree, ISMSViewInbox>);
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("1319");
     tree_->setHeaderHidden(true);

@@ -32,7 +32,7 @@ namespace sgd = stagroupview_detail;
 CSTAGroupView::CSTAGroupView(IStationWindowHost& host, CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), host_(host), registry_(registry) {
     setObjectName("113");
-    registry_.SetView(wnd::kViewStationGroup, this);
+    registry_.SetView(wnd::kViewStationGroup, this, wnd::offers<IStationGroupPane>);
     selected_ = NewStrip(kSelected, TranslateKey(sgd::kSelectedKey));
     selected_->setObjectName("1347");
     selected_->setGeometry(kStripWidth, 0, kStripWidth, kHeight);

@@ -55,7 +55,9 @@ namespace svd = staview_detail;
 CSTAView::CSTAView(IStationWindowHost& host, CWndRegistry& registry, QWidget* parent)
     : QWidget(parent), host_(host), registry_(registry) {
     setObjectName("102");
-    registry_.SetView(wnd::kViewStation, this);
+    registry_.SetView(wnd::kViewStation, this,
+                      wnd::offers<IStationViewFocus, IStationViewSelect, IStationActivation,
+                                  IStationSmsRecipients>);
     buttons_ = new CSTABtnSubView(host_, this);
     buttons_->hide();
     // A list shown while the buttons filled has names read since: it fills again.

@@ -109,7 +109,7 @@ TEST_F(ConsoleRelay, ServerConsoleAndClientSendAndAReceivedFileReachesTheIntake)
     EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(frame.SmsRelay().Protocol().IsRunning(), 1);
     SmsDoc doc;
-    frame.SetDoc(wnd::kDocSMS, &doc);
+    frame.Registry().SetDoc(wnd::kDocSMS, &doc, wnd::offers<ISmsDocTarget>);
 
     frame.SmsRelay().Protocol().SendSMSMessage(QStringList{"0101"}, "from the console", "");
     const int client = relkantest::ConnectRaw(port);
