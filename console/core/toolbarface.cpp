@@ -1,6 +1,7 @@
 #include "core/toolbarface.h"
 
 #include "gfx/colorref.h"
+#include "gfx/draw3drect.h"
 #include "ui/skinbutton.h"
 
 #include <QPainter>
@@ -9,16 +10,6 @@ namespace toolbarface {
 
 namespace {
 
-// A rectangle's outline, top and left in one colour, bottom and right in the other.
-void Draw3dRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-    p.setPen(bottomRight);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-}
-
 constexpr int kGrips[] = {4, 10};
 constexpr int kGripWidth = 3;
 
@@ -26,11 +17,11 @@ constexpr int kGripWidth = 3;
 
 void Paint(QPainter& p, const QRect& client, int bottom, std::span<const int> separators) {
     p.fillRect(client, gfx::fromColorRef(kFace));
-    Draw3dRect(p, client, Qt::white, Qt::black);
+    gfx::Draw3dRect(p, client, Qt::white, Qt::black);
     const QColor shadow = gfx::fromColorRef(kGripShadow);
     for (int x : kGrips)
-        Draw3dRect(p, QRect(QPoint(x, kTop), QPoint(x + kGripWidth - 1, bottom - 1)), Qt::white,
-                   shadow);
+        gfx::Draw3dRect(p, QRect(QPoint(x, kTop), QPoint(x + kGripWidth - 1, bottom - 1)),
+                        Qt::white, shadow);
     // An etched line: shadow, then highlight, at the right edge of its three pixels.
     for (int x : separators) {
         p.setPen(shadow);

@@ -2,6 +2,7 @@
 
 #include "calllog/gui/logbooksubview.h"
 #include "gfx/colorref.h"
+#include "gfx/draw3drect.h"
 #include "msg/messages.h"
 
 #include <QPainter>
@@ -21,17 +22,6 @@ constexpr Frame kFrames[] = {{0, 0x313032, 0x313032},
                              {5, 0xFFFFFF, 0x747474},
                              {1, 0xFFFFFF, 0x747474},
                              {3, 0x969696, 0x969696}};
-
-void Draw3dRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
 
 } // namespace logbookview_detail
 
@@ -83,6 +73,6 @@ void CLogBookView::paintEvent(QPaintEvent*) {
         const QColor bottomRight = f.bottomRight == lbv::kButtonShadow
                                        ? palette().color(QPalette::Dark)
                                        : gfx::fromColorRef(f.bottomRight);
-        lbv::Draw3dRect(p, r, gfx::fromColorRef(f.topLeft), bottomRight);
+        gfx::Draw3dRect(p, r, gfx::fromColorRef(f.topLeft), bottomRight);
     }
 }

@@ -5,6 +5,7 @@
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/speedsubview.h"
 #include "gfx/colorref.h"
+#include "gfx/draw3drect.h"
 #include "msg/messages.h"
 
 #include <QPainter>
@@ -16,15 +17,6 @@ constexpr uint32_t kFace = 0xDAE1E3;
 constexpr uint32_t kOuterEdge = 0x313032;
 constexpr uint32_t kInnerShadow = 0x747474;
 constexpr uint32_t kInnerEdge = 0x969696;
-
-void frame(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
 
 } // namespace phonebookview_detail
 
@@ -154,11 +146,11 @@ void CPhoneBookView::paintEvent(QPaintEvent*) {
     p.setPen(gfx::fromColorRef(kOuterEdge));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     r.adjust(1, 1, -1, -1);
-    frame(p, r, Qt::white, palette().color(QPalette::Dark));
+    gfx::Draw3dRect(p, r, Qt::white, palette().color(QPalette::Dark));
     r.adjust(5, 5, -5, -5);
-    frame(p, r, Qt::white, gfx::fromColorRef(kInnerShadow));
+    gfx::Draw3dRect(p, r, Qt::white, gfx::fromColorRef(kInnerShadow));
     r.adjust(1, 1, -1, -1);
-    frame(p, r, Qt::white, gfx::fromColorRef(kInnerShadow));
+    gfx::Draw3dRect(p, r, Qt::white, gfx::fromColorRef(kInnerShadow));
     r.adjust(3, 3, -3, -3);
     p.setPen(gfx::fromColorRef(kInnerEdge));
     p.drawRect(r.adjusted(0, 0, -1, -1));
