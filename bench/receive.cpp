@@ -169,7 +169,7 @@ void BM_EndToEnd(benchmark::State& state) {
     for (int p = 0; p < kStations; ++p) {
         doc.AddStation(uint16_t(p), 0x1000 + uint32_t(p), 0);
         doc.SetStationStatusEx(uint16_t(p), 64, 0, 0);
-        doc.SetDetailReceived(uint16_t(p), 1);
+        doc.SetDetailReceived(uint16_t(p), true);
     }
     PacketWindow frame(doc);
     CLanPortManager manager(frame);

@@ -97,7 +97,7 @@ void ApplyStationStatus(benchmark::State& state) {
     doc.SetStationCount(kStations);
     for (int p = 0; p < kStations; ++p) {
         doc.AddStation(uint16_t(p), 0x1000 + uint32_t(p), 0);
-        doc.SetDetailReceived(uint16_t(p), 1);
+        doc.SetDetailReceived(uint16_t(p), true);
     }
     const std::vector<QByteArray> packets = MakePackets(longId, 4096, entries);
     QCoreApplication::sendPostedEvents();

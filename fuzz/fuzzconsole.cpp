@@ -131,11 +131,11 @@ void Console::Receive(std::span<const uint8_t> packet) {
     clock_.advance(30000);
 }
 
-int Console::Send(const uint8_t* data, size_t length) {
+bool Console::Send(const uint8_t* data, size_t length) {
     if (!data || length == 0)
         std::abort();
     ++requestsSent;
-    return 1;
+    return true;
 }
 
 namespace {

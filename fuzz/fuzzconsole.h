@@ -83,7 +83,7 @@ public:
     IPacketLink* Link() override { return this; }
     uint8_t LocalIpByte(int n) const override { return uint8_t(n); }
     uint32_t PbxVersion() const override { return log_.GetPbxVersion(); }
-    int Send(const uint8_t* data, size_t length) override;
+    bool Send(const uint8_t* data, size_t length) override;
     void Trace(uint16_t category, const QString& line) override;
 
     // ---- ISessionHost ----

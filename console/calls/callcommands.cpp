@@ -17,19 +17,19 @@ constexpr uint8_t kIdleStatus = 64;
 
 namespace ccm = callcommands_detail;
 
-int CCallQueue::HoldCurrentCall() {
+bool CCallQueue::HoldCurrentCall() {
     CQueueCall* call = GetCurrentCall();
     if (!call || !host_.IsOnCall() || !host_.IsLoggedOn())
-        return 0;
+        return false;
     CMsgPacket(host_.RequestContext()).ReqMultiPktuEvent(host_.OwnNumber(), QStringLiteral("H"));
     // The call stays queued and current until the PBX reports it held; the panel shows no call.
     call->SetActive(false);
     ApplyCall(call);
     ClearPanel();
-    return 1;
+    return true;
 }
 
-int CCallQueue::ReleaseCurrentCall() {
+bool CCallQueue::ReleaseCurrentCall() {
     // Read first: the reports that follow the release key may change it.
     const int pendingFlag = host_.PendingStationFlag();
     const uint16_t pendingPort = host_.PendingStationPort();
@@ -48,17 +48,17 @@ int CCallQueue::ReleaseCurrentCall() {
                 station->SetStatus(ccm::kIdleStatus);
         host_.ClearPendingStation();
     }
-    return 1;
+    return true;
 }
 
-int CCallQueue::ParkCurrentCall() {
+bool CCallQueue::ParkCurrentCall() {
     CQueueCall* call = GetCurrentCall();
     if (!call || !host_.IsOnCoCall())
-        return 0;
+        return false;
     CMsgPacket(host_.RequestContext()).ReqParkNum(host_.OwnNumber());
     host_.SetParkCallIsCo(1);
     parked_ = ParkedCall{call->GetPort(), call->GetCLI(), call->GetName(), call->GetCompany()};
-    return 1;
+    return true;
 }
 
 std::optional<QString> CCallQueue::DecodeParkNumber(const QByteArray& digits) {

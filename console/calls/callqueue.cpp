@@ -221,11 +221,9 @@ void CCallQueue::OnHuntRingIcmInfo(const QString& group, int ringFlag, int huntR
 
 // ---- the model ----
 
-int CCallQueue::IsInList(const CQueueCall* item) const {
+bool CCallQueue::IsInList(const CQueueCall* item) const {
     return item && std::any_of(list_.begin(), list_.end(),
-                               [item](const auto& q) { return q.get() == item; })
-               ? 1
-               : 0;
+                               [item](const auto& q) { return q.get() == item; });
 }
 
 CQueueCall* CCallQueue::FindSameCall(const CQueueCall* item) const {
@@ -578,23 +576,19 @@ void CCallQueue::ResetQueue() {
     answered_ = nullptr;
 }
 
-int CCallQueue::HasAnsweredCall() const {
-    return std::any_of(list_.begin(), list_.end(), [](const auto& q) { return q->IsAnswered(); })
-               ? 1
-               : 0;
+bool CCallQueue::HasAnsweredCall() const {
+    return std::any_of(list_.begin(), list_.end(), [](const auto& q) { return q->IsAnswered(); });
 }
 
-int CCallQueue::HasHoldCall() const {
-    return std::any_of(
-               list_.begin(), list_.end(),
-               [](const auto& q) { return q->HasRow() && q->GetState() == CallState::Held; })
-               ? 1
-               : 0;
+bool CCallQueue::HasHoldCall() const {
+    return std::any_of(list_.begin(), list_.end(), [](const auto& q) {
+        return q->HasRow() && q->GetState() == CallState::Held;
+    });
 }
 
 // ---- answering from the queue ----
 
-int CCallQueue::AnswerCo(uint16_t coNumber) {
+bool CCallQueue::AnswerCo(uint16_t coNumber) {
     for (const auto& entry : list_) {
         CQueueCall* item = entry.get();
         if (!item->IsOutside() || item->GetPort() != coNumber || !item->HasRow())
@@ -607,12 +601,12 @@ int CCallQueue::AnswerCo(uint16_t coNumber) {
             TraceUnanswered(QStringLiteral("CO %1: sub-type %2 has no answer")
                                 .arg(coNumber)
                                 .arg(item->GetSubType()));
-            return 0;
+            return false;
         }
         if (!line || line->GetState() == COState::Invalid) {
             TraceUnanswered(line ? QStringLiteral("CO %1 is invalid").arg(coNumber)
                                  : QStringLiteral("CO %1 is not known").arg(coNumber));
-            return 0;
+            return false;
         }
         CMsgPacket(host_.RequestContext()).ReqAccessDlsEvent(host_.OwnNumber(), coNumber, 0);
         // The long-id systems keep the row until the PBX reports the call answered.
@@ -623,12 +617,12 @@ int CCallQueue::AnswerCo(uint16_t coNumber) {
             answered_ = item;
             OnUpdate(kHintReplaceCurrent, item);
         }
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
-int CCallQueue::AnswerIcm(const QString& number) {
+bool CCallQueue::AnswerIcm(const QString& number) {
     for (const auto& entry : list_) {
         CQueueCall* item = entry.get();
         if (item->GetState() == 0 || !item->HasRow() || GetRowNumber(*item) != number)
@@ -638,7 +632,7 @@ int CCallQueue::AnswerIcm(const QString& number) {
             TraceUnanswered(QStringLiteral("%1: sub-type %2 is not an intercom call")
                                 .arg(number)
                                 .arg(item->GetSubType()));
-            return 0;
+            return false;
         }
         const QString own = host_.OwnNumber();
         CMsgPacket packet(host_.RequestContext());
@@ -647,7 +641,7 @@ int CCallQueue::AnswerIcm(const QString& number) {
                                       ? item->GetCallerNumber()
                                       : item->GetCalledNumber();
             packet.ReqAnswerCall(own, 0, QString(), item->GetPort(), other);
-            return 1;
+            return true;
         }
         packet.ReqDssBtnEvent(own, item->GetPort());
         HideRow(*item);
@@ -656,9 +650,9 @@ int CCallQueue::AnswerIcm(const QString& number) {
         item->SetActive(true);
         answered_ = item;
         OnUpdate(kHintReplaceCurrent, item);
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 void CCallQueue::TraceUnanswered(const QString& why) {
@@ -695,22 +689,18 @@ QString CCallQueue::GetRowNumber(const CQueueCall& item) const {
 
 // ---- two items ----
 
-int CCallQueue::IsSameCall(const CQueueCall* a, const CQueueCall* b) {
+bool CCallQueue::IsSameCall(const CQueueCall* a, const CQueueCall* b) {
     if (!a || !b)
-        return 0;
+        return false;
     if (a->GetCallKind() != 0 && b->GetCallKind() != 0)
-        return a->GetPort() == b->GetPort() ? 1 : 0;
+        return a->GetPort() == b->GetPort();
     const bool aIn = a->GetDirection() != 0;
     const bool bIn = b->GetDirection() != 0;
     if (aIn == bIn)
         return a->GetCallerNumber() == b->GetCallerNumber() &&
-                       a->GetCalledNumber() == b->GetCalledNumber()
-                   ? 1
-                   : 0;
+               a->GetCalledNumber() == b->GetCalledNumber();
     return a->GetCallerNumber() == b->GetCalledNumber() &&
-                   a->GetCalledNumber() == b->GetCallerNumber()
-               ? 1
-               : 0;
+           a->GetCalledNumber() == b->GetCallerNumber();
 }
 
 void CCallQueue::MergeCallOld(CQueueCall& queued, const CQueueCall& item) {

@@ -66,10 +66,10 @@ public:
 
     // ---- answering from the queue ----
     // Answers the queued outside call on a CO line / the queued intercom call whose row shows
-    // `number`. 1 when an answer request went to the PBX; without a request the item is left
-    // as it was.
-    int AnswerCo(uint16_t coNumber);
-    int AnswerIcm(const QString& number);
+    // `number`. True when an answer request went to the PBX; without a request the item is
+    // left as it was.
+    bool AnswerCo(uint16_t coNumber);
+    bool AnswerIcm(const QString& number);
     // The other party's number as the queue window's row shows it.
     QString GetRowNumber(const CQueueCall& item) const;
     // A hotel suite member room's number as the suite's main room, once the log-on download
@@ -77,16 +77,16 @@ public:
     QString SuiteForm(const QString& number) const;
 
     // ---- commands on the current call (callcommands.cpp) ----
-    // Each returns 1 when it sent its request.
+    // Each returns true when it sent its request.
     // Hold: with a current call while the console is on a call; the call leaves the panel and
     // stays queued until the PBX reports it held.
-    int HoldCurrentCall();
+    bool HoldCurrentCall();
     // End: the release key, always; a current call leaves the panel. A station waiting for
     // the release key shows idle afterwards.
-    int ReleaseCurrentCall();
+    bool ReleaseCurrentCall();
     // Park: with a current call while the console is on an outside call; asks the PBX for a
     // park number and keeps the call's line, caller-id and names for the park window.
-    int ParkCurrentCall();
+    bool ParkCurrentCall();
     // Park pick-up from the park window: dials the park number; the CO line to answer then, or
     // kNoPort when nothing was sent.
     uint16_t PickUpPark(const QString& parkNumber, const QString& cli, uint16_t coNumber);
@@ -105,7 +105,7 @@ public:
     QString GetPickedUpCli() const { return pickedUpCli_; }
 
     // ---- two items ----
-    static int IsSameCall(const CQueueCall* a, const CQueueCall* b);
+    static bool IsSameCall(const CQueueCall* a, const CQueueCall* b);
     // What a later report knows goes into the queued item (types 103 and 104 / the others).
     static void MergeCall(CQueueCall& queued, const CQueueCall& item);
     static void MergeCallOld(CQueueCall& queued, const CQueueCall& item);
@@ -118,9 +118,9 @@ public:
     CQueueCall* GetItemBeingApplied() const { return applying_; }
     void SetCurrentPort(uint16_t port) { currentPort_ = port; }
     uint16_t GetCurrentPort() const { return currentPort_; }
-    int IsInList(const CQueueCall* item) const;
-    int HasAnsweredCall() const;
-    int HasHoldCall() const;
+    bool IsInList(const CQueueCall* item) const;
+    bool HasAnsweredCall() const;
+    bool HasHoldCall() const;
 
     // WM_QUEUE_NOTICE_FLUSH: the batch gathered so far goes to the window.
     intptr_t onMessage(const msg::Message& m) override;

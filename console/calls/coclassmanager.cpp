@@ -136,9 +136,9 @@ void CCOClassManager::RequestNextName() {
     }
 }
 
-int CCOClassManager::RequestNextBinName() {
+void CCOClassManager::RequestNextBinName() {
     if (!host_)
-        return 0;
+        return;
     for (const auto& line : lines_) {
         if (!line->GetBinNameReceived()) {
             CMsgPacket(host_->RequestContext())
@@ -146,7 +146,6 @@ int CCOClassManager::RequestNextBinName() {
             break;
         }
     }
-    return 0;
 }
 
 // ---- CO line messages ----

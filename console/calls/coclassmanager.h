@@ -70,7 +70,7 @@ public:
     // Asks for the name of the first line without one; nothing when every line has its name.
     void RequestNextName();
     // The same for the name-bin answers; the result is always 0.
-    int RequestNextBinName();
+    void RequestNextBinName();
 
     // ---- CO line messages ----
     // One CO line message (group 0x44, or the state list 0x94) at `offset` of a received packet,

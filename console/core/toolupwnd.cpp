@@ -67,8 +67,8 @@ const ButtonDef& DefOf(bool pagingSet, int position, int wakeupOrRecorder) {
     return pagingSet ? kPagingSet[position] : kStandardSet[position];
 }
 
-void SetBitmaps(CSkinButton& button, int a, int b, int c) {
-    button.SetBitmaps(a, V::kBitmapMask, b, V::kBitmapMask, c, V::kBitmapMask);
+void SetBitmaps(CSkinButton& button, int id, int id2, int id3) {
+    button.SetBitmaps(id, V::kBitmapMask, id2, V::kBitmapMask, id3, V::kBitmapMask);
 }
 
 } // namespace toolup

@@ -5,10 +5,10 @@
 
 namespace accountcode {
 
-int Send(IRequestContext& requests, const QString& code) {
+bool Send(IRequestContext& requests, const QString& code) {
     const QString trimmed = code.trimmed();
     if (trimmed.size() > kMaxDigits)
-        return 0;
+        return false;
     return CMsgPacket(requests).ReqAccountCode(requests.OwnNumber(), trimmed);
 }
 

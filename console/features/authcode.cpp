@@ -46,17 +46,17 @@ int PasswordLimit(int limit) {
     return limit > 0 ? limit : kDefaultPasswordLimit;
 }
 
-int SendListRequest(IRequestContext& requests, int type) {
+bool SendListRequest(IRequestContext& requests, int type) {
     return CMsgPacket(requests).ReqAuthCodeInfo(requests.OwnNumber(), kListMode, uint8_t(type));
 }
 
-int SendRead(IRequestContext& requests, int type, uint16_t index) {
+bool SendRead(IRequestContext& requests, int type, uint16_t index) {
     return CMsgPacket(requests).ReqAuthCodeSetting(requests.OwnNumber(), kReadMode, uint8_t(type),
                                                    index, QString(), QByteArray());
 }
 
-int SendWrite(IRequestContext& requests, int type, uint16_t index, const QString& password, int day,
-              int night, int timed) {
+bool SendWrite(IRequestContext& requests, int type, uint16_t index, const QString& password,
+               int day, int night, int timed) {
     QByteArray classes;
     if (HasStationCodes(requests.SystemType()))
         for (const int value : {day, night, timed})

@@ -37,14 +37,15 @@ uint16_t CodeIndex(const CSTADoc& doc, uint16_t systemType, int type, const QStr
 // The password length limit of an information reply.
 int PasswordLimit(int limit);
 
-// Asks the PBX for the list of codes of `type`.
-int SendListRequest(IRequestContext& requests, int type);
+// Asks the PBX for the list of codes of `type`; true when the request went out (as the two
+// below).
+bool SendListRequest(IRequestContext& requests, int type);
 // Asks the PBX for one code.
-int SendRead(IRequestContext& requests, int type, uint16_t index);
+bool SendRead(IRequestContext& requests, int type, uint16_t index);
 // Writes one code: its password (without surrounding blanks) and, where the system has them,
 // the three class numbers (0: none chosen).
-int SendWrite(IRequestContext& requests, int type, uint16_t index, const QString& password, int day,
-              int night, int timed);
+bool SendWrite(IRequestContext& requests, int type, uint16_t index, const QString& password,
+               int day, int night, int timed);
 
 struct Message {
     QString titleKey;

@@ -26,10 +26,10 @@ bool Send(IRequestContext& requests, bool change, const std::vector<uint16_t>& p
     list.insert(list.end(), values.begin(), values.end());
     CMsgPacket packet(requests);
     const auto count = uint16_t(ports.size());
-    return (change
-                ? packet.ReqStnChangeCos(requests.OwnNumber(), kRangeKind, kRangeMode, count, list)
-                : packet.ReqStnTempCosWrite(requests.OwnNumber(), kRangeKind, kRangeMode, count,
-                                            list)) != 0;
+    return (
+        change
+            ? packet.ReqStnChangeCos(requests.OwnNumber(), kRangeKind, kRangeMode, count, list)
+            : packet.ReqStnTempCosWrite(requests.OwnNumber(), kRangeKind, kRangeMode, count, list));
 }
 } // namespace
 

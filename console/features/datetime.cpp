@@ -84,12 +84,12 @@ QByteArray WriteBytes(const Setting& s) {
 
 bool Send(IRequestContext& requests, const Setting& setting) {
     return CMsgPacket(requests).ReqDayNightStateWrite(requests.OwnNumber(), kWriteOp,
-                                                      WriteBytes(setting)) != 0;
+                                                      WriteBytes(setting));
 }
 
-int RequestRead(IRequestContext& requests, CQVNReplyHandler& replies) {
+bool RequestRead(IRequestContext& requests, CQVNReplyHandler& replies) {
     replies.SetDialogRequested(true);
-    const int sent = CMsgPacket(requests).ReqDayNightStateRead(requests.OwnNumber(), kReadOp);
+    const bool sent = CMsgPacket(requests).ReqDayNightStateRead(requests.OwnNumber(), kReadOp);
     if (!sent)
         replies.SetDialogRequested(false);
     return sent;

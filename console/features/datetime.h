@@ -57,7 +57,7 @@ QByteArray WriteBytes(const Setting& setting);
 // Sends the write; true when it went out.
 bool Send(IRequestContext& requests, const Setting& setting);
 // The read that opens the dialog when its report comes: marks the report as asked for, then
-// sends the read. Nothing stays marked when the read cannot go out.
-int RequestRead(IRequestContext& requests, CQVNReplyHandler& replies);
+// sends the read; true when it went out. Nothing stays marked when the read cannot go out.
+bool RequestRead(IRequestContext& requests, CQVNReplyHandler& replies);
 
 } // namespace datetime

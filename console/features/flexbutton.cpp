@@ -237,11 +237,11 @@ WritePlan PrepareWrite(const ISessionFacts& facts, const CSTADoc& doc,
     return plan;
 }
 
-int SendRead(IRequestContext& requests, const QByteArray& params) {
+bool SendRead(IRequestContext& requests, const QByteArray& params) {
     return CMsgPacket(requests).ReqFlexBtnPgm(requests.OwnNumber(), kOpRead, params);
 }
 
-int SendWrite(IRequestContext& requests, const QByteArray& params) {
+bool SendWrite(IRequestContext& requests, const QByteArray& params) {
     return CMsgPacket(requests).ReqFlexBtnPgm(requests.OwnNumber(), kOpWrite, params);
 }
 

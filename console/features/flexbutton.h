@@ -100,8 +100,8 @@ struct WritePlan {
 WritePlan PrepareWrite(const ISessionFacts& facts, const CSTADoc& doc,
                        const flexcatalogue::Catalogue& catalogue, const WriteInput& input);
 
-// The read or the write request with prepared parameters; non-zero when it went out.
-int SendRead(IRequestContext& requests, const QByteArray& params);
-int SendWrite(IRequestContext& requests, const QByteArray& params);
+// The read or the write request with prepared parameters; true when it went out.
+bool SendRead(IRequestContext& requests, const QByteArray& params);
+bool SendWrite(IRequestContext& requests, const QByteArray& params);
 
 } // namespace flexbutton

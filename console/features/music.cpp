@@ -56,20 +56,19 @@ QString KeyText(int family, int channel) {
 bool SendRead(IRequestContext& requests) {
     CMsgPacket packet(requests);
     if (IsLongIdSystem(requests.SystemType()))
-        return packet.ReqBgmForZQ(requests.OwnNumber(), kReadKind, 0) != 0;
-    return packet.ReqBgm(requests.OwnNumber()) != 0;
+        return packet.ReqBgmForZQ(requests.OwnNumber(), kReadKind, 0);
+    return packet.ReqBgm(requests.OwnNumber());
 }
 
 bool SendChannel(IRequestContext& requests, uint8_t model, int channel) {
     if (IsLongIdModel(model))
-        return CMsgPacket(requests).ReqBgmForZQ(requests.OwnNumber(), kSetKind, uint8_t(channel)) !=
-               0;
+        return CMsgPacket(requests).ReqBgmForZQ(requests.OwnNumber(), kSetKind, uint8_t(channel));
     const int family = SystemFamilyOf(requests.SystemType());
     if (!CMsgPacket(requests).ReqMultiPktuEvent(requests.OwnNumber(), KeyText(family, channel)))
         return false;
     // The programming ends with its own key press, sent as a request of its own.
     const QString end = family == 1 ? QStringLiteral("V") : QStringLiteral("H");
-    return CMsgPacket(requests).ReqMultiPktuEvent(requests.OwnNumber(), end) != 0;
+    return CMsgPacket(requests).ReqMultiPktuEvent(requests.OwnNumber(), end);
 }
 
 } // namespace music

@@ -67,8 +67,7 @@ std::optional<Page> PageOf(int choice, int zone) {
 }
 
 bool Send(IRequestContext& requests, const Page& page) {
-    return CMsgPacket(requests).ReqSysFeatureEvent(requests.OwnNumber(), page.feature,
-                                                   page.value) != 0;
+    return CMsgPacket(requests).ReqSysFeatureEvent(requests.OwnNumber(), page.feature, page.value);
 }
 
 } // namespace paging

@@ -47,13 +47,13 @@ QString ApplyRefusal(const QString& first, const QString& last, const QString& a
 
 bool SendRead(IRequestContext& requests, const QString& first, const QString& last) {
     return CMsgPacket(requests).ReqPrepaidCallInfo(requests.OwnNumber(), kRead, first.trimmed(),
-                                                   last.trimmed(), QString()) != 0;
+                                                   last.trimmed(), QString());
 }
 
 bool SendApply(IRequestContext& requests, const QString& first, const QString& last,
                const QString& amount) {
     return CMsgPacket(requests).ReqPrepaidCallInfo(requests.OwnNumber(), kApply, first.trimmed(),
-                                                   last.trimmed(), amount.trimmed()) != 0;
+                                                   last.trimmed(), amount.trimmed());
 }
 
 } // namespace prepaid

@@ -31,9 +31,9 @@ bool Send(IRequestContext& requests, const QString& first, const QString& last) 
     CMsgPacket packet(requests);
     if (IsLongIdSystem(type))
         return AllDigits(first) && AllDigits(last) &&
-               packet.ReqCancel(requests.OwnNumber(), kRangeKind, first, last) != 0;
+               packet.ReqCancel(requests.OwnNumber(), kRangeKind, first, last);
     const QString keys = KeyText(SystemFamilyOf(type), first, last);
-    return !keys.isEmpty() && packet.ReqMultiPktuEvent(requests.OwnNumber(), keys) != 0;
+    return !keys.isEmpty() && packet.ReqMultiPktuEvent(requests.OwnNumber(), keys);
 }
 
 } // namespace rangecancel

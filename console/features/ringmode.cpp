@@ -79,7 +79,7 @@ bool Send(IRequestContext& requests, uint8_t code, bool forward, const QString& 
     const bool fourBytes = IsLongIdSystem(requests.SystemType()) ||
                            (requests.EightDigitMode() && requests.AssignedId() != 0);
     return CMsgPacket(requests).ReqRingMode(requests.OwnNumber(), kSetKind, code,
-                                            DataBytes(forward, number, fourBytes)) != 0;
+                                            DataBytes(forward, number, fourBytes));
 }
 
 bool SendOwnDetail(IRequestContext& requests, const CSTADoc& doc) {
@@ -87,7 +87,7 @@ bool SendOwnDetail(IRequestContext& requests, const CSTADoc& doc) {
     const uint16_t port = doc.GetPortByNumber(own);
     if (port == kNoPort)
         return false;
-    return CMsgPacket(requests).ReqStnDetailInfo(own, kDetailKind, port) != 0;
+    return CMsgPacket(requests).ReqStnDetailInfo(own, kDetailKind, port);
 }
 
 } // namespace ringmode

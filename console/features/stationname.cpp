@@ -38,7 +38,7 @@ QStringList Numbers(const CSTADoc& doc, uint16_t systemType) {
         if (!s || !s->GetActiveFlag() || s->GetNetworkFlag() != 0)
             continue;
         // Suite members carry their main room's name; ports without a station have none.
-        if (!longId && (s->GetStatus() == kNoStation || s->GetSuiteMemberFlag() != 0))
+        if (!longId && (s->GetStatus() == kNoStation || s->GetSuiteMemberFlag()))
             continue;
         numbers << s->GetNumber();
     }
@@ -58,7 +58,7 @@ QByteArray Field(const QString& name, int size) {
 
 bool Send(IRequestContext& requests, uint16_t port, const QByteArray& field) {
     CMsgPacket packet(requests);
-    return packet.ReqStnNameChange(requests.OwnNumber(), 0, 16, port, field) != 0;
+    return packet.ReqStnNameChange(requests.OwnNumber(), 0, 16, port, field);
 }
 
 } // namespace stationname

@@ -46,23 +46,22 @@ QString RecordRefusal(int shownSlot, int row) {
 }
 
 bool SendSlotRequest(IRequestContext& requests) {
-    return CMsgPacket(requests).ReqVmibSlot(requests.OwnNumber(), kSlotQuery) != 0;
+    return CMsgPacket(requests).ReqVmibSlot(requests.OwnNumber(), kSlotQuery);
 }
 
 bool SendGreetingRead(IRequestContext& requests, int slot) {
     if (slot < 0 || slot > kMaxSlot)
         return false;
     return CMsgPacket(requests).ReqVmibGreeting(requests.OwnNumber(), kGreetingQuery,
-                                                uint8_t(slot)) != 0;
+                                                uint8_t(slot));
 }
 
 bool SendRecordStart(IRequestContext& requests, int slot, int greeting, int recordType) {
     if (slot < 0 || slot > kMaxSlot || greeting < 1 || greeting > kGreetings || recordType < 1 ||
         recordType > kRecordTypes)
         return false;
-    return CMsgPacket(requests).ReqVmibGreetingStart(requests.OwnNumber(), kRecordStart,
-                                                     uint8_t(slot), uint8_t(greeting),
-                                                     uint8_t(recordType)) != 0;
+    return CMsgPacket(requests).ReqVmibGreetingStart(
+        requests.OwnNumber(), kRecordStart, uint8_t(slot), uint8_t(greeting), uint8_t(recordType));
 }
 
 QString GreetingKeys(uint16_t systemType) {

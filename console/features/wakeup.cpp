@@ -150,7 +150,7 @@ bool Send(IRequestContext& requests, const Plan& plan, const Input& input) {
     list.push_back(uint16_t(plan.hour24));
     list.push_back(uint16_t(input.minute));
     return CMsgPacket(requests).ReqStnWakeUpWrite(requests.OwnNumber(), kWriteOp, kWriteMode,
-                                                  uint16_t(plan.ports.size()), list) != 0;
+                                                  uint16_t(plan.ports.size()), list);
 }
 
 } // namespace wakeup

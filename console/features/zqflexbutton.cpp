@@ -155,7 +155,7 @@ bool SendRead(IRequestContext& requests, const QString& first, const QString& la
     if (!params)
         return false;
     CMsgPacket packet(requests);
-    return packet.ReqZQFlexBtnPgm(requests.OwnNumber(), kOpRead, *params) != 0;
+    return packet.ReqZQFlexBtnPgm(requests.OwnNumber(), kOpRead, *params);
 }
 
 bool SendWrite(IRequestContext& requests, const Write& write) {
@@ -163,7 +163,7 @@ bool SendWrite(IRequestContext& requests, const Write& write) {
     if (!params)
         return false;
     CMsgPacket packet(requests);
-    return packet.ReqZQFlexBtnPgm(requests.OwnNumber(), kOpWrite, *params) != 0;
+    return packet.ReqZQFlexBtnPgm(requests.OwnNumber(), kOpWrite, *params);
 }
 
 } // namespace zqflex

@@ -224,9 +224,9 @@ void CSysInfoManagerClass::SendCustomMsgRequest(uint16_t index) {
 
 // ---- timers ----
 
-void CSysInfoManagerClass::ArmReplyTimer(int n) {
+void CSysInfoManagerClass::ArmReplyTimer(int periods) {
     if (msg::MessageTarget* session = host_.RequestContext().SessionTarget())
-        session->setTimer(sessiontimer::kSysInfoReply, n * sessiontimer::kSysInfoReplyMs);
+        session->setTimer(sessiontimer::kSysInfoReply, periods * sessiontimer::kSysInfoReplyMs);
     IncRetryCount();
 }
 

@@ -80,7 +80,8 @@ public:
     uint16_t GetCustomMsgIndex() const { return m_wCustomMsgIndex; }
 
     // ---- timers (the session's) ----
-    void ArmReplyTimer(int n);
+    // The reply wait: `periods` times the reply time.
+    void ArmReplyTimer(int periods);
     void ArmSuiteRoomTimer();
     void ArmRoomStatusTimer();
 

@@ -57,7 +57,7 @@ int CSTADoc::AddStation(uint16_t port, uint32_t packedNumber, int networkFlag) {
     auto station = std::make_unique<CSTAInfo>(port, packedNumber, networkFlag, RecordHost());
     IndexStation(station.get());
     const bool local = station->GetNetworkFlag() != 1;
-    if (station->GetNetworkFlag() == 0 && station->GetDetailReceived() == 0)
+    if (station->GetNetworkFlag() == 0 && !station->GetDetailReceived())
         ++missingDetails_;
     const auto at = stations_.insert(pos, std::move(station));
     // A network record added here is the first one now.
@@ -149,11 +149,11 @@ int CSTADoc::GetButtonBitmap(uint16_t port) const {
     return ReadPort(port, 0, &CSTAInfo::GetLargeBitmap);
 }
 
-void CSTADoc::SetDetailReceived(uint16_t port, int value) {
+void CSTADoc::SetDetailReceived(uint16_t port, bool received) {
     ChangePort(port, [&](CSTAInfo& s) {
         if (s.GetNetworkFlag() == 0)
-            missingDetails_ += (value == 0 ? 1 : 0) - (s.GetDetailReceived() == 0 ? 1 : 0);
-        s.SetDetailReceived(value);
+            missingDetails_ += (received ? 0 : 1) - (s.GetDetailReceived() ? 0 : 1);
+        s.SetDetailReceived(received);
     });
 }
 
@@ -201,17 +201,17 @@ void CSTADoc::SetKindByFeature(uint16_t port, uint8_t rawType) {
     if (!s || s->GetNetworkFlag() == 1)
         return;
     s->SetKindFromType(rawType);
-    OnStationChanged(port, 0);
+    OnStationChanged(port, false);
 }
 
-void CSTADoc::OnStationChanged(uint16_t port, int rebuild) {
+void CSTADoc::OnStationChanged(uint16_t port, bool rebuild) {
     if (!host_.StationView())
         return; // nobody to tell
     const auto [at, added] = noticeAt_.try_emplace(port, notices_.size());
     if (added)
-        notices_.push_back({port, uint16_t(rebuild)});
+        notices_.push_back({port, rebuild});
     else
-        notices_[at->second].rebuild |= uint16_t(rebuild);
+        notices_[at->second].rebuild = notices_[at->second].rebuild || rebuild;
     if (!flushPosted_) {
         // Behind the packets already queued: one batch for the whole burst.
         flushPosted_ = true;
@@ -260,7 +260,7 @@ void CSTADoc::ApplyStationDetail(uint16_t port, uint8_t rawType, uint8_t status,
                                  int activeFlag) {
     auto guard = Lock();
     CSTAInfo* s = FindStation(port);
-    if (s && s->GetNetworkFlag() != 1 && s->GetDetailReceived() == 0) {
+    if (s && s->GetNetworkFlag() != 1 && !s->GetDetailReceived()) {
         s->SetStatus(status);
         s->SetKindFromType(rawType);
         s->SetPackedNumber(packedNumber);
@@ -446,34 +446,34 @@ void CSTADoc::SetStatusByNumber(const QString& number, int code) {
         s->SetStatus(status);
 }
 
-void CSTADoc::SetFlagsByNumber(const QString& number, int value) {
+void CSTADoc::SetFlagsByNumber(const QString& number, bool selected) {
     auto guard = Lock();
     if (CSTAInfo* s = FindByNumber(number, Qt::CaseInsensitive))
-        s->SetSelectedFlag(value);
+        s->SetSelectedFlag(selected);
 }
 
 void CSTADoc::ClearAllFlags() {
     auto guard = Lock();
     for (const auto& s : stations_)
-        s->SetSelectedFlag(0);
+        s->SetSelectedFlag(false);
 }
 
-int CSTADoc::SetSuiteRoom(const QString& mainNumber, const QString& stationNumber, int flag,
-                          uint16_t mainPort, const QString& mainName) {
+bool CSTADoc::SetSuiteRoom(const QString& mainNumber, const QString& stationNumber, SuiteRole role,
+                           uint16_t mainPort, const QString& mainName) {
     auto guard = Lock();
     CSTAInfo* s = FindByNumber(stationNumber, Qt::CaseSensitive);
     if (!s)
-        return 0;
-    if (flag != 0) {
-        s->SetSuiteMainFlag(1);
+        return false;
+    if (role == SuiteRole::Main) {
+        s->SetSuiteMainFlag(true);
         s->SetSuiteMainNumber(mainNumber);
     } else {
-        s->SetSuiteMemberFlag(1);
+        s->SetSuiteMemberFlag(true);
         s->SetSuiteMainNumber(mainNumber);
         s->SetSuiteMainPort(mainPort);
         s->SetSuiteMainName(mainName);
     }
-    return 1;
+    return true;
 }
 
 void CSTADoc::SetSuiteMainName(uint16_t mainPort, const QString& name) {
@@ -497,36 +497,33 @@ bool CSTADoc::IsSuiteMember(const QString& number) const {
 
 // ---- log-on download ----
 
-int CSTADoc::RequestNextStationDetail() {
+void CSTADoc::RequestNextStationDetail() {
     if (stationCount_ <= 0 || !requests_)
-        return 0;
+        return;
     for (const auto& s : stations_) {
-        if (s->GetNetworkFlag() == 0 && s->GetDetailReceived() == 0) {
+        if (s->GetNetworkFlag() == 0 && !s->GetDetailReceived()) {
             requests_->AddStnMultiReq(host_.OwnNumber(), 0, s->GetPort(), true);
-            return 0;
+            return;
         }
     }
     if (addedCount_ < stationCount_)
         requests_->AddStnMultiReq(host_.OwnNumber(), 0, uint16_t(addedCount_), true);
-    return 0;
 }
 
-int CSTADoc::RequestNextNetCheck() {
+void CSTADoc::RequestNextNetCheck() {
     if (netCheckCount_ <= 0 || !requests_)
-        return 0;
+        return;
     const QStringList numbers = host_.NetCheckNumbers();
     // A duplicate reply must not send a number past the end of the list.
     if (netCheckReplies_ < 0 || netCheckReplies_ >= netCheckCount_ ||
         netCheckReplies_ >= numbers.size())
-        return 0;
+        return;
     requests_->ReqStnCheckNetNum(host_.OwnNumber(), EncodeCodePage(numbers[netCheckReplies_]));
-    return 0;
 }
 
-int CSTADoc::RequestNextRoomStatus() {
+void CSTADoc::RequestNextRoomStatus() {
     if (roomStatusCount_ < stationCount_ && requests_)
         requests_->ReqRoomStatus(host_.OwnNumber(), uint16_t(roomStatusCount_), STATION_PAGE_SIZE);
-    return 0;
 }
 
 int CSTADoc::LoadNetCheckCount() {
@@ -534,10 +531,8 @@ int CSTADoc::LoadNetCheckCount() {
     return netCheckCount_;
 }
 
-int CSTADoc::IsDetailComplete() const {
-    if (missingDetails_ > 0)
-        return 0;
-    return addedCount_ >= stationCount_ ? 1 : 0;
+bool CSTADoc::IsDetailComplete() const {
+    return missingDetails_ <= 0 && addedCount_ >= stationCount_;
 }
 
 bool CSTADoc::TakeDownloadReply(uint32_t step, bool answers) {
@@ -548,7 +543,7 @@ bool CSTADoc::TakeDownloadReply(uint32_t step, bool answers) {
 bool CSTADoc::HasDetail(uint16_t port) const {
     auto guard = Lock();
     const CSTAInfo* s = FindStation(port);
-    return s && s->GetDetailReceived() != 0;
+    return s && s->GetDetailReceived();
 }
 
 void CSTADoc::ReportProgress(void (IStationDownload::*report)(int), int done, int count) {

@@ -27,6 +27,9 @@
 #include <unordered_set>
 #include <vector>
 
+// A station's place in its suite of rooms.
+enum class SuiteRole { Member, Main };
+
 // The session owns it; the main frame keeps it as document 2 of its registry.
 class CSTADoc : public CDocument,
                 public msg::MessageTarget,
@@ -73,7 +76,7 @@ public:
     uint16_t GetLinkPort(uint16_t port) const;
     bool IsLinkState3(uint16_t port) const;
     int GetButtonBitmap(uint16_t port) const;
-    void SetDetailReceived(uint16_t port, int value);
+    void SetDetailReceived(uint16_t port, bool received);
     void SetStationStatusEx(uint16_t port, uint8_t status, int forwardFlag, int messageWaiting);
     void SetAsc(uint16_t port, uint8_t kind, uint16_t value);
     void SetPackedNumber(uint16_t port, uint32_t value);
@@ -112,10 +115,12 @@ public:
     bool HasLinkByNumber(const QString& number) const;
     bool IsNetworkNumber(const QString& number) const;
     void SetStatusByNumber(const QString& number, int code);
-    void SetFlagsByNumber(const QString& number, int value);
+    void SetFlagsByNumber(const QString& number, bool selected);
     void ClearAllFlags();
-    int SetSuiteRoom(const QString& mainNumber, const QString& stationNumber, int flag,
-                     uint16_t mainPort, const QString& mainName);
+    // Marks the station `stationNumber` as the main station of its suite or as a member; false
+    // when there is no such station.
+    bool SetSuiteRoom(const QString& mainNumber, const QString& stationNumber, SuiteRole role,
+                      uint16_t mainPort, const QString& mainName);
     void SetSuiteMainName(uint16_t mainPort, const QString& name);
     bool IsSuiteMember(const QString& number) const;
     const std::vector<std::unique_ptr<CSTASuiteInfo>>& GetSuites() const { return suites_; }
@@ -138,11 +143,11 @@ public:
     void SetSuiteRoomDone(uint8_t value) { suiteRoomDone_ = value; }
 
     // ---- log-on download ----
-    int RequestNextStationDetail();
-    int RequestNextNetCheck();
-    int RequestNextRoomStatus();
+    void RequestNextStationDetail();
+    void RequestNextNetCheck();
+    void RequestNextRoomStatus();
     int LoadNetCheckCount();
-    int IsDetailComplete() const;
+    bool IsDetailComplete() const;
     // Every number of the check list has its answer (the manager's completion test).
     bool IsNetCheckComplete() const { return netCheckReplies_ >= netCheckCount_; }
 
@@ -188,7 +193,7 @@ public:
 
 private:
     // IStationRecordHost, for the records (the session facts are the host's).
-    void OnStationChanged(uint16_t port, int rebuild) override;
+    void OnStationChanged(uint16_t port, bool rebuild) override;
     QString Translate(const QString& key) override { return host_.Translate(key); }
     uint16_t GetCOGroup(uint16_t co) override { return host_.GetCOGroup(co); }
 

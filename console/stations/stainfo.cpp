@@ -7,9 +7,9 @@ CSTAInfo::CSTAInfo(uint16_t port, uint32_t packedNumber, int networkFlag, IStati
     SetPackedNumber(packedNumber);
 }
 
-void CSTAInfo::Notify(int lParam) {
+void CSTAInfo::Notify(bool rebuild) {
     if (host_)
-        host_->OnStationChanged(port_, lParam);
+        host_->OnStationChanged(port_, rebuild);
 }
 
 bool CSTAInfo::IsMakeCallSystem() const {
@@ -28,7 +28,7 @@ void CSTAInfo::SetStatus(uint8_t status) {
     const bool validityChanged =
         (status_ == StationStatus::Invalid) != (status == StationStatus::Invalid);
     status_ = status;
-    Notify(validityChanged ? 1 : 0);
+    Notify(validityChanged);
 }
 
 void CSTAInfo::SetStatusEx(uint8_t status, int forwardFlag, int messageWaiting) {
@@ -44,7 +44,7 @@ void CSTAInfo::SetStatusEx(uint8_t status, int forwardFlag, int messageWaiting) 
     status_ = status;
     forwardFlag_ = forwardFlag;
     messageWaiting_ = messageWaiting;
-    Notify(validityChanged ? 1 : 0);
+    Notify(validityChanged);
 }
 
 void CSTAInfo::SetKindFromType(uint8_t rawType) {
@@ -70,7 +70,7 @@ void CSTAInfo::SetNumberText(const QString& text) {
 }
 
 void CSTAInfo::SetName(const QString& text) {
-    Notify(0);
+    Notify();
     const int family = host_ ? SystemFamilyOf(host_->SystemType()) : kNoSystem;
     if (family == 1 || family == 2) {
         name_ = text;
@@ -86,7 +86,7 @@ void CSTAInfo::SetName(const QString& text) {
         }
         name_ = allowed ? upper : QString();
     }
-    Notify(0);
+    Notify();
 }
 
 void CSTAInfo::CopyFromContact(const StationContact& contact) {
@@ -100,28 +100,28 @@ void CSTAInfo::CopyFromContact(const StationContact& contact) {
 
 void CSTAInfo::SetMessageText(const QString& text) {
     messageText_ = text;
-    Notify(0);
+    Notify();
 }
 
 void CSTAInfo::SetMessageWaiting(int value) {
     if (value == messageWaiting_)
         return;
     messageWaiting_ = value;
-    Notify(0);
+    Notify();
 }
 
 void CSTAInfo::SetForwardFlag(int value) {
     if (value == forwardFlag_)
         return;
     forwardFlag_ = value;
-    Notify(0);
+    Notify();
 }
 
 void CSTAInfo::SetRoomStatus(uint8_t value) {
     if (value == roomStatus_)
         return;
     roomStatus_ = value;
-    Notify(0);
+    Notify();
 }
 
 void CSTAInfo::SetLink(uint8_t state, uint16_t port, uint32_t packedNumber) {
@@ -175,12 +175,12 @@ void CSTAInfo::SetForward(uint8_t type, uint8_t destKind, uint16_t destPort,
         forwardDestText_ = destText;
         forwardFlag_ = type != 0 ? 1 : 0;
     }
-    Notify(0);
+    Notify();
 }
 
 bool CSTAInfo::IsDisplayable() const {
     return (networkFlag_ == 1 || activeFlag_ == 1) && (linkState_ == 0 || linkState_ == 3) &&
-           suiteMemberFlag_ == 0;
+           !suiteMemberFlag_;
 }
 
 QString CSTAInfo::GetWakeUpText() const {
@@ -278,8 +278,9 @@ struct BitmapPair {
 };
 
 // Busy-like states share one button face per kind.
-bool IsBusyLike(uint8_t s) {
-    return s == 16 || s == 17 || s == 18 || s == 67 || s == 68 || s == 69;
+bool IsBusyLike(uint8_t status) {
+    return status == 16 || status == 17 || status == 18 || status == 67 || status == 68 ||
+           status == 69;
 }
 
 BitmapPair ByKind(uint8_t kind, BitmapPair dktu, BitmapPair slt, BitmapPair dect,

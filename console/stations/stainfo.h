@@ -58,12 +58,12 @@ public:
     const QString& GetMessageText() const { return messageText_; }
     int GetMessageWaiting() const { return messageWaiting_; }
     int GetForwardFlag() const { return forwardFlag_; }
-    int GetDetailReceived() const { return detailReceived_; }
+    bool GetDetailReceived() const { return detailReceived_; }
     int GetNetworkFlag() const { return networkFlag_; }
     int GetActiveFlag() const { return activeFlag_; }
-    int GetSelectedFlag() const { return selectedFlag_; }
-    int GetSuiteMainFlag() const { return suiteMainFlag_; }
-    int GetSuiteMemberFlag() const { return suiteMemberFlag_; }
+    bool GetSelectedFlag() const { return selectedFlag_; }
+    bool GetSuiteMainFlag() const { return suiteMainFlag_; }
+    bool GetSuiteMemberFlag() const { return suiteMemberFlag_; }
     const QString& GetSuiteMainNumber() const { return suiteMainNumber_; }
     uint16_t GetSuiteMainPort() const { return suiteMainPort_; }
     const QString& GetSuiteMainName() const { return suiteMainName_; }
@@ -93,11 +93,11 @@ public:
     void SetCompanyPhone(const QString& v) { companyPhone_ = v; }
     void SetMobilePhone(const QString& v) { mobilePhone_ = v; }
     void SetCompany(const QString& v) { company_ = v; }
-    void SetDetailReceived(int v) { detailReceived_ = v; }
+    void SetDetailReceived(bool received) { detailReceived_ = received; }
     void SetActiveFlag(int v) { activeFlag_ = v; }
-    void SetSelectedFlag(int v) { selectedFlag_ = v; }
-    void SetSuiteMainFlag(int v) { suiteMainFlag_ = v; }
-    void SetSuiteMemberFlag(int v) { suiteMemberFlag_ = v; }
+    void SetSelectedFlag(bool selected) { selectedFlag_ = selected; }
+    void SetSuiteMainFlag(bool main) { suiteMainFlag_ = main; }
+    void SetSuiteMemberFlag(bool member) { suiteMemberFlag_ = member; }
     void SetSuiteMainNumber(const QString& v) { suiteMainNumber_ = v; }
     void SetSuiteMainPort(uint16_t v) { suiteMainPort_ = v; }
     void SetSuiteMainName(const QString& v) { suiteMainName_ = v; }
@@ -158,8 +158,8 @@ public:
     static int GetMaxNumberLength() { return s_maxNumberLength; }
 
 private:
-    // Tells the host that this record changed (lParam 1: it became valid or invalid).
-    void Notify(int lParam);
+    // Tells the host that this record changed (`rebuild`: it became valid or invalid).
+    void Notify(bool rebuild = false);
     bool IsMakeCallSystem() const;
     QString Tr(const char* key) const;
 
@@ -182,12 +182,12 @@ private:
     QString messageText_;
     int messageWaiting_ = 0;
     int forwardFlag_ = 0;
-    int detailReceived_ = 0;
+    bool detailReceived_ = false;
     int networkFlag_ = 0;
     int activeFlag_ = 0;
-    int selectedFlag_ = 0;
-    int suiteMainFlag_ = 0;
-    int suiteMemberFlag_ = 0;
+    bool selectedFlag_ = false;
+    bool suiteMainFlag_ = false;
+    bool suiteMemberFlag_ = false;
     QString suiteMainNumber_;
     uint16_t suiteMainPort_ = 0;
     QString suiteMainName_;

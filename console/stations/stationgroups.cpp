@@ -51,7 +51,7 @@ bool StationFilter::Shows(const CSTAInfo& s) const {
         return true;
     if (groupMode_)
         return s.GetDepartment().compare(title_, Qt::CaseInsensitive) == 0;
-    return selected_ && s.GetSelectedFlag() == 1;
+    return selected_ && s.GetSelectedFlag();
 }
 
 QStringList BuildStationGroups(const CSTADoc::StationList& stations) {

@@ -32,8 +32,8 @@ struct StationContact {
 // belongs to), the language table and the look-ups its hint lines use.
 class IStationRecordHost : public virtual ISessionFacts {
 public:
-    // The record of `port` changed; `rebuild` is 1 when the station became valid or invalid.
-    virtual void OnStationChanged(uint16_t port, int rebuild) = 0;
+    // The record of `port` changed; `rebuild` when the station became valid or invalid.
+    virtual void OnStationChanged(uint16_t port, bool rebuild) = 0;
     virtual QString Translate(const QString& key) = 0;
     // The number text of the station on a port; empty when there is none.
     virtual QString GetStationNumber(uint16_t port) = 0;

@@ -235,7 +235,7 @@ bool CSTADoc::OnMulti1Reply(RxMessage& r) {
     {
         auto guard = Lock();
         CSTAInfo* s = FindStation(port);
-        if (s && s->GetNetworkFlag() != 1 && s->GetDetailReceived() == 0) {
+        if (s && s->GetNetworkFlag() != 1 && !s->GetDetailReceived()) {
             s->SetPackedNumber(packed);
             s->SetNumberText(UnpackDialDigits(packed));
             // The PBX reports only stations in service.
@@ -245,7 +245,7 @@ bool CSTADoc::OnMulti1Reply(RxMessage& r) {
     }
     SetStationName(port, name);
     LoadContactForPort(port);
-    SetDetailReceived(port, 1);
+    SetDetailReceived(port, true);
     if (TakeDownloadReply(IStationDownload::kStepStationDetail, answers))
         ReportProgress(&IStationDownload::OnStationInfoProgress, int(port) + 1, stationCount_);
     return true;
@@ -384,7 +384,7 @@ bool CSTADoc::OnMulti3Reply(RxMessage& r) {
     if (longId)
         SetLink(port, linkState, linkPort, linkPacked);
     LoadContactForPort(port);
-    SetDetailReceived(port, 1);
+    SetDetailReceived(port, true);
     if (TakeDownloadReply(IStationDownload::kStepStationDetail, answers))
         ReportProgress(&IStationDownload::OnStationInfoProgress, int(port) + 1, stationCount_);
     return true;
@@ -490,7 +490,7 @@ bool CSTADoc::OnCheckNetNumReply(RxMessage& r) {
         AddNetStation(port);
         SetNumberText(port, number);
         LoadContactForNumber(port, number);
-        SetDetailReceived(port, 1);
+        SetDetailReceived(port, true);
     }
     ReportProgress(&IStationDownload::OnStationNumberProgress, netCheckReplies_, netCheckCount_);
     return true;
@@ -557,12 +557,13 @@ bool CSTADoc::OnSuiteRoomReply(RxMessage& r) {
         const QString mainNumber = rooms.front();
         const uint16_t mainPort = GetPortByNumber(mainNumber);
         const QString mainName = GetStationDisplayName(mainPort);
-        if (SetSuiteRoom(mainNumber, mainNumber, 1, mainPort, mainName))
+        if (SetSuiteRoom(mainNumber, mainNumber, SuiteRole::Main, mainPort, mainName))
             ++suitesFound_;
         auto suite = std::make_unique<CSTASuiteInfo>(mainNumber);
         for (size_t i = 1; i < rooms.size(); ++i) {
             suite->AddMember(mainNumber, rooms[i]);
-            if (SetSuiteRoom(mainNumber, rooms[i], 0, mainPort, mainName) && download_)
+            if (SetSuiteRoom(mainNumber, rooms[i], SuiteRole::Member, mainPort, mainName) &&
+                download_)
                 download_->SetSuiteRoomFound(1);
         }
         auto guard = Lock();

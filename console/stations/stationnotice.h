@@ -13,7 +13,7 @@
 
 struct StationNotice {
     uint16_t port = 0;
-    uint16_t rebuild = 0; // 1: the station became valid or invalid
+    bool rebuild = false; // the station became valid or invalid
     bool operator==(const StationNotice&) const = default;
 };
 

@@ -50,7 +50,7 @@ bool Load(CSTADoc& doc, const QString& path) {
         if (number.isEmpty() || !ok)
             continue;
         if (port == doc.GetPortByNumber(number))
-            doc.SetFlagsByNumber(number, 1);
+            doc.SetFlagsByNumber(number, true);
     }
     return true;
 }
@@ -72,15 +72,14 @@ bool Save(CSTADoc& doc, const QStringList& numbers, const QString& path) {
         return false;
     doc.ClearAllFlags();
     for (const auto& entry : kept)
-        doc.SetFlagsByNumber(entry.first, 1);
+        doc.SetFlagsByNumber(entry.first, true);
     return true;
 }
 
 QStringList SelectedNumbers(const CSTADoc& doc) {
     QStringList out;
     for (const auto& s : doc.GetStationList()) {
-        if (s->IsDisplayable() && s->GetSelectedFlag() == 1 &&
-            s->GetStatus() != StationStatus::Invalid)
+        if (s->IsDisplayable() && s->GetSelectedFlag() && s->GetStatus() != StationStatus::Invalid)
             out << s->GetNumber();
     }
     return out;

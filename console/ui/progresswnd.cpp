@@ -212,8 +212,8 @@ int CProgressWnd::SetPos(int position) {
     return previous;
 }
 
-int CProgressWnd::OffsetPos(int n) {
-    return window_ ? SetPos(position_ + n) : position_;
+int CProgressWnd::OffsetPos(int offset) {
+    return window_ ? SetPos(position_ + offset) : position_;
 }
 
 int CProgressWnd::StepIt() {

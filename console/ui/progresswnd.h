@@ -45,7 +45,7 @@ public:
     // Each returns the bar's previous position (the stored position without window); the
     // title shows the percentage: "<title> [25%]".
     int SetPos(int position);
-    int OffsetPos(int n);
+    int OffsetPos(int offset);
     int StepIt();
     int SetStep(int step);
     // The status text, as finished text (never a format).

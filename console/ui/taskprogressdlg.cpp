@@ -228,8 +228,8 @@ int CTaskProgressDlg::SetPos(int position) {
     return previous;
 }
 
-int CTaskProgressDlg::OffsetPos(int n) {
-    return SetPos(bar_->value() + n);
+int CTaskProgressDlg::OffsetPos(int offset) {
+    return SetPos(bar_->value() + offset);
 }
 
 int CTaskProgressDlg::StepIt() {

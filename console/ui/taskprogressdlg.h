@@ -58,7 +58,7 @@ public:
     void SetRange(int low, int high);
     int SetStep(int step);
     int SetPos(int position);
-    int OffsetPos(int n);
+    int OffsetPos(int offset);
     int StepIt();
     void SetCurrentTask(int index);
     void SetUseSelection(bool on) { useSelection_ = on; }

@@ -49,15 +49,15 @@ struct Commands {
 
 TEST(CallCommands, HoldSendsTheHoldKeyAndTheCallWaitsForThePbx) {
     Commands c;
-    EXPECT_EQ(c.queue.HoldCurrentCall(), 0); // no current call
+    EXPECT_FALSE(c.queue.HoldCurrentCall()); // no current call
     CQueueCall* call = c.Current();
     ASSERT_NE(call, nullptr);
     c.host.myStatus = 0x40;
-    EXPECT_EQ(c.queue.HoldCurrentCall(), 0); // the console is not on a call
+    EXPECT_FALSE(c.queue.HoldCurrentCall()); // the console is not on a call
     EXPECT_TRUE(c.Codes().empty());
 
     c.host.myStatus = 0x43;
-    EXPECT_EQ(c.queue.HoldCurrentCall(), 1);
+    EXPECT_TRUE(c.queue.HoldCurrentCall());
     ASSERT_EQ(c.Codes(), (std::vector<uint16_t>{0x91}));
     EXPECT_EQ(c.Last().back(), 0x6C); // "H"
     EXPECT_FALSE(call->IsActive());
@@ -75,7 +75,7 @@ TEST(CallCommands, EndSendsTheReleaseKeyAndShowsAPendingStationIdle) {
     c.host.pendingFlag = 1;
     c.host.pendingPort = 0x21;
     c.host.stations.FindStation(0x21)->SetStatus(16);
-    EXPECT_EQ(c.queue.ReleaseCurrentCall(), 1);
+    EXPECT_TRUE(c.queue.ReleaseCurrentCall());
     EXPECT_EQ(c.Codes(), (std::vector<uint16_t>{0x90}));
     EXPECT_EQ(c.Last().back(), 107);
     EXPECT_FALSE(call->IsActive());
@@ -89,7 +89,7 @@ TEST(CallCommands, EndSendsTheReleaseKeyAndShowsAPendingStationIdle) {
     idle.host.pendingFlag = 1;
     idle.host.pendingPort = 0x22;
     idle.host.stations.FindStation(0x22)->SetStatus(16);
-    EXPECT_EQ(idle.queue.ReleaseCurrentCall(), 1);
+    EXPECT_TRUE(idle.queue.ReleaseCurrentCall());
     EXPECT_EQ(idle.Codes(), (std::vector<uint16_t>{0x90}));
     EXPECT_EQ(idle.host.stations.FindStation(0x22)->GetStatus(), 64);
     EXPECT_TRUE(idle.Told().log.isEmpty());
@@ -109,9 +109,9 @@ TEST(CallCommands, ParkAsksForAParkNumberAndTheReplyAddsTheEntry) {
     CQueueCall* call = c.Current();
     ASSERT_EQ(call->GetName(), "Ann Smith");
     c.host.myStatus = 0x43; // an intercom call cannot be parked
-    EXPECT_EQ(c.queue.ParkCurrentCall(), 0);
+    EXPECT_FALSE(c.queue.ParkCurrentCall());
     c.host.myStatus = 0x44;
-    EXPECT_EQ(c.queue.ParkCurrentCall(), 1);
+    EXPECT_TRUE(c.queue.ParkCurrentCall());
     ASSERT_EQ(c.Codes(), (std::vector<uint16_t>{0x4908}));
     EXPECT_TRUE(c.host.parkCallIsCo);
     EXPECT_EQ(c.queue.GetParkedCall().coNumber, 5);
@@ -184,9 +184,9 @@ TEST(CallCommands, AnswerThatSendsNothingSaysWhyInTheTrace) {
                            .callerNumber = "201",
                            .calledNumber = "100"});
     c.host.context.trace.lines.clear();
-    EXPECT_EQ(c.queue.AnswerCo(5), 0);
-    EXPECT_EQ(c.queue.AnswerCo(6), 0);
-    EXPECT_EQ(c.queue.AnswerCo(7), 0); // no call on it: nothing to say
+    EXPECT_FALSE(c.queue.AnswerCo(5));
+    EXPECT_FALSE(c.queue.AnswerCo(6));
+    EXPECT_FALSE(c.queue.AnswerCo(7)); // no call on it: nothing to say
     ASSERT_EQ(c.host.context.trace.lines.size(), 2u);
     EXPECT_TRUE(c.host.context.trace.lines[0].second.contains("Not answered, CO 5 is invalid"));
     EXPECT_TRUE(c.host.context.trace.lines[1].second.contains("CO 6: sub-type 9 has no answer"));

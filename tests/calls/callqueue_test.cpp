@@ -125,7 +125,7 @@ TEST_P(QueueBothLayouts, RingAnswerAndEndOfAnOutsideCall) {
     EXPECT_EQ(f.display.panelKey, item->GetRowKey());
     EXPECT_EQ(f.Rows(), 0u);
     EXPECT_TRUE(item->IsAnswered());
-    EXPECT_EQ(f.queue.HasAnsweredCall(), 1);
+    EXPECT_TRUE(f.queue.HasAnsweredCall());
     EXPECT_EQ(f.queue.GetCurrentPort(), 5);
     EXPECT_EQ(f.host.dialFocus, 1);
 
@@ -173,12 +173,12 @@ TEST_P(QueueBothLayouts, HoldPutsTheCurrentCallBackIntoTheRows) {
     EXPECT_EQ(item->GetTypeText(), "Hold Call");
     EXPECT_EQ(item->GetIconId(), 333);
     EXPECT_EQ(f.display.rows, Keys({item}));
-    EXPECT_EQ(f.queue.HasHoldCall(), 1);
+    EXPECT_TRUE(f.queue.HasHoldCall());
 
     f.Co(3, 1, 5); // taken back
     EXPECT_EQ(f.queue.GetCurrentCall(), item);
     EXPECT_EQ(f.Rows(), 0u);
-    EXPECT_EQ(f.queue.HasHoldCall(), 0);
+    EXPECT_FALSE(f.queue.HasHoldCall());
 }
 
 TEST_P(QueueBothLayouts, TransferAndRecallChangeTheSubType) {
@@ -372,7 +372,7 @@ TEST(CallQueue, ApplyingTheCurrentCallItselfNeverDeletesIt) {
     // What the Hold and End commands do before the PBX reports the change.
     current->SetActive(false);
     f.queue.ApplyCall(current);
-    EXPECT_EQ(f.queue.IsInList(current), 1);
+    EXPECT_TRUE(f.queue.IsInList(current));
     EXPECT_EQ(f.queue.GetCurrentCall(), current);
     f.Co(4, 1, 5);
     EXPECT_TRUE(f.queue.GetList().empty());
@@ -393,7 +393,7 @@ TEST(CallQueue, CurrentCallRemovedByARowHintIsNoLongerCurrent) {
     f.Co(3, 1, 5);
     f.Co(2, 1, 6);
     // Answered from the queue while call 5 is current: call 6 takes the panel at once.
-    ASSERT_EQ(f.queue.AnswerCo(6), 1);
+    ASSERT_TRUE(f.queue.AnswerCo(6));
     CQueueCall* six = f.queue.GetCurrentCall();
     ASSERT_TRUE(six);
     EXPECT_EQ(six->GetPort(), 6);
@@ -444,8 +444,8 @@ TEST(CallQueue, AnswerAnOutsideCallOnShortIdSystems) {
     QueueFixture f;
     f.Co(2, 1, 5);
     CQueueCall* item = f.Only();
-    EXPECT_EQ(f.queue.AnswerCo(6), 0); // no call on that line
-    EXPECT_EQ(f.queue.AnswerCo(5), 1);
+    EXPECT_FALSE(f.queue.AnswerCo(6)); // no call on that line
+    EXPECT_TRUE(f.queue.AnswerCo(5));
     ASSERT_EQ(f.host.context.link.Codes(), (std::vector<uint16_t>{0x4503}));
     const Bytes& access = f.host.context.link.sent[0];
     EXPECT_EQ(Bytes(access.end() - 2, access.end()), (Bytes{0, 5}));
@@ -455,13 +455,13 @@ TEST(CallQueue, AnswerAnOutsideCallOnShortIdSystems) {
     EXPECT_FALSE(f.queue.HasCurrentCall()); // the PBX's answered report makes it current
     f.Co(3, 1, 5);
     EXPECT_EQ(f.queue.GetCurrentCall(), item);
-    EXPECT_EQ(f.queue.AnswerCo(5), 0); // no row any more
+    EXPECT_FALSE(f.queue.AnswerCo(5)); // no row any more
 }
 
 TEST(CallQueue, AnswerOnLongIdSystemsKeepsTheRowUntilThePbxReports) {
     QueueFixture f(103);
     f.Co(2, 1, 5);
-    EXPECT_EQ(f.queue.AnswerCo(5), 1);
+    EXPECT_TRUE(f.queue.AnswerCo(5));
     const Bytes& access = f.host.context.link.sent.at(0);
     EXPECT_EQ(Bytes(access.end() - 3, access.end()), (Bytes{0, 5, 0}));
     EXPECT_EQ(f.Rows(), 1u);
@@ -488,7 +488,7 @@ TEST(CallQueue, AnswerThatSendsNoRequestLeavesTheCallAsItWas) {
         f.host.coLines.SetCOState(5, c.lineState);
         f.Co(2, c.reportedSubType, c.co);
         CQueueCall* item = f.Only();
-        EXPECT_EQ(f.queue.AnswerCo(c.co), 0) << c.what;
+        EXPECT_FALSE(f.queue.AnswerCo(c.co)) << c.what;
         EXPECT_TRUE(f.host.context.link.sent.empty()) << c.what;
         EXPECT_EQ(f.Rows(), 1u) << c.what;
         EXPECT_FALSE(item->IsAnswered()) << c.what;
@@ -499,8 +499,8 @@ TEST(CallQueue, AnswerThatSendsNoRequestLeavesTheCallAsItWas) {
 TEST(CallQueue, AnswerAnIntercomCall) {
     QueueFixture f;
     f.Icm(2, 1, "201", "100");
-    EXPECT_EQ(f.queue.AnswerIcm("202"), 0);
-    EXPECT_EQ(f.queue.AnswerIcm("201"), 1);
+    EXPECT_FALSE(f.queue.AnswerIcm("202"));
+    EXPECT_TRUE(f.queue.AnswerIcm("201"));
     ASSERT_EQ(f.host.context.link.Codes(), (std::vector<uint16_t>{0x4502}));
     const Bytes& dss = f.host.context.link.sent[0];
     EXPECT_EQ(Bytes(dss.end() - 2, dss.end()), (Bytes{0, 0x21}));
@@ -509,14 +509,14 @@ TEST(CallQueue, AnswerAnIntercomCall) {
 
     QueueFixture z(103);
     z.Icm(2, 1, "201", "100", 0x21, 0x100);
-    EXPECT_EQ(z.queue.AnswerIcm("201"), 1);
+    EXPECT_TRUE(z.queue.AnswerIcm("201"));
     EXPECT_EQ(z.host.context.link.Codes(), (std::vector<uint16_t>{0x4929}));
     EXPECT_EQ(z.Rows(), 1u);
 }
 
 TEST(CallQueue, RowAndPanelNumbersInSuiteForm) {
     QueueFixture f;
-    f.host.stations.SetSuiteRoom("300", "201", 0, 0x30, "Suite");
+    f.host.stations.SetSuiteRoom("300", "201", SuiteRole::Member, 0x30, "Suite");
     f.Icm(2, 1, "201", "100");
     CQueueCall* item = f.Only();
     EXPECT_EQ(f.queue.GetRowNumber(*item), "201");

@@ -11,6 +11,7 @@
 #include "msg/msg.h"
 #include "pbxlink/link/linkcontext.h"
 #include "replyfakes.h" // readable texts in the failure messages
+#include "request_fixture.h"
 #include "stations/stadoc.h"
 
 #include <QByteArray>
@@ -36,29 +37,8 @@ public:
     std::vector<std::pair<uint32_t, uintptr_t>> received;
 };
 
-class RecordingTrace : public ITraceSink {
-public:
-    void Trace(uint16_t category, const QString& line) override {
-        lines.emplace_back(category, line);
-    }
-    std::vector<std::pair<uint16_t, QString>> lines;
-};
-
-class RecordingLink : public IPacketLink {
-public:
-    int Send(const uint8_t* data, size_t length) override {
-        sent.emplace_back(data, data + length);
-        return 1;
-    }
-    // The message code of every request sent (one-byte codes as they are).
-    std::vector<uint16_t> Codes() const {
-        std::vector<uint16_t> codes;
-        for (const Bytes& b : sent)
-            codes.push_back(b[0] >= 0x90 ? b[0] : uint16_t(b[0] << 8 | b[1]));
-        return codes;
-    }
-    std::vector<Bytes> sent;
-};
+using reqtest::RecordingLink;
+using reqtest::RecordingTrace;
 
 // The console number of every test: "100" packs to 0x1AA.
 inline const QString kOwnNumber = QStringLiteral("100");

@@ -370,7 +370,7 @@ TEST(COManager, NameDownloadAsksOneLineAtATimeWithProgress) {
         asked.clear();
         for (int step = 0; step < 6; ++step) {
             const size_t before = f.host.context.link.sent.size();
-            EXPECT_EQ(f.manager.RequestNextBinName(), 0);
+            f.manager.RequestNextBinName();
             if (f.host.context.link.sent.size() == before)
                 break;
             EXPECT_EQ(f.host.context.link.Codes().back(), 0x4405);

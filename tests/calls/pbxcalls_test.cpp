@@ -48,7 +48,7 @@ TEST_P(PbxCalls, OutsideCallRingsIsAnsweredHeldTransferredParkedAndEnded) {
     EXPECT_EQ(t.console.display.rows.size(), 1u);
 
     // Answered from the queue: the access request, then the PBX's answered report.
-    ASSERT_EQ(queue.AnswerCo(2), 1);
+    ASSERT_TRUE(queue.AnswerCo(2));
     t.Exchange();
     EXPECT_EQ(queue.GetCurrentCall(), call);
     EXPECT_EQ(call->GetState(), 3);
@@ -62,7 +62,7 @@ TEST_P(PbxCalls, OutsideCallRingsIsAnsweredHeldTransferredParkedAndEnded) {
     EXPECT_EQ(call->GetState(), 6);
     EXPECT_FALSE(queue.HasCurrentCall());
     EXPECT_EQ(t.Line(2).GetState(), 17);
-    ASSERT_EQ(queue.AnswerCo(2), 1);
+    ASSERT_TRUE(queue.AnswerCo(2));
     t.Exchange();
     EXPECT_EQ(queue.GetCurrentCall(), call);
 
@@ -82,11 +82,11 @@ TEST_P(PbxCalls, OutsideCallRingsIsAnsweredHeldTransferredParkedAndEnded) {
     EXPECT_EQ(t.Line(2).GetState(), 132);
 
     // Answered and parked: the park number goes to the park side, the call leaves.
-    ASSERT_EQ(queue.AnswerCo(2), 1);
+    ASSERT_TRUE(queue.AnswerCo(2));
     t.Exchange();
     ASSERT_TRUE(queue.HasCurrentCall());
     t.console.host.myStatus = 0x44; // in an outside call
-    ASSERT_EQ(queue.ParkCurrentCall(), 1);
+    ASSERT_TRUE(queue.ParkCurrentCall());
     t.Exchange();
     EXPECT_EQ(t.console.host.park.entries, QStringList{"701 0555123 2 Unknown Unknown"});
     EXPECT_TRUE(queue.GetList().empty());
@@ -109,7 +109,7 @@ TEST_P(PbxCalls, IntercomCallIsAnsweredAndReleased) {
     CQueueCall* call = queue.GetList().front().get();
     EXPECT_EQ(call->GetName(), "Alice");
     EXPECT_EQ(queue.GetRowNumber(*call), "201");
-    ASSERT_EQ(queue.AnswerIcm("201"), 1);
+    ASSERT_TRUE(queue.AnswerIcm("201"));
     EXPECT_EQ(t.console.host.context.link.Codes().back(), GetParam().longId ? 0x4929 : 0x4502);
     t.Exchange();
     EXPECT_EQ(queue.GetCurrentCall(), call);
@@ -128,7 +128,7 @@ TEST_P(PbxCalls, HuntGroupCalls) {
     ASSERT_EQ(queue.GetList().size(), GetParam().longId ? 0u : 1u);
     if (!GetParam().longId) {
         EXPECT_EQ(queue.GetList().front()->GetGroupText(), "Sale");
-        EXPECT_EQ(queue.AnswerCo(3), 1);
+        EXPECT_TRUE(queue.AnswerCo(3));
         t.Exchange();
         EXPECT_TRUE(queue.HasCurrentCall());
     }

@@ -357,25 +357,25 @@ TEST(QueueCall, SameCallRule) {
         const char* what;
         std::unique_ptr<CQueueCall> a;
         std::unique_ptr<CQueueCall> b;
-        int same;
+        bool same;
     };
     Case cases[] = {
-        {"one CO line, any numbers", co(5, "1", 1), co(5, "2", 0), 1},
-        {"two CO lines", co(5, "1", 1), co(6, "1", 1), 0},
-        {"same direction, same numbers", icm(1, "201", "100"), icm(1, "201", "100"), 1},
-        {"same direction, other caller", icm(1, "201", "100"), icm(1, "202", "100"), 0},
-        {"case counts", icm(1, "a", "100"), icm(1, "A", "100"), 0},
-        {"crossed numbers", icm(1, "201", "100"), icm(0, "100", "201"), 1},
-        {"crossed, one side differs", icm(1, "201", "100"), icm(0, "100", "202"), 0},
-        {"outside and intercom crossed", co(5, "201", 1), icm(0, "100", "201"), 1},
-        {"direction 2 counts as non-zero", icm(2, "201", "100"), icm(1, "201", "100"), 1},
+        {"one CO line, any numbers", co(5, "1", 1), co(5, "2", 0), true},
+        {"two CO lines", co(5, "1", 1), co(6, "1", 1), false},
+        {"same direction, same numbers", icm(1, "201", "100"), icm(1, "201", "100"), true},
+        {"same direction, other caller", icm(1, "201", "100"), icm(1, "202", "100"), false},
+        {"case counts", icm(1, "a", "100"), icm(1, "A", "100"), false},
+        {"crossed numbers", icm(1, "201", "100"), icm(0, "100", "201"), true},
+        {"crossed, one side differs", icm(1, "201", "100"), icm(0, "100", "202"), false},
+        {"outside and intercom crossed", co(5, "201", 1), icm(0, "100", "201"), true},
+        {"direction 2 counts as non-zero", icm(2, "201", "100"), icm(1, "201", "100"), true},
     };
     for (Case& c : cases) {
         EXPECT_EQ(CCallQueue::IsSameCall(c.a.get(), c.b.get()), c.same) << c.what;
         EXPECT_EQ(CCallQueue::IsSameCall(c.b.get(), c.a.get()), c.same) << c.what;
     }
-    EXPECT_EQ(CCallQueue::IsSameCall(cases[0].a.get(), nullptr), 0);
-    EXPECT_EQ(CCallQueue::IsSameCall(nullptr, nullptr), 0);
+    EXPECT_FALSE(CCallQueue::IsSameCall(cases[0].a.get(), nullptr));
+    EXPECT_FALSE(CCallQueue::IsSameCall(nullptr, nullptr));
 }
 
 TEST(QueueCall, MergingOnShortIdSystems) {

@@ -35,7 +35,7 @@ constexpr uint16_t kLogDbWaitTimeReq = 0x4010; // the console's first request on
 struct LogOnRun {
     size_t requests = 0;
     int stations = 0;
-    int detailComplete = 0;
+    bool detailComplete = false;
 };
 
 class DuplicateLogOn : public ::testing::TestWithParam<int> {
@@ -106,7 +106,7 @@ TEST_P(DuplicateLogOn, EveryDatagramTwiceSendsTheNormalRequests) {
     EXPECT_GT(normal.requests, size_t(stations));
     EXPECT_EQ(doubled.requests, normal.requests);
     EXPECT_EQ(doubled.stations, stations);
-    EXPECT_EQ(doubled.detailComplete, 1);
+    EXPECT_TRUE(doubled.detailComplete);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 

@@ -128,7 +128,7 @@ protected:
         for (const Bytes& p : pbx.calls->RingCo(2, "0555123"))
             pbx.sim->SendPayload(p);
         ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
-        ASSERT_EQ(queue.AnswerCo(2), 1);
+        ASSERT_TRUE(queue.AnswerCo(2));
         ASSERT_TRUE(
             PumpUntil([&] { return session->ReplyHandler().GetMyStatus() == CallFacts::kCoCall; }));
     }

@@ -74,7 +74,7 @@ protected:
 
     void OpenConsole() {
         manager = std::make_unique<CLanPortManager>(host);
-        ASSERT_EQ(manager->Open(), 1);
+        ASSERT_TRUE(manager->Open());
         ASSERT_TRUE(PumpUntil([&] {
             CSystemThread* t = manager->Link().LinkThread();
             return t && t->State() == CSystemThread::SocketState::Open;
@@ -84,7 +84,7 @@ protected:
     // The console sends; the test PBX must get exactly these packets, intact and in order.
     void ExpectRequestsArrive(const std::vector<Bytes>& requests) {
         for (const Bytes& r : requests)
-            ASSERT_EQ(manager->Send(r.data(), r.size()), 1);
+            ASSERT_TRUE(manager->Send(r.data(), r.size()));
         ASSERT_TRUE(sim->WaitForPackets(requests.size(), testenv::Deadline()));
         EXPECT_EQ(sim->Packets(), requests);
     }

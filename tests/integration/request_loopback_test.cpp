@@ -2,6 +2,7 @@
 // same bytes, each the payload of one type-17 frame, over both transports.
 
 #include "loopbackfixture.h"
+#include "request_fixture.h"
 #include "testdeadline.h"
 
 #include "pbxlink/requests/msgpacket.h"
@@ -36,26 +37,17 @@ public:
     uint16_t systemType = 0;
 };
 
-class Recorder : public IPacketLink {
-public:
-    int Send(const uint8_t* data, size_t length) override {
-        sent.emplace_back(data, data + length);
-        return 1;
-    }
-    std::vector<Bytes> sent;
-};
-
 // What the console sends in a session, including a multi-key text long enough for the largest
 // request and a station batch of several entries.
 void SendSomeRequests(CMsgPacket& p) {
     const QString console = QStringLiteral("1234");
-    EXPECT_EQ(p.ReqLogOnEx(LogOnKind::Plain, console, ""), 1);
-    EXPECT_EQ(p.ReqSysMyId(console), 1);
-    EXPECT_EQ(p.ReqMultiPktuEvent(console, QString(4096, '7')), 1);
+    EXPECT_TRUE(p.ReqLogOnEx(LogOnKind::Plain, console, ""));
+    EXPECT_TRUE(p.ReqSysMyId(console));
+    EXPECT_TRUE(p.ReqMultiPktuEvent(console, QString(4096, '7')));
     for (uint16_t i = 0; i < 40; ++i)
-        EXPECT_EQ(p.AddStnMultiReq(console, 0, i, i == 39), 1);
-    EXPECT_EQ(p.ReqSmsToKeyset(console, 2, 2, std::vector<uint16_t>{0x10, 0x11}, "hello"), 1);
-    EXPECT_EQ(p.ReqActivateConfRoom(console, "12", "abcde"), 1);
+        EXPECT_TRUE(p.AddStnMultiReq(console, 0, i, i == 39));
+    EXPECT_TRUE(p.ReqSmsToKeyset(console, 2, 2, std::vector<uint16_t>{0x10, 0x11}, "hello"));
+    EXPECT_TRUE(p.ReqActivateConfRoom(console, "12", "abcde"));
 }
 
 class RequestLoopback : public ::testing::Test {
@@ -68,7 +60,7 @@ protected:
 
     // The bytes the requests make, then the same requests through the link.
     void ExpectSameBytesArrive(uint16_t systemType) {
-        Recorder recorder;
+        reqtest::RecordingLink recorder;
         Context offline;
         offline.systemType = systemType;
         offline.link = &recorder;

@@ -100,7 +100,7 @@ TEST(LinkManager, SendsNothingWhileClosed) {
     FakeLinquor lib;
     CLanPortManager manager(host, lib);
     const Bytes request{0x40, 0x01};
-    EXPECT_EQ(manager.Send(request.data(), request.size()), 0);
+    EXPECT_FALSE(manager.Send(request.data(), request.size()));
     manager.Close(); // closing a closed link is harmless
     EXPECT_FALSE(manager.Link().IsOpen());
 }
@@ -127,8 +127,8 @@ TEST(LinkManager, LibraryPathRegistersThenSendsFramesInEnvelopes) {
     FakeLinquor lib;
     lib.sigPort = htons(7001);
     CLanPortManager manager(host, lib);
-    ASSERT_EQ(manager.Open(), 1);
-    EXPECT_EQ(manager.Open(), 0); // already open
+    ASSERT_TRUE(manager.Open());
+    EXPECT_FALSE(manager.Open()); // already open
 
     ASSERT_TRUE(lib.WaitForSends(1));
     const FakeLinquor::Sent reg = lib.Sends()[0];
@@ -146,7 +146,7 @@ TEST(LinkManager, LibraryPathRegistersThenSendsFramesInEnvelopes) {
     Bytes request(300);
     for (size_t i = 0; i < request.size(); ++i)
         request[i] = uint8_t(i);
-    ASSERT_EQ(manager.Send(request.data(), request.size()), 1);
+    ASSERT_TRUE(manager.Send(request.data(), request.size()));
     ASSERT_TRUE(lib.WaitForSends(3));
     const auto sends = lib.Sends();
     EXPECT_EQ(sends[1].data.size(), 9u + 256u);
@@ -165,7 +165,7 @@ TEST(LinkManager, LibraryPathDeliversPacketsAndIdMode) {
     host.settings.pbxAddress = 0x7F000002;
     FakeLinquor lib;
     CLanPortManager manager(host, lib);
-    ASSERT_EQ(manager.Open(), 1);
+    ASSERT_TRUE(manager.Open());
     // A frame split over two envelopes arrives whole.
     const Bytes frame = Frame({0x40, 0x01, 0x02});
     Bytes first{0xFA, 0xFA, 0xFA, 0xFA, 0, 1, 0xA0, 0, 4};
@@ -295,10 +295,10 @@ TEST_F(UdpFixture, LinkClosesWhenItsPortIsTaken) {
     ASSERT_TRUE(squatter.bound());
     FakeLinquor lib;
     CLanPortManager manager(host, lib);
-    ASSERT_EQ(manager.Open(), 1);
+    ASSERT_TRUE(manager.Open());
     ASSERT_TRUE(PumpUntil([&] { return !manager.Link().IsOpen(); }));
     const Bytes request{0x40, 0x01};
-    EXPECT_EQ(manager.Send(request.data(), request.size()), 0);
+    EXPECT_FALSE(manager.Send(request.data(), request.size()));
 }
 
 TEST_F(UdpFixture, ReopenAtOnceReusesThePort) {
@@ -308,15 +308,15 @@ TEST_F(UdpFixture, ReopenAtOnceReusesThePort) {
     CLanPortManager manager(host, lib);
     const Bytes request{0x40, 0x01, 0x02};
     for (int round = 0; round < 3; ++round) {
-        ASSERT_EQ(manager.Open(), 1);
-        ASSERT_EQ(manager.Send(request.data(), request.size()), 1);
+        ASSERT_TRUE(manager.Open());
+        ASSERT_TRUE(manager.Send(request.data(), request.size()));
         EXPECT_EQ(peer.Receive(), Frame(request)) << round;
         manager.Close();
         EXPECT_FALSE(manager.Link().IsOpen());
     }
     // The PBX's packets reach the GUI through the last link.
-    ASSERT_EQ(manager.Open(), 1);
-    ASSERT_EQ(manager.Send(request.data(), request.size()), 1);
+    ASSERT_TRUE(manager.Open());
+    ASSERT_TRUE(manager.Send(request.data(), request.size()));
     ASSERT_EQ(peer.Receive(), Frame(request)); // the socket is open now
     peer.SendTo(console, port, Frame({0x93, 1, 2}));
     ASSERT_TRUE(PumpUntil([&] { return host.packets.size() == 1; }));

@@ -12,7 +12,7 @@ TEST(MultiKey, EmptyExpansionsSendNothingAndSucceed) {
         SCOPED_TRACE(text);
         FakeContext ctx;
         CMsgPacket packet(ctx);
-        EXPECT_EQ(packet.ReqMultiPktuEvent(kConsole, text), 1);
+        EXPECT_TRUE(packet.ReqMultiPktuEvent(kConsole, text));
         EXPECT_TRUE(ctx.link.sent.empty());
         EXPECT_TRUE(ctx.trace.lines.empty());
     }
@@ -24,7 +24,7 @@ TEST(MultiKey, MalformedTextsAreRejected) {
         SCOPED_TRACE(text);
         FakeContext ctx;
         CMsgPacket packet(ctx);
-        EXPECT_EQ(packet.ReqMultiPktuEvent(kConsole, text), 0);
+        EXPECT_FALSE(packet.ReqMultiPktuEvent(kConsole, text));
         EXPECT_TRUE(ctx.link.sent.empty());
         EXPECT_TRUE(packet.IsEmpty());
     }
@@ -37,7 +37,7 @@ TEST(MultiKey, LongTextsGoInChunksOf4095Keys) {
         ctx.systemType = longId ? kLongIdType : kShortIdType;
         const size_t idWidth = longId ? 4 : 2;
         CMsgPacket packet(ctx);
-        EXPECT_EQ(packet.ReqMultiPktuEvent(kConsole, QString(4095, '5') + "6"), 1);
+        EXPECT_TRUE(packet.ReqMultiPktuEvent(kConsole, QString(4095, '5') + "6"));
         ASSERT_EQ(ctx.link.sent.size(), 2u);
         EXPECT_EQ(ctx.trace.lines.size(), 2u);
 
@@ -58,16 +58,16 @@ TEST(MultiKey, LongTextsGoInChunksOf4095Keys) {
 TEST(MultiKey, RejectionInALaterChunkKeepsEarlierChunksSent) {
     FakeContext ctx;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqMultiPktuEvent(kConsole, QString(4095, '1') + "x"), 0);
+    EXPECT_FALSE(packet.ReqMultiPktuEvent(kConsole, QString(4095, '1') + "x"));
     EXPECT_EQ(ctx.link.sent.size(), 1u);
     EXPECT_TRUE(packet.IsEmpty());
 }
 
 TEST(MultiKey, FailedSendStopsTheChunks) {
     FakeContext ctx;
-    ctx.link.result = 0;
+    ctx.link.result = false;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqMultiPktuEvent(kConsole, QString(9000, '1')), 0);
+    EXPECT_FALSE(packet.ReqMultiPktuEvent(kConsole, QString(9000, '1')));
     EXPECT_EQ(ctx.link.sent.size(), 1u);
     EXPECT_TRUE(packet.IsEmpty());
 }
@@ -85,8 +85,8 @@ TEST(StationBatch, CodeAndTraceNameFollowThePbxVersion) {
         FakeContext ctx;
         ctx.pbxVersion = c.version;
         CMsgPacket packet(ctx);
-        EXPECT_EQ(packet.AddStnMultiReq(kConsole, 0, 7, false), 1);
-        EXPECT_EQ(packet.AddStnMultiReq(kConsole, 0, 7, true), 1);
+        EXPECT_TRUE(packet.AddStnMultiReq(kConsole, 0, 7, false));
+        EXPECT_TRUE(packet.AddStnMultiReq(kConsole, 0, 7, true));
         ASSERT_EQ(ctx.link.sent.size(), 1u);
         Bytes both = Hex(c.entry);
         const Bytes one = both;
@@ -114,19 +114,19 @@ TEST(StationBatch, FlushesBeforeTheEntryThatWouldPassTheFrameLimit) {
         ctx.systemType = c.type;
         CMsgPacket packet(ctx);
         for (size_t i = 0; i < c.entriesBeforeFlush; ++i)
-            EXPECT_EQ(packet.AddStnMultiReq(kConsole, 0, static_cast<uint16_t>(i), false), 1);
+            EXPECT_TRUE(packet.AddStnMultiReq(kConsole, 0, static_cast<uint16_t>(i), false));
         EXPECT_TRUE(ctx.link.sent.empty());
         EXPECT_EQ(packet.Size(), c.entriesBeforeFlush * c.entrySize);
         EXPECT_GE(packet.Size(), CMsgPacket::kBatchFlushSize);
 
-        ctx.link.result = 0; // a failed flush is reported; the entry is still added
-        EXPECT_EQ(packet.AddStnMultiReq(kConsole, 0, 999, false), 0);
+        ctx.link.result = false; // a failed flush is reported; the entry is still added
+        EXPECT_FALSE(packet.AddStnMultiReq(kConsole, 0, 999, false));
         ASSERT_EQ(ctx.link.sent.size(), 1u);
         EXPECT_EQ(ctx.link.sent[0].size(), c.entriesBeforeFlush * c.entrySize);
         EXPECT_EQ(packet.Size(), c.entrySize);
 
-        ctx.link.result = 1;
-        EXPECT_EQ(packet.FlushStnMulti(), 1);
+        ctx.link.result = true;
+        EXPECT_TRUE(packet.FlushStnMulti());
         EXPECT_EQ(ctx.link.sent.size(), 2u);
         EXPECT_EQ(ctx.trace.lines.size(), 2u);
     }
@@ -135,7 +135,7 @@ TEST(StationBatch, FlushesBeforeTheEntryThatWouldPassTheFrameLimit) {
 TEST(StationBatch, FlushOfAnEmptyBatchDoesNothing) {
     FakeContext ctx;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.FlushStnMulti(), 1);
+    EXPECT_TRUE(packet.FlushStnMulti());
     EXPECT_TRUE(ctx.link.sent.empty());
     EXPECT_TRUE(ctx.trace.lines.empty());
 }
@@ -144,11 +144,11 @@ TEST(CoNameBatch, CollectsEntriesAndSendsEarlyWithoutATraceLine) {
     FakeContext ctx;
     CMsgPacket packet(ctx);
     for (uint16_t co = 1; co <= 455; ++co)
-        EXPECT_EQ(packet.ReqCoNameBinLongParam(kConsole, 0, co, false), 1);
+        EXPECT_TRUE(packet.ReqCoNameBinLongParam(kConsole, 0, co, false));
     EXPECT_TRUE(ctx.link.sent.empty());
     EXPECT_EQ(packet.Size(), 4095u);
 
-    EXPECT_EQ(packet.ReqCoNameBinLongParam(kConsole, 0, 456, true), 1);
+    EXPECT_TRUE(packet.ReqCoNameBinLongParam(kConsole, 0, 456, true));
     ASSERT_EQ(ctx.link.sent.size(), 2u);
     EXPECT_EQ(ctx.link.sent[0].size(), 4095u);
     EXPECT_EQ(ctx.link.sent[1], Hex("44 05 00 07 12 34 00 01 C8"));
@@ -158,7 +158,7 @@ TEST(CoNameBatch, CollectsEntriesAndSendsEarlyWithoutATraceLine) {
     // A caller that collected entries sends them itself; that send writes no line.
     packet.ReqCoNameBinLongParam(kConsole, 0, 1, false);
     packet.ReqCoNameBinLongParam(kConsole, 0, 2, false);
-    EXPECT_EQ(packet.Send(), 1);
+    EXPECT_TRUE(packet.Send());
     EXPECT_EQ(ctx.link.sent.back().size(), 18u);
     EXPECT_EQ(ctx.trace.lines.size(), 1u);
 }
@@ -185,18 +185,18 @@ TEST(SpeedBin, DialDigitsPackTwoKeysPerByte) {
 TEST(FieldWidths, LongerRoomsAndAmountsAreRefused) {
     FakeContext ctx;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqDeactivateConfRoom(kConsole, "12345"), 0);
-    EXPECT_EQ(packet.ReqActivateConfRoom(kConsole, "12345", "abcde"), 0);
-    EXPECT_EQ(packet.ReqPrepaidCallInfo(kConsole, 0x10, "100", "105", "1234567"), 0);
+    EXPECT_FALSE(packet.ReqDeactivateConfRoom(kConsole, "12345"));
+    EXPECT_FALSE(packet.ReqActivateConfRoom(kConsole, "12345", "abcde"));
+    EXPECT_FALSE(packet.ReqPrepaidCallInfo(kConsole, 0x10, "100", "105", "1234567"));
     EXPECT_TRUE(ctx.link.sent.empty());
     EXPECT_TRUE(packet.IsEmpty());
 
     // Full widths, the read form's ignored amount and long-id rooms are fine.
-    EXPECT_EQ(packet.ReqDeactivateConfRoom(kConsole, "1234"), 1);
-    EXPECT_EQ(packet.ReqPrepaidCallInfo(kConsole, 0x10, "1", "2", "123456"), 1);
-    EXPECT_EQ(packet.ReqPrepaidCallInfo(kConsole, 0, "1", "2", "1234567"), 1);
+    EXPECT_TRUE(packet.ReqDeactivateConfRoom(kConsole, "1234"));
+    EXPECT_TRUE(packet.ReqPrepaidCallInfo(kConsole, 0x10, "1", "2", "123456"));
+    EXPECT_TRUE(packet.ReqPrepaidCallInfo(kConsole, 0, "1", "2", "1234567"));
     ctx.systemType = kLongIdType;
-    EXPECT_EQ(packet.ReqDeactivateConfRoom(kConsole, "12345"), 1);
+    EXPECT_TRUE(packet.ReqDeactivateConfRoom(kConsole, "12345"));
     ASSERT_EQ(ctx.link.sent.size(), 4u);
     EXPECT_EQ(ctx.link.sent[1], Hex("49 0F 00 0D 12 34 10 00 01 00 02 31 32 33 34 35 36"));
     EXPECT_EQ(ctx.link.sent[3], Hex("49 16 00 08 00 00 12 34 00 01 23 45"));
@@ -206,7 +206,7 @@ TEST(FieldWidths, LongerRoomsAndAmountsAreRefused) {
 TEST(FieldWidths, ShortConferencePasswordIsPadded) {
     FakeContext ctx;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqActivateConfRoom(kConsole, "7", "ab"), 1);
+    EXPECT_TRUE(packet.ReqActivateConfRoom(kConsole, "7", "ab"));
     ASSERT_EQ(ctx.link.sent.size(), 1u);
     EXPECT_EQ(ctx.link.sent[0], Hex("49 15 00 0B 12 34 20 20 20 37 61 62 20 20 20"));
 }

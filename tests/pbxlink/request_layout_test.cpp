@@ -14,7 +14,7 @@ namespace {
 
 struct RequestCase {
     const char* what;
-    std::function<int(CMsgPacket&)> build;
+    std::function<bool(CMsgPacket&)> build;
     const char* shortId;
     const char* longId; // null: the same bytes in both layouts; kShortOnly: not run long-id
     const char* trace;  // trace name; null: not traced
@@ -326,7 +326,7 @@ TEST(RequestLayout, EveryRequestInBothIdentifierLayouts) {
             FakeContext ctx;
             ctx.systemType = longId ? kLongIdType : kShortIdType;
             CMsgPacket packet(ctx);
-            EXPECT_EQ(rc.build(packet), 1);
+            EXPECT_TRUE(rc.build(packet));
             EXPECT_TRUE(packet.IsEmpty());
             ASSERT_EQ(ctx.link.sent.size(), 1u);
             const char* expected = longId && rc.longId ? rc.longId : rc.shortId;

@@ -66,19 +66,19 @@ TEST(RequestSend, ClosedLinkFailsAndLeavesThePacketEmpty) {
     FakeContext ctx;
     ctx.linkOpen = false;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqSysMyId(kConsole), 0);
+    EXPECT_FALSE(packet.ReqSysMyId(kConsole));
     EXPECT_TRUE(packet.IsEmpty());
     EXPECT_EQ(ctx.trace.lines.size(), 1u); // traced all the same
 
     ctx.linkOpen = true;
-    ctx.link.result = 0; // the link refuses (closed, or a frame too long)
-    EXPECT_EQ(packet.ReqLogState(kConsole), 0);
+    ctx.link.result = false; // the link refuses (closed, or a frame too long)
+    EXPECT_FALSE(packet.ReqLogState(kConsole));
     EXPECT_TRUE(packet.IsEmpty());
     ASSERT_EQ(ctx.link.sent.size(), 1u);
 
     // The same object serves the next request from an empty start.
-    ctx.link.result = 1;
-    EXPECT_EQ(packet.SendLogOnState(kConsole), 1);
+    ctx.link.result = true;
+    EXPECT_TRUE(packet.SendLogOnState(kConsole));
     EXPECT_EQ(ctx.link.sent.back(), Hex("40 06"));
 }
 
@@ -86,7 +86,7 @@ TEST(RequestSend, WithoutATraceSinkTheRequestIsStillSent) {
     FakeContext ctx;
     ctx.traceOn = false;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqLogOnEx(LogOnKind::Password, kConsole, "secret"), 1);
+    EXPECT_TRUE(packet.ReqLogOnEx(LogOnKind::Password, kConsole, "secret"));
     EXPECT_EQ(ctx.link.sent.size(), 1u);
     EXPECT_TRUE(ctx.trace.lines.empty());
 }
@@ -240,10 +240,10 @@ TEST(RequestSequence, SharedCounterCyclesFrom44To47) {
     }
     // Kind 3 is refused but still takes its value.
     const size_t before = ctx.link.sent.size();
-    EXPECT_EQ(packet.ReqCoDynBtnGeneralEvent(kConsole, CoDynButton(3)), 0);
+    EXPECT_FALSE(packet.ReqCoDynBtnGeneralEvent(kConsole, CoDynButton(3)));
     EXPECT_EQ(ctx.link.sent.size(), before);
     EXPECT_TRUE(packet.IsEmpty());
-    EXPECT_EQ(packet.ReqCoDynBtnGeneralEvent(kConsole, CoDynButton::Loop), 1);
+    EXPECT_TRUE(packet.ReqCoDynBtnGeneralEvent(kConsole, CoDynButton::Loop));
     const uint16_t afterRefused = sequenceOfLast();
 
     const auto next = [](uint16_t v) {
@@ -264,11 +264,11 @@ TEST(RequestSequence, SharedCounterCyclesFrom44To47) {
 TEST(RequestTimers, LogOnAndLogOffArmTheirTimers) {
     msg::ManualClockScope scope;
     FakeContext ctx;
-    ctx.link.result = 0;
+    ctx.link.result = false;
     CMsgPacket packet(ctx);
-    EXPECT_EQ(packet.ReqLogOnEx(LogOnKind::Plain, kConsole, ""), 0);
+    EXPECT_FALSE(packet.ReqLogOnEx(LogOnKind::Plain, kConsole, ""));
     EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOnAnswer), 4000);
-    EXPECT_EQ(packet.ReqLogOff(kConsole), 0);
+    EXPECT_FALSE(packet.ReqLogOff(kConsole));
     EXPECT_EQ(scope.clock.remaining(&ctx.window, sessiontimer::kLogOffAnswer), 3000);
     EXPECT_FALSE(ctx.window.isTimerSet(5));
     packet.ReqAliveState(kConsole); // other requests arm nothing

@@ -76,7 +76,7 @@ protected:
         EXPECT_FALSE(queue.HasCurrentCall());
 
         // Answered: the console asks for the line; the request arrives at the test PBX.
-        ASSERT_EQ(queue.AnswerCo(kLine), 1);
+        ASSERT_TRUE(queue.AnswerCo(kLine));
         ASSERT_TRUE(PumpUntil([&] { return !Received(0x4503).empty(); }));
         const Bytes access = Received(0x4503).front();
         const Bytes id = longId ? Bytes{0, 0, 0x2A, 0xAA} : Bytes{0x2A, 0xAA}; // "2000"
@@ -126,7 +126,7 @@ TEST_F(CallQueueSession, AnsweredCallerStoredInThePhoneBookShowsTheStoredName) {
     Send(pbx.calls->RingCo(kLine, "0555123"));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
     CQueueCall* call = queue.GetList().front().get();
-    ASSERT_EQ(queue.AnswerCo(kLine), 1);
+    ASSERT_TRUE(queue.AnswerCo(kLine));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
     EXPECT_EQ(call->GetName(), "Ann Smith");
     EXPECT_EQ(call->GetCompany(), "Acme");
@@ -137,7 +137,7 @@ TEST_F(CallQueueSession, AnsweredCallerStoredInThePhoneBookShowsTheStoredName) {
     Send(pbx.calls->RingCo(1, "0777"));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().size() == 1; }));
     call = queue.GetList().front().get();
-    ASSERT_EQ(queue.AnswerCo(1), 1);
+    ASSERT_TRUE(queue.AnswerCo(1));
     ASSERT_TRUE(PumpUntil([&] { return queue.GetCurrentCall() == call; }));
     EXPECT_EQ(call->GetName(), "Unknown");
 }

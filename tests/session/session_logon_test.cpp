@@ -54,7 +54,7 @@ TEST_F(SessionLogOn, UdpLogOnDownloadsTheSystemAndSetsTheConsoleUp) {
     EXPECT_EQ(windows.captions.last(), number);
     EXPECT_TRUE(windows.boxes.isEmpty()) << windows.boxes.join("|").toStdString();
     EXPECT_EQ(session->StationDoc().GetStationCount(), 8);
-    EXPECT_EQ(session->StationDoc().IsDetailComplete(), 1);
+    EXPECT_TRUE(session->StationDoc().IsDetailComplete());
     EXPECT_EQ(session->SysInfoManager().GetAdminPassword(), "1234");
     EXPECT_EQ(session->GetModelLetter(), 16);
     EXPECT_EQ(session->GetCustomMessage(11), "Custom message 11");
@@ -237,7 +237,7 @@ TEST_F(SessionLogOn, Family1EightDigitLogOnThroughTheProtocolLibrary) {
     ASSERT_TRUE(LoggedOn());
     EXPECT_EQ(session->AssignedId(), 0x0123);
     EXPECT_TRUE(session->EightDigitMode());
-    EXPECT_EQ(session->StationDoc().IsDetailComplete(), 1);
+    EXPECT_TRUE(session->StationDoc().IsDetailComplete());
     // The requests carry the assigned identifier.
     const Bytes logOn = pbx.sim->Packets().front();
     ASSERT_EQ(pbxsim::CodeOf(logOn), pbxsim::logon::LOG_ON_REQ_EX);
@@ -258,7 +258,7 @@ TEST_F(SessionLogOn, Family2LongIdentifierLogOnThroughTheProtocolLibrary) {
     EXPECT_GE(pbx.CountReceived(0x4309), 8u); // the station details were read
     EXPECT_EQ(session->GetModelLetter(), 103);
     EXPECT_EQ(session->StationDoc().GetStationCount(), 8);
-    EXPECT_EQ(session->StationDoc().IsDetailComplete(), 1);
+    EXPECT_TRUE(session->StationDoc().IsDetailComplete());
 }
 
 } // namespace sessionlogontest

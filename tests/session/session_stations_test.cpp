@@ -98,7 +98,7 @@ TEST_P(StationLogOn, TwoHundredStationsArriveWithTheirNamesAndStates) {
     ASSERT_EQ(doc.GetStationList().size(), size_t(kLocal + kNetwork));
     EXPECT_EQ(doc.GetStationCount(), kLocal);
     EXPECT_EQ(doc.GetNetworkCount(), kNetwork);
-    EXPECT_EQ(doc.IsDetailComplete(), 1);
+    EXPECT_TRUE(doc.IsDetailComplete());
     // Local stations in port order, network stations after them.
     for (int i = 0; i < kLocal + kNetwork; ++i) {
         const CSTAInfo& s = *doc.GetStationList()[size_t(i)];

@@ -154,7 +154,7 @@ TEST_F(SysInfoRunTest, RunsEveryRequestInOrderThenCompletes) {
     EXPECT_EQ(s.sysInfo.GetAdminPassword(), "secret");
     EXPECT_EQ(s.sysInfo.GetSystemCode(), 64);
     EXPECT_EQ(s.host.doc->GetStationCount(), 2);
-    EXPECT_EQ(s.host.doc->IsDetailComplete(), 1);
+    EXPECT_TRUE(s.host.doc->IsDetailComplete());
     EXPECT_EQ(s.sysInfo.IsComplete(), 1);
     EXPECT_EQ(s.sysInfo.GetInFlight(), 0u);
     EXPECT_FALSE(s.host.TimerSet(9));
@@ -186,7 +186,7 @@ TEST_F(SysInfoRunTest, RepeatedAndLateAnswersMoveTheRunOnce) {
             }
         }
         EXPECT_EQ(t.host.completions, 1);
-        EXPECT_EQ(t.host.doc->IsDetailComplete(), 1);
+        EXPECT_TRUE(t.host.doc->IsDetailComplete());
         EXPECT_EQ(t.host.doc->GetRoomStatusCount(), 12);
         EXPECT_EQ(t.host.customMessages.size(), twice ? 20u : 10u);
         // Every repeated or late answer is traced.

@@ -18,9 +18,9 @@ namespace {
 class LoopContext : public IRequestContext, public IPacketLink {
 public:
     explicit LoopContext(uint16_t type) : systemType(type) {}
-    int Send(const uint8_t* data, size_t length) override {
+    bool Send(const uint8_t* data, size_t length) override {
         queue.emplace_back(data, data + length);
-        return 1;
+        return true;
     }
     IPacketLink* Link() override { return this; }
     ITraceSink* TraceSink() override { return nullptr; }
@@ -51,11 +51,11 @@ public:
         for (;;) {
             if (pending_ & kChecks) {
                 if (doc_.LoadNetCheckCount() > 0 && !doc_.IsNetCheckComplete())
-                    return void(doc_.RequestNextNetCheck());
+                    return doc_.RequestNextNetCheck();
                 pending_ &= ~kChecks;
             } else if (pending_ & kDetail) {
                 if (doc_.GetStationCount() > 0)
-                    return void(doc_.RequestNextStationDetail());
+                    return doc_.RequestNextStationDetail();
                 pending_ &= ~kDetail;
             } else if (pending_ & kSuites) {
                 if (!doc_.IsSuiteRoomDone()) {
@@ -65,7 +65,7 @@ public:
                 pending_ &= ~kSuites;
             } else if (pending_ & kRooms) {
                 if (doc_.GetRoomStatusCount() < doc_.GetStationCount())
-                    return void(doc_.RequestNextRoomStatus());
+                    return doc_.RequestNextRoomStatus();
                 pending_ &= ~kRooms;
             } else {
                 complete = true;
@@ -74,7 +74,7 @@ public:
         }
     }
     void OnStationNumberProgress(int) override { Progress(kChecks, doc_.IsNetCheckComplete()); }
-    void OnStationInfoProgress(int) override { Progress(kDetail, doc_.IsDetailComplete() == 1); }
+    void OnStationInfoProgress(int) override { Progress(kDetail, doc_.IsDetailComplete()); }
     void OnStationStatusProgress(int) override {
         Progress(kRooms, doc_.GetRoomStatusCount() >= doc_.GetStationCount());
     }
@@ -152,7 +152,7 @@ TEST(StationDownload, TwoHundredStationsWithNetworkStationsAndSuites) {
 
         ASSERT_EQ(d.doc.GetStationList().size(), 200u);
         EXPECT_EQ(d.doc.GetNetworkCount(), 10);
-        EXPECT_EQ(d.doc.IsDetailComplete(), 1);
+        EXPECT_TRUE(d.doc.IsDetailComplete());
         const CSTAInfo* s = d.doc.FindStation(8);
         EXPECT_EQ(s->GetNumber(), "208");
         EXPECT_EQ(s->GetName(), "RECEPTION");

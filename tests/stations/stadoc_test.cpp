@@ -97,9 +97,9 @@ TEST(StationDocument, LookUpsByNumber) {
     }
 
     // Suites: 201 is the main room, 202 and 203 its members.
-    EXPECT_EQ(doc.SetSuiteRoom("201", "201", 1, 1, "MAIN"), 1);
-    EXPECT_EQ(doc.SetSuiteRoom("201", "202", 0, 1, "MAIN"), 1);
-    EXPECT_EQ(doc.SetSuiteRoom("201", "999", 0, 1, "MAIN"), 0);
+    EXPECT_TRUE(doc.SetSuiteRoom("201", "201", SuiteRole::Main, 1, "MAIN"));
+    EXPECT_TRUE(doc.SetSuiteRoom("201", "202", SuiteRole::Member, 1, "MAIN"));
+    EXPECT_FALSE(doc.SetSuiteRoom("201", "999", SuiteRole::Member, 1, "MAIN"));
     EXPECT_EQ(doc.GetSuiteMainNumber("202"), "201");
     EXPECT_EQ(doc.GetSuiteMainNumber("203"), "203");
     EXPECT_EQ(doc.GetSuiteMainNumber("777"), "777");
@@ -108,10 +108,10 @@ TEST(StationDocument, LookUpsByNumber) {
     EXPECT_EQ(doc.GetStationDisplayName(2), "GRAND SUITE");
     EXPECT_EQ(doc.FindStation(1)->GetSuiteMainName(), "GRAND SUITE");
 
-    doc.SetFlagsByNumber("203", 1);
-    EXPECT_EQ(doc.FindStation(3)->GetSelectedFlag(), 1);
+    doc.SetFlagsByNumber("203", true);
+    EXPECT_TRUE(doc.FindStation(3)->GetSelectedFlag());
     doc.ClearAllFlags();
-    EXPECT_EQ(doc.FindStation(3)->GetSelectedFlag(), 0);
+    EXPECT_FALSE(doc.FindStation(3)->GetSelectedFlag());
 }
 
 TEST(StationDocument, DetailAppliesOnceButNameAlways) {
@@ -119,7 +119,7 @@ TEST(StationDocument, DetailAppliesOnceButNameAlways) {
     CSTADoc& doc = f.doc;
     doc.AddStation(4, 0x2A4, 0);
     doc.ApplyStationDetail(4, 64, 64, 0x2A4, "FIRST", 1, 1);
-    doc.SetDetailReceived(4, 1);
+    doc.SetDetailReceived(4, true);
     EXPECT_EQ(doc.GetActiveCount(), 1);
     doc.ApplyStationDetail(4, 8, 16, 0x299, "SECOND", 0, 1);
     const CSTAInfo* s = doc.FindStation(4);
@@ -209,32 +209,32 @@ TEST(StationDocument, StationMdnStateByItsOwnNumber) {
 TEST(StationPaging, DetailRequestsFollowMissingRecordsThenIndexes) {
     DocFixture f;
     CSTADoc& doc = f.doc;
-    EXPECT_EQ(doc.RequestNextStationDetail(), 0);
+    doc.RequestNextStationDetail();
     EXPECT_TRUE(f.requests.multi.empty()); // no stations announced: nothing
-    EXPECT_EQ(doc.IsDetailComplete(), 1);
+    EXPECT_TRUE(doc.IsDetailComplete());
 
     doc.SetStationCount(5);
     doc.AddStation(3, 0x3, 0);
     doc.AddStation(5, 0x5, 0);
     doc.AddStation(9, 0x9, 0);
     doc.AddNetStation(100); // network stations never miss their detail
-    doc.SetDetailReceived(3, 1);
-    doc.SetDetailReceived(9, 1);
+    doc.SetDetailReceived(3, true);
+    doc.SetDetailReceived(9, true);
     doc.RequestNextStationDetail();
     EXPECT_EQ(f.requests.multi, (std::vector<uint16_t>{5}));
     EXPECT_EQ(f.requests.lastOwn, "100");
-    EXPECT_EQ(doc.IsDetailComplete(), 0);
+    EXPECT_FALSE(doc.IsDetailComplete());
 
-    doc.SetDetailReceived(5, 1);
-    EXPECT_EQ(doc.IsDetailComplete(), 0); // 3 added, 5 announced
+    doc.SetDetailReceived(5, true);
+    EXPECT_FALSE(doc.IsDetailComplete()); // 3 added, 5 announced
     doc.RequestNextStationDetail();
     EXPECT_EQ(f.requests.multi.back(), 3);
 
     doc.AddStation(11, 0x11, 0);
     doc.AddStation(12, 0x12, 0);
-    doc.SetDetailReceived(11, 1);
-    doc.SetDetailReceived(12, 1);
-    EXPECT_EQ(doc.IsDetailComplete(), 1);
+    doc.SetDetailReceived(11, true);
+    doc.SetDetailReceived(12, true);
+    EXPECT_TRUE(doc.IsDetailComplete());
     f.requests.multi.clear();
     doc.RequestNextStationDetail();
     EXPECT_TRUE(f.requests.multi.empty());
@@ -286,7 +286,7 @@ TEST(StationPaging, NetworkChecksStayInsideTheList) {
     ASSERT_NE(net, nullptr);
     EXPECT_EQ(net->GetNetworkFlag(), 1);
     EXPECT_EQ(net->GetNumber(), "8001");
-    EXPECT_EQ(net->GetDetailReceived(), 1);
+    EXPECT_TRUE(net->GetDetailReceived());
     EXPECT_EQ(doc.GetNetworkCount(), 1);
 
     // Without a check list no progress is computed (no division by 0).

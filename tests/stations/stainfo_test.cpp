@@ -213,7 +213,7 @@ TEST(StationRecord, DisplayableAndBitmaps) {
     EXPECT_FALSE(s.IsDisplayable());
     s.SetLink(3, 3, 0);
     EXPECT_TRUE(s.IsDisplayable());
-    s.SetSuiteMemberFlag(1);
+    s.SetSuiteMemberFlag(true);
     EXPECT_FALSE(s.IsDisplayable()); // a suite member never shows, whatever its status
 
     struct Case {

@@ -64,7 +64,7 @@ class FakeHost : public IStationHost, public IStationRecordHost {
 public:
     msg::MessageTarget* StationView() override { return viewRegistered ? &view : nullptr; }
     // A record's own notices, when a test gives this host to the record directly.
-    void OnStationChanged(uint16_t port, int rebuild) override {
+    void OnStationChanged(uint16_t port, bool rebuild) override {
         if (viewRegistered)
             view.received.push_back({msg::WM_STA_STATUS, port, rebuild});
     }

@@ -88,11 +88,11 @@ using namespace detail;
 TEST(StationGroups, FilterByGroupAllAndSelected) {
     GroupWorld w;
     w.Add(1, "Sales");
-    w.Add(2, "sales").SetSelectedFlag(1);
-    w.Add(3, "Admin", 1).SetSelectedFlag(1); // invalid: never shown
+    w.Add(2, "sales").SetSelectedFlag(true);
+    w.Add(3, "Admin", 1).SetSelectedFlag(true); // invalid: never shown
     w.Add(4, "");
-    w.Add(5, "Admin").SetSuiteMemberFlag(1); // not displayable
-    w.Add(6, "").SetSelectedFlag(1);
+    w.Add(5, "Admin").SetSuiteMemberFlag(true); // not displayable
+    w.Add(6, "").SetSelectedFlag(true);
     using P = std::vector<uint16_t>;
     EXPECT_EQ(w.Shown(100, "SALES"), (P{1, 2}));
     EXPECT_EQ(w.Shown(100, "all"), (P{1, 2, 4, 6}));

@@ -56,7 +56,7 @@ struct Stations : DocFixture {
         for (uint16_t port = 1; port <= 3; ++port) {
             doc.AddStation(port, 0x2A0 + port, 0);
             doc.SetStationStatusEx(port, 64, 0, 0);
-            doc.SetDetailReceived(port, 1);
+            doc.SetDetailReceived(port, true);
         }
         doc.AddNetStation(50);
         doc.SetNumberText(50, "8001");
@@ -294,7 +294,7 @@ TEST(StationLogOnReplies, Multi3CreatesFillsAndReportsShort) {
         EXPECT_EQ(s->GetStatus(), 16);
         EXPECT_EQ(s->GetMessageWaiting(), 1);
         EXPECT_EQ(s->GetActiveFlag(), 1);
-        EXPECT_EQ(s->GetDetailReceived(), 1);
+        EXPECT_TRUE(s->GetDetailReceived());
         EXPECT_EQ(s->GetLastName(), "Ek");
         EXPECT_EQ(f.download.taken, 1); // the answer to the download's request
         EXPECT_EQ(f.download.calls, QStringList{"info 50"});
@@ -365,11 +365,11 @@ TEST(StationLogOnReplies, Multi1OfOlderPbxCompletesTheDetailToo) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->GetNumber(), "301");
         EXPECT_EQ(s->GetName(), "OPS");
-        EXPECT_EQ(s->GetDetailReceived(), 1);
+        EXPECT_TRUE(s->GetDetailReceived());
         EXPECT_TRUE(s->IsDisplayable());
         EXPECT_EQ(f.download.taken, 1);
         EXPECT_EQ(f.download.calls, QStringList{"info 50"});
-        EXPECT_EQ(f.doc.IsDetailComplete(), 0);
+        EXPECT_FALSE(f.doc.IsDetailComplete());
         f.doc.RequestNextStationDetail();
         EXPECT_EQ(f.requests.multi, (PortList{1}));
     }
@@ -518,8 +518,8 @@ TEST(SuiteRooms, PagesMarkRoomsAndAlwaysMoveOn) {
     QByteArray m = page(1, {0x3A1, 0x3A2, 0x3A3});
     EXPECT_EQ(f.Parse(m), m.size());
     EXPECT_EQ(f.download.taken, 1);
-    EXPECT_EQ(f.doc.FindStation(1)->GetSuiteMainFlag(), 1);
-    EXPECT_EQ(f.doc.FindStation(3)->GetSuiteMemberFlag(), 1);
+    EXPECT_TRUE(f.doc.FindStation(1)->GetSuiteMainFlag());
+    EXPECT_TRUE(f.doc.FindStation(3)->GetSuiteMemberFlag());
     EXPECT_EQ(f.doc.FindStation(3)->GetSuiteMainPort(), 1);
     EXPECT_EQ(f.doc.GetStationDisplayName(3), "KING");
     ASSERT_EQ(f.doc.GetSuites().size(), 1u);

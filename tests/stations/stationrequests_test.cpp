@@ -9,10 +9,10 @@ namespace {
 // The session a request is built in: a short-id system, PBX version 259.
 class CapturingContext : public IRequestContext, public IPacketLink {
 public:
-    int Send(const uint8_t* data, size_t length) override {
+    bool Send(const uint8_t* data, size_t length) override {
         sent.push_back(
             Bytes().raw(QByteArray(reinterpret_cast<const char*>(data), qsizetype(length))).b);
-        return 1;
+        return true;
     }
     IPacketLink* Link() override { return this; }
     ITraceSink* TraceSink() override { return nullptr; }

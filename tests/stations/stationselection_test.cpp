@@ -36,7 +36,7 @@ struct SelectionWorld {
     QStringList Selected() {
         QStringList out;
         for (const auto& s : doc.doc.GetStationList())
-            if (s->GetSelectedFlag() == 1)
+            if (s->GetSelectedFlag())
                 out << s->GetNumber();
         return out;
     }
@@ -63,7 +63,7 @@ TEST(StationSelection, FileLivesInTheDataFolder) {
 
 TEST(StationSelection, SaveWritesTheListAndSetsExactlyTheListedFlags) {
     SelectionWorld w;
-    w.doc.doc.FindStation(4)->SetSelectedFlag(1); // left over: cleared by the save
+    w.doc.doc.FindStation(4)->SetSelectedFlag(true); // left over: cleared by the save
     ASSERT_TRUE(stationselection::Save(w.doc.doc, {"203", "999", "201"}, w.path));
     // The count line counts the list as given; a number without a station is dropped.
     EXPECT_EQ(w.File(), "<selectedno=3>\r\n203\t3\r\n201\t1\r\n");
@@ -81,7 +81,7 @@ TEST(StationSelection, LoadRules) {
     EXPECT_FALSE(stationselection::Load(w.doc.doc, w.path)); // no file
     // Quotes are dropped, the count does not limit the lines, a changed port is ignored, and
     // loading only ever sets flags.
-    w.doc.doc.FindStation(4)->SetSelectedFlag(1);
+    w.doc.doc.FindStation(4)->SetSelectedFlag(true);
     w.Write("<selectedno=1>\n\"201\"\t\"1\"\n202\t9\n  203\t3\t\nrubbish\n");
     EXPECT_TRUE(stationselection::Load(w.doc.doc, w.path));
     EXPECT_EQ(w.Selected(), (QStringList{"201", "203", "204"}));
@@ -94,7 +94,7 @@ TEST(StationSelection, LoadRules) {
 
 TEST(StationSelection, FailedSaveChangesNothing) {
     SelectionWorld w;
-    w.doc.doc.FindStation(2)->SetSelectedFlag(1);
+    w.doc.doc.FindStation(2)->SetSelectedFlag(true);
     const QString blocked = QDir(testenv::root()).filePath("no-such-folder/selectstn.txt");
     EXPECT_FALSE(stationselection::Save(w.doc.doc, {"201"}, blocked));
     EXPECT_EQ(w.Selected(), (QStringList{"202"}));

@@ -27,12 +27,19 @@ std::string ToHex(const Bytes& bytes);
 
 class RecordingLink : public IPacketLink {
 public:
-    int Send(const uint8_t* data, size_t length) override {
+    bool Send(const uint8_t* data, size_t length) override {
         sent.emplace_back(data, data + length);
         return result;
     }
+    // The message code of every request sent (one-byte codes as they are).
+    std::vector<uint16_t> Codes() const {
+        std::vector<uint16_t> codes;
+        for (const Bytes& b : sent)
+            codes.push_back(b[0] >= 0x90 ? b[0] : uint16_t(b[0] << 8 | b[1]));
+        return codes;
+    }
     std::vector<Bytes> sent;
-    int result = 1; // what the link answers: 0 as if closed
+    bool result = true; // what the link answers: false as if closed
 };
 
 class RecordingTrace : public ITraceSink {

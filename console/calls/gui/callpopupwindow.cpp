@@ -36,9 +36,9 @@ int tickOf(int ms, int half) {
 
 // One slide step from `from` towards `to`, never past it.
 QPoint stepTowards(QPoint from, QPoint to) {
-    const auto axis = [](int a, int b) {
-        return a < b ? std::min(a + CCallPopupWindow::kStep, b)
-                     : std::max(a - CCallPopupWindow::kStep, b);
+    const auto axis = [](int start, int end) {
+        return start < end ? std::min(start + CCallPopupWindow::kStep, end)
+                           : std::max(start - CCallPopupWindow::kStep, end);
     };
     return {axis(from.x(), to.x()), axis(from.y(), to.y())};
 }

@@ -78,10 +78,10 @@ int CCOLineStateSubView::ColumnCount(int viewWidth) {
     return std::max(1, (viewWidth - 2) / 82);
 }
 
-QRect CCOLineStateSubView::ButtonRect(int k, int viewWidth) {
+QRect CCOLineStateSubView::ButtonRect(int index, int viewWidth) {
     const int columns = ColumnCount(viewWidth);
-    return QRect(3 + kColumnPitch * (k % columns), 3 + kRowPitch * (k / columns), kButtonWidth,
-                 kButtonHeight);
+    return QRect(3 + kColumnPitch * (index % columns), 3 + kRowPitch * (index / columns),
+                 kButtonWidth, kButtonHeight);
 }
 
 void CCOLineStateSubView::CreateCOButtons() {

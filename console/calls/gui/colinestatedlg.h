@@ -67,8 +67,8 @@ public:
     void LayoutCOButtons();
     void UpdateCOButton(uint16_t co);
     void RemoveAllCOButtons();
-    // The rectangle of button k of n in a view `viewWidth` wide.
-    static QRect ButtonRect(int k, int viewWidth);
+    // The rectangle of button `index` (from 0) in a view `viewWidth` wide.
+    static QRect ButtonRect(int index, int viewWidth);
     static int ColumnCount(int viewWidth);
 
     // The right-button menu: its variant (1 for a disabled line), and the line it acts on.

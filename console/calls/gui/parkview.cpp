@@ -36,9 +36,9 @@ CParkView::~CParkView() {
         registry_.SetView(wnd::kViewPark, nullptr);
 }
 
-QRect CParkView::EntryRect(int i, int n, int workWidth) {
-    const int slot = n > 4 ? (workWidth - 3) / n : (workWidth - 4) / 4;
-    const int left = 3 + i * (slot - 1);
+QRect CParkView::EntryRect(int index, int count, int workWidth) {
+    const int slot = count > 4 ? (workWidth - 3) / count : (workWidth - 4) / 4;
+    const int left = 3 + index * (slot - 1);
     // The right edge is left + (slot - 1) - 1.5, truncated.
     const int right = int(double(left + (slot - 1)) - 1.5);
     return QRect(left, pkv::kEntryTop, std::max(0, right - left),

@@ -62,8 +62,8 @@ public:
     void LayoutEntries();
     const std::vector<Entry>& Entries() const { return entries_; }
 
-    // Where entry `i` of `n` goes on a work area `workWidth` wide.
-    static QRect EntryRect(int i, int n, int workWidth);
+    // Where entry `index` of `count` goes on a work area `workWidth` wide.
+    static QRect EntryRect(int index, int count, int workWidth);
     // The pick-up's texts (park number, caller-id, name, company, CO number as decimal text) as
     // the bytes of the view request, and back; a text list of another length reads as empty.
     static QByteArray PackPickUp(const QStringList& texts);

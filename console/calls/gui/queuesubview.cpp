@@ -192,13 +192,12 @@ void CQueueSubView::ResetRowIds() {
     rowIdUsed_.fill(false);
 }
 
-int CQueueSubView::IsAnswered() const {
+bool CQueueSubView::IsAnswered() const {
     return queue_.HasAnsweredCall();
 }
 
-int CQueueSubView::HasHoldRow() const {
-    return std::any_of(facts_.begin(), facts_.end(), [](const RowFacts& f) { return f.held; }) ? 1
-                                                                                               : 0;
+bool CQueueSubView::HasHoldRow() const {
+    return std::any_of(facts_.begin(), facts_.end(), [](const RowFacts& f) { return f.held; });
 }
 
 // ---- answering ----
@@ -223,12 +222,12 @@ void CQueueSubView::PrepareAnswer() {
 
 bool CQueueSubView::OnAnswerIcm(const QString& number) {
     PrepareAnswer();
-    return queue_.AnswerIcm(number) != 0;
+    return queue_.AnswerIcm(number);
 }
 
 bool CQueueSubView::OnAnswerCo(uint16_t coNumber) {
     PrepareAnswer();
-    return queue_.AnswerCo(coNumber) != 0;
+    return queue_.AnswerCo(coNumber);
 }
 
 void CQueueSubView::SendDroppedNumber(const QString& station, const QString& number,

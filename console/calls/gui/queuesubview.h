@@ -79,9 +79,9 @@ public:
     void ResetRowIds();
     int UsedRowIds() const;
 
-    // 1 when a call of the queue was answered / a row shows a held call.
-    int IsAnswered() const;
-    int HasHoldRow() const;
+    // Whether a call of the queue was answered / a row shows a held call.
+    bool IsAnswered() const;
+    bool HasHoldRow() const;
 
     // ---- call pop-up and contact plug-in ----
     CCallPopupWindow& Popup() { return *popup_; }

@@ -141,7 +141,7 @@ bool CAuthCodeDlg::ChosenIndex(uint16_t* index) const {
 
 bool CAuthCodeDlg::Read() {
     uint16_t index = 0;
-    return ChosenIndex(&index) && authcode::SendRead(requests_, codeType_, index) != 0;
+    return ChosenIndex(&index) && authcode::SendRead(requests_, codeType_, index);
 }
 
 bool CAuthCodeDlg::Write() {
@@ -152,7 +152,7 @@ bool CAuthCodeDlg::Write() {
         return classes_[which]->currentIndex() + 1;
     };
     return authcode::SendWrite(requests_, codeType_, index, password_->text(), value(0), value(1),
-                               value(2)) != 0;
+                               value(2));
 }
 
 void CAuthCodeDlg::OnAuthCodeInfo(int type, int, int, int limit, int count) {

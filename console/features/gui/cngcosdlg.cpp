@@ -107,7 +107,7 @@ bool CCngCosDlg::Apply() {
         return index < 0 ? 0 : firstClass_ + index;
     };
     return cosrange::SendChange(requests_, *ports, value(cngcos::kDay), value(cngcos::kNight),
-                                timed ? value(cngcos::kTimed) : 0) != 0;
+                                timed ? value(cngcos::kTimed) : 0);
 }
 
 void CCngCosDlg::accept() {

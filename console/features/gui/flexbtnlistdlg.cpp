@@ -97,7 +97,7 @@ bool CFlexBtnListDlg::ReadButtons() {
     }
     readFrom_ = plan.from;
     readTo_ = plan.to;
-    return flexbutton::SendRead(requests_, plan.params) != 0;
+    return flexbutton::SendRead(requests_, plan.params);
 }
 
 void CFlexBtnListDlg::OnSetting() {

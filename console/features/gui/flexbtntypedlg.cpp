@@ -142,7 +142,7 @@ bool CFlexBtnTypeDlg::ApplyButton() {
         ShowMsgBoxKeys(QStringLiteral("#:confirm_flexbtn_unknown_range"),
                        QStringLiteral("#:title_confirm"), kMsgBoxOkCancel) != IDOK)
         return false;
-    return flexbutton::SendWrite(requests_, plan.params) != 0;
+    return flexbutton::SendWrite(requests_, plan.params);
 }
 
 void CFlexBtnTypeDlg::accept() {

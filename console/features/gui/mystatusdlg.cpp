@@ -84,7 +84,7 @@ void CMyStatusDlg::Choose() {
                 code = mode.code;
         // The tool bar's forward button sends the same mode later.
         session_.ReplyHandler().SetRingMode(code);
-        sent_ = ringmode::Send(session_.RequestContext(), code, forward, forwardNumber_) != 0;
+        sent_ = ringmode::Send(session_.RequestContext(), code, forward, forwardNumber_);
     }
     // A sent choice is followed, once the PBX had time to apply it, by a read of the console's
     // own station; the window closes a moment after that, or after the click when nothing went.

@@ -304,7 +304,7 @@ bool CPreselectMsgDlg::Apply() {
     }
     // A single bound named the station: the edits show the range that was sent.
     picker_->SetRange(plan.first, plan.last);
-    const bool sent = premsg::Send(services_.requests, plan) != 0;
+    const bool sent = premsg::Send(services_.requests, plan);
     picker_->FocusEdit(false);
     return sent;
 }

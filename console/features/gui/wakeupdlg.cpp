@@ -212,7 +212,7 @@ bool CWakeUpDlg::Apply() {
     }
     if (plan.ports.empty())
         return false;
-    return wakeup::Send(session_.RequestContext(), plan, input) != 0;
+    return wakeup::Send(session_.RequestContext(), plan, input);
 }
 
 void CWakeUpDlg::accept() {

@@ -312,7 +312,7 @@ void CKeysetSMSDlg::Send() {
     const QString text =
         smsrules::KeysetDialogText(host_.SystemFamily(), context.OwnNumber(), message);
     // The PBX does not answer a key-set message: what can be told is whether it went out.
-    const int sent = CMsgPacket(context).ReqSmsToKeyset(
+    const bool sent = CMsgPacket(context).ReqSmsToKeyset(
         context.OwnNumber(), 2, uint16_t(plan.ports.size()), plan.ports, text);
     if (sent)
         ShowMsgBox(ksd::bracketed(plan.valid, "#:error_msg_keyset_sms_send_success"),

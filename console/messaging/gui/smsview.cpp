@@ -97,20 +97,20 @@ int CSMSView::DisplayMode() const {
     return host_.Settings().groupInfo;
 }
 
-int CSMSView::CorrectedHeight(int h) const {
+int CSMSView::CorrectedHeight(int height) const {
     const CFrameSettings& s = host_.Settings();
     const int k = 84 * s.staSize;
     if (s.park == 40) {
-        if (h >= 193 - k && h < 218 - k)
+        if (height >= 193 - k && height < 218 - k)
             return 215 - k;
-        return h < 193 - k ? h + 27 : h;
+        return height < 193 - k ? height + 27 : height;
     }
     if (s.park == 41) {
-        if (h >= 228 - k && h < 253 - k)
+        if (height >= 228 - k && height < 253 - k)
             return 250 - k;
-        return h < 228 - k ? h + 27 : h;
+        return height < 228 - k ? height + 27 : height;
     }
-    return h;
+    return height;
 }
 
 int CSMSView::MessageLayoutHeight(int paneHeight) const {

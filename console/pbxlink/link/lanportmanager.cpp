@@ -14,7 +14,7 @@ CLanPortManager::CLanPortManager(ILinkHost& host, ILinquor& library)
 
 CLanPortManager::~CLanPortManager() = default;
 
-int CLanPortManager::Open() {
+bool CLanPortManager::Open() {
     return link_->Open();
 }
 
@@ -22,7 +22,7 @@ void CLanPortManager::Close() {
     link_->StopLinkThread();
 }
 
-int CLanPortManager::Send(const uint8_t* data, size_t length) {
+bool CLanPortManager::Send(const uint8_t* data, size_t length) {
     return link_->SendPacket(data, length);
 }
 

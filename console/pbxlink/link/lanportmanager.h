@@ -20,11 +20,11 @@ public:
     CLanPortManager(ILinkHost& host, ILinquor& library);
     ~CLanPortManager() override;
 
-    // 0 when the link is already open.
-    int Open();
+    // False when the link is already open.
+    bool Open();
     void Close();
-    // The request's bytes as one type-17 frame: non-zero when queued for the link thread.
-    int Send(const uint8_t* data, size_t length) override;
+    // The request's bytes as one type-17 frame: true when queued for the link thread.
+    bool Send(const uint8_t* data, size_t length) override;
 
     // On the receiving thread: posts a copy of the packet to the session as WM_PBX_PACKET.
     void OnPacket(const uint8_t* bytes, uint16_t length);

@@ -29,15 +29,15 @@ CLanPortWnd::~CLanPortWnd() {
     }
 }
 
-int CLanPortWnd::Open() {
+bool CLanPortWnd::Open() {
     if (thread_)
-        return 0;
+        return false;
     settings_ = owner_.Host().LinkConfig();
     ResetReceiver();
     if (lanportwnd::IsLibraryFamily(settings_.systemType))
         OpenLinkLibrary(); // a receive thread that did not start leaves the rest going
     StartLinkThread();
-    return 1;
+    return true;
 }
 
 bool CLanPortWnd::OpenLinkLibrary() {
@@ -100,22 +100,22 @@ void RunAddressRegistration(CSystemThread& thread) {
     thread.SendEnvelopes(record.data(), record.size(), kEnvelopeRegistration);
 }
 
-int CLanPortWnd::SendPacket(const uint8_t* bytes, size_t length) {
+bool CLanPortWnd::SendPacket(const uint8_t* bytes, size_t length) {
     return BuildFrame(kFrameTypePacket, bytes, length);
 }
 
-int CLanPortWnd::BuildFrame(uint16_t type, const uint8_t* bytes, size_t length) {
+bool CLanPortWnd::BuildFrame(uint16_t type, const uint8_t* bytes, size_t length) {
     std::vector<uint8_t> frame;
     if (!BuildFrameBytes(type, bytes, length, frame))
-        return 0;
+        return false;
     return QueueFrame(frame.data(), frame.size());
 }
 
-int CLanPortWnd::QueueFrame(const uint8_t* bytes, size_t length) {
+bool CLanPortWnd::QueueFrame(const uint8_t* bytes, size_t length) {
     if (!thread_ || !thread_->QueueBytes(bytes, length))
-        return 0;
+        return false;
     thread_->PostLinkSend(0);
-    return 1;
+    return true;
 }
 
 void CLanPortWnd::OnIdMode(uint32_t eightDigit, uint16_t id) {

@@ -24,19 +24,20 @@ public:
     // end at once when told), then ends the library.
     ~CLanPortWnd() override;
 
-    // 0 when the link is already open; else opens it with the host's settings and gives 1.
-    int Open();
+    // False when the link is already open; else opens it with the host's settings and gives
+    // true.
+    bool Open();
     // Tells the link thread to quit. It ends by itself; the next link thread (or the
     // destructor) waits for it, never the caller.
     void StopLinkThread();
     bool IsOpen() const { return thread_ != nullptr; }
 
-    // The packet as one type-17 frame; 1 when it was queued for the link thread.
-    int SendPacket(const uint8_t* bytes, size_t length);
-    // 0 for a type above 0x7FFF, a payload above 4102 bytes, no link thread, or a frame that
-    // does not fit the transmit ring.
-    int BuildFrame(uint16_t type, const uint8_t* bytes, size_t length);
-    int QueueFrame(const uint8_t* bytes, size_t length);
+    // The packet as one type-17 frame; true when it was queued for the link thread.
+    bool SendPacket(const uint8_t* bytes, size_t length);
+    // False for a type above 0x7FFF, a payload above 4102 bytes, no link thread, or a frame
+    // that does not fit the transmit ring.
+    bool BuildFrame(uint16_t type, const uint8_t* bytes, size_t length);
+    bool QueueFrame(const uint8_t* bytes, size_t length);
 
     // The frame receiver (any thread).
     void OnRxByte(uint8_t byte) { receiver_.OnRxByte(byte); }

@@ -14,11 +14,11 @@ class MessageTarget;
 }
 
 // Carries a finished request to the PBX as the payload of one type-17 frame (the link
-// manager). Returns non-zero when the frame was queued, 0 when it was not.
+// manager). True when the frame was queued.
 class IPacketLink {
 public:
     virtual ~IPacketLink() = default;
-    virtual int Send(const uint8_t* data, size_t length) = 0;
+    virtual bool Send(const uint8_t* data, size_t length) = 0;
 };
 
 // Receives protocol trace lines with their category bit (the trace view filters and keeps

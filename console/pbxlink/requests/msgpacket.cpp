@@ -19,9 +19,9 @@ void CMsgPacket::AddDWord(uint32_t value) {
     AddWord(static_cast<uint16_t>(value));
 }
 
-int CMsgPacket::Send() {
+bool CMsgPacket::Send() {
     IPacketLink* link = context_.Link();
-    const int result = link ? link->Send(bytes_.data(), bytes_.size()) : 0;
+    const bool result = link && link->Send(bytes_.data(), bytes_.size());
     std::vector<uint8_t>().swap(bytes_);
     mask_ = {};
     return result;
@@ -146,13 +146,13 @@ void CMsgPacket::TraceAs(PbxMsg msg) const {
         TracePacket(info.category, TimeStamp() + kSentTracePrefix + QString::fromLatin1(info.name));
 }
 
-int CMsgPacket::Finish(PbxMsg msg) {
+bool CMsgPacket::Finish(PbxMsg msg) {
     TraceAs(msg);
     return Send();
 }
 
-int CMsgPacket::Refuse() {
+bool CMsgPacket::Refuse() {
     std::vector<uint8_t>().swap(bytes_);
     mask_ = {};
-    return 0;
+    return false;
 }

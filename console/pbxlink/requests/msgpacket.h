@@ -49,9 +49,9 @@ public:
     void AddWord(uint16_t value);
     void AddDWord(uint32_t value);
 
-    // Hands the bytes to the link and empties the packet whatever the result. Non-zero when
-    // the frame was queued; 0 when the link is closed (or absent) or refused the frame.
-    int Send();
+    // Hands the bytes to the link and empties the packet whatever the result. True when the
+    // frame was queued; false when the link is closed (or absent) or refused the frame.
+    bool Send();
 
     // 45, 46, 47, 44, 45, ... shared by every packet of the process (GUI thread only).
     static uint16_t NextSequence();
@@ -60,126 +60,126 @@ public:
     void TracePacket(uint16_t category, const QString& text) const;
 
     // ---- log-on and session (0x40) ----
-    int ReqLogOff(QString console);
-    int ReqLogState(QString console);
-    int SendLogOnState(QString console);
-    int ReqLogVersion(QString console);
-    int ReqLogDbWaitTime(QString console, uint16_t value);
-    int ReqAliveState(QString console);
-    int ReqHotDeskPassword(QString console, const QString& password);
-    int ReqActivateStation(QString console, const QString& password);
-    int ReqLogOnEx(LogOnKind kind, QString console, const QString& password);
+    bool ReqLogOff(QString console);
+    bool ReqLogState(QString console);
+    bool SendLogOnState(QString console);
+    bool ReqLogVersion(QString console);
+    bool ReqLogDbWaitTime(QString console, uint16_t value);
+    bool ReqAliveState(QString console);
+    bool ReqHotDeskPassword(QString console, const QString& password);
+    bool ReqActivateStation(QString console, const QString& password);
+    bool ReqLogOnEx(LogOnKind kind, QString console, const QString& password);
 
     // ---- system information (0x41) and system parameters (0x42) ----
-    int ReqSysStnNum(QString console);
-    int ReqSysCoNum(QString console);
-    int ReqSysBaseNumber(QString console, uint8_t value);
-    int ReqSysMyId(QString console);
-    int ReqSysMpbVersionLong(QString console);
-    int ReqSysCoNameNum(QString console);
-    int ReqSysIntPageNum(QString console);
-    int ReqSysSpdBinRange(QString console);
-    int ReqSysCustomMsg(QString console, uint8_t index);
-    int ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t messageCode,
-                              const QString& text);
+    bool ReqSysStnNum(QString console);
+    bool ReqSysCoNum(QString console);
+    bool ReqSysBaseNumber(QString console, uint8_t value);
+    bool ReqSysMyId(QString console);
+    bool ReqSysMpbVersionLong(QString console);
+    bool ReqSysCoNameNum(QString console);
+    bool ReqSysIntPageNum(QString console);
+    bool ReqSysSpdBinRange(QString console);
+    bool ReqSysCustomMsg(QString console, uint8_t index);
+    bool ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t messageCode,
+                               const QString& text);
     // list: a count k, k entries and one more value (each sent as its low byte).
-    int ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCode,
-                        std::span<const uint16_t> list, const QString& firstStation,
-                        const QString& lastStation);
-    int ReqSystemSetting(QString console);
-    int ReqSysNrvParaClear(QString console);
+    bool ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCode,
+                         std::span<const uint16_t> list, const QString& firstStation,
+                         const QString& lastStation);
+    bool ReqSystemSetting(QString console);
+    bool ReqSysNrvParaClear(QString console);
     // The values go out in their order.
-    int ReqSysParaStatus(QString console, const std::array<uint8_t, 3>& values);
+    bool ReqSysParaStatus(QString console, const std::array<uint8_t, 3>& values);
 
     // ---- one-byte key and feature events ----
-    int ReqSinglePktuEvent(QString console, uint8_t keyCode);
-    // A dial text with {letters} and <key names>; 1 when every chunk went out (or there was
-    // nothing to send), 0 when the text was rejected or a send failed.
-    int ReqMultiPktuEvent(QString console, const QString& keyText);
-    int ReqSysFeatureEvent(QString console, uint8_t feature, uint8_t parameter);
+    bool ReqSinglePktuEvent(QString console, uint8_t keyCode);
+    // A dial text with {letters} and <key names>; true when every chunk went out (or there was
+    // nothing to send), false when the text was rejected or a send failed.
+    bool ReqMultiPktuEvent(QString console, const QString& keyText);
+    bool ReqSysFeatureEvent(QString console, uint8_t feature, uint8_t parameter);
 
     // ---- stations (0x43) ----
     // Adds one station query to the batch; flush sends the batch at once.
-    int AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIndex, bool flush);
-    int FlushStnMulti();
+    bool AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIndex, bool flush);
+    bool FlushStnMulti();
     // Station-range writes: stations first in the list, the setting values last.
-    int ReqStnWakeUpWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
-                          std::span<const uint16_t> list);
-    int ReqStnTempCosWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
+    bool ReqStnWakeUpWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
                            std::span<const uint16_t> list);
-    int ReqStnChangeCos(QString console, uint8_t op, uint8_t mode, uint16_t count,
-                        std::span<const uint16_t> list);
-    int ReqStnDetailInfo(QString console, uint8_t kind, uint16_t port);
-    int ReqStnCheckNetNum(QString console, const QByteArray& number);
-    int ReqSuiteRoomInfo(QString console, uint16_t index);
-    int ReqRoomStatus(QString console, uint16_t index, uint8_t count);
+    bool ReqStnTempCosWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
+                            std::span<const uint16_t> list);
+    bool ReqStnChangeCos(QString console, uint8_t op, uint8_t mode, uint16_t count,
+                         std::span<const uint16_t> list);
+    bool ReqStnDetailInfo(QString console, uint8_t kind, uint16_t port);
+    bool ReqStnCheckNetNum(QString console, const QByteArray& number);
+    bool ReqSuiteRoomInfo(QString console, uint16_t index);
+    bool ReqRoomStatus(QString console, uint16_t index, uint8_t count);
 
     // ---- CO lines (0x44) ----
-    int ReqCoNameNum(QString console, uint8_t kind, uint16_t coLine);
+    bool ReqCoNameNum(QString console, uint8_t kind, uint16_t coLine);
     // Batched unless sendNow; a caller that collects entries sends the rest with Send().
-    int ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t coLine, bool sendNow);
-    int ReqCoLineEnable(QString console, uint16_t coLine, bool enable);
+    bool ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t coLine, bool sendNow);
+    bool ReqCoLineEnable(QString console, uint16_t coLine, bool enable);
 
     // ---- attendant button events (0x45), one sequence value each ----
-    int ReqDssBtnEvent(QString console, uint16_t station);
-    int ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t value);
-    // A kind outside the enumeration sends nothing and returns 0.
-    int ReqCoDynBtnGeneralEvent(QString console, CoDynButton kind);
+    bool ReqDssBtnEvent(QString console, uint16_t station);
+    bool ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t value);
+    // A kind outside the enumeration sends nothing and returns false.
+    bool ReqCoDynBtnGeneralEvent(QString console, CoDynButton kind);
 
     // ---- attendant features (0x49) ----
-    int ReqDayNightStateRead(QString console, uint8_t op);
-    int ReqDayNightStateWrite(QString console, uint8_t op, const QByteArray& data);
-    int ReqBgm(QString console);
-    int ReqBgmForZQ(QString console, uint8_t op, uint8_t value);
-    int ReqRingMode(QString console, uint8_t op, uint8_t mode, const QByteArray& data);
-    int ReqParkNum(QString console);
-    int ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& data);
-    int ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, uint16_t port,
-                         const QByteArray& name);
-    int ReqAlarmClearInfo(QString console, uint16_t alarm);
-    // The amount fills a field of 6 characters; a longer one is refused (nothing sent, 0).
-    int ReqPrepaidCallInfo(QString console, uint8_t op, const QString& firstStation,
-                           const QString& lastStation, const QString& amount);
-    int ReqAccountCode(QString console, const QString& code);
-    int ReqGetAllConfRoom(QString console);
-    // Short-id rooms fill a field of 4 characters; a longer one is refused (nothing sent, 0).
-    int ReqActivateConfRoom(QString console, const QString& room, const QString& password);
-    int ReqDeactivateConfRoom(QString console, const QString& room);
-    int ReqSendPstnMsg(QString console, uint8_t kind, const QString& number, const QString& text,
-                       const QString& senderNumber);
-    int ReqPstnSmsRead(QString console);
-    int ReqPstnSmsMsgEvtRep(QString console, uint8_t result, uint32_t messageId, uint8_t tag);
-    int ReqZQFlexBtnPgm(QString console, uint8_t op, const QByteArray& data);
-    int ReqVmibSlot(QString console, uint8_t value);
-    int ReqVmibGreeting(QString console, uint8_t op, uint8_t slot);
-    int ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, uint8_t greeting,
-                             uint8_t recordType);
-    int ReqAuthCodeInfo(QString console, uint8_t op, uint8_t kind);
-    int ReqAuthCodeSetting(QString console, uint8_t op, uint8_t kind, uint16_t index,
-                           const QString& code, const QByteArray& classes);
-    int ReqCancel(QString console, uint8_t op, const QString& firstStation,
-                  const QString& lastStation);
+    bool ReqDayNightStateRead(QString console, uint8_t op);
+    bool ReqDayNightStateWrite(QString console, uint8_t op, const QByteArray& data);
+    bool ReqBgm(QString console);
+    bool ReqBgmForZQ(QString console, uint8_t op, uint8_t value);
+    bool ReqRingMode(QString console, uint8_t op, uint8_t mode, const QByteArray& data);
+    bool ReqParkNum(QString console);
+    bool ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& data);
+    bool ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, uint16_t port,
+                          const QByteArray& name);
+    bool ReqAlarmClearInfo(QString console, uint16_t alarm);
+    // The amount fills a field of 6 characters; a longer one is refused (nothing sent, false).
+    bool ReqPrepaidCallInfo(QString console, uint8_t op, const QString& firstStation,
+                            const QString& lastStation, const QString& amount);
+    bool ReqAccountCode(QString console, const QString& code);
+    bool ReqGetAllConfRoom(QString console);
+    // Short-id rooms fill a field of 4 characters; a longer one is refused (nothing sent, false).
+    bool ReqActivateConfRoom(QString console, const QString& room, const QString& password);
+    bool ReqDeactivateConfRoom(QString console, const QString& room);
+    bool ReqSendPstnMsg(QString console, uint8_t kind, const QString& number, const QString& text,
+                        const QString& senderNumber);
+    bool ReqPstnSmsRead(QString console);
+    bool ReqPstnSmsMsgEvtRep(QString console, uint8_t result, uint32_t messageId, uint8_t tag);
+    bool ReqZQFlexBtnPgm(QString console, uint8_t op, const QByteArray& data);
+    bool ReqVmibSlot(QString console, uint8_t value);
+    bool ReqVmibGreeting(QString console, uint8_t op, uint8_t slot);
+    bool ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, uint8_t greeting,
+                              uint8_t recordType);
+    bool ReqAuthCodeInfo(QString console, uint8_t op, uint8_t kind);
+    bool ReqAuthCodeSetting(QString console, uint8_t op, uint8_t kind, uint16_t index,
+                            const QString& code, const QByteArray& classes);
+    bool ReqCancel(QString console, uint8_t op, const QString& firstStation,
+                   const QString& lastStation);
     // Calls (answers) the party `number` on station port `port`; `text` goes out only
     // `withText`.
-    int ReqMakeCall(QString console, bool withText, const QString& text, uint16_t port,
-                    const QString& number);
-    int ReqAnswerCall(QString console, bool withText, const QString& text, uint16_t port,
-                      const QString& number);
+    bool ReqMakeCall(QString console, bool withText, const QString& text, uint16_t port,
+                     const QString& number);
+    bool ReqAnswerCall(QString console, bool withText, const QString& text, uint16_t port,
+                       const QString& number);
 
     // ---- speed dial (0x4A) ----
-    int ReqSpdBin(QString console, uint16_t bin);
-    int ReqSpdBinWrite(QString console, uint16_t bin, uint8_t binType, uint16_t number,
-                       const QString& dial, const QString& name);
-    int ReqSpdUpDownStart(QString console, uint16_t value);
-    int ReqSpdUpDownEnd(QString console);
-    int ReqSpdUpDownCancel(QString console);
+    bool ReqSpdBin(QString console, uint16_t bin);
+    bool ReqSpdBinWrite(QString console, uint16_t bin, uint8_t binType, uint16_t number,
+                        const QString& dial, const QString& name);
+    bool ReqSpdUpDownStart(QString console, uint16_t value);
+    bool ReqSpdUpDownEnd(QString console);
+    bool ReqSpdUpDownCancel(QString console);
 
     // ---- key-set SMS and CO control (0x4B) ----
-    int ReqSctlCoLineDrop(QString console, uint16_t coLine);
-    int ReqSmsToKeyset(QString console, uint8_t mode, uint16_t count,
-                       std::span<const uint16_t> stations, const QString& text);
-    int ReqSmsDataDelete(QString console, uint16_t value, uint8_t number);
-    int ReqGetSms(QString console, uint16_t value);
+    bool ReqSctlCoLineDrop(QString console, uint16_t coLine);
+    bool ReqSmsToKeyset(QString console, uint8_t mode, uint16_t count,
+                        std::span<const uint16_t> stations, const QString& text);
+    bool ReqSmsDataDelete(QString console, uint16_t value, uint8_t number);
+    bool ReqGetSms(QString console, uint16_t value);
 
 private:
     bool IsLongId() const;
@@ -212,13 +212,13 @@ private:
     // The request's trace line (none for a request that is not traced).
     void TraceAs(PbxMsg msg) const;
     // Traces and sends.
-    int Finish(PbxMsg msg);
-    // Empties the packet for a refused request: nothing is sent, the result is 0.
-    int Refuse();
-    int RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode, uint16_t count,
-                   std::span<const uint16_t> list, size_t tailBytes);
-    int CallControl(PbxMsg msg, const QString& console, bool withText, const QString& text,
-                    uint16_t port, const QString& number);
+    bool Finish(PbxMsg msg);
+    // Empties the packet for a refused request: nothing is sent, the result is false.
+    bool Refuse();
+    bool RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode, uint16_t count,
+                    std::span<const uint16_t> list, size_t tailBytes);
+    bool CallControl(PbxMsg msg, const QString& console, bool withText, const QString& text,
+                     uint16_t port, const QString& number);
     void AddStnMultiEntry(const QString& console, uint8_t kind, uint16_t stationIndex);
 
     IRequestContext& context_;

@@ -32,13 +32,13 @@ QByteArray PackSpeedDigits(const QString& dial) {
 
 // ---- group 0x49: attendant features ----
 
-int CMsgPacket::ReqDayNightStateRead(QString console, uint8_t op) {
+bool CMsgPacket::ReqDayNightStateRead(QString console, uint8_t op) {
     AddHead(PbxMsg::DayNightStateRead, 3, 5, console);
     AddByte(op);
     return Finish(PbxMsg::DayNightStateRead);
 }
 
-int CMsgPacket::ReqDayNightStateWrite(QString console, uint8_t op, const QByteArray& data) {
+bool CMsgPacket::ReqDayNightStateWrite(QString console, uint8_t op, const QByteArray& data) {
     const auto n = static_cast<uint16_t>(data.size());
     AddHead(PbxMsg::DayNightStateWrite, n + 3, n + 5, console);
     AddByte(op);
@@ -46,12 +46,12 @@ int CMsgPacket::ReqDayNightStateWrite(QString console, uint8_t op, const QByteAr
     return Finish(PbxMsg::DayNightStateWrite);
 }
 
-int CMsgPacket::ReqBgm(QString console) {
+bool CMsgPacket::ReqBgm(QString console) {
     AddHead(PbxMsg::Bgm, console);
     return Finish(PbxMsg::Bgm);
 }
 
-int CMsgPacket::ReqBgmForZQ(QString console, uint8_t op, uint8_t value) {
+bool CMsgPacket::ReqBgmForZQ(QString console, uint8_t op, uint8_t value) {
     AddCode(PbxMsg::BgmForZQ);
     AddLongNumber(console);
     AddByte(op);
@@ -60,7 +60,7 @@ int CMsgPacket::ReqBgmForZQ(QString console, uint8_t op, uint8_t value) {
     return Finish(PbxMsg::BgmForZQ);
 }
 
-int CMsgPacket::ReqRingMode(QString console, uint8_t op, uint8_t mode, const QByteArray& data) {
+bool CMsgPacket::ReqRingMode(QString console, uint8_t op, uint8_t mode, const QByteArray& data) {
     AddHead(PbxMsg::RingMode, 0, 0, console); // patched
     AddByte(op);
     AddByte(mode);
@@ -69,12 +69,12 @@ int CMsgPacket::ReqRingMode(QString console, uint8_t op, uint8_t mode, const QBy
     return Finish(PbxMsg::RingMode);
 }
 
-int CMsgPacket::ReqParkNum(QString console) {
+bool CMsgPacket::ReqParkNum(QString console) {
     AddHead(PbxMsg::ParkNum, 2, 4, console);
     return Finish(PbxMsg::ParkNum);
 }
 
-int CMsgPacket::ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& data) {
+bool CMsgPacket::ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& data) {
     AddHead(PbxMsg::FlexBtnPgm, 0, 0, console); // patched
     // The button's first data byte goes before the operation; empty data gives 0 there.
     AddByte(data.isEmpty() ? 0 : static_cast<uint8_t>(data[0]));
@@ -85,8 +85,8 @@ int CMsgPacket::ReqFlexBtnPgm(QString console, uint8_t op, const QByteArray& dat
     return Finish(PbxMsg::FlexBtnPgm);
 }
 
-int CMsgPacket::ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, uint16_t port,
-                                 const QByteArray& name) {
+bool CMsgPacket::ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, uint16_t port,
+                                  const QByteArray& name) {
     AddCode(PbxMsg::StnNameChange);
     if (IsLongId()) {
         const QByteArray counted = name.left(kMaxCountedText);
@@ -107,7 +107,7 @@ int CMsgPacket::ReqStnNameChange(QString console, uint8_t op, uint8_t subCode, u
     return Finish(PbxMsg::StnNameChange);
 }
 
-int CMsgPacket::ReqAlarmClearInfo(QString console, uint16_t alarm) {
+bool CMsgPacket::ReqAlarmClearInfo(QString console, uint16_t alarm) {
     AddHead(PbxMsg::AlarmClearInfo, 3, 7, console);
     AddByte(0x10);
     if (IsLongId())
@@ -115,8 +115,8 @@ int CMsgPacket::ReqAlarmClearInfo(QString console, uint16_t alarm) {
     return Finish(PbxMsg::AlarmClearInfo);
 }
 
-int CMsgPacket::ReqPrepaidCallInfo(QString console, uint8_t op, const QString& firstStation,
-                                   const QString& lastStation, const QString& amount) {
+bool CMsgPacket::ReqPrepaidCallInfo(QString console, uint8_t op, const QString& firstStation,
+                                    const QString& lastStation, const QString& amount) {
     const bool write = op == 0x10;
     const QByteArray amountBytes = EncodeCodePage(amount);
     // The fixed length words hold a six-character amount; a longer one would shift the
@@ -146,7 +146,7 @@ int CMsgPacket::ReqPrepaidCallInfo(QString console, uint8_t op, const QString& f
     return Finish(PbxMsg::PrepaidCallInfo); // never traced
 }
 
-int CMsgPacket::ReqAccountCode(QString console, const QString& code) {
+bool CMsgPacket::ReqAccountCode(QString console, const QString& code) {
     const QByteArray bytes = EncodeCodePage(code).left(kMaxCountedText);
     const auto n = static_cast<uint16_t>(bytes.size());
     AddHead(PbxMsg::AccountCode, n + 2, n + 4, console); // n + 3 / n + 5 bytes follow
@@ -154,12 +154,13 @@ int CMsgPacket::ReqAccountCode(QString console, const QString& code) {
     return Finish(PbxMsg::AccountCode);
 }
 
-int CMsgPacket::ReqGetAllConfRoom(QString console) {
+bool CMsgPacket::ReqGetAllConfRoom(QString console) {
     AddHead(PbxMsg::GetAllConfRoom, console);
     return Finish(PbxMsg::GetAllConfRoom); // never traced
 }
 
-int CMsgPacket::ReqActivateConfRoom(QString console, const QString& room, const QString& password) {
+bool CMsgPacket::ReqActivateConfRoom(QString console, const QString& room,
+                                     const QString& password) {
     const QByteArray roomBytes = EncodeCodePage(room);
     const QByteArray secret = EncodeCodePage(password);
     // A longer room text would move the password field; it is refused rather than cut to
@@ -189,7 +190,7 @@ int CMsgPacket::ReqActivateConfRoom(QString console, const QString& room, const 
     return Finish(PbxMsg::ActivateConfRoom);
 }
 
-int CMsgPacket::ReqDeactivateConfRoom(QString console, const QString& room) {
+bool CMsgPacket::ReqDeactivateConfRoom(QString console, const QString& room) {
     const QByteArray roomBytes = EncodeCodePage(room);
     if (!IsLongId() && roomBytes.size() > reqfeature::kRoomWidth)
         return Refuse();
@@ -203,8 +204,8 @@ int CMsgPacket::ReqDeactivateConfRoom(QString console, const QString& room) {
     return Finish(PbxMsg::DeactivateConfRoom);
 }
 
-int CMsgPacket::ReqSendPstnMsg(QString console, uint8_t kind, const QString& number,
-                               const QString& text, const QString& senderNumber) {
+bool CMsgPacket::ReqSendPstnMsg(QString console, uint8_t kind, const QString& number,
+                                const QString& text, const QString& senderNumber) {
     const QByteArray numberBytes = EncodeCodePage(number).left(kMaxCountedText);
     const QByteArray textBytes = EncodeCodePage(text).left(kMaxCountedText);
     const QByteArray senderBytes = EncodeCodePage(senderNumber).left(kMaxCountedText);
@@ -218,13 +219,13 @@ int CMsgPacket::ReqSendPstnMsg(QString console, uint8_t kind, const QString& num
     return Finish(PbxMsg::SendPstnMsg);
 }
 
-int CMsgPacket::ReqPstnSmsRead(QString console) {
+bool CMsgPacket::ReqPstnSmsRead(QString console) {
     AddHead(PbxMsg::PstnSmsRead, console);
     return Finish(PbxMsg::PstnSmsRead);
 }
 
-int CMsgPacket::ReqPstnSmsMsgEvtRep(QString console, uint8_t result, uint32_t messageId,
-                                    uint8_t tag) {
+bool CMsgPacket::ReqPstnSmsMsgEvtRep(QString console, uint8_t result, uint32_t messageId,
+                                     uint8_t tag) {
     AddHead(PbxMsg::PstnSmsMsgEvtRep, console);
     AddByte(result);
     AddDWord(messageId);
@@ -232,7 +233,7 @@ int CMsgPacket::ReqPstnSmsMsgEvtRep(QString console, uint8_t result, uint32_t me
     return Finish(PbxMsg::PstnSmsMsgEvtRep);
 }
 
-int CMsgPacket::ReqZQFlexBtnPgm(QString console, uint8_t op, const QByteArray& data) {
+bool CMsgPacket::ReqZQFlexBtnPgm(QString console, uint8_t op, const QByteArray& data) {
     AddCode(PbxMsg::ZQFlexBtnPgm);
     AddWord(static_cast<uint16_t>(data.size() + 5));
     AddLongNumber(console);
@@ -241,7 +242,7 @@ int CMsgPacket::ReqZQFlexBtnPgm(QString console, uint8_t op, const QByteArray& d
     return Finish(PbxMsg::ZQFlexBtnPgm);
 }
 
-int CMsgPacket::ReqVmibSlot(QString console, uint8_t value) {
+bool CMsgPacket::ReqVmibSlot(QString console, uint8_t value) {
     AddCode(PbxMsg::VmibSlot);
     AddWord(5);
     AddLongNumber(console);
@@ -249,7 +250,7 @@ int CMsgPacket::ReqVmibSlot(QString console, uint8_t value) {
     return Finish(PbxMsg::VmibSlot);
 }
 
-int CMsgPacket::ReqVmibGreeting(QString console, uint8_t op, uint8_t slot) {
+bool CMsgPacket::ReqVmibGreeting(QString console, uint8_t op, uint8_t slot) {
     AddCode(PbxMsg::VmibGreeting);
     AddWord(6);
     AddLongNumber(console);
@@ -258,8 +259,8 @@ int CMsgPacket::ReqVmibGreeting(QString console, uint8_t op, uint8_t slot) {
     return Finish(PbxMsg::VmibGreeting);
 }
 
-int CMsgPacket::ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, uint8_t greeting,
-                                     uint8_t recordType) {
+bool CMsgPacket::ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, uint8_t greeting,
+                                      uint8_t recordType) {
     AddCode(PbxMsg::VmibGreetingStart);
     AddWord(8);
     AddLongNumber(console);
@@ -270,7 +271,7 @@ int CMsgPacket::ReqVmibGreetingStart(QString console, uint8_t op, uint8_t slot, 
     return Finish(PbxMsg::VmibGreetingStart);
 }
 
-int CMsgPacket::ReqAuthCodeInfo(QString console, uint8_t op, uint8_t kind) {
+bool CMsgPacket::ReqAuthCodeInfo(QString console, uint8_t op, uint8_t kind) {
     AddHead(PbxMsg::AuthCodeInfo, 0, 0, console); // patched
     AddByte(op);
     AddByte(kind);
@@ -278,8 +279,8 @@ int CMsgPacket::ReqAuthCodeInfo(QString console, uint8_t op, uint8_t kind) {
     return Finish(PbxMsg::AuthCodeInfo);
 }
 
-int CMsgPacket::ReqAuthCodeSetting(QString console, uint8_t op, uint8_t kind, uint16_t index,
-                                   const QString& code, const QByteArray& classes) {
+bool CMsgPacket::ReqAuthCodeSetting(QString console, uint8_t op, uint8_t kind, uint16_t index,
+                                    const QString& code, const QByteArray& classes) {
     AddHead(PbxMsg::AuthCodeSetting, 0, 0, console); // patched
     AddByte(op);
     AddByte(kind);
@@ -296,8 +297,8 @@ int CMsgPacket::ReqAuthCodeSetting(QString console, uint8_t op, uint8_t kind, ui
     return Finish(PbxMsg::AuthCodeSetting);
 }
 
-int CMsgPacket::ReqCancel(QString console, uint8_t op, const QString& firstStation,
-                          const QString& lastStation) {
+bool CMsgPacket::ReqCancel(QString console, uint8_t op, const QString& firstStation,
+                           const QString& lastStation) {
     AddCode(PbxMsg::Cancel);
     AddWord(0); // patched
     AddLongNumber(console);
@@ -310,8 +311,8 @@ int CMsgPacket::ReqCancel(QString console, uint8_t op, const QString& firstStati
     return Finish(PbxMsg::Cancel);
 }
 
-int CMsgPacket::CallControl(PbxMsg msg, const QString& console, bool withText, const QString& text,
-                            uint16_t port, const QString& number) {
+bool CMsgPacket::CallControl(PbxMsg msg, const QString& console, bool withText, const QString& text,
+                             uint16_t port, const QString& number) {
     AddCode(msg);
     AddWord(0); // patched
     AddLongNumber(console);
@@ -328,26 +329,26 @@ int CMsgPacket::CallControl(PbxMsg msg, const QString& console, bool withText, c
     return Finish(msg);
 }
 
-int CMsgPacket::ReqMakeCall(QString console, bool withText, const QString& text, uint16_t port,
-                            const QString& number) {
+bool CMsgPacket::ReqMakeCall(QString console, bool withText, const QString& text, uint16_t port,
+                             const QString& number) {
     return CallControl(PbxMsg::MakeCall, console, withText, text, port, number);
 }
 
-int CMsgPacket::ReqAnswerCall(QString console, bool withText, const QString& text, uint16_t port,
-                              const QString& number) {
+bool CMsgPacket::ReqAnswerCall(QString console, bool withText, const QString& text, uint16_t port,
+                               const QString& number) {
     return CallControl(PbxMsg::AnswerCall, console, withText, text, port, number);
 }
 
 // ---- group 0x4A: speed dial ----
 
-int CMsgPacket::ReqSpdBin(QString console, uint16_t bin) {
+bool CMsgPacket::ReqSpdBin(QString console, uint16_t bin) {
     AddHead(PbxMsg::SpdBin, console);
     AddWord(bin);
     return Finish(PbxMsg::SpdBin);
 }
 
-int CMsgPacket::ReqSpdBinWrite(QString console, uint16_t bin, uint8_t binType, uint16_t number,
-                               const QString& dial, const QString& name) {
+bool CMsgPacket::ReqSpdBinWrite(QString console, uint16_t bin, uint8_t binType, uint16_t number,
+                                const QString& dial, const QString& name) {
     AddHead(PbxMsg::SpdBinWrite, 0, 0, console); // patched
     AddWord(bin);
     AddByte(binType);
@@ -359,32 +360,32 @@ int CMsgPacket::ReqSpdBinWrite(QString console, uint16_t bin, uint8_t binType, u
     return Finish(PbxMsg::SpdBinWrite);
 }
 
-int CMsgPacket::ReqSpdUpDownStart(QString console, uint16_t value) {
+bool CMsgPacket::ReqSpdUpDownStart(QString console, uint16_t value) {
     AddHead(PbxMsg::SpdUpDownStart, console);
     AddWord(value);
     return Finish(PbxMsg::SpdUpDownStart);
 }
 
-int CMsgPacket::ReqSpdUpDownEnd(QString console) {
+bool CMsgPacket::ReqSpdUpDownEnd(QString console) {
     AddHead(PbxMsg::SpdUpDownEnd, console);
     return Finish(PbxMsg::SpdUpDownEnd);
 }
 
-int CMsgPacket::ReqSpdUpDownCancel(QString console) {
+bool CMsgPacket::ReqSpdUpDownCancel(QString console) {
     AddHead(PbxMsg::SpdUpDownCancel, console);
     return Finish(PbxMsg::SpdUpDownCancel);
 }
 
 // ---- group 0x4B: key-set SMS and CO control ----
 
-int CMsgPacket::ReqSctlCoLineDrop(QString console, uint16_t coLine) {
+bool CMsgPacket::ReqSctlCoLineDrop(QString console, uint16_t coLine) {
     AddHead(PbxMsg::SctlCoLineDrop, console);
     AddWord(coLine);
     return Finish(PbxMsg::SctlCoLineDrop);
 }
 
-int CMsgPacket::ReqSmsToKeyset(QString console, uint8_t mode, uint16_t count,
-                               std::span<const uint16_t> stations, const QString& text) {
+bool CMsgPacket::ReqSmsToKeyset(QString console, uint8_t mode, uint16_t count,
+                                std::span<const uint16_t> stations, const QString& text) {
     AddHead(PbxMsg::SmsToKeyset, 0, 0, console); // patched
     AddByte(mode);
     AddSelector(mode, count);
@@ -395,14 +396,14 @@ int CMsgPacket::ReqSmsToKeyset(QString console, uint8_t mode, uint16_t count,
     return Finish(PbxMsg::SmsToKeyset);
 }
 
-int CMsgPacket::ReqSmsDataDelete(QString console, uint16_t value, uint8_t number) {
+bool CMsgPacket::ReqSmsDataDelete(QString console, uint16_t value, uint8_t number) {
     AddHead(PbxMsg::SmsDataDelete, 5, 7, console);
     AddWord(value);
     AddByte(number);
     return Finish(PbxMsg::SmsDataDelete); // never traced
 }
 
-int CMsgPacket::ReqGetSms(QString console, uint16_t value) {
+bool CMsgPacket::ReqGetSms(QString console, uint16_t value) {
     AddHead(PbxMsg::GetSms, 4, 6, console);
     AddWord(value);
     return Finish(PbxMsg::GetSms); // never traced

@@ -9,7 +9,7 @@
 
 // ---- group 0x40: log-on and session (no length word but for 0x4014 and 0x4015) ----
 
-int CMsgPacket::ReqLogOff(QString console) {
+bool CMsgPacket::ReqLogOff(QString console) {
     AddHead(PbxMsg::LogOff, console);
     AddIpv4();
     TraceAs(PbxMsg::LogOff);
@@ -19,40 +19,40 @@ int CMsgPacket::ReqLogOff(QString console) {
     return Send();
 }
 
-int CMsgPacket::ReqLogState(QString console) {
+bool CMsgPacket::ReqLogState(QString console) {
     AddHead(PbxMsg::LogState, console);
     return Finish(PbxMsg::LogState);
 }
 
-int CMsgPacket::SendLogOnState(QString) {
+bool CMsgPacket::SendLogOnState(QString) {
     AddCode(PbxMsg::LogOnState);
     return Finish(PbxMsg::LogOnState);
 }
 
-int CMsgPacket::ReqLogVersion(QString console) {
+bool CMsgPacket::ReqLogVersion(QString console) {
     AddHead(PbxMsg::LogVersion, console);
     return Finish(PbxMsg::LogVersion);
 }
 
-int CMsgPacket::ReqLogDbWaitTime(QString console, uint16_t value) {
+bool CMsgPacket::ReqLogDbWaitTime(QString console, uint16_t value) {
     AddHead(PbxMsg::LogDbWaitTime, console);
     AddWord(value);
     return Finish(PbxMsg::LogDbWaitTime);
 }
 
-int CMsgPacket::ReqAliveState(QString console) {
+bool CMsgPacket::ReqAliveState(QString console) {
     AddHead(PbxMsg::AliveState, console);
     return Finish(PbxMsg::AliveState);
 }
 
-int CMsgPacket::ReqHotDeskPassword(QString console, const QString& password) {
+bool CMsgPacket::ReqHotDeskPassword(QString console, const QString& password) {
     AddHead(PbxMsg::HotDeskPassword, console);
     AddIpv4();
     AddBytes(EncodeCodePage(password));
     return Finish(PbxMsg::HotDeskPassword); // never traced
 }
 
-int CMsgPacket::ReqActivateStation(QString console, const QString& password) {
+bool CMsgPacket::ReqActivateStation(QString console, const QString& password) {
     const QByteArray secret = EncodeCodePage(password).left(kMaxCountedText);
     const auto n = static_cast<uint16_t>(secret.size());
     AddHead(PbxMsg::ActivateStation, n + 3, n + 5, console);
@@ -63,7 +63,7 @@ int CMsgPacket::ReqActivateStation(QString console, const QString& password) {
     return Finish(PbxMsg::ActivateStation);
 }
 
-int CMsgPacket::ReqLogOnEx(LogOnKind kind, QString console, const QString& password) {
+bool CMsgPacket::ReqLogOnEx(LogOnKind kind, QString console, const QString& password) {
     const bool withPassword = kind != LogOnKind::Plain;
     const QByteArray secret =
         withPassword ? EncodeCodePage(password).left(kMaxCountedText) : QByteArray();
@@ -100,52 +100,52 @@ int CMsgPacket::ReqLogOnEx(LogOnKind kind, QString console, const QString& passw
 
 // ---- group 0x41: system information ----
 
-int CMsgPacket::ReqSysStnNum(QString console) {
+bool CMsgPacket::ReqSysStnNum(QString console) {
     AddHead(PbxMsg::SysStnNum, 2, 4, console);
     return Finish(PbxMsg::SysStnNum);
 }
 
-int CMsgPacket::ReqSysCoNum(QString console) {
+bool CMsgPacket::ReqSysCoNum(QString console) {
     AddHead(PbxMsg::SysCoNum, 2, 4, console);
     return Finish(PbxMsg::SysCoNum);
 }
 
-int CMsgPacket::ReqSysBaseNumber(QString console, uint8_t value) {
+bool CMsgPacket::ReqSysBaseNumber(QString console, uint8_t value) {
     AddHead(PbxMsg::SysBaseNumber, 5, 7,
             console); // 3 / 5 bytes follow; the PBX expects these values
     AddByte(value);
     return Finish(PbxMsg::SysBaseNumber);
 }
 
-int CMsgPacket::ReqSysMyId(QString console) {
+bool CMsgPacket::ReqSysMyId(QString console) {
     AddHead(PbxMsg::SysMyId, 2, 4, console);
     return Finish(PbxMsg::SysMyId);
 }
 
-int CMsgPacket::ReqSysMpbVersionLong(QString console) {
+bool CMsgPacket::ReqSysMpbVersionLong(QString console) {
     AddHead(PbxMsg::SysMpbVersionLong, 3, 5, console);
     AddByte(0);
     return Finish(PbxMsg::SysMpbVersionLong);
 }
 
-int CMsgPacket::ReqSysCoNameNum(QString console) {
+bool CMsgPacket::ReqSysCoNameNum(QString console) {
     AddHead(PbxMsg::SysCoNameNum, 3, 5, console); // 2 / 4 bytes follow
     return Finish(PbxMsg::SysCoNameNum);
 }
 
-int CMsgPacket::ReqSysIntPageNum(QString console) {
+bool CMsgPacket::ReqSysIntPageNum(QString console) {
     AddHead(PbxMsg::SysIntPageNum, 3, 5, console);
     AddByte(0);
     return Finish(PbxMsg::SysIntPageNum);
 }
 
-int CMsgPacket::ReqSysSpdBinRange(QString console) {
+bool CMsgPacket::ReqSysSpdBinRange(QString console) {
     AddHead(PbxMsg::SysSpdBinRange, 3, 5, console);
     AddByte(0);
     return Finish(PbxMsg::SysSpdBinRange);
 }
 
-int CMsgPacket::ReqSysCustomMsg(QString console, uint8_t index) {
+bool CMsgPacket::ReqSysCustomMsg(QString console, uint8_t index) {
     AddHead(PbxMsg::SysCustomMsg, 6, 8, console);
     AddByte(0);
     AddByte(index);
@@ -154,8 +154,8 @@ int CMsgPacket::ReqSysCustomMsg(QString console, uint8_t index) {
     return Finish(PbxMsg::SysCustomMsg);
 }
 
-int CMsgPacket::ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t messageCode,
-                                      const QString& text) {
+bool CMsgPacket::ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t messageCode,
+                                       const QString& text) {
     const QByteArray bytes = EncodeCodePage(text).left(kMaxCountedText);
     const auto n = static_cast<uint16_t>(bytes.size());
     AddHead(PbxMsg::SysCustMsgRegister, n + 4, n + 6, console); // n + 5 / n + 7 bytes follow
@@ -165,9 +165,9 @@ int CMsgPacket::ReqSysCustMsgRegister(QString console, uint8_t kind, uint8_t mes
     return Finish(PbxMsg::SysCustMsgRegister);
 }
 
-int CMsgPacket::ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCode,
-                                std::span<const uint16_t> list, const QString& firstStation,
-                                const QString& lastStation) {
+bool CMsgPacket::ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCode,
+                                 std::span<const uint16_t> list, const QString& firstStation,
+                                 const QString& lastStation) {
     AddCode(PbxMsg::PreselectMsg);
     AddWord(2); // overwritten below
     AddId(console);
@@ -193,19 +193,19 @@ int CMsgPacket::ReqPreselectMsg(QString console, uint8_t kind, uint8_t messageCo
     return Finish(PbxMsg::PreselectMsg);
 }
 
-int CMsgPacket::ReqSystemSetting(QString console) {
+bool CMsgPacket::ReqSystemSetting(QString console) {
     AddHead(PbxMsg::SystemSetting, 2, 4, console);
     return Finish(PbxMsg::SystemSetting);
 }
 
 // ---- group 0x42: system parameters ----
 
-int CMsgPacket::ReqSysNrvParaClear(QString console) {
+bool CMsgPacket::ReqSysNrvParaClear(QString console) {
     AddHead(PbxMsg::SysNrvParaClear, 2, 4, console);
     return Finish(PbxMsg::SysNrvParaClear);
 }
 
-int CMsgPacket::ReqSysParaStatus(QString, const std::array<uint8_t, 3>& values) {
+bool CMsgPacket::ReqSysParaStatus(QString, const std::array<uint8_t, 3>& values) {
     AddCode(PbxMsg::SysParaStatus);
     for (const uint8_t value : values)
         AddByte(value);

@@ -135,13 +135,13 @@ bool ExpandKeyText(const QString& text, QString& expanded) {
 
 // ---- one-byte codes ----
 
-int CMsgPacket::ReqSinglePktuEvent(QString console, uint8_t keyCode) {
+bool CMsgPacket::ReqSinglePktuEvent(QString console, uint8_t keyCode) {
     AddHead(PbxMsg::SinglePktuEvent, console);
     AddByte(keyCode);
     return Finish(PbxMsg::SinglePktuEvent);
 }
 
-int CMsgPacket::ReqMultiPktuEvent(QString console, const QString& keyText) {
+bool CMsgPacket::ReqMultiPktuEvent(QString console, const QString& keyText) {
     QString keys;
     if (!ExpandKeyText(keyText, keys))
         return Refuse();
@@ -158,13 +158,13 @@ int CMsgPacket::ReqMultiPktuEvent(QString console, const QString& keyText) {
             AddByte(static_cast<uint8_t>(code));
         }
         if (!Finish(PbxMsg::MultiPktuEvent))
-            return 0;
+            return false;
         pos += n;
     }
-    return 1;
+    return true;
 }
 
-int CMsgPacket::ReqSysFeatureEvent(QString console, uint8_t feature, uint8_t parameter) {
+bool CMsgPacket::ReqSysFeatureEvent(QString console, uint8_t feature, uint8_t parameter) {
     AddHead(PbxMsg::SysFeatureEvent, console);
     AddByte(feature);
     AddByte(parameter);
@@ -179,8 +179,8 @@ void CMsgPacket::AddStnMultiEntry(const QString& console, uint8_t kind, uint16_t
     AddWord(static_cast<uint16_t>(stationIndex + 1));
 }
 
-int CMsgPacket::AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIndex, bool flush) {
-    int result = 1;
+bool CMsgPacket::AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIndex, bool flush) {
+    bool result = true;
     if (Size() >= kBatchFlushSize)
         result = FlushStnMulti();
     AddStnMultiEntry(console, kind, stationIndex);
@@ -189,15 +189,15 @@ int CMsgPacket::AddStnMultiReq(QString console, uint8_t kind, uint16_t stationIn
     return result;
 }
 
-int CMsgPacket::FlushStnMulti() {
+bool CMsgPacket::FlushStnMulti() {
     if (IsEmpty())
-        return 1;
+        return true;
     TraceAs(context_.PbxVersion() >= 259 ? PbxMsg::StnMulti3 : PbxMsg::StnMulti1);
     return Send();
 }
 
-int CMsgPacket::RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode,
-                           uint16_t count, std::span<const uint16_t> list, size_t tailBytes) {
+bool CMsgPacket::RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8_t mode,
+                            uint16_t count, std::span<const uint16_t> list, size_t tailBytes) {
     AddHead(msg, 0, 0, console); // patched
     AddByte(op);
     AddByte(mode);
@@ -207,47 +207,47 @@ int CMsgPacket::RangeWrite(PbxMsg msg, const QString& console, uint8_t op, uint8
     return Finish(msg);
 }
 
-int CMsgPacket::ReqStnWakeUpWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
-                                  std::span<const uint16_t> list) {
+bool CMsgPacket::ReqStnWakeUpWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
+                                   std::span<const uint16_t> list) {
     // Stations, then the wake-up option, hour and minute.
     return RangeWrite(PbxMsg::StnWakeUpWrite, console, op, mode, count, list, 3);
 }
 
-int CMsgPacket::ReqStnTempCosWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
-                                   std::span<const uint16_t> list) {
+bool CMsgPacket::ReqStnTempCosWrite(QString console, uint8_t op, uint8_t mode, uint16_t count,
+                                    std::span<const uint16_t> list) {
     // Stations, then the class-of-service choice.
     return RangeWrite(PbxMsg::StnTempCosWrite, console, op, mode, count, list, 1);
 }
 
-int CMsgPacket::ReqStnChangeCos(QString console, uint8_t op, uint8_t mode, uint16_t count,
-                                std::span<const uint16_t> list) {
+bool CMsgPacket::ReqStnChangeCos(QString console, uint8_t op, uint8_t mode, uint16_t count,
+                                 std::span<const uint16_t> list) {
     // Stations, then the day, night and (families 1 and 2 only) timed classes.
     const int family = SystemFamilyOf(context_.SystemType());
     const size_t classes = (family == 1 || family == 2) ? 3 : 2;
     return RangeWrite(PbxMsg::StnChangeCos, console, op, mode, count, list, classes);
 }
 
-int CMsgPacket::ReqStnDetailInfo(QString console, uint8_t kind, uint16_t port) {
+bool CMsgPacket::ReqStnDetailInfo(QString console, uint8_t kind, uint16_t port) {
     AddHead(PbxMsg::StnDetailInfo, 5, 7, console);
     AddByte(kind);
     AddWord(port);
     return Finish(PbxMsg::StnDetailInfo);
 }
 
-int CMsgPacket::ReqStnCheckNetNum(QString console, const QByteArray& number) {
+bool CMsgPacket::ReqStnCheckNetNum(QString console, const QByteArray& number) {
     AddHead(PbxMsg::StnCheckNetNum, 0, 0, console); // patched
     AddCounted(number);
     PatchLength();
     return Finish(PbxMsg::StnCheckNetNum);
 }
 
-int CMsgPacket::ReqSuiteRoomInfo(QString console, uint16_t index) {
+bool CMsgPacket::ReqSuiteRoomInfo(QString console, uint16_t index) {
     AddHead(PbxMsg::SuiteRoomInfo, 4, 6, console);
     AddWord(static_cast<uint16_t>(index + 1));
     return Finish(PbxMsg::SuiteRoomInfo);
 }
 
-int CMsgPacket::ReqRoomStatus(QString console, uint16_t index, uint8_t count) {
+bool CMsgPacket::ReqRoomStatus(QString console, uint16_t index, uint8_t count) {
     AddHead(PbxMsg::RoomStatus, 5, 7, console);
     AddWord(static_cast<uint16_t>(index + 1));
     AddByte(count);
@@ -256,16 +256,16 @@ int CMsgPacket::ReqRoomStatus(QString console, uint16_t index, uint8_t count) {
 
 // ---- group 0x44: CO lines ----
 
-int CMsgPacket::ReqCoNameNum(QString console, uint8_t kind, uint16_t coLine) {
+bool CMsgPacket::ReqCoNameNum(QString console, uint8_t kind, uint16_t coLine) {
     AddHead(PbxMsg::CoNameNum, 7, 9, console); // 5 / 7 bytes follow
     AddByte(kind);
     AddWord(coLine);
     return Finish(PbxMsg::CoNameNum);
 }
 
-int CMsgPacket::ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t coLine,
-                                      bool sendNow) {
-    int result = 1;
+bool CMsgPacket::ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t coLine,
+                                       bool sendNow) {
+    bool result = true;
     if (Size() >= kBatchFlushSize)
         result = Send(); // an early send of the collected entries writes no trace line
     AddHead(PbxMsg::CoNameBinLongParam, 7, 9, console); // 5 / 7 bytes follow
@@ -276,7 +276,7 @@ int CMsgPacket::ReqCoNameBinLongParam(QString console, uint8_t kind, uint16_t co
     return result;
 }
 
-int CMsgPacket::ReqCoLineEnable(QString console, uint16_t coLine, bool enable) {
+bool CMsgPacket::ReqCoLineEnable(QString console, uint16_t coLine, bool enable) {
     AddHead(PbxMsg::CoLineEnable, 5, 7, console);
     AddWord(coLine);
     AddByte(enable ? 1 : 0);
@@ -285,7 +285,7 @@ int CMsgPacket::ReqCoLineEnable(QString console, uint16_t coLine, bool enable) {
 
 // ---- group 0x45: attendant button events ----
 
-int CMsgPacket::ReqDssBtnEvent(QString console, uint16_t station) {
+bool CMsgPacket::ReqDssBtnEvent(QString console, uint16_t station) {
     const uint16_t sequence = NextSequence();
     AddHead(PbxMsg::DssBtnEvent, 6, 8, console);
     AddWord(sequence);
@@ -293,7 +293,7 @@ int CMsgPacket::ReqDssBtnEvent(QString console, uint16_t station) {
     return Finish(PbxMsg::DssBtnEvent);
 }
 
-int CMsgPacket::ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t value) {
+bool CMsgPacket::ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t value) {
     const uint16_t sequence = NextSequence();
     AddHead(PbxMsg::AccessDlsEvent, 6, 9, console);
     AddWord(sequence);
@@ -303,7 +303,7 @@ int CMsgPacket::ReqAccessDlsEvent(QString console, uint16_t coLine, uint8_t valu
     return Finish(PbxMsg::AccessDlsEvent);
 }
 
-int CMsgPacket::ReqCoDynBtnGeneralEvent(QString console, CoDynButton kind) {
+bool CMsgPacket::ReqCoDynBtnGeneralEvent(QString console, CoDynButton kind) {
     const uint16_t sequence = NextSequence(); // taken even for a kind that is refused
     if (kind > CoDynButton::CampOn)
         return Refuse();

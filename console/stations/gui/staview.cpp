@@ -250,7 +250,7 @@ intptr_t CSTAView::onMessage(const msg::Message& m) {
                 if (!list_->isHidden())
                     list_->UpdateStationRow(n.port);
             }
-            rebuild = rebuild || n.rebuild == 1;
+            rebuild = rebuild || n.rebuild;
         }
         if (rebuild)
             OnStaRefresh();
@@ -328,10 +328,10 @@ uint16_t CSTAView::CurrentCallPort() const {
     return host_.Session().CallQueue().GetCurrentPort();
 }
 bool CSTAView::HasAnsweredCall() const {
-    return host_.Session().CallQueue().HasAnsweredCall() == 1;
+    return host_.Session().CallQueue().HasAnsweredCall();
 }
 bool CSTAView::HasHoldCall() const {
-    return host_.Session().CallQueue().HasHoldCall() == 1;
+    return host_.Session().CallQueue().HasHoldCall();
 }
 int CSTAView::ConfMode() const {
     return host_.ConfMode();

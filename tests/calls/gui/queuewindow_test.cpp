@@ -73,7 +73,7 @@ TEST(QueueWindow, RowsForTheActiveCallsWithTheirTextsAndPictures) {
                            .coNumber = 5});
     ASSERT_EQ(w.Rows().size(), 2u);
     EXPECT_EQ(w.Sub().RowIcon(0), 333);
-    EXPECT_EQ(w.Sub().HasHoldRow(), 1);
+    EXPECT_TRUE(w.Sub().HasHoldRow());
 
     // The caller hangs up: the row goes, the next moves up.
     w.queue.OnRingInfoOld({.kind = kRingOutside,

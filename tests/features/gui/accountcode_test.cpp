@@ -32,13 +32,13 @@ TEST(AccountCode, RequestBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         FakeContext ctx;
-        const int sent = accountcode::Send(ctx, QString::fromLatin1(c.code));
+        const bool sent = accountcode::Send(ctx, QString::fromLatin1(c.code));
         if (*c.bytes == 0) {
-            EXPECT_EQ(sent, 0);
+            EXPECT_FALSE(sent);
             EXPECT_TRUE(ctx.link.sent.empty());
             continue;
         }
-        EXPECT_EQ(sent, 1);
+        EXPECT_TRUE(sent);
         ASSERT_EQ(ctx.link.sent.size(), 1u);
         EXPECT_EQ(ToHex(ctx.link.sent[0]), ToHex(Hex(c.bytes)));
     }
@@ -47,7 +47,7 @@ TEST(AccountCode, RequestBytes) {
 TEST(AccountCode, LongIdLayout) {
     FakeContext ctx;
     ctx.systemType = kLongIdType;
-    ASSERT_EQ(accountcode::Send(ctx, QStringLiteral("77")), 1);
+    ASSERT_TRUE(accountcode::Send(ctx, QStringLiteral("77")));
     ASSERT_EQ(ctx.link.sent.size(), 1u);
     EXPECT_EQ(ToHex(ctx.link.sent[0]), ToHex(Hex("49 10 00 06 00 00 12 34 02 37 37")));
 }

@@ -162,9 +162,9 @@ TEST(ConfRoomRequests, ARoomNumberLongerThanItsFieldIsRefusedNotCut) {
         context.systemType = type;
         // Eight packed digits (long-id) or four characters (short-id) fit; one more does not.
         const QString fits = type == reqtest::kLongIdType ? "12345678" : "1234";
-        EXPECT_EQ(CMsgPacket(context).ReqDeactivateConfRoom(reqtest::kConsole, fits), 1);
-        EXPECT_EQ(CMsgPacket(context).ReqDeactivateConfRoom(reqtest::kConsole, fits + "9"), 0);
-        EXPECT_EQ(CMsgPacket(context).ReqActivateConfRoom(reqtest::kConsole, fits + "9", ""), 0);
+        EXPECT_TRUE(CMsgPacket(context).ReqDeactivateConfRoom(reqtest::kConsole, fits));
+        EXPECT_FALSE(CMsgPacket(context).ReqDeactivateConfRoom(reqtest::kConsole, fits + "9"));
+        EXPECT_FALSE(CMsgPacket(context).ReqActivateConfRoom(reqtest::kConsole, fits + "9", ""));
         EXPECT_EQ(context.link.sent.size(), 1u) << type;
     }
 }

@@ -52,7 +52,7 @@ TEST_F(DateTimePbx, TheDateAndTimeSetReachThePbxByteForByte) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
     // 12-hour display, day first, 00:05 on 24 December 2026.
     pbxClock.SetClock({1, 0, 0, 5, 12, 24, 26});
-    ASSERT_EQ(datetime::RequestRead(session->RequestContext(), session->ReplyHandler()), 1);
+    ASSERT_TRUE(datetime::RequestRead(session->RequestContext(), session->ReplyHandler()));
     ASSERT_TRUE(ReportCame(1));
     const Report report = reports.front();
     EXPECT_EQ(report.when, (PbxDateTime{2026, 12, 24, 0, 5}));
@@ -86,7 +86,7 @@ TEST_F(DateTimePbx, TheDateAndTimeSetReachThePbxByteForByte) {
                           {{0x49, 0x01, 0x00, 0x0A, 0x2A, 0xAA, 0x10, 1, 1, 19, 45, 3, 1, 27}}));
 
     // The next command's report gives what was written.
-    ASSERT_EQ(datetime::RequestRead(session->RequestContext(), session->ReplyHandler()), 1);
+    ASSERT_TRUE(datetime::RequestRead(session->RequestContext(), session->ReplyHandler()));
     ASSERT_TRUE(ReportCame(2));
     EXPECT_EQ(reports[1].when, (PbxDateTime{2027, 3, 1, 19, 45}));
     EXPECT_EQ(reports[1].order, 1);

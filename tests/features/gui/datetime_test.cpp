@@ -92,7 +92,7 @@ TEST(DateTimeRequests, TheReadMarksTheReportAndTheWriteCarriesTheBytes) {
     reqtest::FakeContext requests;
     replytest::FakeReplyContext replyContext;
     CQVNReplyHandler replies(replyContext);
-    ASSERT_EQ(datetime::RequestRead(requests, replies), 1);
+    ASSERT_TRUE(datetime::RequestRead(requests, replies));
     EXPECT_TRUE(replies.IsDialogRequested());
     ASSERT_TRUE(datetime::Send(requests, {{false, 17, 30, kNoAmPm}, true, QDate(2027, 6, 9)}));
     ASSERT_EQ(requests.link.sent.size(), 2u);
@@ -104,7 +104,7 @@ TEST(DateTimeRequests, TheReadMarksTheReportAndTheWriteCarriesTheBytes) {
     // A read that cannot go out leaves no report marked.
     replies.SetDialogRequested(false);
     requests.linkOpen = false;
-    EXPECT_EQ(datetime::RequestRead(requests, replies), 0);
+    EXPECT_FALSE(datetime::RequestRead(requests, replies));
     EXPECT_FALSE(replies.IsDialogRequested());
 }
 

@@ -33,7 +33,7 @@ struct Stations : stationtest::DocFixture {
             doc.FindStation(port)->SetActiveFlag(port == 3 ? 0 : 1);
             doc.SetStationName(port, QStringLiteral("Room %1").arg(200 + port));
         }
-        doc.SetSuiteRoom("201", "202", 0, 1, "Suite 201");
+        doc.SetSuiteRoom("201", "202", SuiteRole::Member, 1, "Suite 201");
     }
 };
 
