@@ -61,10 +61,10 @@ public:
             std::abort();
         ++calls;
     }
-    void OnRoomActivationEvent(const QString&, int, const QString&, int) override { ++calls; }
-    void OnMemberJoinLeave(const QString&, uint8_t, int, int, const QString&) override { ++calls; }
-    void OnActivateResult(const QString&, int, uint8_t) override { ++calls; }
-    void OnDeactivateResult(const QString&, int, uint8_t) override { ++calls; }
+    void OnRoomActivationEvent(const QString&, bool, const QString&) override { ++calls; }
+    void OnMemberJoinLeave(const QString&, uint8_t) override { ++calls; }
+    void OnActivateResult(const QString&, bool, uint8_t) override { ++calls; }
+    void OnDeactivateResult(const QString&, bool, uint8_t) override { ++calls; }
 
     // ISmsDocTarget
     void AddKeysetSMS(const QString&, const QString&, int, int, int, int, int) override { ++calls; }

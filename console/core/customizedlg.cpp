@@ -101,7 +101,7 @@ CCustomizeDlg::CCustomizeDlg(CFrameSettings& settings, customize::ICustomizeHost
     connect(browse_, &QPushButton::clicked, this, &CCustomizeDlg::OnBrowseSchedulePath);
     connect(apply_, &QPushButton::clicked, this, [this] { ApplySettings(); });
     connect(ok_, &QPushButton::clicked, this, [this] {
-        if (ApplySettings() == 1)
+        if (ApplySettings())
             accept();
     });
     connect(cancel_, &QPushButton::clicked, this, &CCustomizeDlg::reject);
@@ -247,14 +247,14 @@ void CCustomizeDlg::OnBrowseSchedulePath() {
     WriteControls();
 }
 
-int CCustomizeDlg::ApplySettings() {
+bool CCustomizeDlg::ApplySettings() {
     ReadControls();
     const int row = search_->currentRow();
-    const int result = customize::Apply(values_, settings_, host_);
+    const bool accepted = customize::Apply(values_, settings_, host_);
     WriteControls();
     if (row >= 0)
         search_->selectRow(row);
-    return result;
+    return accepted;
 }
 
 void CCustomizeDlg::reject() {

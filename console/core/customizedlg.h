@@ -23,7 +23,8 @@ public:
     CCustomizeDlg(CFrameSettings& settings, customize::ICustomizeHost& host,
                   QWidget* parent = nullptr);
 
-    int ApplySettings();
+    // True when every value was accepted.
+    bool ApplySettings();
     void MoveSearchItemUp();
     void MoveSearchItemDown();
     void OnBrowseSchedulePath();

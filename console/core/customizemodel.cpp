@@ -68,8 +68,8 @@ Values Load(const CFrameSettings& s, const QString& storedPath) {
     return v;
 }
 
-int Apply(Values& v, CFrameSettings& s, ICustomizeHost& host) {
-    int result = 1;
+bool Apply(Values& v, CFrameSettings& s, ICustomizeHost& host) {
+    bool accepted = true;
     // 2, 3. The Outlook flags, the schedule flag and period.
     s.outlookAutoStart = v.outlookAutoStart;
     s.outlookPopupUse = v.popupUse;
@@ -84,7 +84,7 @@ int Apply(Values& v, CFrameSettings& s, ICustomizeHost& host) {
     if (s.scheduleAutoLoad == 1) {
         if (!IsStoreFolder(v.rememberedPath)) {
             host.Warn(QStringLiteral("#:warning_schedule_path_to_load"));
-            result = 0;
+            accepted = false;
         } else {
             host.StartAutoScheduleTimer(s.scheduleAutoLoad, s.scheduleAutoTime);
         }
@@ -102,7 +102,7 @@ int Apply(Values& v, CFrameSettings& s, ICustomizeHost& host) {
             s.logviewDisplay = 1;
             break;
         case Gate::Refused:
-            return 0;
+            return false;
         case Gate::Cancelled:
             break;
         }
@@ -110,7 +110,7 @@ int Apply(Values& v, CFrameSettings& s, ICustomizeHost& host) {
     // 9, 10.
     s.traceSave = v.traceIndex == 0 ? 1 : 0;
     host.SaveSettings();
-    return result;
+    return accepted;
 }
 
 } // namespace customize

@@ -74,8 +74,8 @@ public:
     virtual void SaveSettings() = 0;
 };
 
-// Stores the values; 1 when everything was accepted, 0 when the schedule path was refused or the
-// administrator password was (then nothing is saved by this apply).
-int Apply(Values& v, CFrameSettings& s, ICustomizeHost& host);
+// Stores the values; true when everything was accepted, false when the schedule path was refused
+// or the administrator password was (then nothing is saved by this apply).
+bool Apply(Values& v, CFrameSettings& s, ICustomizeHost& host);
 
 } // namespace customize

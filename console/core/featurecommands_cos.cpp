@@ -30,16 +30,13 @@ public:
                    QWidget* parent)
         : CAuthCodeDlg(requests, doc, registry, parent),
           offers_(registry, wnd::kPopupAuthCode, this, wnd::offers<IAuthCodeDlg>) {}
-    void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) override {
-        CAuthCodeDlg::OnAuthCodeInfo(type, b1, b2, limit, count);
+    void OnAuthCodeInfo(const AuthCodeInfoReply& reply) override {
+        CAuthCodeDlg::OnAuthCodeInfo(reply);
     }
-    void OnAuthCodeData(int type, int index, const QString& code, int day, int night,
-                        int timed) override {
-        CAuthCodeDlg::OnAuthCodeData(type, index, code, day, night, timed);
+    void OnAuthCodeData(const AuthCodeSettingReply& code) override {
+        CAuthCodeDlg::OnAuthCodeData(code);
     }
-    void ShowResult(int type, int index, int ok, int reason) override {
-        CAuthCodeDlg::ShowResult(type, index, ok, reason);
-    }
+    void ShowResult(const AuthCodeSetResult& result) override { CAuthCodeDlg::ShowResult(result); }
 
 private:
     CWndRegistry::SubclassOffers offers_;

@@ -178,11 +178,11 @@ void CMainFrame::SetCaption(const QString& consoleNumber) {
     setWindowTitle(caption);
 }
 
-int CMainFrame::SetNameOrder(int langMode) {
+bool CMainFrame::SetNameOrder(int langMode) {
     const int order = NameOrderFor(langMode, langid::userDefaultLangId());
     const bool changed = order != settings_.nameOrder;
     settings_.nameOrder = order;
-    return changed ? 1 : 0;
+    return changed;
 }
 
 void CMainFrame::TakeColumnOrders() {
@@ -248,7 +248,7 @@ void CMainFrame::RunStartupWork() {
         CSmsRelay::kStartFailed)
         sessionWindows_->ShowMessageBox("#:title_error", "#:error_msg_proxysms_initdll_fail");
     // The Help menu follows the administrator lock set above.
-    RebuildMenuStrip(1);
+    RebuildMenuStrip(true);
 }
 
 void CMainFrame::ReloadPhoneBookList() {

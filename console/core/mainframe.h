@@ -95,7 +95,7 @@ public:
     // "Tarvo Attendant" and, with a console number, "( number )".
     void SetCaption(const QString& consoleNumber);
     // Opens (0) or closes (1) the dial keypad pop-up.
-    void ShowKeypad(int hide);
+    void ShowKeypad(bool show);
     CDialKeypadDlg* KeypadDialog() const;
     // Repaints the keypad pop-up at once when it is open (after its look changed).
     void RedrawKeypad();
@@ -112,8 +112,8 @@ public:
     CCallInfoServices& CallInfo() { return *callInfo_; }
     // What the station window uses.
     CStationWindowServices& StationWindow() { return *stationWindow_; }
-    // Name order from the language mode; 1 when it changed.
-    int SetNameOrder(int langMode);
+    // Name order from the language mode; true when it changed.
+    bool SetNameOrder(int langMode);
     void ApplyNameOrder();
 
     // ---- the session (mainframe_session.cpp) ----
@@ -141,12 +141,12 @@ public:
     // The call queue window's command on the current call; false when the window is not open.
     enum class QueueCommand { Answer, Park, Hold, Release };
     bool RunQueueCommand(QueueCommand command);
-    // A new, empty phone-book database file where the operator chooses; 1 when one was
+    // A new, empty phone-book database file where the operator chooses; true when one was
     // written.
-    int CreateEmptyPhoneBookDatabase();
+    bool CreateEmptyPhoneBookDatabase();
     // The menu strip's title buttons made again (the Help menu by the administrator lock); with
-    // `onlyIfLocked` 1 only while the lock is on.
-    void RebuildMenuStrip(int onlyIfLocked);
+    // `onlyIfLocked` only while the lock is on.
+    void RebuildMenuStrip(bool onlyIfLocked);
     // The lower tool bar (view 15), or null.
     CTooldownView* Tooldown() const;
     // Document 3, made with the frame: the nation table and the country tests.

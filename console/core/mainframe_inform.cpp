@@ -26,8 +26,8 @@ constexpr int kCOLineHidden = 81;
 
 namespace mfi = mainframe_inform_detail;
 
-void CMainFrame::ShowKeypad(int hide) {
-    if (hide == 0) {
+void CMainFrame::ShowKeypad(bool show) {
+    if (show) {
         if (!keypad_) {
             keypad_ = new CDialKeypadDlg(*callInfo_, this);
             keypad_->show();
@@ -35,7 +35,7 @@ void CMainFrame::ShowKeypad(int hide) {
         keypad_->raise();
         keypad_->activateWindow();
         keypad_->setFocus();
-    } else if (hide == 1) {
+    } else {
         delete keypad_.data();
     }
 }
@@ -50,7 +50,7 @@ void CMainFrame::OnKeypadCommand() {
     if (settings_.dlgOrInform == keypadmode::kInWindow && inform)
         inform->ArrangeControls();
     else if (settings_.dlgOrInform == keypadmode::kPopup)
-        ShowKeypad(keypad == keypadmode::kShown ? 0 : 1);
+        ShowKeypad(keypad == keypadmode::kShown);
     if (inform)
         inform->FocusDialEdit();
 }

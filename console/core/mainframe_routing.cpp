@@ -108,7 +108,7 @@ bool CMainFrame::RouteMessage(const msg::Message& m, intptr_t& result) {
         PostToView(wnd::kViewSMS, m.id, m.wParam, m.lParam);
         return true;
     case msg::WM_KEYPAD_CLOSE:
-        ShowKeypad(1);
+        ShowKeypad(false);
         return true;
     case msg::WM_COMMAND:
         return OnFrameCommand(uint32_t(m.wParam));

@@ -51,7 +51,7 @@ void CMainFrame::RedrawKeypad() {
         keypad->repaint();
 }
 
-void CMainFrame::RebuildMenuStrip(int onlyIfLocked) {
+void CMainFrame::RebuildMenuStrip(bool onlyIfLocked) {
     if (auto* strip = registry_.FindView<CMenuView>(wnd::kViewMenu))
         strip->RebuildMenuButtons(onlyIfLocked);
 }
@@ -136,7 +136,7 @@ bool CMainFrame::OnFrameCommand(uint32_t command) {
     }
 }
 
-int CMainFrame::CreateEmptyPhoneBookDatabase() {
+bool CMainFrame::CreateEmptyPhoneBookDatabase() {
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -145,21 +145,21 @@ int CMainFrame::CreateEmptyPhoneBookDatabase() {
     dialog.setNameFilters({QStringLiteral("MDB Files (*.mdb)"), QStringLiteral("All Files (*)")});
     dialog.setDirectory(QDir::homePath());
     if (modal::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return 0;
+        return false;
     const QString target = dialog.selectedFiles().constFirst();
     const QString templateFile = paths::dataPath(newphonebook::kTemplateFile);
     QString error;
     switch (newphonebook::Create(target, templateFile,
                                  {paths::dataPath(CQVNApp::kDatabaseFile), templateFile}, &error)) {
     case newphonebook::Result::Written:
-        return 1;
+        return true;
     case newphonebook::Result::Protected:
         sessionWindows_->ShowMessageBox("#:title_error", "#:error_msg_notallowed_over_main_mdb");
-        return 0;
+        return false;
     case newphonebook::Result::Failed:
         sessionWindows_->ShowMessageText("#:title_file_creation_fail",
                                          QDir::toNativeSeparators(target) + ": " + error);
-        return 0;
+        return false;
     }
-    return 0;
+    return false;
 }

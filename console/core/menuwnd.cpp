@@ -76,8 +76,8 @@ void CMenuView::DeleteButtons() {
     }
 }
 
-void CMenuView::RebuildMenuButtons(int onlyIfLocked) {
-    if (onlyIfLocked == 1 && !host_.AdminLockOn())
+void CMenuView::RebuildMenuButtons(bool onlyIfLocked) {
+    if (onlyIfLocked && !host_.AdminLockOn())
         return;
     DeleteButtons();
     CreateButtons();

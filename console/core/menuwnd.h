@@ -47,7 +47,7 @@ public:
     int GetMenuTitleWidth(int index) const;
     // Makes the four buttons again (the Help menu by the lock); with `onlyIfLocked` 1 only
     // while the lock is on.
-    void RebuildMenuButtons(int onlyIfLocked);
+    void RebuildMenuButtons(bool onlyIfLocked);
     CSkinButton* TitleButton(int index) const;
     // The menu of a title button (the pop-up it drops).
     VemoMenu* ButtonMenu(int index) const;

@@ -272,16 +272,16 @@ void COptionDlg::WriteControls() {
     Control<QCheckBox>(1070)->setChecked(v.autoLogon == 1);
 }
 
-int COptionDlg::ApplySettings() {
+bool COptionDlg::ApplySettings() {
     ReadControls();
-    const int result = options::ApplySettings(display_, connection_, settings_, host_, this);
+    const bool accepted = options::ApplySettings(display_, connection_, settings_, host_, this);
     // The lists' new order, with their first entry chosen.
     WriteControls();
-    return result;
+    return accepted;
 }
 
 void COptionDlg::OnOk() {
-    if (ApplySettings() != 0)
+    if (ApplySettings())
         accept();
 }
 

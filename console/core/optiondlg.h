@@ -45,8 +45,8 @@ public:
     explicit COptionDlg(Context context, QWidget* parent = nullptr);
     ~COptionDlg() override;
 
-    // The whole apply; 1 when every value was accepted.
-    int ApplySettings();
+    // The whole apply; true when every value was accepted.
+    bool ApplySettings();
     // WM_OPTION_PAGE: 0 the display page, 1 the connection page; other values change nothing.
     void OnPageChange(int page);
     int CurrentPage() const { return page_; }

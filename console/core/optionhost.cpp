@@ -68,7 +68,7 @@ void COptionHost::SetTitle(const QString& consoleNumber) {
     frame_.SetCaption(consoleNumber);
 }
 
-int COptionHost::SetNameOrder(int langMode) {
+bool COptionHost::SetNameOrder(int langMode) {
     return frame_.SetNameOrder(langMode);
 }
 
@@ -85,8 +85,8 @@ void COptionHost::ShowWindows(unsigned mask) {
     frame_.App().ShowWindows(mask);
 }
 
-void COptionHost::ShowKeypad(int hide) {
-    frame_.ShowKeypad(hide);
+void COptionHost::ShowKeypad(bool show) {
+    frame_.ShowKeypad(show);
 }
 
 void COptionHost::RedrawKeypad() {
@@ -117,5 +117,5 @@ void COptionHost::RecalcChildLayout() {
 
 void COptionHost::RebuildMenuButtons() {
     if (auto* menu = frame_.Registry().FindView<CMenuView>(wnd::kViewMenu))
-        menu->RebuildMenuButtons(0);
+        menu->RebuildMenuButtons(false);
 }

@@ -23,11 +23,11 @@ public:
     void Warn(const QString& text) override;
     void PostSpeedReload() override;
     void SetTitle(const QString& consoleNumber) override;
-    int SetNameOrder(int langMode) override;
+    bool SetNameOrder(int langMode) override;
     void ApplyNameOrder() override;
     void RebuildToolup() override;
     void ShowWindows(unsigned mask) override;
-    void ShowKeypad(int hide) override;
+    void ShowKeypad(bool show) override;
     void RedrawKeypad() override;
     void PostSettingsChanged() override;
     void ShowSelectedStations() override;

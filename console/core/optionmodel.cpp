@@ -360,8 +360,8 @@ bool ApplyConnection(ConnectionValues& v, CFrameSettings& s, IOptionHost& host) 
     return accepted;
 }
 
-int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& s,
-                  IOptionHost& host, IOptionDialogSide* dialog) {
+bool ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& s,
+                   IOptionHost& host, IOptionDialogSide* dialog) {
     // 2. The display page's window modes.
     const int oldKeypad = s.dlgOrInform;
     const int oldPark = s.park;
@@ -370,7 +370,7 @@ int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& 
     const int oldLang = host.LangMode();
     const int lang = LanguageModeOf(d);
     host.SetLangMode(lang);
-    const bool nameOrderChanged = host.SetNameOrder(lang) != 0;
+    const bool nameOrderChanged = host.SetNameOrder(lang);
     // 4. The connection page.
     const bool accepted = ApplyConnection(v, s, host);
     // 5, 6. The dialog's buttons and the upper tool bar.
@@ -383,9 +383,9 @@ int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& 
             host.ShowWindows(kMaskPark);
         if (s.dlgOrInform != oldKeypad) {
             if (s.dlgOrInform == 20)
-                host.ShowKeypad(1);
+                host.ShowKeypad(false);
             else if (s.dlgOrInform == 21 && s.keypad == 10)
-                host.ShowKeypad(0);
+                host.ShowKeypad(true);
             host.ShowWindows(kMaskInform);
         }
     } else {
@@ -404,7 +404,7 @@ int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& 
     host.ShowWindows(kMaskLowerPanes);
     host.SaveSettings();
     host.RebuildMenuButtons();
-    return accepted ? 1 : 0;
+    return accepted;
 }
 
 } // namespace options

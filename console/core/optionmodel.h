@@ -140,11 +140,11 @@ public:
     // Windows.
     virtual void PostSpeedReload() = 0;
     virtual void SetTitle(const QString& consoleNumber) = 0;
-    virtual int SetNameOrder(int langMode) = 0; // 1 when the order changed
+    virtual bool SetNameOrder(int langMode) = 0; // true when the order changed
     virtual void ApplyNameOrder() = 0;
     virtual void RebuildToolup() = 0;
     virtual void ShowWindows(unsigned mask) = 0;
-    virtual void ShowKeypad(int hide) = 0;
+    virtual void ShowKeypad(bool show) = 0;
     // The keypad pop-up drawn again in the new language, when it is open.
     virtual void RedrawKeypad() = 0;
     virtual void PostSettingsChanged() = 0;
@@ -166,11 +166,11 @@ public:
 // The connection page's steps into the settings; false when the PBX address, the port, the
 // forward number or the SMS master address was refused. The address lists are updated in `v`.
 bool ApplyConnection(ConnectionValues& v, CFrameSettings& s, IOptionHost& host);
-// The whole sequence after the controls were read: 1 when every value was accepted, 0 when the
-// PBX address, the port, the forward number or the SMS master address was refused (OK then
-// keeps the dialog open, so what was typed is not lost).
-int ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& s,
-                  IOptionHost& host, IOptionDialogSide* dialog);
+// The whole sequence after the controls were read: true when every value was accepted, false
+// when the PBX address, the port, the forward number or the SMS master address was refused (OK
+// then keeps the dialog open, so what was typed is not lost).
+bool ApplySettings(const DisplayChoices& d, ConnectionValues& v, CFrameSettings& s,
+                   IOptionHost& host, IOptionDialogSide* dialog);
 
 // Window masks of the apply.
 inline constexpr unsigned kMaskPark = 0x010;

@@ -70,7 +70,7 @@ int CCallInfoServices::FlashKeypadPopup(QChar ch) {
 }
 
 void CCallInfoServices::CloseKeypadPopup() {
-    frame_.ShowKeypad(1);
+    frame_.ShowKeypad(false);
 }
 
 void CCallInfoServices::KeypadCommand() {

@@ -170,7 +170,7 @@ bool CQVNApp::InitInstance() {
     // 14. The keypad as its own pop-up, when it is shown that way.
     const CFrameSettings& s = frame_->Settings();
     if (s.keypad == 10 && s.dlgOrInform == 21) {
-        frame_->ShowKeypad(0);
+        frame_->ShowKeypad(true);
         frame_->Session().Windows().FocusDialEdit();
     }
     // 15. Every pane in place.

@@ -4,6 +4,7 @@
 // that is empty, or a window that does not offer the operation yet, gets nothing.
 
 #include "common/paneviews.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,10 +38,9 @@ public:
 class IAuthCodeDlg {
 public:
     virtual ~IAuthCodeDlg() = default;
-    virtual void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count) = 0;
-    virtual void OnAuthCodeData(int type, int index, const QString& code, int day, int night,
-                                int timed) = 0;
-    virtual void ShowResult(int type, int index, int ok, int error) = 0;
+    virtual void OnAuthCodeInfo(const AuthCodeInfoReply& reply) = 0;
+    virtual void OnAuthCodeData(const AuthCodeSettingReply& code) = 0;
+    virtual void ShowResult(const AuthCodeSetResult& result) = 0;
 };
 
 // Pop-up 13: the voice-mailbox greeting dialog.

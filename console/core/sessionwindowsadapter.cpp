@@ -276,17 +276,15 @@ void CSessionWindowsAdapter::OnVmibGreetingReply(const VmibGreetingReply& reply)
 
 void CSessionWindowsAdapter::OnAuthCodeInfo(const AuthCodeInfoReply& reply) {
     if (auto* dlg = frame_.Registry().FindPopup<IAuthCodeDlg>(wnd::kPopupAuthCode))
-        dlg->OnAuthCodeInfo(reply.type, reply.extra[0], reply.extra[1], reply.passwordLimit,
-                            reply.codeCount);
+        dlg->OnAuthCodeInfo(reply);
 }
 
 void CSessionWindowsAdapter::OnAuthCodeSetting(const AuthCodeSettingReply& reply) {
     if (auto* dlg = frame_.Registry().FindPopup<IAuthCodeDlg>(wnd::kPopupAuthCode))
-        dlg->OnAuthCodeData(reply.type, reply.index, reply.password, reply.dayCos, reply.nightCos,
-                            reply.timedCos);
+        dlg->OnAuthCodeData(reply);
 }
 
 void CSessionWindowsAdapter::OnAuthCodeSetResult(const AuthCodeSetResult& result) {
     if (auto* dlg = frame_.Registry().FindPopup<IAuthCodeDlg>(wnd::kPopupAuthCode))
-        dlg->ShowResult(result.type, result.index, result.ok ? 1 : 0, result.reason);
+        dlg->ShowResult(result);
 }

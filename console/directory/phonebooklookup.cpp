@@ -124,17 +124,23 @@ void warn(const char* what, const db::Error& e) {
     qCWarning(lcLookup) << what << "failed:" << e.text();
 }
 
-// Consumes `part` from the right end of `rest`, comparing without letter case: -1 when rest is
-// shorter or does not end with it, 1 when they are equal, 0 when it was removed.
-int takeFromRight(QString& rest, const QString& part) {
+// What taking a part off the right end of the rest of a number found.
+enum class Take {
+    Mismatch, // the rest is shorter or does not end with the part
+    Whole,    // the rest is the part
+    Removed,  // the part was removed; more of the rest is left
+};
+
+// Consumes `part` from the right end of `rest`, comparing without letter case.
+Take takeFromRight(QString& rest, const QString& part) {
     if (rest.size() < part.size())
-        return -1;
+        return Take::Mismatch;
     if (rest.size() == part.size())
-        return rest.compare(part, Qt::CaseInsensitive) == 0 ? 1 : -1;
+        return rest.compare(part, Qt::CaseInsensitive) == 0 ? Take::Whole : Take::Mismatch;
     if (!rest.endsWith(part, Qt::CaseInsensitive))
-        return -1;
+        return Take::Mismatch;
     rest.chop(part.size());
-    return 0;
+    return Take::Removed;
 }
 
 } // namespace phonebooklookup_detail
@@ -438,20 +444,20 @@ bool CPhoneBookLookup::MatchesStoredNumber(const QString& typed, const QString& 
     SplitPhoneNumber(stored, &c, &a, &l);
     QString rest = typed;
     if (!l.isEmpty()) {
-        const int r = takeFromRight(rest, l);
-        if (r != 0)
-            return r > 0;
+        const Take take = takeFromRight(rest, l);
+        if (take != Take::Removed)
+            return take == Take::Whole;
     }
     bool areaTaken = false;
     if (!a.isEmpty()) {
-        const int r = takeFromRight(rest, a);
-        if (r != 0)
-            return r > 0;
+        const Take take = takeFromRight(rest, a);
+        if (take != Take::Removed)
+            return take == Take::Whole;
         areaTaken = true;
     }
     if (!c.isEmpty()) {
         // Digits in front of the country code (an international access code) are accepted.
-        return takeFromRight(rest, c) >= 0;
+        return takeFromRight(rest, c) != Take::Mismatch;
     }
     return areaTaken;
 }

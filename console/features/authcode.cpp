@@ -65,8 +65,8 @@ bool SendWrite(IRequestContext& requests, int type, uint16_t index, const QStrin
                                                    index, password.trimmed(), classes);
 }
 
-Message ResultMessage(int ok, int reason) {
-    if (ok == 1)
+Message ResultMessage(bool ok, int reason) {
+    if (ok)
         return {QStringLiteral("#:title_inform"), QStringLiteral("#:inform_auth_code_set_success")};
     static const char* const kReasons[] = {"#:error_auth_code_invalid_pass",
                                            "#:error_auth_code_duplict_pass",

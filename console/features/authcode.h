@@ -53,6 +53,6 @@ struct Message {
     int unknownReason = -1; // a reason the console has no text for, else -1
 };
 // What the operator is told of a write's result.
-Message ResultMessage(int ok, int reason);
+Message ResultMessage(bool ok, int reason);
 
 } // namespace authcode

@@ -198,16 +198,16 @@ TEST_F(MenuStrip, TheLockGivesTheHelpMenuItsHelpItem) {
     EXPECT_EQ(Commands(*view.ButtonMenu(3)), QStringList{"32828"});
     CSkinButton* before = view.TitleButton(3);
     // At start-up the strip is rebuilt only when the lock is on.
-    view.RebuildMenuButtons(1);
+    view.RebuildMenuButtons(true);
     EXPECT_EQ(view.TitleButton(3), before);
     EXPECT_EQ(host.relayouts, 0);
     host.lockOn = true;
-    view.RebuildMenuButtons(1);
+    view.RebuildMenuButtons(true);
     EXPECT_EQ(Commands(*view.ButtonMenu(3)), (QStringList{"32827", "32828"}));
     EXPECT_EQ(host.relayouts, 1);
     // After the options: rebuilt by the lock as it is now.
     host.lockOn = false;
-    view.RebuildMenuButtons(0);
+    view.RebuildMenuButtons(false);
     EXPECT_EQ(Commands(*view.ButtonMenu(3)), QStringList{"32828"});
 }
 

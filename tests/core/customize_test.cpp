@@ -88,7 +88,7 @@ protected:
 TEST_F(CustomizeApply, StoredIntervalOfTwentyBecomesFifteen) {
     Values v = Load(s, host.storedPath);
     EXPECT_EQ(v.intervalIndex, 2);
-    EXPECT_EQ(Apply(v, s, host), 1);
+    EXPECT_TRUE(Apply(v, s, host));
     EXPECT_EQ(s.scheduleAutoTime, 15);
     EXPECT_EQ(host.log, QStringList{"save"});
 }
@@ -97,7 +97,7 @@ TEST_F(CustomizeApply, Steps) {
     struct Case {
         const char* name;
         std::function<void(Values&, CFrameSettings&, RecordingHost&)> set;
-        int result;
+        bool accepted;
         QStringList log;
         int logview;
     };
@@ -107,52 +107,52 @@ TEST_F(CustomizeApply, Steps) {
              v.scheduleAutoLoad = 1;
              v.intervalIndex = 3;
          },
-         1, QStringList{"timer 1 30", "save"}, 0},
+         true, QStringList{"timer 1 30", "save"}, 0},
         {"the schedule on with a folder right under the store's root restarts its timer",
          [](Values& v, CFrameSettings&, RecordingHost& h) {
              v.scheduleAutoLoad = 1;
              h.storedPath = "Calendar";
          },
-         1, QStringList{"timer 1 15", "save"}, 0},
+         true, QStringList{"timer 1 15", "save"}, 0},
         {"the schedule on without a folder is refused, the rest saved",
          [](Values& v, CFrameSettings&, RecordingHost& h) {
              v.scheduleAutoLoad = 1;
              h.storedPath = "";
          },
-         0, QStringList{"warn #:warning_schedule_path_to_load", "save"}, 0},
+         false, QStringList{"warn #:warning_schedule_path_to_load", "save"}, 0},
         {"the store's root is no folder to load from",
          [](Values& v, CFrameSettings&, RecordingHost& h) {
              v.scheduleAutoLoad = 1;
              h.storedPath = "my outlook";
          },
-         0, QStringList{"warn #:warning_schedule_path_to_load", "save"}, 0},
+         false, QStringList{"warn #:warning_schedule_path_to_load", "save"}, 0},
         {"the call log on asks for the password",
-         [](Values& v, CFrameSettings&, RecordingHost&) { v.logviewIndex = 0; }, 1,
+         [](Values& v, CFrameSettings&, RecordingHost&) { v.logviewIndex = 0; }, true,
          QStringList{"password", "save"}, 1},
         {"a refused password saves nothing",
          [](Values& v, CFrameSettings&, RecordingHost& h) {
              v.logviewIndex = 0;
              h.gate = Gate::Refused;
          },
-         0, QStringList{"password"}, 0},
+         false, QStringList{"password"}, 0},
         {"a cancelled password leaves the call log off",
          [](Values& v, CFrameSettings&, RecordingHost& h) {
              v.logviewIndex = 0;
              h.gate = Gate::Cancelled;
          },
-         1, QStringList{"password", "save"}, 0},
+         true, QStringList{"password", "save"}, 0},
         {"the call log on already asks nothing",
          [](Values& v, CFrameSettings& s, RecordingHost&) {
              s.logviewDisplay = 1;
              v.logviewIndex = 0;
          },
-         1, QStringList{"save"}, 1},
+         true, QStringList{"save"}, 1},
         {"the call log off stores 0",
          [](Values& v, CFrameSettings& s, RecordingHost&) {
              s.logviewDisplay = 1;
              v.logviewIndex = 1;
          },
-         1, QStringList{"save"}, 0},
+         true, QStringList{"save"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +161,7 @@ TEST_F(CustomizeApply, Steps) {
         Values v = Load(settings, h.storedPath);
         v.traceIndex = 0;
         c.set(v, settings, h);
-        EXPECT_EQ(Apply(v, settings, h), c.result);
+        EXPECT_EQ(Apply(v, settings, h), c.accepted);
         EXPECT_EQ(h.log, c.log);
         EXPECT_EQ(settings.logviewDisplay, c.logview);
         // Stored before the password: kept in the copies even when nothing is saved.

@@ -75,7 +75,7 @@ TEST_F(FrameServices, ANewPhoneBookFileWhereTheOperatorChooses) {
     });
     chosen = testenv::root() + "/chosen-book.mdb";
     QFile::remove(chosen);
-    EXPECT_EQ(frame.CreateEmptyPhoneBookDatabase(), 1);
+    EXPECT_TRUE(frame.CreateEmptyPhoneBookDatabase());
     EXPECT_TRUE(QFile::exists(chosen));
     // The console's own database is refused.
     chosen = paths::dataPath(CQVNApp::kDatabaseFile);
@@ -83,7 +83,7 @@ TEST_F(FrameServices, ANewPhoneBookFileWhereTheOperatorChooses) {
     ASSERT_TRUE(live.open(QIODevice::ReadWrite));
     live.close();
     const qint64 size = QFileInfo(chosen).size();
-    EXPECT_EQ(frame.CreateEmptyPhoneBookDatabase(), 0);
+    EXPECT_FALSE(frame.CreateEmptyPhoneBookDatabase());
     EXPECT_EQ(recorder.boxes, QStringList{TranslateKey("#:error_msg_notallowed_over_main_mdb")});
     EXPECT_EQ(QFileInfo(chosen).size(), size);
 }

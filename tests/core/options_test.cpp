@@ -31,7 +31,7 @@ struct RecordingHost : IOptionHost {
     QStringList stations{"100", "101", "2000"};
     QString adapter;
     int langMode = 1;
-    int nameOrderChange = 0;
+    bool nameOrderChange = false;
     QStringList log;
 
     bool IsLoggedOn() const override { return loggedOn; }
@@ -52,11 +52,11 @@ struct RecordingHost : IOptionHost {
     void Warn(const QString& text) override { log << "warn " + text; }
     void PostSpeedReload() override { log << "speed reload"; }
     void SetTitle(const QString& n) override { log << "title " + n; }
-    int SetNameOrder(int) override { return nameOrderChange; }
+    bool SetNameOrder(int) override { return nameOrderChange; }
     void ApplyNameOrder() override { log << "name order"; }
     void RebuildToolup() override { log << "toolup"; }
     void ShowWindows(unsigned mask) override { log << QString("show 0x%1").arg(mask, 0, 16); }
-    void ShowKeypad(int hide) override { log << QString("keypad %1").arg(hide); }
+    void ShowKeypad(bool show) override { log << (show ? "keypad shown" : "keypad hidden"); }
     void RedrawKeypad() override { log << "keypad redrawn"; }
     void PostSettingsChanged() override { log << "settings changed"; }
     void ShowSelectedStations() override { log << "selected stations"; }
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(OptionApply, UntouchedPagesStoreNothingNewAndSave) {
-    EXPECT_EQ(ApplySettings(display, values, s, host, nullptr), 1);
+    EXPECT_TRUE(ApplySettings(display, values, s, host, nullptr));
     EXPECT_EQ(host.log, (QStringList{"title 2000", "toolup"} + kTail));
 }
 
@@ -201,7 +201,7 @@ TEST_F(OptionApply, DisplayStepsFollowWhatChanged) {
     };
     const Case cases[] = {
         {"park shown", 0, 0, 11, 0, 0, {"show 0x10"}},
-        {"keypad to its own window while shown", 1, 1, 10, 0, 0, {"keypad 0", "show 0x8"}},
+        {"keypad to its own window while shown", 1, 1, 10, 0, 0, {"keypad shown", "show 0x8"}},
         {"keypad to its own window while hidden", 1, 1, 11, 0, 0, {"show 0x8"}},
         {"language changed", 0, 0, 11, 1, 0, {"show 0xfff", "keypad redrawn", "settings changed"}},
         {"language and name order changed",
@@ -223,7 +223,7 @@ TEST_F(OptionApply, DisplayStepsFollowWhatChanged) {
         d.keypad = c.keypad;
         d.language = c.language;
         ConnectionValues v = values;
-        ASSERT_EQ(ApplySettings(d, v, settings, host, nullptr), 1);
+        ASSERT_TRUE(ApplySettings(d, v, settings, host, nullptr));
         EXPECT_EQ(host.log, (QStringList{"title 2000", "toolup"} + c.middle + kTail));
         EXPECT_EQ(host.langMode, c.language + 1);
     }
@@ -232,7 +232,7 @@ TEST_F(OptionApply, DisplayStepsFollowWhatChanged) {
     settings.dlgOrInform = 21;
     host = RecordingHost{};
     ApplySettings(display, values, settings, host, nullptr);
-    EXPECT_EQ(host.log.mid(2, 2), (QStringList{"keypad 1", "show 0x8"}));
+    EXPECT_EQ(host.log.mid(2, 2), (QStringList{"keypad hidden", "show 0x8"}));
 }
 
 TEST_F(OptionApply, ConnectionSteps) {

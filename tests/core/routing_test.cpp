@@ -60,20 +60,29 @@ struct Target : QWidget,
     void OnPrepaidInfo(int r, const QString& a, const QString& b, const QString& c) override {
         calls << QString("OnPrepaidInfo %1 %2 %3 %4").arg(r).arg(a, b, c);
     }
-    void OnAuthCodeInfo(int t, int a, int b, int l, int c) override {
-        calls << QString("OnAuthCodeInfo %1 %2 %3 %4 %5").arg(t).arg(a).arg(b).arg(l).arg(c);
+    void OnAuthCodeInfo(const AuthCodeInfoReply& r) override {
+        calls << QString("OnAuthCodeInfo %1 %2 %3 %4 %5")
+                     .arg(r.type)
+                     .arg(r.extra[0])
+                     .arg(r.extra[1])
+                     .arg(r.passwordLimit)
+                     .arg(r.codeCount);
     }
-    void OnAuthCodeData(int t, int i, const QString& c, int d, int n, int x) override {
+    void OnAuthCodeData(const AuthCodeSettingReply& r) override {
         calls << QString("OnAuthCodeData %1 %2 %3 %4 %5 %6")
-                     .arg(t)
-                     .arg(i)
-                     .arg(c)
-                     .arg(d)
-                     .arg(n)
-                     .arg(x);
+                     .arg(r.type)
+                     .arg(r.index)
+                     .arg(r.password)
+                     .arg(r.dayCos)
+                     .arg(r.nightCos)
+                     .arg(r.timedCos);
     }
-    void ShowResult(int t, int i, int o, int e) override {
-        calls << QString("ShowResult %1 %2 %3 %4").arg(t).arg(i).arg(o).arg(e);
+    void ShowResult(const AuthCodeSetResult& r) override {
+        calls << QString("ShowResult %1 %2 %3 %4")
+                     .arg(r.type)
+                     .arg(r.index)
+                     .arg(int(r.ok))
+                     .arg(r.reason);
     }
     void SetSlotList(int c, const QByteArray& s) override {
         calls << QString("SetSlotList %1 %2").arg(c).arg(QString::fromLatin1(s.toHex()));

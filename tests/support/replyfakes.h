@@ -116,18 +116,17 @@ public:
             entries << QStringLiteral("%1/%2/%3").arg(rooms[i]).arg(states[i]).arg(flags[i]);
         log_.Add("SetRoomList", count, entries.join(QLatin1Char(' ')));
     }
-    void OnRoomActivationEvent(const QString& room, int activated, const QString& password,
-                               int value) override {
-        log_.Add("OnRoomActivationEvent", room, activated, password, value);
+    void OnRoomActivationEvent(const QString& room, bool activated,
+                               const QString& password) override {
+        log_.Add("OnRoomActivationEvent", room, activated, password);
     }
-    void OnMemberJoinLeave(const QString& room, uint8_t memberEvent, int a, int b,
-                           const QString& text) override {
-        log_.Add("OnMemberJoinLeave", room, memberEvent, a, b, text);
+    void OnMemberJoinLeave(const QString& room, uint8_t memberEvent) override {
+        log_.Add("OnMemberJoinLeave", room, memberEvent);
     }
-    void OnActivateResult(const QString& room, int ok, uint8_t error) override {
+    void OnActivateResult(const QString& room, bool ok, uint8_t error) override {
         log_.Add("OnActivateResult", room, ok, error);
     }
-    void OnDeactivateResult(const QString& room, int ok, uint8_t error) override {
+    void OnDeactivateResult(const QString& room, bool ok, uint8_t error) override {
         log_.Add("OnDeactivateResult", room, ok, error);
     }
 

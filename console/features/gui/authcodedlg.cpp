@@ -155,34 +155,34 @@ bool CAuthCodeDlg::Write() {
                                value(2));
 }
 
-void CAuthCodeDlg::OnAuthCodeInfo(int type, int, int, int limit, int count) {
+void CAuthCodeDlg::OnAuthCodeInfo(const AuthCodeInfoReply& reply) {
     if (!slot_.Accepts(QStringLiteral("RXQVN3G_HLS6_AUTH_CODE_INFO_REP")))
         return;
-    codeType_ = type;
-    stationCodes_->setChecked(type == authcode::kStationCodes);
-    systemCodes_->setChecked(type == authcode::kSystemCodes);
-    password_->setMaxLength(authcode::PasswordLimit(limit));
-    codeCount_ = count;
+    codeType_ = reply.type;
+    stationCodes_->setChecked(reply.type == authcode::kStationCodes);
+    systemCodes_->setChecked(reply.type == authcode::kSystemCodes);
+    password_->setMaxLength(authcode::PasswordLimit(reply.passwordLimit));
+    codeCount_ = reply.codeCount;
     codes_->clear();
-    codes_->addItems(authcode::CodeList(doc_, type, codeCount_));
+    codes_->addItems(authcode::CodeList(doc_, reply.type, codeCount_));
     codes_->setCurrentIndex(-1);
 }
 
-void CAuthCodeDlg::OnAuthCodeData(int, int, const QString& code, int day, int night, int timed) {
+void CAuthCodeDlg::OnAuthCodeData(const AuthCodeSettingReply& code) {
     if (!slot_.Accepts(QStringLiteral("RXQVN3G_HLS6_AUTH_CODE_SETTING_REP")))
         return;
-    password_->setText(code);
+    password_->setText(code.password);
     // A class the PBX leaves at 0 (or one the lists do not hold) keeps the list's choice.
-    const int values[] = {day, night, timed};
+    const int values[] = {code.dayCos, code.nightCos, code.timedCos};
     for (int i = 0; i < 3; ++i)
         if (values[i] >= 1 && values[i] <= authcode::kClassCount)
             classes_[i]->setCurrentIndex(values[i] - 1);
 }
 
-void CAuthCodeDlg::ShowResult(int, int, int ok, int reason) {
+void CAuthCodeDlg::ShowResult(const AuthCodeSetResult& result) {
     if (!slot_.Accepts(QStringLiteral("RXQVN3G_HLS6_AUTH_CODE_SETTING_REP")))
         return;
-    results_.push_back(authcode::ResultMessage(ok, reason));
+    results_.push_back(authcode::ResultMessage(result.ok, result.reason));
     // Not inside the reply's dispatch: once its packet is handled.
     if (results_.size() == 1 && !showingResult_)
         QTimer::singleShot(0, this, &CAuthCodeDlg::ShowPendingResults);

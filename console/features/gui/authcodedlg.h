@@ -6,6 +6,7 @@
 
 #include "features/authcode.h"
 #include "features/gui/featuredlg.h"
+#include "pbxlink/replies/replytargets.h"
 
 #include <QStringList>
 
@@ -45,10 +46,10 @@ public:
     bool Write();
 
     // The PBX's answers.
-    void OnAuthCodeInfo(int type, int b1, int b2, int limit, int count);
-    void OnAuthCodeData(int type, int index, const QString& code, int day, int night, int timed);
+    void OnAuthCodeInfo(const AuthCodeInfoReply& reply);
+    void OnAuthCodeData(const AuthCodeSettingReply& code);
     // A write's result; the operator is told once the answer's packet is handled.
-    void ShowResult(int type, int index, int ok, int reason);
+    void ShowResult(const AuthCodeSetResult& result);
 
     QStringList Codes() const;
     QComboBox* CodeList() const { return codes_; }

@@ -141,19 +141,18 @@ void CConfRoomStatusDlg::SetRoomList(int count, const RoomTexts& rooms, const Ro
     RefreshStatus();
 }
 
-void CConfRoomStatusDlg::OnRoomActivationEvent(const QString& room, int activated,
-                                               const QString& password, int) {
+void CConfRoomStatusDlg::OnRoomActivationEvent(const QString& room, bool activated,
+                                               const QString& password) {
     if (!Accepts("RXQVN3G_HLS2_QVNI_ACTORDEACT_CONFROOM_EVENT_REP"))
         return;
-    const int index = rooms_.OnActivation(room, activated != 0, !password.isEmpty());
+    const int index = rooms_.OnActivation(room, activated, !password.isEmpty());
     if (index < 0)
         return;
     Refresh(index);
     RefreshStatus();
 }
 
-void CConfRoomStatusDlg::OnMemberJoinLeave(const QString& room, uint8_t members, int, int,
-                                           const QString&) {
+void CConfRoomStatusDlg::OnMemberJoinLeave(const QString& room, uint8_t members) {
     if (!Accepts("RXQVN3G_HLS2_QVNI_MEMBER_JOINORLEAVE_EVENT_REP"))
         return;
     const int index = rooms_.OnMembers(room, members);
@@ -163,16 +162,16 @@ void CConfRoomStatusDlg::OnMemberJoinLeave(const QString& room, uint8_t members,
     RefreshStatus();
 }
 
-void CConfRoomStatusDlg::OnActivateResult(const QString&, int ok, uint8_t error) {
+void CConfRoomStatusDlg::OnActivateResult(const QString&, bool ok, uint8_t error) {
     if (!Accepts("RXQVN3G_HLS2_QVNI_ACTIVATE_CONFROOM_REP"))
         return;
-    Report(true, ok != 0, error);
+    Report(true, ok, error);
 }
 
-void CConfRoomStatusDlg::OnDeactivateResult(const QString&, int ok, uint8_t error) {
+void CConfRoomStatusDlg::OnDeactivateResult(const QString&, bool ok, uint8_t error) {
     if (!Accepts("RXQVN3G_HLS2_QVNI_DEACTIVATE_CONFROOM_REP"))
         return;
-    Report(false, ok != 0, error);
+    Report(false, ok, error);
 }
 
 void CConfRoomStatusDlg::Report(bool activate, bool ok, uint8_t error) {

@@ -45,12 +45,11 @@ public:
     // ---- the PBX's list, events and answers ----
     void SetRoomList(int count, const RoomTexts& rooms, const RoomBytes& members,
                      const RoomBytes& flags) override;
-    void OnRoomActivationEvent(const QString& room, int activated, const QString& password,
-                               int value) override;
-    void OnMemberJoinLeave(const QString& room, uint8_t members, int a, int b,
-                           const QString& text) override;
-    void OnActivateResult(const QString& room, int ok, uint8_t error) override;
-    void OnDeactivateResult(const QString& room, int ok, uint8_t error) override;
+    void OnRoomActivationEvent(const QString& room, bool activated,
+                               const QString& password) override;
+    void OnMemberJoinLeave(const QString& room, uint8_t members) override;
+    void OnActivateResult(const QString& room, bool ok, uint8_t error) override;
+    void OnDeactivateResult(const QString& room, bool ok, uint8_t error) override;
 
     // ---- the room menu ----
     // A right click on the room button showing `buttonText`: that room becomes the selection

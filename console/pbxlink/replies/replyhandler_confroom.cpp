@@ -50,7 +50,7 @@ bool CQVNReplyHandler::OnConfRoomEvent(RxMessage& r) {
     if (!r.m.has(8, 5))
         return false;
     const QString room = replyconf::RoomAt(r, 8);
-    const int activated = r.m.u8(12) == 1 ? 1 : 0;
+    const bool activated = r.m.u8(12) == 1;
     QString password;
     if (activated) {
         if (!r.m.has(14, 1))
@@ -59,7 +59,7 @@ bool CQVNReplyHandler::OnConfRoomEvent(RxMessage& r) {
         password = replyparse::Counted(r.m, at);
     }
     if (IConfRoomStatusSink* dialog = context_.ConfRoomDialog())
-        dialog->OnRoomActivationEvent(room, activated, password, 0);
+        dialog->OnRoomActivationEvent(room, activated, password);
     return true;
 }
 
@@ -70,7 +70,7 @@ bool CQVNReplyHandler::OnMemberJoinLeave(RxMessage& r) {
     const QString room = replyconf::RoomAt(r, p);
     const uint8_t memberEvent = r.m.u8(p + 4);
     if (IConfRoomStatusSink* dialog = context_.ConfRoomDialog())
-        dialog->OnMemberJoinLeave(room, memberEvent, 0, 0, {});
+        dialog->OnMemberJoinLeave(room, memberEvent);
     return true;
 }
 
@@ -79,7 +79,7 @@ bool CQVNReplyHandler::OnConfRoomResult(RxMessage& r) {
     if (!r.m.has(p, 5))
         return false;
     const QString room = replyconf::RoomAt(r, p);
-    const int ok = r.m.u8(p + 4) == 1 ? 1 : 0;
+    const bool ok = r.m.u8(p + 4) == 1;
     uint8_t error = 0;
     if (!ok) {
         error = r.m.u8(p + 5);

@@ -59,12 +59,13 @@ public:
     // `count` entries of the three lists are filled (at most kMaxRooms).
     virtual void SetRoomList(int count, const RoomTexts& rooms, const RoomBytes& states,
                              const RoomBytes& flags) = 0;
-    virtual void OnRoomActivationEvent(const QString& room, int activated, const QString& password,
-                                       int value) = 0;
-    virtual void OnMemberJoinLeave(const QString& room, uint8_t memberEvent, int a, int b,
-                                   const QString& text) = 0;
-    virtual void OnActivateResult(const QString& room, int ok, uint8_t error) = 0;
-    virtual void OnDeactivateResult(const QString& room, int ok, uint8_t error) = 0;
+    // `password` is empty for a room switched off or one switched on without a password.
+    virtual void OnRoomActivationEvent(const QString& room, bool activated,
+                                       const QString& password) = 0;
+    virtual void OnMemberJoinLeave(const QString& room, uint8_t memberEvent) = 0;
+    // `error` is the PBX's reason when it refused (0 when `ok`).
+    virtual void OnActivateResult(const QString& room, bool ok, uint8_t error) = 0;
+    virtual void OnDeactivateResult(const QString& room, bool ok, uint8_t error) = 0;
 };
 
 // The SMS document (document 7): the key-set, mobile and stored messages. The main frame's SMS

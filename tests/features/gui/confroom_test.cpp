@@ -236,14 +236,14 @@ TEST(ConfRoomDialog, ShowsTheRoomsTheirStateAndRegistersAsPopup8) {
     EXPECT_EQ(f.dialog->RoomButton(1)->numberText, "123(0)");
     EXPECT_EQ(f.dialog->RoomButton(3)->numberText, "(0)");
     EXPECT_TRUE(f.dialog->StatusText().endsWith("(1/3)"));
-    f.dialog->OnRoomActivationEvent("12", 1, "secret", 0);
+    f.dialog->OnRoomActivationEvent("12", true, "secret");
     EXPECT_TRUE(f.dialog->StatusText().endsWith("(2/3)"));
     EXPECT_EQ(f.dialog->RoomButton(0)->numberText, "12(0)");
-    f.dialog->OnMemberJoinLeave("12", 4, 0, 0, {});
+    f.dialog->OnMemberJoinLeave("12", 4);
     EXPECT_EQ(f.dialog->RoomButton(0)->numberText, "12(4)");
     // Closed, it takes nothing more; destroyed, it leaves its slot.
     f.dialog->reject();
-    f.dialog->OnMemberJoinLeave("12", 6, 0, 0, {});
+    f.dialog->OnMemberJoinLeave("12", 6);
     EXPECT_EQ(f.dialog->RoomButton(0)->numberText, "12(4)");
     f.dialog.reset();
     EXPECT_EQ(f.registry.GetPopup(wnd::kPopupConfRoomStatus), nullptr);
@@ -293,8 +293,8 @@ TEST(ConfRoomDialog, ActiveRoomDeactivatesAtOnceAndAnswersAreReported) {
     ASSERT_EQ(f.context.link.sent.size(), 1u);
     EXPECT_EQ(reqtest::ToHex(f.context.link.sent[0]), "49 16 00 06 12 34 20 31 32 33");
     // The answers go to the result boxes; the table waits for the events.
-    f.dialog->OnDeactivateResult("123", 0, 2);
-    f.dialog->OnActivateResult("12", 1, 0);
+    f.dialog->OnDeactivateResult("123", false, 2);
+    f.dialog->OnActivateResult("12", true, 0);
     EXPECT_EQ(f.results, (QStringList{"#:title_error #:dlg_conf_deactivate_in_used",
                                       "#:title_inform #:dlg_conf_activate_success"}));
     EXPECT_TRUE(f.dialog->Rooms().At(1).activated);
@@ -348,7 +348,7 @@ TEST(ConfRoomDialog, LogOffClosesItAndThePasswordPrompt) {
     EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(f.dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(f.context.link.sent.empty());
-    f.dialog->OnMemberJoinLeave("12", 6, 0, 0, {});
+    f.dialog->OnMemberJoinLeave("12", 6);
     EXPECT_EQ(f.dialog->RoomButton(0)->numberText, "12(2)");
 }
 

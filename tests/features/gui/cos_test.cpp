@@ -220,7 +220,7 @@ TEST(AuthCodeDialog, ListsReadsAndWritesStationAndSystemCodes) {
 
     dialog.ChooseType(authcode::kStationCodes);
     EXPECT_EQ(Sent(context), "49 25 00 04 12 34 00 00");
-    dialog.OnAuthCodeInfo(0, 0, 0, 6, 99);
+    dialog.OnAuthCodeInfo({.type = 0, .extra = {}, .passwordLimit = 6, .codeCount = 99});
     // The stations shown on the console, of this PBX, with a valid status.
     EXPECT_EQ(dialog.Codes(), (QStringList{"100", "101", "1000", "21", "300"}));
     EXPECT_EQ(dialog.CodeList()->currentIndex(), -1);
@@ -234,7 +234,12 @@ TEST(AuthCodeDialog, ListsReadsAndWritesStationAndSystemCodes) {
 
     // A day class of 0 leaves the day list as it was.
     dialog.ClassList(0)->setCurrentIndex(1);
-    dialog.OnAuthCodeData(0, 0x123, "4711", 0, 3, 11);
+    dialog.OnAuthCodeData({.type = 0,
+                           .index = 0x123,
+                           .password = "4711",
+                           .dayCos = 0,
+                           .nightCos = 3,
+                           .timedCos = 11});
     EXPECT_EQ(dialog.PasswordEdit()->text(), "4711");
     EXPECT_EQ(dialog.PasswordEdit()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.ClassList(0)->currentIndex(), 1);
@@ -245,7 +250,7 @@ TEST(AuthCodeDialog, ListsReadsAndWritesStationAndSystemCodes) {
 
     // System codes: 1 to the count, named by their number; classes not chosen go as 0.
     dialog.ChooseType(authcode::kSystemCodes);
-    dialog.OnAuthCodeInfo(1, 0, 0, 0, 5);
+    dialog.OnAuthCodeInfo({.type = 1, .extra = {}, .passwordLimit = 0, .codeCount = 5});
     EXPECT_EQ(dialog.Codes(), (QStringList{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(dialog.PasswordEdit()->maxLength(), authcode::kDefaultPasswordLimit);
     for (int i = 0; i < 3; ++i)
@@ -270,7 +275,7 @@ TEST(AuthCodeDialog, SystemsWithoutStationCodesAskForTheListAtOnce) {
                   std::string("49 25 00 ") + (type == 103 ? "06 " : "04 ") + console + " 00 01");
         EXPECT_FALSE(dialog.ClassList(0)->isVisibleTo(&dialog));
         EXPECT_FALSE(dialog.findChild<QRadioButton*>("1047")->isVisibleTo(&dialog));
-        dialog.OnAuthCodeInfo(1, 0, 0, 0, 2);
+        dialog.OnAuthCodeInfo({.type = 1, .extra = {}, .passwordLimit = 0, .codeCount = 2});
         dialog.CodeList()->setCurrentIndex(1);
         dialog.PasswordEdit()->setText("9");
         context.link.sent.clear();
@@ -282,20 +287,21 @@ TEST(AuthCodeDialog, SystemsWithoutStationCodesAskForTheListAtOnce) {
 
 TEST(AuthCodeDialog, TellsAWriteResultOnceItsPacketIsHandled) {
     const struct {
-        int ok, reason;
+        bool ok;
+        int reason;
         const char* key;
-    } cases[] = {{1, 0, "#:inform_auth_code_set_success"},
-                 {0, 0, "#:error_auth_code_invalid_pass"},
-                 {0, 1, "#:error_auth_code_duplict_pass"},
-                 {0, 2, "#:error_auth_code_pswd_length"},
-                 {0, 7, "#:error_auth_code_unknown_reason"}};
+    } cases[] = {{true, 0, "#:inform_auth_code_set_success"},
+                 {false, 0, "#:error_auth_code_invalid_pass"},
+                 {false, 1, "#:error_auth_code_duplict_pass"},
+                 {false, 2, "#:error_auth_code_pswd_length"},
+                 {false, 7, "#:error_auth_code_unknown_reason"}};
     auto s = Sample();
     CWndRegistry registry;
     reqtest::FakeContext context;
     CAuthCodeDlg dialog(context, s.doc, registry);
     for (const auto& c : cases) {
         testenv::BoxRecorder boxes;
-        dialog.ShowResult(1, 1, c.ok, c.reason);
+        dialog.ShowResult({.type = 1, .index = 1, .ok = c.ok, .reason = c.reason});
         EXPECT_TRUE(boxes.boxes.isEmpty());
         QCoreApplication::processEvents();
         QString text = TranslateKey(c.key);
@@ -309,13 +315,15 @@ TEST(AuthCodeDialog, ForgetsThePasswordAndTheSlotWhenClosed) {
     auto s = Sample();
     CWndRegistry registry;
     reqtest::FakeContext context;
+    const AuthCodeSettingReply code{
+        .type = 1, .index = 1, .password = "4711", .dayCos = 1, .nightCos = 1, .timedCos = 1};
     {
         CAuthCodeDlg dialog(context, s.doc, registry);
-        dialog.OnAuthCodeData(1, 1, "4711", 1, 1, 1);
+        dialog.OnAuthCodeData(code);
         dialog.reject();
         EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());
         // An answer after the close is dropped and traced.
-        dialog.OnAuthCodeData(1, 1, "4711", 1, 1, 1);
+        dialog.OnAuthCodeData(code);
         EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());
         EXPECT_TRUE(context.trace.lines.back().second.contains("AUTH_CODE_SETTING_REP"));
     }
