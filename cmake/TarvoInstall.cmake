@@ -7,6 +7,7 @@
 #   include/relkan, mobrel, tovrin        the exported interfaces
 #   <libdir>/pkgconfig                    relkan.pc, mobrel.pc, tovrin.pc
 #   share/applications, share/icons       the desktop entry and the program's icon
+#   share/tarvo-attendant/help.pdf        the operator's guide the Help command opens
 #
 # Two components: "runtime" (the program and everything it runs with) and "dev" (headers,
 # unversioned library links, pkg-config files for a program that links the libraries).
@@ -77,6 +78,10 @@ foreach(size 16 22 24 32 48 64 128 256)
             COMPONENT runtime)
 endforeach()
 add_custom_target(tarvo_icons ALL DEPENDS ${_icon_pngs})
+
+# The operator's guide, typeset at build time (tools/helppdf).
+install(FILES ${TARVO_HELP_PDF} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvo-attendant
+        COMPONENT runtime)
 
 # The Debian package: cpack -G DEB in the build tree gives tarvo-attendant_<version>_<arch>.deb
 # (everything the program runs with, the libraries included) and tarvo-attendant-dev (headers,

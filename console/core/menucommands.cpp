@@ -3,6 +3,7 @@
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
 #include "core/customizehost.h"
+#include "core/desktoplinks.h"
 #include "core/featurecommands.h"
 #include "core/mainframe.h"
 #include "core/optiondlg.h"
@@ -16,15 +17,12 @@
 #include "directory/gui/sendmaildlg.h"
 #include "features/gui/adminpassworddlg.h"
 #include "msg/messages.h"
-#include "paths/paths.h"
 #include "session/adminlock.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
 #include "session/sysinfomanager.h"
 #include "ui/modal.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QUrl>
 
@@ -33,7 +31,6 @@
 
 namespace menucommands {
 
-constexpr char kHelpFile[] = "help.pdf";
 constexpr unsigned kMenuLayoutBit = 0x100;
 
 } // namespace menucommands
@@ -228,17 +225,13 @@ void CFrameCommandHost::RunExchange(uint32_t command) {
 void CFrameCommandHost::OpenSendMail() {
     const CFrameSettings& s = frame_.Settings();
     CSendMailDlg dialog(frame_.Directory(), frame_.Directory().QvnDatabase(), s.companyName,
-                        s.nameOrder, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+                        s.nameOrder,
+                        [this](const QUrl& url) { desktoplinks::OpenMail(frame_, url); });
     frame_.SetPopup(wnd::kPopupSendMail, &dialog);
     modal::run(dialog);
     frame_.SetPopup(wnd::kPopupSendMail, nullptr);
 }
 
 void CFrameCommandHost::OpenHelp() {
-    const QString file = paths::dataPath(menucommands::kHelpFile);
-    if (!QFileInfo(file).isFile()) {
-        ShowBox("#:title_error", "#:error_msg_help_not_found");
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    desktoplinks::OpenHelp(frame_);
 }

@@ -3,6 +3,7 @@
 #include "calls/callqueue.h"
 #include "common/wndregistry.h"
 #include "core/childframe.h"
+#include "core/desktoplinks.h"
 #include "core/doctemplate.h"
 #include "core/featurecommands.h"
 #include "core/mainframe.h"
@@ -18,7 +19,6 @@
 #include "session/sessionwindows.h"
 #include "stations/stadoc.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include <memory>
@@ -64,10 +64,7 @@ public:
     void ShowBox(const QString& titleKey, const QString& textKey) override {
         frame_.Session().Windows().ShowMessageBox(titleKey, textKey);
     }
-    void OpenUrl(const QUrl& url) override {
-        if (url.scheme() == QLatin1String("mailto"))
-            QDesktopServices::openUrl(url);
-    }
+    void OpenUrl(const QUrl& url) override { desktoplinks::OpenMail(frame_, url); }
     const CQueueCall* CurrentCall() const override {
         return frame_.Session().CallQueue().GetCurrentCall();
     }

@@ -7,6 +7,7 @@
 #include "common/paneviews.h"
 #include "common/wndregistry.h"
 #include "core/childframe.h"
+#include "core/desktoplinks.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/menucommands.h"
@@ -14,7 +15,6 @@
 #include "directory/phonebookdoc.h"
 #include "msg/msg.h"
 
-#include <QDesktopServices>
 #include <QPrinter>
 #include <QUrl>
 
@@ -45,9 +45,7 @@ public:
     msg::MessageTarget* SmsWindow() override {
         return frame_.Registry().FindView<msg::MessageTarget>(wnd::kViewSMS);
     }
-    bool OpenMailLink(const QUrl& link) override {
-        return link.scheme() == QLatin1String("mailto") && QDesktopServices::openUrl(link);
-    }
+    bool OpenMailLink(const QUrl& link) override { return desktoplinks::OpenMail(frame_, link); }
     QPrinter& Printer() override {
         // Made on first use: asking the print service for its printers takes a while.
         if (!printer_)

@@ -6,6 +6,7 @@
 #include "common/secret.h"
 #include "common/shared.h"
 #include "core/childframe.h"
+#include "core/desktoplinks.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "directory/directoryservice.h"
@@ -21,8 +22,8 @@
 #include "stations/stadoc.h"
 #include "ui/msgboxdlg.h"
 
-#include <QDesktopServices>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include <memory>
 
@@ -114,11 +115,8 @@ public:
         frame_.Directory().StartSpeedProvisioning(std::move(done));
     }
     CSpeedTransfer& SpeedTransfer() override { return frame_.Session().SpeedTransfer(); }
-    void OpenUrl(const QUrl& url) override {
-        // Only the links the window builds: mailto, checked and percent-encoded.
-        if (url.scheme() == QLatin1String("mailto"))
-            QDesktopServices::openUrl(url);
-    }
+    // Only the links the window builds: mailto, checked and percent-encoded.
+    void OpenUrl(const QUrl& url) override { desktoplinks::OpenMail(frame_, url); }
 
 private:
     IStationActivation* StationWindow() const {

@@ -3,6 +3,7 @@
 #include "common/paneviews.h"
 #include "common/wndregistry.h"
 #include "core/childframe.h"
+#include "core/desktoplinks.h"
 #include "core/doctemplate.h"
 #include "core/mainframe.h"
 #include "core/pane_inform.h"
@@ -20,7 +21,6 @@
 
 #include "ui/modal.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 const CPhoneBookDoc* CStationWindowServices::PhoneBookCodes::Book() const {
@@ -95,7 +95,7 @@ void CStationWindowServices::EditInPhoneBook(const QString& number) {
 }
 
 void CStationWindowServices::OpenMailTo(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    desktoplinks::OpenMail(frame_, url);
 }
 
 namespace pane_stations_detail {

@@ -143,8 +143,15 @@ void CTooldownView::OnForward() {
     const QString console = requests.OwnNumber();
     const uint16_t ownPort = host_.PortByNumber(console);
     const bool forwarded = host_.StatusFlag(ownPort) != 0;
-    if (!requests.IsLoggedOn() || host_.MyStatus() != tooldown::kIdleStatus)
+    // Forwarding is switched only by an idle, logged-on console; the operator is told why not.
+    if (!requests.IsLoggedOn()) {
+        host_.ShowBox("#:title_warning", "#:warning_not_logon");
         return;
+    }
+    if (host_.MyStatus() != tooldown::kIdleStatus) {
+        host_.ShowBox("#:title_warning", "#:warning_forward_not_idle");
+        return;
+    }
     if (!forwarded) {
         ForwardOn(console, ownPort);
         return;

@@ -309,8 +309,9 @@ bool CLogManagerClass::AskStationPassword() {
         if (!ch.isSpace())
             password += ch;
     WipeSecret(typed);
+    // The station password has no length rule of its own: only an empty one is refused.
     if (password.isEmpty()) {
-        host_.ShowMessageBox("#:title_error", "#:dlg_conf_pass_length_error");
+        host_.ShowMessageBox("#:title_error", "#:error_msg_logon_password_empty");
         return false;
     }
     CMsgPacket(host_.RequestContext()).ReqActivateStation(number, password);

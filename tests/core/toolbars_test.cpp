@@ -396,7 +396,7 @@ TEST_F(LowerToolBar, ForwardOffSendsAnEmptyDestination) {
     EXPECT_TRUE(host.boxes.empty());
 }
 
-TEST_F(LowerToolBar, ForwardRefusalsAndSilence) {
+TEST_F(LowerToolBar, ForwardRefusalsEachSayWhy) {
     CTooldownView view(host);
     struct Case {
         QString number;
@@ -414,7 +414,7 @@ TEST_F(LowerToolBar, ForwardRefusalsAndSilence) {
         view.OnForward();
         EXPECT_EQ(host.boxes, std::vector<QString>{c.box}) << c.number.toStdString();
     }
-    // In a call, or logged off: nothing at all.
+    // In a call, or logged off: nothing is sent, and the operator is told why.
     host.boxes.clear();
     host.forwardNumber = "2005";
     host.myStatus = 'C';
@@ -422,7 +422,8 @@ TEST_F(LowerToolBar, ForwardRefusalsAndSilence) {
     host.myStatus = 0x40;
     host.requests.loggedOn = false;
     view.OnForward();
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.boxes, (std::vector<QString>{"#:title_warning #:warning_forward_not_idle",
+                                                "#:title_warning #:warning_not_logon"}));
     EXPECT_TRUE(host.requests.link.sent.empty());
 }
 

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -57,14 +58,20 @@ protected:
                       .toUtf8());
     }
 
-    void StartProgram() {
+    // Offscreen, or on the X display `display`.
+    void StartProgram(const QString& display = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home + "/config");
         env.insert("TARVO_HOME", home + "/data");
         env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The sanitizers' leak report at exit would change the exit status.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
+        if (!display.isEmpty()) {
+            env.insert("DISPLAY", display);
+            env.remove("DBUS_SESSION_BUS_ADDRESS");
+        }
+        // The sanitizer builds' leak check stays on: a leak left at the exit fails the exit
+        // status. Only what is not ours is suppressed, by name.
+        env.insert("LSAN_OPTIONS", "suppressions=" TARVO_SOURCE_DIR "/tests/support/lsan.supp");
         program.setProcessEnvironment(env);
         program.setProgram(TARVO_PROGRAM);
         program.start();
@@ -94,6 +101,35 @@ TEST_P(ProgramSignal, LogsOffSavesTheSettingsAndExits) {
     EXPECT_EQ(program.exitCode(), 0) << Output();
     EXPECT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_OFF));
     EXPECT_EQ(QSettings(IniFile(), QSettings::IniFormat).value("WNDMODE/IsViewCoLine").toInt(), 81);
+}
+
+// On a display without a desktop session (a virtual X server, no session bus) the program
+// ends as cleanly: what libdbus keeps to the end is no leak of ours.
+TEST_P(ProgramSignal, EndsCleanlyOnADisplayWithoutASessionBus) {
+    if (GetParam() != SIGTERM)
+        GTEST_SKIP() << "one signal shows it";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb (scripts/setup installs it)";
+    // The server writes the number of the display it found free.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    ASSERT_TRUE(server.waitForReadyRead(testenv::DeadlineMs()));
+    const QString display = ':' + QString::fromLatin1(server.readLine().trimmed());
+    ASSERT_NO_FATAL_FAILURE(MakeFolders());
+    ASSERT_NO_FATAL_FAILURE(pbx.Start(pbxsim::Transport::Udp, 67, pbxsim::LogonConfig{}));
+    ASSERT_NO_FATAL_FAILURE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(display));
+    ASSERT_TRUE(pbx.WaitForReceived(pbxsim::logon::LOG_DBWAIT_TIME_REQ, 2)) << Output();
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(testenv::DeadlineMs()));
+    const std::string output = Output();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
+    server.terminate();
+    server.waitForFinished(testenv::DeadlineMs());
 }
 
 INSTANTIATE_TEST_SUITE_P(TermIntAndHup, ProgramSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -229,7 +229,7 @@ TEST_F(LogOnManagerTest, PasswordRefusalsWaitOnlyForASentPassword) {
     msg::dispatchPosted();
     EXPECT_TRUE(blank.host.context.link.sent.empty());
     ASSERT_EQ(blank.host.boxes.size(), 1u);
-    EXPECT_EQ(blank.host.boxes[0].second, "#:dlg_conf_pass_length_error");
+    EXPECT_EQ(blank.host.boxes[0].second, "#:error_msg_logon_password_empty");
     EXPECT_EQ(blank.host.results, std::vector<int>{0});
 }
 

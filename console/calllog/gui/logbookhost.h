@@ -34,7 +34,8 @@ public:
     // asks the log book to fill them on WM_SMS_KEYSET_FILL and WM_SMS_MOBILE_FILL; null while
     // there is none (the text-message actions are then disabled).
     virtual msg::MessageTarget* SmsWindow() = 0;
-    // Opens a checked mailto link with the desktop's mail program; false when it cannot.
+    // Opens a checked mailto link with the desktop's mail program (which says in a box when
+    // there is none); false for a link that is no mailto link.
     virtual bool OpenMailLink(const QUrl& link) = 0;
     // The printer settings the program keeps (the page set-up command shares them).
     virtual QPrinter& Printer() = 0;

@@ -738,7 +738,7 @@ void CLogBookSubView::OnSendMail() {
                                             QStringLiteral("\r\n"));
         const QUrl link = MailLink(info.email, missed, body);
         if (!link.isEmpty() && !host_.OpenMailLink(link))
-            qCWarning(lbs::lcLogBook) << "the mail program could not be started";
+            qCWarning(lbs::lcLogBook) << "not a mail link:" << link.scheme();
     }
     selected_.clear();
 }

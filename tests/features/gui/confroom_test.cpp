@@ -278,6 +278,8 @@ TEST(ConfRoomDialog, ActivationAsksForAPasswordAndSendsIt) {
         } else {
             EXPECT_TRUE(f.context.link.sent.empty());
             EXPECT_EQ(answer.boxes, QStringList{TranslateKey("#:dlg_conf_pass_length_error")});
+            // The box names the rule the password broke.
+            EXPECT_TRUE(answer.boxes.value(0).contains(QStringLiteral("5 or more characters")));
         }
         EXPECT_TRUE(f.dialog->SelectedRoom().isEmpty());
     }
