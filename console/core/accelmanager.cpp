@@ -6,9 +6,6 @@
 #include "paths/paths.h"
 #include "ui/keynames.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace accelmanager_detail {
 
 // The title of the manager's own boxes: it may speak before any window of the program exists.
@@ -210,9 +207,7 @@ bool CCmdAccelOb::HasChord(uint8_t flags, uint16_t key) const {
 CAcceleratorManager::CAcceleratorManager() {
     // The trace holds what the operator's chords are: it is the operator's alone.
     const QString folder = paths::dataPath(QString::fromLatin1(kTraceFolder));
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    paths::makePrivateFolder(folder);
     trace_.setFileName(folder + QLatin1Char('/') + QString::fromLatin1(kTraceFileName));
     if (trace_.open(QIODevice::Append | QIODevice::Text))
         trace_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -16,6 +16,7 @@
 #include "paths/paths.h"
 #include "session/session.h"
 #include "session/sessionwindows.h"
+#include "settings/profile.h"
 #include "ui/modal.h"
 #include "ui/msgboxdlg.h"
 #include "ui/ownerwindow.h"
@@ -140,8 +141,13 @@ bool CQVNApp::InitInstance() {
         return false;
     }
     // 2. Before anything opens the database: what an interrupted compaction or check left beside
-    // it goes. The check itself runs once the main frame is up, the compaction at close.
+    // it goes. The check itself runs once the main frame is up, the compaction at close. The
+    // phone book, the call log and the settings are this user's alone: what an earlier start
+    // left open to others is narrowed.
     db::removeScratch(paths::dataPath(kDatabaseScratchFile));
+    paths::narrowToOwner(paths::dataDir());
+    db::narrowDatabaseFiles(paths::dataPath(kDatabaseFile));
+    paths::narrowToOwner(settings::Profile::instance().file());
     // 3. The logo may show (there is no embedded start).
     CSplashWnd::EnableSplashScreen(true);
     // 4-6. Sockets, control hosting and the profile need no preparation here.

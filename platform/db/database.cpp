@@ -2,6 +2,7 @@
 
 #include "db/jetsql.h"
 #include "db/listorder.h"
+#include "paths/paths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -199,6 +200,10 @@ void Database::open(const QString& path, OpenMode mode) {
         flags |= SQLITE_OPEN_READONLY;
         break;
     }
+    // A file made here is this user's alone whatever the umask; the engine gives its journals the
+    // rights of their database file.
+    if (mode == OpenMode::ReadWriteCreate && !path.isEmpty() && path != QLatin1String(":memory:"))
+        paths::createPrivateFile(path);
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -17,6 +17,9 @@ namespace db {
 
 namespace maintenance_detail {
 
+// A database file and the journals the engine may keep beside it, by the ends of their names.
+constexpr const char* kFileAndJournals[] = {"", "-journal", "-wal", "-shm"};
+
 // The verdict of PRAGMA integrity_check on an open connection; throws db::Error when it cannot
 // run.
 IntegrityResult integrityOf(Database& db) {
@@ -91,6 +94,8 @@ bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* err
         }
         if (!QFile::copy(path, copyPath))
             return failed(QString("cannot copy %1 to %2").arg(path, copyPath));
+        // The copy takes the file's rights: it is this user's alone, as the file should be.
+        paths::narrowToOwner(copyPath);
     } // the lock goes with the connection: writers wait for the copy only, not for the flush
     if (flush) {
         if (!paths::syncFile(copyPath))
@@ -173,8 +178,13 @@ double freePageShare(const QString& path) {
 }
 
 void removeScratch(const QString& scratchPath) {
-    for (const char* end : {"", "-journal", "-wal", "-shm"})
+    for (const char* end : kFileAndJournals)
         QFile::remove(scratchPath + QLatin1StringView(end));
+}
+
+void narrowDatabaseFiles(const QString& path) {
+    for (const char* end : kFileAndJournals)
+        paths::narrowToOwner(path + QLatin1StringView(end));
 }
 
 CompactionResult compactDatabase(const QString& path, const QString& scratchPath,
@@ -197,6 +207,9 @@ CompactionResult compactDatabase(const QString& path, const QString& scratchPath
         const IntegrityResult source = integrityOf(src);
         if (source.verdict != IntegrityResult::Verdict::Sound)
             return failed(Compaction::Damaged, source.detail);
+        // The engine would make the copy with the umask's rights; an empty file is taken as it is.
+        if (!paths::createPrivateFile(scratchPath))
+            return failed(Compaction::Failed, QString("cannot make %1").arg(scratchPath));
         src.execute("VACUUM INTO ?", {scratchPath});
         src.close();
 

@@ -59,6 +59,9 @@ double freePageShare(const QString& path);
 
 // Removes a scratch database and the journal files the engine may have left beside it.
 void removeScratch(const QString& scratchPath);
+// Takes the group's and others' rights off a database file and its journals (see
+// paths::narrowToOwner).
+void narrowDatabaseFiles(const QString& path);
 
 enum class Compaction { Compacted, NotNeeded, Damaged, Failed };
 struct CompactionResult {

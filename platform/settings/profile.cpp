@@ -1,5 +1,7 @@
 #include "settings/profile.h"
 
+#include "paths/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,10 @@ QString path(const QString& section, const QString& key) {
 }
 
 std::unique_ptr<QSettings> openFile(const QString& file) {
+    // The profile is this user's alone whatever the umask: it is made so here, and the settings
+    // keep the rights of the file they write over.
+    if (!QFileInfo::exists(file) && QDir().mkpath(QFileInfo(file).absolutePath()))
+        paths::createPrivateFile(file);
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 

@@ -19,6 +19,7 @@
 #include "directory/gui/phonebookview.h"
 #include "directory/phonebookpane.h"
 #include "directory/qvnschema.h"
+#include "filemodes.h"
 #include "messaging/gui/smsview.h"
 #include "msg/msg.h"
 #include "paths/paths.h"
@@ -58,6 +59,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -745,6 +747,49 @@ TEST_F(StartupTest, FailedCompactionKeepsTheOriginalAndStarts) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(copies[0]));
     QFile::remove(paths::dataPath(copies[0]));
+}
+
+// Whatever the umask, a start keeps the operator's data to this user: the data folder, the
+// database and the settings file are made the user's alone, and what an earlier version left open
+// to others is narrowed, each with a trace line; a damaged file's set-aside copy is private too.
+TEST_F(StartupTest, TheOperatorsDataIsTheUsersAloneWhateverTheUmask) {
+    const testenv::UmaskScope umask(022);
+    const QString home = testenv::root() + "/home-private";
+    QDir(home).removeRecursively();
+    const testenv::EnvScope homeScope("TARVO_HOME", home);
+    testenv::resetProfile();
+    const QString database = home + "/" + CQVNApp::kDatabaseFile;
+    const QString profile = settings::Profile::instance().file();
+    {
+        auto app = start();
+        ASSERT_TRUE(waitForCheck(*app));
+    }
+    settings::Profile::instance().sync();
+    EXPECT_EQ(testenv::ModeOf(home), 0700);
+    EXPECT_EQ(testenv::ModeOf(database), 0600);
+    EXPECT_EQ(testenv::ModeOf(profile), 0600);
+
+    ::chmod(QFile::encodeName(home).constData(), 0755);
+    ::chmod(QFile::encodeName(profile).constData(), 0644);
+    QFile::remove(database);
+    {
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    {
+        const testenv::TraceLines trace;
+        auto app = start();
+        EXPECT_EQ(trace.With({home, "0755", "0700"}).size(), 1);
+        EXPECT_EQ(trace.With({database, "0644", "0600"}).size(), 1);
+        EXPECT_EQ(trace.With({profile, "0644", "0600"}).size(), 1);
+    }
+    EXPECT_EQ(testenv::ModeOf(home), 0700);
+    EXPECT_EQ(testenv::ModeOf(database), 0600);
+    EXPECT_EQ(testenv::ModeOf(profile), 0600);
+    const QStringList copies = QDir(home).entryList({"QVN-damaged-*.mdb"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(testenv::ModeOf(home + "/" + copies[0]), 0600);
 }
 
 TEST(WndRegistryTest, SlotsReadEmptyUntilSetAndAfterClearing) {

@@ -1,6 +1,7 @@
 #include "db/database.h"
 #include "db/maintenance.h"
 
+#include "filemodes.h"
 #include "testenv.h"
 
 #include <QDateTime>
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace db_database_test {
 
@@ -362,6 +365,32 @@ TEST_F(DbDatabaseTest, NoScratchOrJournalOutlivesACompaction) {
     EXPECT_EQ(db::compactDatabase(file, scratch, 0.125).outcome, db::Compaction::NotNeeded);
     for (const char* end : {"", "-journal"})
         EXPECT_FALSE(QFileInfo::exists(scratch + end)) << end;
+}
+
+// Whatever the umask, a database's files are the user's alone: a new file and its journal, the
+// background check's copy, a damaged file's set-aside copy and the compacted file, also of a file
+// an earlier version left open to others.
+TEST_F(DbDatabaseTest, TheFilesAreTheUsersAloneWhateverTheUmask) {
+    const testenv::UmaskScope umask(022);
+    fillAndFree(file, 400, 200);
+    EXPECT_EQ(testenv::ModeOf(file), 0600);
+    {
+        db::Database d;
+        d.open(file);
+        d.execute("BEGIN");
+        d.execute("DELETE FROM Log WHERE ID < 10");
+        EXPECT_EQ(testenv::ModeOf(file + "-journal"), 0600);
+        d.execute("ROLLBACK");
+    }
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    ASSERT_TRUE(db::snapshotDatabase(file, scratch));
+    EXPECT_EQ(testenv::ModeOf(scratch), 0600);
+    db::removeScratch(scratch);
+    const QString copy = db::damagedCopyPath(file, QDateTime::currentDateTime());
+    ASSERT_TRUE(db::copyDatabaseFile(file, copy));
+    EXPECT_EQ(testenv::ModeOf(copy), 0600);
+    ASSERT_EQ(db::compactDatabase(file, scratch, 0.125).outcome, db::Compaction::Compacted);
+    EXPECT_EQ(testenv::ModeOf(file), 0600);
 }
 
 } // namespace db_database_test

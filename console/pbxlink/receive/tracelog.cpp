@@ -3,8 +3,6 @@
 #include "common/codepage.h"
 #include "paths/paths.h"
 
-#include <QDir>
-
 CTraceLogFile::~CTraceLogFile() {
     Close();
 }
@@ -60,5 +58,6 @@ QString CTraceLogFile::FileNameFor(const QDateTime& time) {
 
 QString CTraceLogFile::Folder() {
     const QString folder = paths::dataPath(QStringLiteral("data"));
-    return QDir().mkpath(folder) ? folder : QString();
+    // The trace shows who called whom: it is this user's alone.
+    return paths::makePrivateFolder(folder) ? folder : QString();
 }
