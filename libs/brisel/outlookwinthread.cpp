@@ -1,27 +1,20 @@
 #include "brisel/outlookwinthread.h"
 
 #include "contactstore/qvnini.h"
+#include "paths/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 
 #include <utility>
 
 namespace {
 
 constexpr int kSpellings = 10;
-
-// The first contact folder of the store, depth first in name order.
-std::optional<store::Folder> FirstContactFolder(const store::ContactStore& contacts,
-                                                const std::vector<store::Folder>& folders) {
-    for (const store::Folder& f : folders) {
-        if (f.kind == store::FolderKind::Contacts)
-            return f;
-        if (auto below = FirstContactFolder(contacts, contacts.SubFolders(f)))
-            return below;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -86,29 +79,37 @@ void COutlookWinThread::OnPopupContact(const PopupRequest& r) {
     if (trimmed.isEmpty() || !contacts.IsOpen())
         return;
     FindContact(request.number, request.exactOnly != 0);
-    if (found_)
+    if (!found_)
+        OfferNewCard();
+}
+
+QString COutlookWinThread::NewCardFolder() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString()
+                             : runtime + QStringLiteral("/tarvo-attendant/new-contacts");
+}
+
+void COutlookWinThread::OfferNewCard() {
+    const QString dir = NewCardFolder();
+    if (dir.isEmpty() || !paths::makePrivateFolder(dir))
         return;
-    std::optional<store::Folder> folder;
-    if (!request.folderEntryId.isEmpty())
-        folder = contacts.FolderById(request.folderEntryId);
-    if (!folder || folder->kind == store::FolderKind::Calendar)
-        folder = FirstContactFolder(contacts, contacts.TopFolders());
-    if (!folder) {
-        // A store without any contact folder gets one.
-        const QString dir = QDir(contacts.Root()).filePath(QStringLiteral("Contacts"));
-        if (!store::ContactStore::MarkFolder(dir, store::FolderKind::Contacts))
-            return;
-        folder = contacts.FolderById(QStringLiteral("Contacts"));
-        if (!folder)
-            return;
-    }
     store::Contact fresh;
     fresh.businessPhone =
         request.exactOnly == 0 && !request.countryCode.isEmpty()
             ? QLatin1Char('+') + request.countryCode + QLatin1Char(' ') + request.number
             : request.number;
-    if (store::AddCardFile(folder->dir, &fresh))
-        Show(fresh);
+    if (!store::AddCardFile(dir, &fresh))
+        return;
+    // The cards offered before, newest first: the oldest go.
+    const QString freshName = QFileInfo(fresh.file).fileName();
+    int others = 0;
+    const QStringList offered = QDir(dir).entryList(
+        {QLatin1String("*") + QLatin1String(store::kContactSuffix)}, QDir::Files, QDir::Time);
+    for (const QString& name : offered) {
+        if (name != freshName && ++others >= kNewCardsKept)
+            QFile::remove(QDir(dir).filePath(name));
+    }
+    Show(fresh);
 }
 
 void COutlookWinThread::FindContact(const QString& number, bool exactOnly) {
@@ -209,13 +210,8 @@ QString COutlookWinThread::StripPrefixCode(const QString& number) const {
 }
 
 std::vector<store::Contact> COutlookWinThread::ReadItems(const store::Folder& folder) {
-    std::vector<store::Contact> items;
-    for (const QString& name : store::ContactStore::FilesOf(folder.dir, store::kContactSuffix)) {
-        for (store::Contact& item : store::ReadCardFile(QDir(folder.dir).filePath(name)).contacts) {
-            if (!item.isGroup)
-                items.push_back(std::move(item));
-        }
-    }
+    std::vector<store::Contact> items = cards_.FolderCards(folder.dir);
+    std::erase_if(items, [](const store::Contact& item) { return item.isGroup; });
     return items;
 }
 

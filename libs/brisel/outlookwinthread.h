@@ -2,13 +2,18 @@
 // The contact pop-up's worker: for a caller's number it looks through every contact folder of
 // the contact store for a card whose business, home or mobile number is one of up to ten
 // spellings of the number, and shows the first card found through the card opener (a program
-// started with the card's file as its argument). When none is found it makes a new card with
-// the number in the folder the request names (else the store's first contact folder) and
-// shows that.
+// started with the card's file as its argument). When none is found it offers a new card with
+// the number: the card is written outside the store, in this user's runtime folder, and shown;
+// it goes into the store only when the operator keeps it (the opener imports it). Callers set
+// the numbers, so an unknown caller never adds to the store, and only the last few cards
+// offered are kept.
+//
+// The cards read are kept between requests: a look-up reads again only the files that changed.
 //
 // Requests are handled one at a time on the worker's own thread; a request that arrives while
 // one is being handled is dropped. No window is shown from here: the plug-in has no GUI thread.
 
+#include "contactstore/cardcache.h"
 #include "contactstore/contactstore.h"
 #include "contactstore/vcard.h"
 
@@ -31,7 +36,7 @@ struct PopupRequest {
     QString countryCode;
     QString areaCode;
     QString prefixCodes[3];
-    QString folderEntryId; // the folder for a new card ("" for the store's first contact folder)
+    QString folderEntryId; // kept as given: the opener decides where a kept card goes
 };
 
 class COutlookWinThread {
@@ -68,12 +73,19 @@ public:
     // The request the parts work on (set by OnPopupContact).
     PopupRequest request;
 
+    // The folder of the new cards offered for unknown callers (in the runtime folder); empty
+    // without a runtime folder. How many of them are kept.
+    static QString NewCardFolder();
+    static constexpr int kNewCardsKept = 16;
+
 private:
     void Run();
     void Show(const store::Contact& contact);
-    static std::vector<store::Contact> ReadItems(const store::Folder& folder);
+    void OfferNewCard();
+    std::vector<store::Contact> ReadItems(const store::Folder& folder);
 
     Display display_;
+    store::CardCache cards_; // used by one request at a time
     std::atomic<bool> busy_{false};
     bool found_ = false;
     std::mutex mutex_;

@@ -6,12 +6,20 @@
 #include "contactstore/qvnini.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,29 +114,107 @@ TEST_F(PopupTest, AContactInTheSecondStoresSubFolder) {
     EXPECT_EQ(shown, QStringList{"friend.vcf"});
 }
 
-TEST_F(PopupTest, NobodyFoundMakesANewCardInTheFolderGiven) {
+// Callers set their numbers: an unknown one is offered a new card outside the store (the opener
+// imports it when the operator keeps it), so the store stays as it was however many call, and
+// only the last few cards offered are kept.
+TEST_F(PopupTest, AnUnknownCallerIsOfferedANewCardOutsideTheStore) {
     card("First/Contacts", "other", "TEL;TYPE=WORK:111\r\n");
-    QDir().mkpath(root + "/Second/Leads");
-    QFile(root + "/Second/Leads/.tarvo-kind").open(QIODevice::WriteOnly);
+    const auto storeFiles = [this] {
+        QStringList files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    };
+    const QStringList before = storeFiles();
+    QStringList offered;
+    COutlookWinThread offering([&](const QString& file) { offered << file; });
     PopupRequest r = request("123");
-    r.folderEntryId = "Second/Leads";
-    worker.OnPopupContact(r);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_FALSE(worker.Found());
-    const auto card = store::ReadCardFile(root + "/Second/Leads/" + shown[0]).contacts;
-    ASSERT_EQ(card.size(), 1u);
-    EXPECT_EQ(card[0].businessPhone, "+44 123");
-
-    // Without a folder given (or one that is not there) the first contact folder takes it; with
-    // the exact-only flag the number stays as given.
-    shown.clear();
-    r.folderEntryId = "Nowhere";
+    r.folderEntryId = "First/Contacts";
+    offering.OnPopupContact(r);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_FALSE(offering.Found());
+    EXPECT_EQ(QFileInfo(offered[0]).absolutePath(), COutlookWinThread::NewCardFolder());
+    EXPECT_FALSE(offered[0].startsWith(root));
+    const auto fresh = store::ReadCardFile(offered[0]).contacts;
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].businessPhone, "+44 123");
+    // With the exact-only flag the number stays as given.
     r.exactOnly = 1;
-    worker.OnPopupContact(r);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(
-        store::ReadCardFile(root + "/First/Contacts/" + shown[0]).contacts.at(0).businessPhone,
-        "123");
+    offering.OnPopupContact(r);
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(store::ReadCardFile(offered[1]).contacts.at(0).businessPhone, "123");
+
+    for (int i = 0; i < 2 * COutlookWinThread::kNewCardsKept; ++i)
+        offering.OnPopupContact(request(QString::number(900 + i)));
+    EXPECT_EQ(storeFiles(), before);
+    const QStringList kept =
+        QDir(COutlookWinThread::NewCardFolder()).entryList({"*.vcf"}, QDir::Files);
+    EXPECT_EQ(kept.size(), COutlookWinThread::kNewCardsKept);
+    EXPECT_TRUE(QFileInfo::exists(offered.constLast()));
+}
+
+// A look-up reads again only the card files that changed since the last one: the opens of the
+// store's card files are counted (inotify), and a card changed in place, with its size and its
+// modification time as they were, is seen all the same.
+TEST_F(PopupTest, LookUpsReadOnlyTheCardFilesThatChanged) {
+    for (int i = 0; i < 5; ++i)
+        card("A/Contacts", QString("c%1").arg(i),
+             "TEL;TYPE=WORK:55" + QByteArray::number(i) + "\r\n");
+    card("B", "late", "TEL;TYPE=CELL:777\r\n");
+    // Cards written a while ago: their times tell whether they changed since.
+    const auto age = [this](const QString& name) {
+        const timespec old = {std::time(nullptr) - 3600, 0};
+        const timespec times[2] = {old, old};
+        const QByteArray file = QFile::encodeName(root + "/" + name + ".vcf");
+        return ::utimensat(AT_FDCWD, file.constData(), times, 0) == 0;
+    };
+    for (const char* name : {"A/Contacts/c0", "A/Contacts/c1", "A/Contacts/c2", "A/Contacts/c3",
+                             "A/Contacts/c4", "B/late"})
+        ASSERT_TRUE(age(name));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const char* folder : {"A/Contacts", "B"}) {
+        const QByteArray dir = QFile::encodeName(root + "/" + folder);
+        ASSERT_GE(::inotify_add_watch(watch, dir.constData(), IN_OPEN), 0);
+    }
+    const auto cardsOpened = [watch] {
+        int opened = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                opened += e->len > 0 && QByteArray(e->name).endsWith(".vcf");
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return opened;
+    };
+
+    worker.OnPopupContact(request("777"));
+    EXPECT_EQ(shown, QStringList{"late.vcf"});
+    EXPECT_GE(cardsOpened(), 6);
+    worker.OnPopupContact(request("777"));
+    worker.OnPopupContact(request("554"));
+    EXPECT_EQ(shown, (QStringList{"late.vcf", "late.vcf", "c4.vcf"}));
+    EXPECT_EQ(cardsOpened(), 0);
+
+    // c2's number changes in place, its size and modification time as they were.
+    {
+        QFile f(root + "/A/Contacts/c2.vcf");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray text = f.readAll();
+        text.replace("552", "558");
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    ASSERT_TRUE(age("A/Contacts/c2"));
+    cardsOpened(); // the test's own
+    shown.clear();
+    worker.OnPopupContact(request("558"));
+    EXPECT_EQ(shown, QStringList{"c2.vcf"});
+    EXPECT_EQ(cardsOpened(), 1);
+    ::close(watch);
 }
 
 TEST_F(PopupTest, NothingWithoutAStoreOrANumber) {

@@ -98,6 +98,9 @@ TEST_F(ContactPopupProgram, ARingingCallerOpensTheirCardAndAnUnknownNumberANewOn
     const auto fresh = store::ReadCardFile(opened[1]).contacts;
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0].businessPhone, "+44 0777");
+    // Offered, not added: the store holds what it held.
+    EXPECT_FALSE(opened[1].startsWith(root));
+    EXPECT_EQ(QDir(root + "/Mail/Contacts").entryList(QDir::Files), QStringList{"jo.vcf"});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
