@@ -2,11 +2,13 @@
 //
 // Checks: no card over the bounds reaches the vCard code (each card read must fit them); a
 // card written over the first card reads back with the values the contact set, the names and
-// numbers it had, and a UID.
+// numbers it had, and a UID; and none of its folded lines reads as a card's BEGIN or END line
+// to a reader that trims lines.
 
 #include "contactstore/vcard.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,5 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!back || back->company != changed.company || back->businessFax != changed.businessFax ||
         back->uid.isEmpty())
         std::abort();
+    for (const QByteArray& line : written.split('\n')) {
+        const QByteArray word = line.trimmed().toUpper();
+        if ((line.startsWith(' ') || line.startsWith('\t')) &&
+            (word == "BEGIN:VCARD" || word == "END:VCARD"))
+            std::abort();
+    }
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -45,10 +46,21 @@ Line LineAt(QByteArrayView text, qsizetype pos) {
     return {text.sliced(pos, end - pos), next};
 }
 
+bool IsFolded(QByteArrayView line) {
+    return line.startsWith(' ') || line.startsWith('\t');
+}
+
+// Whether a piece of text reads as the word (letter case and surrounding blanks aside).
+bool ReadsAs(QByteArrayView text, const char* word) {
+    return text.trimmed().compare(QByteArrayView(word), Qt::CaseInsensitive) == 0;
+}
+
+// A line that is a card's BEGIN or END line. A folded line (it begins with a blank) continues
+// the line before it, whatever it reads, so it never is one.
 bool IsLine(QByteArrayView line, const char* word) {
     if (line.startsWith("\xEF\xBB\xBF")) // a byte-order mark before the first card
         line = line.sliced(3);
-    return line.trimmed().compare(QByteArrayView(word), Qt::CaseInsensitive) == 0;
+    return !IsFolded(line) && ReadsAs(line, word);
 }
 
 // Each card of a text, from its BEGIN:VCARD line to the end of its END:VCARD line (a card
@@ -80,6 +92,8 @@ struct Head {
     QByteArray charset; // the CHARSET parameter's value
     bool quotedPrintable = false;
     bool binary = false;  // ENCODING=b or BASE64: bytes, not text
+    bool valueType = false; // a VALUE parameter names the value's type
+    bool uri = false;       // VALUE=uri (2.1: VALUE=URL)
     bool dropped = false; // a parameter was left out of `kept`
     bool nameOk = true;   // a name the vCard code takes (see GroupedNameOk)
     int parameterValues = 0;
@@ -193,6 +207,10 @@ Head ParseHead(QByteArrayView line) {
         }
         head.binary =
             head.binary || ((key == "ENCODING" || eq < 0) && (word == "B" || word == "BASE64"));
+        if (key == "VALUE") {
+            head.valueType = true;
+            head.uri = head.uri || value == "URI" || value == "URL";
+        }
         head.kept += ';' + param.toByteArray();
     }
     return head;
@@ -290,10 +308,11 @@ std::optional<QByteArray> Prepared(QByteArrayView card) {
     int properties = 0;
     for (qsizetype pos = 0; pos < card.size();) {
         const Line first = LineAt(card, pos);
-        // The property's line with the lines that continue it: folded ones (beginning with a
-        // blank; the line break and the blank dropped, as the vCard code unfolds, so that a
-        // name or parameter folded in two reads whole) and, after a quoted-printable soft line
-        // break, any but the card's end.
+        // The property's line with the lines that continue it: after a quoted-printable soft
+        // line break, any but the card's end (whole: a blank it begins with is the value's
+        // text); otherwise folded ones (beginning with a blank; the line break and the blank
+        // dropped, as the vCard code unfolds, so that a name or parameter folded in two reads
+        // whole).
         QByteArray logical = first.bytes.toByteArray();
         ValueStartScan scan;
         bool headRead = scan.Reached(logical);
@@ -302,14 +321,15 @@ std::optional<QByteArray> Prepared(QByteArrayView card) {
         qsizetype end = first.next;
         while (end < card.size()) {
             const Line line = LineAt(card, end);
-            const bool folded = line.bytes.startsWith(' ') || line.bytes.startsWith('\t');
-            if (!folded && !(soft && !IsLine(line.bytes, "END:VCARD")))
-                break;
-            if (folded) {
-                logical += line.bytes.sliced(1);
-            } else {
+            if (soft) {
+                if (IsLine(line.bytes, "END:VCARD"))
+                    break;
                 logical += "\r\n";
                 logical += line.bytes;
+            } else if (IsFolded(line.bytes)) {
+                logical += line.bytes.sliced(1);
+            } else {
+                break;
             }
             if (!headRead && (headRead = scan.Reached(logical)))
                 head = ParseHead(logical);
@@ -452,12 +472,21 @@ int PhoneSlot(EVCardAttribute* attr) {
     return -1;
 }
 
+// Whether a card is of version 4.0, where a property without a TYPE has no default types.
+bool IsVersion4(EVCard* card) {
+    EVCardAttribute* version = e_vcard_get_attribute(card, "VERSION");
+    return version && Value(version).trimmed() == QLatin1String("4.0");
+}
+
 Mapped MapCard(EVCard* card) {
     Mapped m;
     const auto first = [](EVCardAttribute*& slot, EVCardAttribute* attr) {
         if (!slot)
             slot = attr;
     };
+    // In 2.1 and 3.0 an address without a TYPE has the default types, work among them: it is
+    // the business address unless the card has one typed so.
+    EVCardAttribute* untypedAdr = nullptr;
     for (GList* a = e_vcard_get_attributes(card); a; a = a->next) {
         auto* attr = static_cast<EVCardAttribute*>(a->data);
         const QString name = AttributeName(attr);
@@ -482,12 +511,16 @@ Mapped MapCard(EVCard* card) {
                                                                Qt::CaseInsensitive) == 0;
         else if (name == QLatin1String("ADR") && Types(attr).contains(QLatin1String("work")))
             first(m.adr, attr);
+        else if (name == QLatin1String("ADR") && !e_vcard_attribute_get_param(attr, "TYPE"))
+            first(untypedAdr, attr);
         else if (name == QLatin1String("TEL")) {
             const int slot = PhoneSlot(attr);
             if (slot >= 0)
                 first(m.tel[size_t(slot)], attr);
         }
     }
+    if (!m.adr && !IsVersion4(card))
+        m.adr = untypedAdr;
     return m;
 }
 
@@ -592,6 +625,127 @@ void MergeText(EVCard* card, EVCardAttribute* old, const QString& current, const
     e_vcard_attribute_add_value(old, value.toUtf8().constData());
 }
 
+// ---- A card's text as written ----
+
+// Whether a property's value is a URI: VALUE=uri says so, or the property's value is a URI
+// unless said otherwise and it begins with a scheme ("data:", "https:").
+bool IsUriValue(const Head& head, QByteArrayView value) {
+    if (head.uri)
+        return true;
+    if (head.valueType || head.binary)
+        return false;
+    static constexpr const char* kUriProperties[] = {"PHOTO", "LOGO",      "SOUND",   "KEY",
+                                                     "URL",   "SOURCE",    "FBURL",   "CALURI",
+                                                     "IMPP",  "CALADRURI", "RELATED", "MEMBER"};
+    const QByteArray name = head.name.mid(head.name.lastIndexOf('.') + 1); // after a group
+    if (std::none_of(std::begin(kUriProperties), std::end(kUriProperties),
+                     [&](const char* uri) { return name == uri; }))
+        return false;
+    const auto letter = [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    };
+    if (value.isEmpty() || !letter(value[0]))
+        return false;
+    for (const char ch : value.sliced(1)) {
+        if (ch == ':')
+            return true;
+        if (!letter(ch) && !(ch >= '0' && ch <= '9') && ch != '+' && ch != '-' && ch != '.')
+            return false;
+    }
+    return false;
+}
+
+// A URI value as it was read: the vCard code writes every value with the escapes of a text
+// value, which a URI does not take (a ';' or ',' stays as it is in it).
+QByteArray UnescapedUri(QByteArrayView value) {
+    QByteArray out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() &&
+            (value[i + 1] == '\\' || value[i + 1] == ';' || value[i + 1] == ','))
+            ++i;
+        out += value[i];
+    }
+    return out;
+}
+
+bool ReadsAsBoundary(QByteArrayView piece) {
+    return ReadsAs(piece, "BEGIN:VCARD") || ReadsAs(piece, "END:VCARD");
+}
+
+// Appends a content line folded into lines of 75 octets, never inside a UTF-8 character. No
+// piece of it reads as a card's BEGIN or END line to a reader that trims lines (a value may
+// end in "END:VCARD"): where one would, the piece before grows by its blanks and its first
+// character.
+void AppendFolded(QByteArray& out, QByteArrayView line) {
+    constexpr qsizetype kOctets = 75;
+    const auto continues = [&](qsizetype at) {
+        return at < line.size() && (uchar(line[at]) & 0xC0) == 0x80;
+    };
+    // The end of the piece from `from` that fits `room` octets.
+    const auto pieceEnd = [&](qsizetype from, qsizetype room) {
+        if (line.size() - from <= room)
+            return line.size();
+        qsizetype end = from + room;
+        while (end > from && continues(end))
+            --end;
+        return end > from ? end : from + room;
+    };
+    // Past the blanks at `at` and the character after them.
+    const auto pastNextCharacter = [&](qsizetype at) {
+        while (at < line.size() && QByteArrayView(" \t\r\n\v\f").contains(line[at]))
+            ++at;
+        ++at;
+        while (continues(at))
+            ++at;
+        return std::min(at, line.size());
+    };
+    qsizetype pos = 0;
+    do {
+        const qsizetype room = pos == 0 ? kOctets : kOctets - 1;
+        qsizetype end = pieceEnd(pos, room);
+        if (pos == 0 && end < line.size() && ReadsAsBoundary(line.first(end)))
+            end = pastNextCharacter(end);
+        if (end < line.size() &&
+            ReadsAsBoundary(line.sliced(end, pieceEnd(end, kOctets - 1) - end)))
+            end = pastNextCharacter(end);
+        if (pos > 0)
+            out += ' ';
+        out += line.sliced(pos, end - pos);
+        out += "\r\n";
+        pos = end;
+    } while (pos < line.size());
+}
+
+// The vCard code's text of a card as the program writes it: every line ended by CR LF, URI
+// values as they were read, lines folded by AppendFolded.
+QByteArray WrittenText(QByteArrayView text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 32);
+    for (qsizetype pos = 0; pos < text.size();) {
+        const Line first = LineAt(text, pos);
+        QByteArray logical = first.bytes.toByteArray();
+        pos = first.next;
+        while (pos < text.size()) {
+            const Line line = LineAt(text, pos);
+            if (!IsFolded(line.bytes))
+                break;
+            logical += line.bytes.sliced(1);
+            pos = line.next;
+        }
+        if (logical.isEmpty())
+            continue;
+        const Head head = ParseHead(logical);
+        if (head.valueStart >= 0) {
+            const QByteArrayView value = QByteArrayView(logical).sliced(head.valueStart);
+            if (IsUriValue(head, value))
+                logical = logical.first(head.valueStart) + UnescapedUri(value);
+        }
+        AppendFolded(out, logical);
+    }
+    return out;
+}
+
 } // namespace
 
 CardList ParseVCards(const QByteArray& text) {
@@ -690,11 +844,8 @@ QByteArray FormatVCard(const Contact& contact, const QByteArray& original) {
     MergeText(card.get(), m.uid, cardUid, "UID", uid, {});
 
     gchar* text = e_vcard_to_string(card.get(), EVC_FORMAT_VCARD_30);
-    QByteArray out(text);
+    QByteArray out = WrittenText(text);
     g_free(text);
-    // The card's own line ends it, so that a card after it in the file stays a card.
-    if (!out.endsWith('\n'))
-        out += "\r\n";
     return out;
 }
 

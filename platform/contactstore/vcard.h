@@ -6,13 +6,16 @@
 //   business phone         TEL;TYPE=WORK (not FAX)      business fax   TEL;TYPE=WORK,FAX
 //   home phone             TEL;TYPE=HOME (not FAX)      mobile phone   TEL;TYPE=CELL
 //   company, department    ORG (name;unit)              job title      TITLE
-//   business address       ADR;TYPE=WORK (street, city, state, postal code, country)
+//   business address       ADR;TYPE=WORK (street, city, state, postal code, country); in
+//                          2.1 and 3.0 an ADR without TYPE when no ADR is typed WORK
 //   body                   NOTE                         e-mail         EMAIL (the first)
 //   nickname               NICKNAME                     identifier     UID
 //
-// Reading: a quoted-printable value is decoded (its soft line breaks joined); a value's bytes
-// are read in the property's CHARSET, else as UTF-8, else (bytes that are no UTF-8, as a 2.1
-// card without CHARSET writes them) as Latin-1. A telephone number written as a "tel:" address
+// Reading: a card begins and ends at a BEGIN:VCARD and END:VCARD line that is no folded line;
+// a quoted-printable value is decoded (its soft line breaks joined, the next line taken whole,
+// a blank it begins with included); a value's bytes are read in the property's CHARSET, else
+// as UTF-8, else (bytes that are no UTF-8, as a 2.1 card without CHARSET writes them) as
+// Latin-1. A telephone number written as a "tel:" address
 // reads as the number after the scheme, with its extension (";ext=12") as " ext. 12".
 //
 // Bounds: the vCard code's time grows with the square of a property's values, so a card
@@ -22,8 +25,10 @@
 // Writing over a card changes only the mapped properties that the contact fills with another
 // value (in place, their parameters kept); a value the contact leaves empty never removes the
 // card's, and everything the mapping does not cover stays (photos, further numbers and
-// addresses, the program's own). A card without a UID gets one. The other cards of its file
-// stay as they are, byte for byte.
+// addresses, the program's own); a URI value (a photo's "data:" URI) is written as it was read.
+// A card without a UID gets one. Lines are folded at 75 octets, and never so that a folded
+// line reads as a card's BEGIN or END line. The other cards of its file stay as they are,
+// byte for byte.
 
 #include <QByteArray>
 #include <QString>

@@ -126,6 +126,87 @@ TEST(VCardFilesTest, ATelephoneAddressKeepsItsExtension) {
     EXPECT_TRUE(store::FormatVCard(*c, card).contains("tel:+1-418-656-9254;ext=102"));
 }
 
+TEST(VCardFilesTest, AnAddressWithoutATypeIsTheBusinessAddressUnlessOneIsTyped) {
+    // An address without a type, as abook exports it (no VERSION, lines ended by LF).
+    const QByteArray abook = "BEGIN:VCARD\nFN:Jo Weber\nN:Weber;Jo\n"
+                             "ADR:;Hinterhaus;Stra\xc3\x9f"
+                             "e 7;M\xc3\xbcnchen;BY;80331;Deutschland\n"
+                             "TEL;HOME:089 123\nEND:VCARD\n";
+    const auto card = [](const QByteArray& version, const QByteArray& adr) {
+        return "BEGIN:VCARD\r\nVERSION:" + version + "\r\nN:Weber;Jo;;;\r\n" + adr +
+               "END:VCARD\r\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray card;
+        QString street;
+    } cases[] = {
+        {"abook", abook, QString::fromUtf8("Straße 7")},
+        {"2.1", card("2.1", "ADR:;;1 High St;London;;N1;UK\r\n"), "1 High St"},
+        {"a typed work address after it",
+         card("3.0", "ADR:;;Home Rd 1;Leeds;;;\r\nADR;TYPE=WORK:;;1 High St;London;;;\r\n"),
+         "1 High St"},
+        {"a home address only", card("3.0", "ADR;TYPE=HOME:;;Home Rd 1;Leeds;;;\r\n"), ""},
+        {"4.0, where no type has no default", card("4.0", "ADR:;;1 High St;London;;;\r\n"), ""},
+    };
+    for (const auto& c : cases) {
+        const auto contact = store::ParseVCard(c.card);
+        ASSERT_TRUE(contact) << c.what;
+        EXPECT_EQ(contact->street, c.street) << c.what;
+    }
+    const auto jo = store::ParseVCard(abook);
+    EXPECT_EQ(jo->city, QString::fromUtf8("München"));
+    EXPECT_EQ(jo->postalCode, "80331");
+    EXPECT_EQ(jo->country, "Deutschland");
+    // Written back with another city, the card keeps its one address, changed.
+    store::Contact moved = *jo;
+    moved.city = "Augsburg";
+    const QByteArray text = store::FormatVCard(moved, abook);
+    EXPECT_EQ(text.count("ADR"), 1) << text.constData();
+    const auto back = store::ParseVCard(text);
+    EXPECT_EQ(back->city, "Augsburg");
+    EXPECT_EQ(back->street, QString::fromUtf8("Straße 7"));
+}
+
+TEST(VCardFilesTest, AQuotedPrintableSoftBreakEndsAtTheLineEnd) {
+    // The line after a soft break begins with a blank: it is the value's text, no fold.
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Weber;Jo\r\n"
+                            "TITLE;ENCODING=QUOTED-PRINTABLE:ein=\r\n sehr guter Titel\r\n"
+                            "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:abc=\r\n def=0A=\r\n"
+                            "=C3=BC\r\nEND:VCARD\r\n";
+    const auto c = store::ParseVCard(card);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->jobTitle, "ein sehr guter Titel");
+    EXPECT_EQ(c->body, QString::fromUtf8("abc def\nü"));
+    // The export writes the same text.
+    const QByteArray text = store::FormatVCard(*c, card);
+    EXPECT_TRUE(text.contains("TITLE:ein sehr guter Titel\r\n")) << text.constData();
+    const auto back = store::ParseVCard(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->body, c->body);
+}
+
+TEST(VCardFilesTest, AFoldedLineNeverMovesACardsBoundaries) {
+    // Eleven cards; the first one's note is folded so that a continuation line reads as a
+    // card's BEGIN or END line.
+    for (const QByteArray word : {"BEGIN:VCARD", "END:VCARD"}) {
+        QByteArray text =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:One;A;;;\r\nNOTE:" + QByteArray(70, 'a') + "\r\n " +
+            word + "\r\nTEL;TYPE=WORK:111\r\nORG:Acme\r\nEND:VCARD\r\n";
+        for (int i = 2; i <= 11; ++i)
+            text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Card" + QByteArray::number(i) +
+                    ";B;;;\r\nEND:VCARD\r\n";
+        const store::CardList list = store::ParseVCards(text);
+        ASSERT_EQ(list.contacts.size(), 11u) << word.constData();
+        EXPECT_EQ(list.skipped, 0);
+        EXPECT_EQ(list.contacts[0].body, QString(70, u'a') + word);
+        EXPECT_EQ(list.contacts[0].businessPhone, "111");
+        EXPECT_EQ(list.contacts[0].company, "Acme");
+        EXPECT_EQ(list.contacts[10].lastName, "Card11");
+        EXPECT_EQ(list.contacts[10].card, 10);
+    }
+}
+
 // A card within the bounds whose read would stall without them, each followed by a plain one.
 TEST(VCardBoundsTest, ACardOverTheBoundsIsSkippedAndCounted) {
     const QByteArray plain = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Plain;Pat;;;\r\nEND:VCARD\r\n";
@@ -240,6 +321,56 @@ TEST(VCardWriteTest, ChangingOneCardLeavesTheOthersOfItsFileAsTheyWere) {
     store::Contact gone = ann;
     gone.card = 3;
     EXPECT_FALSE(store::CardFileEdit(path).Change(gone));
+}
+
+// A card's text with its folded lines joined.
+QByteArray Unfolded(QByteArray text) {
+    return text.replace("\r\n ", "");
+}
+
+TEST(VCardWriteTest, AValueEndingInACardsEndLineIsWrittenSoThatItReadsBackWhole) {
+    // Folded at 75 octets as the vCard code writes, the note would continue on a line that
+    // reads "END:VCARD"; the properties after it would then be lost to a reader that trims.
+    const QByteArray note = QByteArray(70, 'a') + "END:VCARD";
+    const QByteArray original =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:One;A;;;\r\nNOTE:" + note + "\r\nEND:VCARD\r\n";
+    store::Contact changed = *store::ParseVCard(original);
+    changed.company = "Fuzz Co";
+    changed.businessFax = "+1 555 0199";
+    const QByteArray text = store::FormatVCard(changed, original);
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_NE(lines[i].trimmed(), "END:VCARD") << text.constData();
+        EXPECT_LE(lines[i].size(), 77) << text.constData(); // 75 octets, CR and a blank
+    }
+    const auto back = store::ParseVCard(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->company, "Fuzz Co");
+    EXPECT_EQ(back->businessFax, "+1 555 0199");
+    EXPECT_FALSE(back->uid.isEmpty());
+    EXPECT_EQ(back->body, QString::fromLatin1(note));
+}
+
+TEST(VCardWriteTest, AUriValueIsWrittenAsItWasRead) {
+    const QByteArray png = "data:image/png;base64," + QByteArray("iVBORw0KGgo=").repeated(10);
+    const QByteArray lines[] = {
+        "PHOTO:" + png, // 4.0: a photo is a URI
+        "LOGO:" + png,
+        "URL:https://a.example/find?a=1;b=2,3",
+        "PHOTO;VALUE=uri:https://a.example/p,q;r.png",
+        "NOTE:a\\, b\\; c", // a text keeps its escapes
+    };
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jo Smith\r\nN:Smith;Jo;;;\r\n";
+    for (const QByteArray& line : lines)
+        card += line + "\r\n";
+    card += "END:VCARD\r\n";
+    store::Contact jo = *store::ParseVCard(card);
+    jo.company = "Acme";
+    const QByteArray text = Unfolded(store::FormatVCard(jo, card));
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(text.contains("\r\n" + line + "\r\n")) << line.constData() << "\n"
+                                                           << text.constData();
+    EXPECT_EQ(store::ParseVCard(text)->company, "Acme");
 }
 
 } // namespace
