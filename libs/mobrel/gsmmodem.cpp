@@ -6,9 +6,10 @@
 
 namespace mobrel {
 
-CGsmModem::CGsmModem(const GsmContext& context, int port, unsigned long baud, QString newboxFolder)
+CGsmModem::CGsmModem(const GsmContext& context, int port, unsigned long baud, QString newboxFolder,
+                     int& concatReference)
     : context_(context), port_(context), portNumber_(port), baud_(baud),
-      newboxFolder_(std::move(newboxFolder)) {}
+      newboxFolder_(std::move(newboxFolder)), concatReference_(concatReference) {}
 
 bool CGsmModem::Pause(int ms) {
     return !context_.pacer || context_.pacer->Sleep(ms);
@@ -71,8 +72,9 @@ bool CGsmModem::SendMessage(CEmsMessage* message) {
         message->state = CEmsMessage::SendingOrFailed;
         return false;
     }
+    // The header carries the reference modulo 256; the counter keeps to that range.
     if (message->CountSegments(newboxFolder_) > 1)
-        ++concatReference_;
+        concatReference_ = (concatReference_ + 1) % 256;
     if (!message->BuildPdus(kFirstOctet, kValidityPeriod, concatReference_, newboxFolder_)) {
         EndSession();
         message->state = CEmsMessage::SendingOrFailed;

@@ -17,7 +17,10 @@ public:
     static constexpr uint8_t kFirstOctet = 0x11;     // SMS-SUBMIT, relative validity period
     static constexpr uint8_t kValidityPeriod = 0x0B; // 60 minutes
 
-    CGsmModem(const GsmContext& context, int port, unsigned long baud, QString newboxFolder);
+    // concatReference: the library's concatenation reference counter, which outlives the
+    // sender, so that consecutive long messages carry different references.
+    CGsmModem(const GsmContext& context, int port, unsigned long baud, QString newboxFolder,
+              int& concatReference);
 
     bool Connect();
     void EndSession();
@@ -42,7 +45,7 @@ private:
     int portNumber_;
     unsigned long baud_;
     QString newboxFolder_;
-    int concatReference_ = 0;
+    int& concatReference_;
     std::vector<CPduSegment> received_;
     std::vector<CPduSegment> stored_;
 };

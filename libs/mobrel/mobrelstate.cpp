@@ -73,7 +73,7 @@ int CMobrelState::SendNow(const QString& number, const QString& text) {
     std::lock_guard lock(sendMutex_);
     CEmsMessage message;
     InitEmsFolders(folders_, host_);
-    CGsmModem sender(context_, port_, baud_, folders_.newbox);
+    CGsmModem sender(context_, port_, baud_, folders_.newbox, concatReference_);
     CSmsComposer composer(message, sender, folders_.newbox);
     const int result = composer.Send(number, text);
     sender.Close();

@@ -66,6 +66,9 @@ private:
     int workersStarted_ = 0;
 
     std::mutex sendMutex_;
+    // The concatenation reference of the last long message, for the library's life (under
+    // the send lock).
+    int concatReference_ = 0;
     CSendPacer pacer_;
     GsmContext context_;
     EmsFolders folders_;

@@ -116,18 +116,27 @@ TEST_F(LayerSend, NumberLimitsCountEveryCharacterAndTheDestinationKeepsDigits) {
     EXPECT_TRUE(pdus[1].startsWith("1100098121436587F900000B01")) << pdus[1].toStdString();
 }
 
-TEST_F(LayerSend, SegmentsGoInOrderAndEveryMessageStartsItsReferenceAnew) {
+TEST_F(LayerSend, SegmentsGoInOrderAndConsecutiveLongMessagesCarryTheirOwnReferences) {
+    // A phone joins parts by sender, reference and total: two long messages in a row to one
+    // phone must not share a reference. A short one between them takes none.
     EXPECT_EQ(layer.ProcessSendMessage("1", QString(153 * 2 + 1, u'a')), 0);
+    EXPECT_EQ(layer.ProcessSendMessage("1", "short"), 0);
     EXPECT_EQ(layer.ProcessSendMessage("1", QString(153 * 2 + 1, u'b')), 0);
-    const QStringList pdus = Pdus();
-    ASSERT_EQ(pdus.size(), 6);
+    QStringList pdus = Pdus();
+    ASSERT_EQ(pdus.size(), 7);
+    pdus.removeAt(3);
+    // The header follows first octet, reference, address "1", protocol, coding, validity and
+    // length: 05 00 03, the reference, the total and the sequence number.
+    const auto reference = [&](int i) {
+        return pdus[i].mid(24, 2).toInt(nullptr, 16);
+    };
     for (int i = 0; i < 6; ++i) {
-        // The header follows first octet, reference, address "1", protocol, coding,
-        // validity and length.
-        const QString header = pdus[i].mid(18, 12);
-        EXPECT_EQ(header, QString("05000301030%1").arg(i % 3 + 1)) << i;
+        EXPECT_EQ(pdus[i].mid(18, 6), "050003") << i;
+        EXPECT_EQ(pdus[i].mid(26, 4), QString("030%1").arg(i % 3 + 1)) << i;
+        EXPECT_EQ(reference(i), reference(i / 3 * 3)) << i;
     }
-    EXPECT_EQ(modem.Log().filter("AT+CMGS=").size(), 6);
+    EXPECT_EQ(reference(3), (reference(0) + 1) % 256);
+    EXPECT_EQ(modem.Log().filter("AT+CMGS=").size(), 7);
     EXPECT_EQ(modem.Log().filter("AT+CMGS=")[0], "AT+CMGS=149");
     EXPECT_EQ(modem.Log().filter("AT+CMGS=")[2], "AT+CMGS=16");
 }

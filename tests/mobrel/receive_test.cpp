@@ -87,7 +87,8 @@ TEST(ReceiveSide, UnknownHeaderElementsAreNoted) {
 
 TEST(ReceiveSide, ModemKeepsUnreadAndReadApartFromStored) {
     mobrel::GsmContext context;
-    CGsmModem modem(context, 1, 19200, QString());
+    int concatReference = 0;
+    CGsmModem modem(context, 1, 19200, QString(), concatReference);
     EXPECT_TRUE(modem.AddMessageListLine("1,0,,40\r\n" + kPlain));
     EXPECT_TRUE(modem.AddMessageListLine("2,1,,40\r\n" + kPart1));
     EXPECT_TRUE(modem.AddMessageListLine("3,2,,40\r\n" + kPart2));
