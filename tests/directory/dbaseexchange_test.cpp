@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -252,6 +253,211 @@ TEST_F(GoldMineTest, ATableWhoseHeaderDisagreesWithItsFileIsRefusedWithItsNameAn
         EXPECT_EQ(rows(), 1);
         run(CContactConverter::kExport); // refused the same way, the file left as it was
         EXPECT_EQ(read(table), c.file);
+    }
+}
+
+// ---- Tables as dBase III, FoxPro 2 and Visual FoxPro write them ----
+
+struct FieldSpec {
+    const char* name;
+    char type;
+    int width;
+    int decimals = 0;
+    uint8_t flags = 0; // Visual FoxPro: 0x02 may hold null, 0x05 the null flags' field
+};
+
+constexpr uint8_t kDbase3 = 0x83, kFoxPro2 = 0xF5, kVisualFoxPro = 0x30; // all with memos
+
+QByteArray Le(quint32 value, int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+QByteArray Be(quint32 value, int bytes) {
+    QByteArray out = Le(value, bytes);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Writes a table laid out as its version's program writes it: the header and the field
+// descriptors (Visual FoxPro: each with its place in the record and its flags, then the
+// 263-byte back link), the records (a field's value padded with blanks) and the end mark; and
+// the memo file with one note, "met at fair", in block `NoteBlock(version)`.
+void WriteTable(const QString& path, uint8_t version, const std::vector<FieldSpec>& fields,
+                const std::vector<std::vector<QByteArray>>& records) {
+    const bool visualFoxPro = version == kVisualFoxPro;
+    int recordLength = 1;
+    for (const FieldSpec& f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 + 32 * int(fields.size()) + 1 + (visualFoxPro ? 263 : 0);
+    QByteArray out = char(version) + QByteArray("\x7c\x01\x05", 3) +
+                     Le(quint32(records.size()), 4) + Le(quint32(headerLength), 2) +
+                     Le(quint32(recordLength), 2) + QByteArray(17, '\0') + char(0x03) +
+                     QByteArray(2, '\0');
+    int offset = 1;
+    for (const FieldSpec& f : fields) {
+        QByteArray descriptor = QByteArray(f.name).leftJustified(11, '\0') + f.type +
+                                (visualFoxPro ? Le(quint32(offset), 4) : QByteArray(4, '\0')) +
+                                char(f.width) + char(f.decimals) + char(f.flags);
+        out += descriptor.leftJustified(32, '\0');
+        offset += f.width;
+    }
+    out += '\x0D';
+    if (visualFoxPro)
+        out += QByteArray(263, '\0');
+    for (const auto& record : records) {
+        out += ' ';
+        for (size_t i = 0; i < fields.size(); ++i)
+            out += (i < record.size() ? record[i] : QByteArray()).leftJustified(fields[i].width);
+    }
+    out += '\x1A';
+    QFile table(path);
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write(out);
+
+    const QByteArray note = "met at fair";
+    QByteArray memo;
+    if (version == kDbase3) // 512-byte blocks, the next free one first; a text ends with 1A 1A
+        memo = Le(2, 4).leftJustified(512, '\0') + (note + "\x1A\x1A").leftJustified(512, '\0');
+    else // FoxPro: the next free block and the block size, big-endian; a block's type and length
+        memo = (Be(9, 4) + Be(64, 4)).leftJustified(512, '\0') +
+               (Be(1, 4) + Be(quint32(note.size()), 4) + note).leftJustified(64, '\0');
+    QFile memoFile(path.chopped(3) + (version == kDbase3 ? "DBT" : "FPT"));
+    ASSERT_TRUE(memoFile.open(QIODevice::WriteOnly));
+    memoFile.write(memo);
+}
+
+// The bytes of the note's block number in a record.
+QByteArray NoteBlock(uint8_t version) {
+    return version == kVisualFoxPro
+               ? Le(8, 4)
+               : QByteArray::number(version == kDbase3 ? 1 : 8).rightJustified(10);
+}
+
+// A table read back by its layout alone: the header's counts and lengths, the fields as the
+// descriptors give them, each record's bytes.
+struct LaidOutTable {
+    QByteArray file;
+    int records = 0, headerLength = 0, recordLength = 0;
+    std::vector<std::pair<QByteArray, std::pair<int, int>>> fields; // name: offset, width
+
+    explicit LaidOutTable(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || (file = f.readAll()).size() < 32)
+            return;
+        const auto le = [&](int at, int bytes) {
+            int value = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                value = value * 256 + uint8_t(file[at + i]);
+            return value;
+        };
+        records = le(4, 4);
+        headerLength = le(8, 2);
+        recordLength = le(10, 2);
+        int offset = 1;
+        for (int at = 32; at + 32 <= headerLength && file[at] != '\x0D'; at += 32) {
+            fields.push_back({QByteArray(file.constData() + at), {offset, uint8_t(file[at + 16])}});
+            offset += uint8_t(file[at + 16]);
+        }
+    }
+    QByteArray field(int record, const char* name) const {
+        for (const auto& [n, place] : fields)
+            if (n == name)
+                return file.mid(headerLength + record * recordLength + place.first, place.second);
+        return "(no such field)";
+    }
+};
+
+TEST_F(GoldMineTest, RecordsAddedToATableAreWholeInItsVersionsForm) {
+    // Contacts as a real GoldMine table has them: a memo note, a date, a number and a logical;
+    // a Visual FoxPro table has a date-time and an integer besides, and fields that may hold
+    // null (the department of the one record is null). Visual FoxPro numbers the null flags'
+    // bits of those fields in order; python-dbf gives each field the bit of its place.
+    const struct {
+        uint8_t version;
+        bool bitOfPlace;
+        QByteArray joFlags, joFlagsAfter, added; // the null flags: department; date and number
+    } cases[] = {
+        {kDbase3, false, {}, {}, {}},
+        {kFoxPro2, false, {}, {}, {}},
+        {kVisualFoxPro, false, "\x01", QByteArray(1, '\0'), "\x06"},
+        {kVisualFoxPro, true, QByteArray("\x10\0\0\0", 4), QByteArray(4, '\0'),
+         QByteArray("\0\0\x80\x01", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.version) << (c.bitOfPlace ? " python-dbf" : ""));
+        const bool vfp = c.version == kVisualFoxPro;
+        const uint8_t nullable = vfp ? 0x02 : 0;
+        std::vector<FieldSpec> fields;
+        for (const char* name : kGoldMineFields)
+            if (qstrcmp(name, "NOTES") != 0)
+                fields.push_back(
+                    {name, 'C', 20, 0, qstrcmp(name, "DEPARTMENT") == 0 ? nullable : uint8_t(0)});
+        fields.push_back({"NOTES", 'M', vfp ? 4 : 10});
+        fields.push_back({"CREATEON", 'D', 8, 0, nullable});
+        fields.push_back({"BALANCE", 'N', 10, 2, nullable});
+        fields.push_back({"ACTIVE", 'L', 1});
+        std::vector<QByteArray> jo{"A1", "Acme", "Jo", "Smith", "", "", "", "111"};
+        jo.resize(fields.size());
+        jo[22] = NoteBlock(c.version);
+        jo[23] = "20240105";
+        jo[24] = "    123.50";
+        jo[25] = "T";
+        if (vfp) {
+            fields.push_back({"LASTTIME", 'T', 8});
+            fields.push_back({"VISITS", 'I', 4});
+            fields.push_back({"_NullFlags", '0', int(c.joFlags.size()), 0, 0x05});
+            jo.push_back(Le(2460315, 4) + Le(0, 4));
+            jo.push_back(Le(3, 4));
+            jo.push_back(c.joFlags);
+        }
+        QDir(gm).removeRecursively();
+        QDir().mkpath(gm);
+        WriteTable(gm + "CONTACT1.DBF", c.version, fields, {jo});
+        std::vector<FieldSpec> suppFields;
+        for (const char* name : kContSuppFields)
+            suppFields.push_back({name, 'C', 20});
+        suppFields.push_back({"NOTES", 'M', vfp ? 4 : 10});
+        WriteTable(gm + "CONTSUPP.DBF", c.version, suppFields, {});
+        database.execute("DELETE FROM PhoneBook");
+        addContact({{"FIRSTNAME", "Jo"},
+                    {"LASTNAME", "Smith"},
+                    {"COMPANYPHONE", "111"},
+                    {"DEPARTMENT", "Sales"},
+                    {"ACCOUNTNO", "A1"}});
+        addContact({{"FIRSTNAME", "Ann"},
+                    {"LASTNAME", "Lee"},
+                    {"COMPANYPHONE", "222"},
+                    {"EMAIL", "ann@lee.example"}});
+        run(CContactConverter::kExport);
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+
+        const LaidOutTable table(gm + "CONTACT1.DBF");
+        ASSERT_EQ(table.records, 2);
+        EXPECT_EQ(table.file.size(), table.headerLength + 2 * table.recordLength + 1);
+        EXPECT_EQ(table.file.back(), '\x1A');
+        // The matched record: its department written, no longer null; the rest as it was.
+        EXPECT_EQ(table.field(0, "DEPARTMENT").trimmed(), "Sales");
+        EXPECT_EQ(table.field(0, "NOTES"), NoteBlock(c.version));
+        EXPECT_EQ(table.field(0, "CREATEON"), "20240105");
+        // The added one: every field empty as the version writes it.
+        EXPECT_EQ(table.field(1, "CONTACT").trimmed(), "Ann");
+        EXPECT_EQ(table.field(1, "NOTES"), vfp ? QByteArray(4, '\0') : QByteArray(10, ' '));
+        EXPECT_EQ(table.field(1, "CREATEON"), QByteArray(8, ' '));
+        EXPECT_EQ(table.field(1, "BALANCE"), QByteArray(10, ' '));
+        EXPECT_EQ(table.field(1, "ACTIVE"), " ");
+        if (vfp) {
+            EXPECT_EQ(table.field(0, "_NullFlags"), c.joFlagsAfter);
+            EXPECT_EQ(table.field(1, "_NullFlags"), c.added);
+            EXPECT_EQ(table.field(1, "LASTTIME"), QByteArray(8, '\0'));
+            EXPECT_EQ(table.field(1, "VISITS"), QByteArray(4, '\0'));
+        }
+        const LaidOutTable supp(gm + "CONTSUPP.DBF");
+        ASSERT_EQ(supp.records, 1);
+        EXPECT_EQ(supp.field(0, "CONTSUPREF").trimmed(), "ann@lee.example");
+        EXPECT_EQ(supp.field(0, "NOTES"), vfp ? QByteArray(4, '\0') : QByteArray(10, ' '));
     }
 }
 

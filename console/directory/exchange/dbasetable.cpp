@@ -3,11 +3,14 @@
 #include "common/codepage.h"
 #include "contactstore/qvnini.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace exchange {
@@ -20,6 +23,42 @@ DBFHandle Handle(void* h) {
 
 // The header's fixed part (the field descriptors and their end mark follow it).
 constexpr int kHeaderBytes = 32;
+constexpr int kDescriptorBytes = 32;
+constexpr char kDescriptorsEnd = 0x0D;
+// A field descriptor's flag in a Visual FoxPro table: the field may hold null.
+constexpr uint8_t kNullable = 0x02;
+
+bool IsVisualFoxPro(uint8_t version) {
+    return version == 0x30 || version == 0x31 || version == 0x32;
+}
+
+// Whether a field of the type is empty as zero bytes: the null flags, the binary numbers and
+// date-times, and in a Visual FoxPro table the binary memo block numbers and doubles. Every
+// other field (texts, numbers, dates, logicals, dBase and FoxPro 2 memo block numbers) is
+// empty as blanks.
+bool IsBinary(char type, bool visualFoxPro) {
+    switch (type) {
+    case '0':
+    case 'I':
+    case 'Y':
+    case 'T':
+        return true;
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W':
+    case 'B':
+        return visualFoxPro;
+    default:
+        return false;
+    }
+}
+
+// Whether an empty field of the type is null when its table can say so: the numbers, dates and
+// logicals, not the texts and memos.
+bool IsNullWhenEmpty(char type) {
+    return QByteArrayView("NFDLIYTB").contains(type);
+}
 
 uint32_t Le32(const QByteArray& b, int at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
@@ -93,6 +132,8 @@ DbaseTable::DbaseTable(const QString& path, Mode mode) {
         error_ = QStringLiteral("%1 cannot be opened for %2")
                      .arg(path, mode == Mode::Read ? QStringLiteral("reading")
                                                    : QStringLiteral("writing"));
+    else
+        ReadLayout();
 }
 
 bool DbaseTable::CheckHeader(const QString& path) {
@@ -112,7 +153,9 @@ bool DbaseTable::CheckHeader(const QString& path) {
     const qint64 records = Le32(head, 4);
     const qint64 headerLength = Le16(head, 8);
     const qint64 recordLength = Le16(head, 10);
+    version_ = uint8_t(head[0]);
     driver_ = uint8_t(head[29]);
+    recordLength_ = int(recordLength);
     if (headerLength < kHeaderBytes + 1 || headerLength > size)
         return refuse(QStringLiteral("its header length (%1 bytes) does not fit the file of %2 "
                                      "bytes")
@@ -126,7 +169,63 @@ bool DbaseTable::CheckHeader(const QString& path) {
                           .arg(records)
                           .arg(recordLength)
                           .arg(size));
+    // The field descriptors' flags, read as shapelib reads the descriptors: to the end mark or
+    // the header's end.
+    const QByteArray descriptors = file.read(headerLength - kHeaderBytes);
+    for (qsizetype at = 0;
+         at + kDescriptorBytes <= descriptors.size() && descriptors[at] != kDescriptorsEnd;
+         at += kDescriptorBytes)
+        fieldFlags_.push_back(uint8_t(descriptors[at + 18]));
     return true;
+}
+
+void DbaseTable::ReadLayout() {
+    const bool visualFoxPro = IsVisualFoxPro(version_);
+    int offset = 1; // after the deletion mark
+    int bits = 0;   // the null flags' bits in use
+    for (int f = 0; f < FieldCount(); ++f) {
+        Field field;
+        int decimals = 0;
+        DBFGetFieldInfo(Handle(handle_), f, nullptr, &field.width, &decimals);
+        field.type = DBFGetNativeFieldType(Handle(handle_), f);
+        field.offset = offset;
+        offset += field.width;
+        if (visualFoxPro) {
+            // A variable-length field's length bit comes before its null bit.
+            if (field.type == 'V' || field.type == 'Q')
+                ++bits;
+            if (size_t(f) < fieldFlags_.size() && (fieldFlags_[size_t(f)] & kNullable))
+                field.nullBit = bits++;
+            if (field.type == '0' && nullFlags_ < 0)
+                nullFlags_ = f;
+        }
+        fields_.push_back(field);
+    }
+    if (nullFlags_ < 0)
+        return;
+    // Visual FoxPro numbers the bits in order, as above, and makes the flags as wide as they
+    // take. python-dbf gives each field the bit of its place and makes the flags wide enough
+    // for every other field: flags of that width, wider than the bits in order take, are laid
+    // out so.
+    const int width = fields_[size_t(nullFlags_)].width;
+    const int others = FieldCount() - 1;
+    if (width != (bits + 7) / 8 && width == (others + 7) / 8) {
+        for (size_t f = 0; f < fields_.size(); ++f) {
+            if (fields_[f].nullBit >= 0)
+                fields_[f].nullBit = int(f);
+        }
+    }
+}
+
+void DbaseTable::SetNullFlag(QByteArray& record, const Field& field, bool null) const {
+    if (nullFlags_ < 0 || field.nullBit < 0)
+        return;
+    const Field& flags = fields_[size_t(nullFlags_)];
+    const int at = flags.offset + field.nullBit / 8;
+    if (field.nullBit / 8 >= flags.width || at >= record.size())
+        return;
+    const auto bit = char(1 << (field.nullBit % 8));
+    record[at] = char(null ? record[at] | bit : record[at] & ~bit);
 }
 
 DbaseTable::~DbaseTable() {
@@ -177,17 +276,34 @@ bool DbaseTable::SetText(int record, const char* name, const QString& value, int
         }
         ++*cut;
     }
-    return DBFWriteStringAttribute(Handle(handle_), record, field, bytes.constData()) != 0;
+    if (!DBFWriteStringAttribute(Handle(handle_), record, field, bytes.constData()))
+        return false;
+    if (fields_[size_t(field)].nullBit < 0 || nullFlags_ < 0)
+        return true;
+    // The text written is no null.
+    const char* tuple = DBFReadTuple(Handle(handle_), record);
+    if (!tuple)
+        return false;
+    QByteArray changed(tuple, recordLength_);
+    SetNullFlag(changed, fields_[size_t(field)], false);
+    return DBFWriteTuple(Handle(handle_), record, changed.data()) != 0;
 }
 
 int DbaseTable::AddRecord() {
     const int record = RecordCount();
-    for (int f = 0; f < FieldCount(); ++f) {
-        if (DBFGetNativeFieldType(Handle(handle_), f) == 'C')
-            DBFWriteStringAttribute(Handle(handle_), record, f, "");
-        else
-            DBFWriteNULLAttribute(Handle(handle_), record, f);
+    QByteArray bytes(recordLength_, ' '); // not deleted, every field blank
+    const bool visualFoxPro = IsVisualFoxPro(version_);
+    for (const Field& field : fields_) {
+        if (field.offset + field.width > bytes.size())
+            break;
+        if (IsBinary(field.type, visualFoxPro))
+            std::fill_n(bytes.begin() + field.offset, field.width, '\0');
     }
+    for (const Field& field : fields_) {
+        if (IsNullWhenEmpty(field.type))
+            SetNullFlag(bytes, field, true);
+    }
+    DBFWriteTuple(Handle(handle_), record, bytes.data());
     return record;
 }
 
