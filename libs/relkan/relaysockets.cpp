@@ -28,6 +28,12 @@ QString addressText(uint32_t address) {
         .arg(address & 0xFF);
 }
 
+// The client an address counts as for the limits.
+uint32_t clientOf(uint32_t address) {
+    constexpr uint32_t kLoopback = 0x7F000001; // 127.0.0.1
+    return (address >> 24) == 127 ? kLoopback : address;
+}
+
 void closeAll(std::initializer_list<int*> fds) {
     for (int* fd : fds) {
         if (*fd >= 0)
@@ -156,17 +162,18 @@ void CRelayListenSocket::Accept() {
     if (fd < 0)
         return;
     const uint32_t address = ntohl(peer.sin_addr.s_addr);
+    const uint32_t client = relaysockets::clientOf(address);
     const QString text = relaysockets::addressText(address);
     std::lock_guard lock(mutex_);
-    int fromPeer = 0;
+    int fromClient = 0;
     for (const auto& [other, c] : connections_)
-        fromPeer += c.peer == address ? 1 : 0;
+        fromClient += c.client == client ? 1 : 0;
     const char* refusal = nullptr;
     if (!filter_.Allows(address))
         refusal = "not an allowed client";
     else if (int(connections_.size()) >= limits_.maxConnections)
         refusal = "too many connections";
-    else if (fromPeer >= limits_.maxConnectionsPerAddress)
+    else if (fromClient >= limits_.maxConnectionsPerAddress)
         refusal = "too many connections from this client";
     if (refusal) {
         qCWarning(lcRelaySocket).noquote() << "relay client" << text << "refused:" << refusal;
@@ -174,7 +181,7 @@ void CRelayListenSocket::Accept() {
         return;
     }
     const int64_t now = clock_.NowMs();
-    connections_.emplace(fd, Connection{address, text, {}, now, now});
+    connections_.emplace(fd, Connection{client, text, {}, now, now});
 }
 
 bool CRelayListenSocket::Receive(int fd, Connection& c) {
@@ -203,29 +210,42 @@ bool CRelayListenSocket::TakeRequests(Connection& c, bool ended) {
                 << "- connection closed";
             return false;
         }
+        // Not even the emptiest request may keep a connection alive without a number.
+        const auto hasNumber = [](const QByteArray& n) {
+            return !n.isEmpty();
+        };
+        if (std::none_of(next.request.numbers.begin(), next.request.numbers.end(), hasNumber)) {
+            qCWarning(lcRelaySocket).noquote() << "relay request from" << c.peerText
+                                               << "refused: it holds no number - connection closed";
+            return false;
+        }
         const int64_t now = clock_.NowMs();
-        if (!UnderRateLimit(c.peer, now)) {
+        if (!UnderRateLimit(c.client, now)) {
             qCWarning(lcRelaySocket).noquote()
                 << "relay request from" << c.peerText << "refused: more than"
                 << limits_.maxRequestsPerMinute << "a minute from this address - connection closed";
             return false;
         }
+        if (const char* refusal = onRequest_(std::move(next.request), c.peerText)) {
+            qCWarning(lcRelaySocket).noquote() << "relay request from" << c.peerText
+                                               << "refused:" << refusal << "- connection closed";
+            return false;
+        }
         c.lastRequestMs = now;
-        onRequest_(std::move(next.request), c.peerText);
     }
 }
 
-bool CRelayListenSocket::UnderRateLimit(uint32_t peer, int64_t now) {
+bool CRelayListenSocket::UnderRateLimit(uint32_t client, int64_t now) {
     const auto stale = [now](int64_t t) {
         return now - t >= 60000;
     };
-    auto found = recent_.find(peer);
+    auto found = recent_.find(client);
     if (found == recent_.end()) {
         // Clients gone quiet are forgotten, so the table holds only the last minute's.
         std::erase_if(recent_, [&](const auto& entry) {
             return entry.second.empty() || stale(entry.second.back());
         });
-        found = recent_.emplace(peer, std::deque<int64_t>{}).first;
+        found = recent_.emplace(client, std::deque<int64_t>{}).first;
     }
     std::deque<int64_t>& times = found->second;
     while (!times.empty() && stale(times.front()))

@@ -23,12 +23,15 @@
 
 namespace relkan {
 
+// The limits per client count every loopback address as one client: any local process may
+// send from any of them.
 struct RelayLimits {
     int maxConnections = 16;
-    int maxConnectionsPerAddress = 4;
-    int maxRequestsPerMinute = 30; // per client address; more are refused
+    int maxConnectionsPerAddress = 4; // a client's fair share of the connections
+    int maxRequestsPerMinute = 30;    // per client address; more are refused
     // A connection that has sent no whole request for so long is closed, so that idle holders
-    // cannot keep the slots from real clients.
+    // cannot keep the slots from real clients (a request without a number is refused, so it
+    // keeps none).
     int64_t idleMs = 60000;
     // A request without its closing zero byte ends once its client has sent nothing for so long.
     int64_t quietMs = 1000;
@@ -36,8 +39,9 @@ struct RelayLimits {
 
 class CRelayListenSocket {
 public:
-    // Gets each parsed request with its client's address, on the socket's thread.
-    using RequestHandler = std::function<void(RelayRequest request, const QString& client)>;
+    // Gets each parsed request with its client's address, on the socket's thread. It returns
+    // null when it took the request, else why not: the connection is closed then.
+    using RequestHandler = std::function<const char*(RelayRequest request, const QString& client)>;
 
     CRelayListenSocket(smsclock::CWaitClock& clock, CClientFilter filter, RelayLimits limits,
                        RequestHandler onRequest);
@@ -54,7 +58,7 @@ public:
 
 private:
     struct Connection {
-        uint32_t peer;
+        uint32_t client; // the peer's address, or the one of every loopback address
         QString peerText;
         CRelayStreamReader reader;
         int64_t lastRequestMs; // or the time of the accept
@@ -67,7 +71,7 @@ private:
     // False when the connection is to be closed.
     bool Receive(int fd, Connection& c);
     bool TakeRequests(Connection& c, bool ended);
-    bool UnderRateLimit(uint32_t peer, int64_t now);
+    bool UnderRateLimit(uint32_t client, int64_t now);
     // Ends what the sender left unended and closes idle connections.
     void CheckTimes();
 

@@ -1,5 +1,7 @@
 #include "relkan/sharerequestfile.h"
 
+#include "relkan/durablefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRelayShare, "tarvo.relkan.share")
@@ -19,17 +20,6 @@ namespace sharerequest {
 
 QString twoDigits(int v) {
     return QString::number(v).rightJustified(2, '0');
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0 && errno != EINTR)
-            return false;
-        done += n > 0 ? n : 0;
-    }
-    return true;
 }
 
 } // namespace sharerequest
@@ -83,7 +73,7 @@ QString CShareRequestFile::ChooseBaseName() {
     return name;
 }
 
-QByteArray CShareRequestFile::RequestId() {
+std::optional<QByteArray> CShareRequestFile::RequestId() {
     const QDateTime first = clock_.WallNow();
     const QTime t = first.time();
     QByteArray id =
@@ -91,7 +81,8 @@ QByteArray CShareRequestFile::RequestId() {
          sharerequest::twoDigits(t.minute()) + sharerequest::twoDigits(t.second()) +
          QString::number(t.msec()).rightJustified(3, '0'))
             .toLatin1();
-    clock_.WaitFor(t.msec() / 10, {});
+    if (clock_.WaitFor(t.msec() / pauseDivisor_, stop_))
+        return std::nullopt;
     id += QByteArray::number(clock_.WallNow().time().msec()).rightJustified(3, '0');
     id += "000";
     return id;
@@ -109,8 +100,11 @@ bool CShareRequestFile::Begin() {
     return true;
 }
 
-void CShareRequestFile::Append(const QByteArray& number, const QByteArray& text) {
-    QByteArray line = givenId_.toLatin1() + RequestId() + '/';
+bool CShareRequestFile::Append(const QByteArray& number, const QByteArray& text) {
+    const std::optional<QByteArray> id = RequestId();
+    if (!id)
+        return false;
+    QByteArray line = givenId_.toLatin1() + *id + '/';
     line += "S/";
     line += flag_ ? "1/" : "0/";
     line += "00/00/000/000000000000/0/";
@@ -118,6 +112,7 @@ void CShareRequestFile::Append(const QByteArray& number, const QByteArray& text)
     line += '\x02' + text + '\x03' + "\r\n";
     content_ += line;
     ++lines_;
+    return true;
 }
 
 bool CShareRequestFile::Commit() {
@@ -126,14 +121,11 @@ bool CShareRequestFile::Commit() {
     // The temporary name cannot match the gateway's "*.<given ID>" (an ID holds no '~').
     const QString temp = QDir(outFolder_).filePath(".relkan-" + baseName_ + ".part~");
     const QByteArray tempPath = QFile::encodeName(temp);
-    const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    // The gateway, which may run as another user, reads it.
+    const bool written = WriteNewFile(tempPath, content_, 0644);
+    if (!written)
         qCWarning(lcRelayShare) << "request file" << temp
-                                << "cannot be created:" << strerror(errno);
-        return false;
-    }
-    const bool written = sharerequest::writeAll(fd, content_) && ::fsync(fd) == 0;
-    ::close(fd);
+                                << "cannot be written:" << strerror(errno);
     // The file goes in place under a name nobody has taken meanwhile; it never replaces one.
     bool placed = false;
     for (int i = 0; written && !placed && i < kMaxNameTries; ++i) {

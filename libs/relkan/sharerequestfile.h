@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace relkan {
@@ -17,12 +18,19 @@ namespace relkan {
 class CShareRequestFile {
 public:
     static constexpr int kMaxNameTries = 1001;
+    // An identifier's two clock readings lie the first reading's millisecond / this apart.
+    static constexpr int kDefaultPauseDivisor = 10;
 
     explicit CShareRequestFile(smsclock::CWaitClock& clock) : clock_(clock) {}
 
     void SetGivenId(const QString& id) { givenId_ = id; }
     void SetFolders(const QString& protocol, const QString& out, const QString& in);
     void SetFlag(int flag) { flag_ = flag; }
+    // Test tooling: the divisor of the pause in each identifier (at least 1).
+    void SetPauseDivisor(int divisor) { pauseDivisor_ = divisor > 0 ? divisor : 1; }
+    // Ends the pauses early: a line whose pause is cut short is not added. It runs with the
+    // clock's lock held, so it reads atomics only.
+    void SetStop(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // A given ID may name a file's extension: letters and digits, at most 8.
     static bool IsValidGivenId(const QString& id);
@@ -35,8 +43,9 @@ public:
     // Starts a file: chooses its base name from the clock (a name not yet in the out folder).
     // False when the out folder or the given ID cannot name a file.
     bool Begin();
-    // Adds one request line (the number and text passed the checks above).
-    void Append(const QByteArray& number, const QByteArray& text);
+    // Adds one request line (the number and text passed the checks above); false when stopped
+    // before the line was formed.
+    bool Append(const QByteArray& number, const QByteArray& text);
     int Lines() const { return lines_; }
     // Writes the file and puts it in place; false (and traced) when it could not be written.
     bool Commit();
@@ -44,13 +53,16 @@ public:
 
     // The parts taken from the clock.
     QString ChooseBaseName();
-    QByteArray RequestId();
+    // None when stopped during its pause.
+    std::optional<QByteArray> RequestId();
 
 private:
     QString PathOf(const QString& base) const;
 
     smsclock::CWaitClock& clock_;
     int flag_ = 0;
+    int pauseDivisor_ = kDefaultPauseDivisor;
+    std::function<bool()> stop_;
     QString givenId_;
     QString protocolFolder_;
     QString outFolder_;

@@ -13,6 +13,9 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <optional>
+#include <vector>
+
 Q_LOGGING_CATEGORY(lcRelay, "tarvo.relkan.relay")
 
 namespace relkan {
@@ -144,6 +147,11 @@ bool CSMSCSLayer::StartServer() {
         running_ = false;
         return false;
     }
+    // While no work thread runs nothing drains the queue: it is read again from its folder, with
+    // what an earlier run left there.
+    if (!worker_.joinable())
+        queue_.Open(queueFolder_.isEmpty() ? CRequestQueue::DefaultFolder() : queueFolder_,
+                    tuning_.maxQueuedNumbers);
     // A server that runs keeps its socket; one asked for another address, port or client list
     // listens anew.
     if (listen_ && (listen_->Address() != serverAddress_.trimmed() ||
@@ -155,14 +163,13 @@ bool CSMSCSLayer::StartServer() {
             qCWarning(lcRelay) << "allowed relay clients" << allowedClients_
                                << "do not parse: no client is accepted";
         auto socket = std::make_unique<CRelayListenSocket>(
-            clock_, filter ? *filter : CClientFilter::Nobody(), RelayLimits{},
+            clock_, filter ? *filter : CClientFilter::Nobody(), tuning_.limits,
             [this](RelayRequest request, const QString&) {
                 QStringList numbers;
                 for (const QByteArray& n : request.numbers)
                     numbers << DecodeAnsi(n);
-                QueueRequests(numbers, DecodeAnsi(request.text), DecodeAnsi(request.callback));
-                drainAsked_ = true;
-                WakeWorker();
+                return QueueRequests(numbers, DecodeAnsi(request.text),
+                                     DecodeAnsi(request.callback));
             });
         if (!socket->Listen(serverAddress_, uint16_t(port_))) {
             running_ = false;
@@ -179,6 +186,8 @@ bool CSMSCSLayer::StartServer() {
     }
     if (!worker_.joinable()) {
         workerStop_ = false;
+        if (queue_.Size() > 0)
+            drainAsked_ = true;
         worker_ = smsclock::StartThread(clock_, [this] { WorkLoop(); });
     }
     running_ = true;
@@ -235,6 +244,8 @@ void CSMSCSLayer::StopServerParts() {
         worker_.join();
     listen_.reset();
     folderThread_.reset();
+    // What is still queued stays in its folder for the next start.
+    queue_.Close();
 }
 
 void CSMSCSLayer::StopClientParts() {
@@ -244,16 +255,16 @@ void CSMSCSLayer::StopClientParts() {
 void CSMSCSLayer::Stop() {
     StopServerParts();
     StopClientParts();
-    std::lock_guard lock(queueMutex_);
-    queue_.clear();
     running_ = false;
 }
 
 int CSMSCSLayer::Send(const QStringList& numbers, const QString& text, const QString& callback) {
     if (isServer_ == 1) {
-        QueueRequests(numbers, text, callback);
-        drainAsked_ = true;
-        WakeWorker();
+        if (const char* refusal = QueueRequests(numbers, text, callback)) {
+            qCWarning(lcRelay) << "message to" << numbers.size()
+                               << "numbers not relayed:" << refusal;
+            return 0;
+        }
         return 1;
     }
     RelayRequest request;
@@ -272,11 +283,14 @@ int CSMSCSLayer::Send(const QStringList& numbers, const QString& text, const QSt
     return 1;
 }
 
-void CSMSCSLayer::QueueRequests(const QStringList& numbers, const QString& text,
-                                const QString& callback) {
-    std::lock_guard lock(queueMutex_);
-    for (const QString& number : numbers)
-        queue_.push_back({callback, number, text});
+const char* CSMSCSLayer::QueueRequests(const QStringList& numbers, const QString& text,
+                                       const QString& callback) {
+    const char* refusal = queue_.Add(numbers, text, callback);
+    if (!refusal) {
+        drainAsked_ = true;
+        WakeWorker();
+    }
+    return refusal;
 }
 
 void CSMSCSLayer::WakeWorker() {
@@ -379,48 +393,61 @@ void CSMSCSLayer::CollectFromAgent() {
 }
 
 void CSMSCSLayer::DrainQueue() {
-    std::deque<CSmsRequest> batch;
-    {
-        std::lock_guard lock(queueMutex_);
-        batch.swap(queue_);
-    }
-    if (batch.empty())
-        return;
-    CShareRequestFile file(clock_);
     unsigned long outlet = kOutletAgent;
     {
         std::lock_guard lock(configMutex_);
         outlet = workerOutlet_;
+    }
+    // A few at a time, so that what went is soon off the queue and a stop is soon heard.
+    while (!workerStop_) {
+        const std::vector<CSmsRequest> batch = queue_.Front(kDrainBatch);
+        if (batch.empty())
+            return;
+        qsizetype handed = 0;
+        if (outlet == kOutletFolder) {
+            handed = DeliverToFolder(batch);
+        } else {
+            for (const CSmsRequest& request : batch) {
+                if (workerStop_)
+                    break;
+                if (outlet == kOutletAgent)
+                    DeliverToAgent(request);
+                else if (outlet == kOutletGsm)
+                    DeliverToGsm(request);
+                ++handed;
+            }
+        }
+        queue_.Remove(handed);
+    }
+}
+
+qsizetype CSMSCSLayer::DeliverToFolder(const std::vector<CSmsRequest>& batch) {
+    CShareRequestFile file(clock_);
+    {
+        std::lock_guard lock(configMutex_);
         file.SetGivenId(givenId_);
         file.SetFolders(protocolFolder_, outFolder_, inFolder_);
     }
     file.SetFlag(0);
-    const bool fileReady = outlet == kOutletFolder && file.Begin();
+    file.SetPauseDivisor(tuning_.idPauseDivisor);
+    file.SetStop([this] { return workerStop_.load(); });
+    const bool fileReady = file.Begin();
+    qsizetype handed = 0;
     for (const CSmsRequest& request : batch) {
-        switch (outlet) {
-        case kOutletAgent:
-            DeliverToAgent(request);
+        if (workerStop_)
             break;
-        case kOutletFolder: {
-            const std::optional<QByteArray> number =
-                CShareRequestFile::GatewayNumber(request.number);
-            if (!number || !CShareRequestFile::IsGatewayText(request.text))
-                qCWarning(lcRelay) << "message to" << request.number
-                                   << "refused: the gateway takes \"+\" and 1 to 20 digits and a "
-                                      "text without control characters";
-            else if (fileReady)
-                file.Append(*number, EncodeAnsi(request.text));
-            break;
-        }
-        case kOutletGsm:
-            DeliverToGsm(request);
-            break;
-        default:
-            break;
-        }
+        const std::optional<QByteArray> number = CShareRequestFile::GatewayNumber(request.number);
+        if (!number || !CShareRequestFile::IsGatewayText(request.text))
+            qCWarning(lcRelay) << "message to" << request.number
+                               << "refused: the gateway takes \"+\" and 1 to 20 digits and a "
+                                  "text without control characters";
+        else if (fileReady && !file.Append(*number, EncodeAnsi(request.text)))
+            break; // stopped: this one stays queued
+        ++handed;
     }
     if (fileReady)
         file.Commit();
+    return handed;
 }
 
 bool CSMSCSLayer::DeliverToAgent(const CSmsRequest& request) {

@@ -1,11 +1,13 @@
 #pragma once
-// The relay's one working object. On the server every message, its own or a client's, becomes
-// one queued request per number, and the work thread delivers them through the outlet; on a
-// client the messages go to the server. The host thread configures, starts, feeds and stops it.
+// The relay's one working object. On the server every message, its own or a client's, is stored
+// in the queue (one request per number), and the work thread delivers the requests through the
+// outlet, a few at a time, taking them off the queue as they go; on a client the messages go to
+// the server. The host thread configures, starts, feeds and stops it.
 
 #include "relkan/hostnotifier.h"
 #include "relkan/readmsgthread.h"
 #include "relkan/relaysockets.h"
+#include "relkan/requestqueue.h"
 #include "relkan/sharerequestfile.h"
 
 #include "mobrel/gsm_sms_layer.h"
@@ -16,28 +18,33 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QCoreApplication;
 class IRelayHost;
 
 namespace relkan {
 
-struct CSmsRequest {
-    QString callback;
-    QString number;
-    QString text;
-};
-
 enum Outlet : unsigned long { kOutletAgent = 0, kOutletFolder = 1, kOutletGsm = 2 };
+
+// What a relay server allows and how fast its shared-folder outlet goes: the product's values
+// unless a test sets others.
+struct RelayTuning {
+    RelayLimits limits = {};
+    qsizetype maxQueuedNumbers = CRequestQueue::kDefaultMaxNumbers;
+    int idPauseDivisor = CShareRequestFile::kDefaultPauseDivisor;
+};
 
 class CSMSCSLayer {
 public:
     static constexpr int kConnectTimeoutMs = 5000;
     static constexpr int64_t kAgentPollMs = 1000; // results and received messages of the agent
+    // The most requests one drain hands on (one request file of the shared-folder outlet)
+    // before what went is taken off the queue.
+    static constexpr qsizetype kDrainBatch = 255;
 
     CSMSCSLayer();
     ~CSMSCSLayer();
@@ -57,16 +64,22 @@ public:
 
     int Start();
     void Stop();
-    // 1 handed on, 0 refused (see CProtocol).
+    // 1 handed on, 0 refused (see CProtocol; on the server also when it cannot be queued).
     int Send(const QStringList& numbers, const QString& text, const QString& callback);
 
     bool IsServer() const { return isServer_ == 1; }
     bool IsRunning() const { return running_; }
-    void QueueRequests(const QStringList& numbers, const QString& text, const QString& callback);
+    // Null when queued, else why not (traced).
+    const char* QueueRequests(const QStringList& numbers, const QString& text,
+                              const QString& callback);
 
+    // Test tooling, set before Start.
+    void SetTuning(const RelayTuning& tuning) { tuning_ = tuning; }
+    void SetQueueFolder(const QString& folder) { queueFolder_ = folder; }
     // Test tooling.
     uint16_t ListenPort() const;
     int Connections() const;
+    qsizetype Queued() const { return queue_.Size(); }
     // Waits (real time) until the work thread has nothing left to do.
     bool WaitUntilIdle(int timeoutMs);
     static QString FindLocalAddress();
@@ -79,7 +92,8 @@ private:
     void WakeWorker();
     void WorkLoop();
     void DrainQueue();
-    bool Deliver(const CSmsRequest& request, CShareRequestFile& file);
+    // How many of the batch went to the outlet: all unless a stop came first.
+    qsizetype DeliverToFolder(const std::vector<CSmsRequest>& batch);
     bool DeliverToAgent(const CSmsRequest& request);
     bool DeliverToGsm(const CSmsRequest& request);
     void StartAgent();
@@ -101,12 +115,13 @@ private:
     QString protocolFolder_;
     QString givenId_;
     QString allowedClients_;
+    RelayTuning tuning_;
+    QString queueFolder_; // empty: CRequestQueue::DefaultFolder
 
     std::atomic<bool> running_{false};
     CGSM_SMS_LAYER gsm_;
 
-    std::mutex queueMutex_;
-    std::deque<CSmsRequest> queue_;
+    CRequestQueue queue_;
 
     std::unique_ptr<CRelayListenSocket> listen_;
     QString listenClients_; // the client list the listening socket was made with

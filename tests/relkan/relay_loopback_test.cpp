@@ -28,10 +28,11 @@ protected:
                                                RelayLimits limits = {}) {
         auto filter = CClientFilter::Parse(clients);
         auto server = std::make_unique<CRelayListenSocket>(
-            clock, *filter, limits, [this](RelayRequest r, const QString& client) {
+            clock, *filter, limits, [this](RelayRequest r, const QString& client) -> const char* {
                 std::lock_guard lock(mutex);
                 taken.push_back(std::move(r));
                 clients_ << client;
+                return nullptr;
             });
         EXPECT_TRUE(server->Listen("127.0.0.1", 0));
         return server;
@@ -181,6 +182,60 @@ TEST_F(RelayLoopback, TheRequestsOfAMinuteAreCountedPerAddress) {
     ASSERT_TRUE(relkantest::SendRaw(third, request));
     ASSERT_TRUE(WaitTaken(3));
     for (const int fd : {first, second, third})
+        close(fd);
+}
+
+TEST_F(RelayLoopback, ARequestWithoutANumberIsRefused) {
+    relkantest::TraceRecorder trace;
+    auto server = Server();
+    // No number at all, a number of zero bytes only, a callback and text but no number.
+    const QByteArray requests[] = {
+        QByteArray("\x00\x00\x00", 3),
+        QByteArray("\x01\x02\x00\x00\x00\x00", 6),
+        QByteArray("\x00\x03"
+                   "777hello\x00",
+                   11),
+    };
+    for (const QByteArray& request : requests) {
+        const int fd = relkantest::ConnectRaw(server->Port());
+        ASSERT_TRUE(relkantest::SendRaw(fd, request));
+        EXPECT_TRUE(relkantest::ClosedByPeer(fd)) << request.toHex().constData();
+        close(fd);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return server->Connections() == 0; }));
+    EXPECT_EQ(trace.Lines().filter("refused: it holds no number - connection closed").size(), 3);
+    EXPECT_EQ(Taken(), 0u);
+}
+
+TEST_F(RelayLoopback, EveryLoopbackAddressIsOneClient) {
+    relkantest::TraceRecorder trace;
+    auto server = Server({}, RelayLimits{.maxRequestsPerMinute = 2});
+    // Eight local addresses cannot take more than one client's share of the sixteen slots.
+    std::vector<int> fds;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray from = "127.0.0." + QByteArray::number(i + 2);
+        fds.push_back(relkantest::ConnectRaw(server->Port(), from.constData()));
+        ASSERT_GE(fds.back(), 0) << from.constData();
+        if (i < 4)
+            ASSERT_TRUE(PumpUntil([&] { return server->Connections() == i + 1; }));
+        else
+            EXPECT_TRUE(relkantest::ClosedByPeer(fds.back())) << from.constData();
+    }
+    EXPECT_TRUE(trace.Contains("relay client 127.0.0.9 refused: too many connections from this "
+                               "client"));
+    // The requests of a minute are counted for all of them together.
+    const QByteArray request = *BuildRelayRequest({{"5"}, "", "ok"});
+    ASSERT_TRUE(relkantest::SendRaw(fds[0], request));
+    ASSERT_TRUE(relkantest::SendRaw(fds[1], request));
+    ASSERT_TRUE(WaitTaken(2));
+    ASSERT_TRUE(relkantest::SendRaw(fds[2], request));
+    EXPECT_TRUE(relkantest::ClosedByPeer(fds[2]));
+    EXPECT_TRUE(PumpUntil([&] {
+        return trace.Contains("relay request from 127.0.0.4 refused: more than 2 a minute");
+    }));
+    EXPECT_EQ(Taken(), 2u);
+    EXPECT_EQ(clients_, (QStringList{"127.0.0.2", "127.0.0.3"}));
+    for (const int fd : fds)
         close(fd);
 }
 

@@ -43,13 +43,17 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-int ConnectRaw(uint16_t port) {
+int ConnectRaw(uint16_t port, const char* from) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    const bool bound = !from || (inet_pton(AF_INET, from, &local.sin_addr) == 1 &&
+                                 bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (fd < 0 || !bound || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         if (fd >= 0)
             close(fd);
         return -1;

@@ -31,8 +31,9 @@ public:
 // deadline).
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = testenv::DeadlineMs());
 
-// A plain TCP connection to 127.0.0.1:port (-1 when refused).
-int ConnectRaw(uint16_t port);
+// A plain TCP connection to 127.0.0.1:port, from the loopback address `from` when one is
+// given (-1 when refused).
+int ConnectRaw(uint16_t port, const char* from = nullptr);
 bool SendRaw(int fd, const QByteArray& bytes);
 // True once the peer has closed the connection (within the shared deadline).
 bool ClosedByPeer(int fd);
