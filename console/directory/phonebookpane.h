@@ -11,8 +11,9 @@
 // nothing while the speed-dial form is shown.
 class IPhoneBookPane : public IPhoneBookViewSelect {
 public:
-    // The station window's edit-database command: the list focused, then the station's entry
-    // opened (or a new entry with its number).
+    // The station window's edit-database command: the phone book form shown (whatever form or
+    // tab showed), its list focused, then the station's entry opened (or a new entry with its
+    // number).
     virtual void EditStationEntry(const QString& station) = 0;
     // The lists' column orders into the settings (before they are saved).
     virtual void SaveColumnOrders() = 0;

@@ -392,6 +392,10 @@ void CPhoneBookSubView::ShowPanel(bool show) {
     for (CSkinButton* b : {ok_, cancel_, apply_})
         b->setVisible(show);
     RecalcLayout(paneWidth_, paneHeight_);
+    // The panel opens to be typed in: its first field takes the keys, not the button pressed.
+    if (show)
+        edits_[host_.Settings().nameOrder == 2 ? kColLastName : kColFirstName]->setFocus(
+            Qt::TabFocusReason);
 }
 
 void CPhoneBookSubView::Warn(const QString& titleKey, const QString& textKey) {

@@ -4,6 +4,7 @@
 #include "directory/gui/phonebookhost.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/speedsubview.h"
+#include "directory/phonebookcolumns.h"
 #include "gfx/colorref.h"
 #include "gfx/draw3drect.h"
 #include "msg/messages.h"
@@ -100,9 +101,13 @@ void CPhoneBookView::SelectContactInList(const ContactInfo& contact) {
 }
 
 void CPhoneBookView::EditStationEntry(const QString& station) {
+    // The entry is the phone book form's, whichever form or tab showed: the speed-dial form
+    // gives way to it, and a tab that never lists a station's entry to All.
+    const int tab = phoneBook_->Tab();
+    if (mode_ != kModePhoneBook || (tab != phonebook::kTabAll && tab != phonebook::kTabInternal))
+        SetMode(tab == phonebook::kTabInternal ? tab : phonebook::kTabAll);
     SetFocusToList();
-    if (mode_ == kModePhoneBook)
-        phoneBook_->SelectStation(station);
+    phoneBook_->SelectStation(station);
 }
 
 void CPhoneBookView::SetNameColumnOrder(int order) {

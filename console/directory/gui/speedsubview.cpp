@@ -512,8 +512,12 @@ void CSpeedSubView::Begin(int direction) {
 }
 
 void CSpeedSubView::OnTransferNotice(const SpeedTransferNotice& notice) {
-    if (notice.refreshList)
+    if (notice.refreshList) {
         RefreshListKeepTop();
+        // The bins downloaded replace what the panel was loaded with: Apply must never write
+        // values from before the download over them.
+        ReloadPanel();
+    }
     if (notice.running) {
         ShowTransferProgress(notice.direction, notice.current, notice.total);
         EnableControls(false);
@@ -590,6 +594,15 @@ void CSpeedSubView::RefreshListKeepTop() {
     const int top = list_->TopRow();
     RefreshList();
     KeepTop(top);
+}
+
+void CSpeedSubView::ReloadPanel() {
+    if (list_->FirstSelectedRow() >= 0) {
+        LoadSelectedEntry();
+    } else {
+        ClearFields(kChoiceNone);
+        loadedCoType_.clear();
+    }
 }
 
 void CSpeedSubView::OnStopTransfer() {

@@ -116,6 +116,8 @@ private:
     void EnableControls(bool enable);
     // Queries the list again, the rows that were in view staying in view.
     void RefreshListKeepTop();
+    // The entry panel as the table now holds its row: the selected row's values, or empty.
+    void ReloadPanel();
     void Begin(int direction);
     void ClearFields(int coChoice);
     void KeepTop(int top);

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 namespace phonebookwindow_test {
 
@@ -299,6 +300,55 @@ TEST_F(WindowTest, EntryPanelWritesTheRowItWasOpenedOn) {
     EXPECT_EQ(rows(), 4);
 }
 
+// The entry panel opens to be typed in: the first field of its reading order has the focus,
+// not the button that opened it.
+TEST_F(WindowTest, RegisterAndEditPutTheFocusInThePanelsFirstField) {
+    for (const int order : {1, 2}) {
+        SCOPED_TRACE(order);
+        host.settings.nameOrder = order;
+        book().RecalcLayout(700, 500);
+        QWidget* first = book().Edit(order == 2 ? kColLastName : kColFirstName);
+        auto* registerButton = book().findChild<CSkinButton*>("1020");
+        registerButton->setFocus();
+        click(registerButton);
+        EXPECT_EQ(view->window()->focusWidget(), first);
+        click(book().findChild<CSkinButton*>("1045")); // Cancel
+        EXPECT_EQ(view->window()->focusWidget(), book().List());
+        book().List()->SelectRow(0);
+        click(book().findChild<CSkinButton*>("1021"));
+        EXPECT_EQ(view->window()->focusWidget(), first);
+        click(book().findChild<CSkinButton*>("1045"));
+    }
+}
+
+// The station window's "Edit in the phone book" shows the station's entry, or a new one with
+// its number, whichever form and tab the phone book was left on.
+TEST_F(WindowTest, EditingAStationsEntryShowsItWhateverTheBookShowed) {
+    const std::function<void()> leftOn[] = {
+        [&] {},
+        [&] { click(book().TabButton(kTabExternal)); },
+        [&] {
+            click(book().TabButton(kTabSpeed));
+            msg::sendMessage(view.get(), msg::WM_VIEW_REQUEST, 4, kTabSpeed);
+        },
+    };
+    for (size_t i = 0; i < std::size(leftOn); ++i) {
+        SCOPED_TRACE(i);
+        leftOn[i]();
+        view->EditStationEntry("100");
+        EXPECT_EQ(view->Mode(), CPhoneBookView::kModePhoneBook);
+        EXPECT_TRUE(book().isVisible());
+        EXPECT_TRUE(book().PanelShown());
+        EXPECT_EQ(edit(kColFirstName), "Ann"); // the entry itself, not a new one
+        click(book().findChild<CSkinButton*>("1045"));
+        view->EditStationEntry("555");
+        EXPECT_TRUE(book().PanelShown());
+        EXPECT_EQ(edit(kColStation), "555");
+        EXPECT_EQ(edit(kColFirstName), "");
+        click(book().findChild<CSkinButton*>("1045"));
+    }
+}
+
 TEST_F(WindowTest, ADatabaseErrorKeepsThePanelOpenAndARetryWritesOnce) {
     book().OnRegister();
     setEdit(kColFirstName, "Dee");
@@ -470,6 +520,37 @@ TEST_F(WindowTest, SpeedDialTransferDrivesTheProgressLine) {
     speed().OnUpload();
     EXPECT_EQ(boxes, QStringList{TranslateKey("#:warning_logon_to_upspeed")});
     EXPECT_EQ(host.transfer.GetState(), CSpeedTransfer::State::Idle);
+}
+
+// The entry panel never keeps a bin's values from before a download: Apply right after it
+// must not write them over what the PBX sent.
+TEST_F(WindowTest, ApplyAfterADownloadKeepsTheDownloadedBins) {
+    view->SetMode(CPhoneBookView::kModeSpeed);
+    speed().List()->SelectRow(0);
+    ASSERT_EQ(speed().SpeedNoEdit()->text(), "2000");
+    ASSERT_EQ(speed().NameEdit()->text(), "");
+    speed().List()->SelectRow(1, false);
+    speed().List()->SelectRow(2, false);
+    speed().OnDownload();
+    host.transfer.OnSpeedUpDownStart(1);
+    msg::dispatchPosted(); // the confirmation, answered OK
+    host.transfer.OnSpeedBinReply(2000, "TAXI", "0555123", 1, 1);
+    host.transfer.OnSpeedBinReply(2001, "DESK", "0555987", 1, 1);
+    host.transfer.OnSpeedBinReply(2002, "SERVICE", "9#12", 0, 0);
+    host.transfer.OnSpeedUpDownEnd(1);
+    msg::dispatchPosted();
+    ASSERT_EQ(speed().Model().Text(0, 1), "TAXI");
+    // The panel shows the table's row of the speed number it holds, or nothing.
+    const QString shown = speed().SpeedNoEdit()->text();
+    if (!shown.isEmpty()) {
+        const int row = shown.toInt() - 2000;
+        EXPECT_EQ(speed().NameEdit()->text(), speed().Model().Text(row, 1));
+        EXPECT_EQ(speed().NumberEdit()->text(), speed().Model().Text(row, 2));
+    }
+    boxes.clear();
+    speed().SaveEntry();
+    EXPECT_EQ(db->scalar("SELECT SPEEDNAME FROM Speed20Office WHERE SPEEDNO = '2000'"), "TAXI");
+    EXPECT_EQ(db->scalar("SELECT PHONENO FROM Speed20Office WHERE SPEEDNO = '2000'"), "0555123");
 }
 
 TEST_F(WindowTest, LongIdentifierSystemsShowTenancyAndTollFree) {
