@@ -40,7 +40,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 // A namespace of its own: the suite is compiled as one unity file.
 namespace queueprogramtest {
@@ -289,6 +291,48 @@ TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
     release.push_back(107);
     EXPECT_EQ(NextReceived(), release);
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// The call the keyboard acts on is always in sight: with more calls than the queue shows, the
+// arrows move the focus down and up the rows and a call leaves above the focused one, and each
+// time the rows scroll so that the focused row shows whole.
+TEST_P(QueueProgram, TheFocusedRowIsAlwaysInView) {
+    ASSERT_NO_FATAL_FAILURE(StartLoggedOn());
+    for (uint16_t line = 1; line <= 4; ++line)
+        Send(pbx.calls->RingCo(line, "055500" + std::to_string(line)));
+    for (uint16_t port = 3; port <= 6; ++port)
+        Send(pbx.calls->RingIcm(port, std::to_string(100 + port)));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 8; }));
+    const CQueueSubView& sub = view->SubView();
+    ASSERT_GT(8 * CQueueSubView::kRowPitch, sub.height()) << "the rows must not all fit";
+    const auto focusedRow = [&]() -> int {
+        const auto at = std::find(Rows().begin(), Rows().end(), QApplication::focusWidget());
+        return at == Rows().end() ? -1 : int(at - Rows().begin());
+    };
+    const auto shownWhole = [&](int row) {
+        const QRect r = Rows()[size_t(row)]->geometry();
+        return r.top() >= 0 && r.bottom() < sub.height();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Type(Qt::Key_F1);
+    ASSERT_EQ(focusedRow(), 0);
+    for (int row = 1; row < 8; ++row) {
+        Type(Qt::Key_Down);
+        ASSERT_EQ(focusedRow(), row);
+        EXPECT_TRUE(shownWhole(row)) << "down to row " << row;
+    }
+    for (int row = 6; row >= 2; --row) {
+        Type(Qt::Key_Up);
+        ASSERT_EQ(focusedRow(), row);
+        EXPECT_TRUE(shownWhole(row)) << "up to row " << row;
+    }
+    // The focused row is the top one shown; the first call goes and the rows close up.
+    Send(pbx.calls->EndCo(1));
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 7; }));
+    ASSERT_EQ(focusedRow(), 1);
+    EXPECT_TRUE(shownWhole(1)) << "after a call above it left";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/skinbutton.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -83,6 +84,7 @@ CSkinButton* CQueueSubView::NewRow(const QueueRow& call) {
     for (int slot = 0; slot < int(qsv::kRowColours.size()); ++slot)
         row->SetColor(slot, qsv::kRowColours[size_t(slot)], true);
     row->setFocusPolicy(Qt::StrongFocus);
+    row->installEventFilter(this);
     row->show();
     return row;
 }
@@ -106,6 +108,7 @@ void CQueueSubView::AddOrUpdateRow(const QueueRow& call) {
     rows_.push_back(NewRow(call));
     facts_.push_back({call.key, call.icon, call.held});
     PlaceRows();
+    KeepFocusedRowInView();
     if (!host_.IsMainWindowActive())
         PopupCall(call);
     if (host_.Settings().outlookPopupUse != 0)
@@ -133,6 +136,7 @@ void CQueueSubView::RemoveRow(uint32_t key) {
         facts_.erase(facts_.begin() + ptrdiff_t(k));
     }
     PlaceRows();
+    KeepFocusedRowInView();
 }
 
 void CQueueSubView::ClearRows() {
@@ -157,6 +161,30 @@ void CQueueSubView::PlaceRows() {
     const int top = -scrollBar_->value();
     for (size_t k = 0; k < rows_.size(); ++k)
         rows_[k]->setGeometry(0, top + kRowPitch * int(k), kRowWidth, kRowHeight);
+}
+
+void CQueueSubView::ScrollToRow(const QWidget* row) {
+    const auto at = std::find(rows_.begin(), rows_.end(), row);
+    if (at == rows_.end())
+        return;
+    // Whole in view: scrolled up to its top, or down to its bottom.
+    const int top = kRowPitch * int(at - rows_.begin());
+    const int value = scrollBar_->value();
+    if (top < value || kRowHeight > height())
+        scrollBar_->setValue(top);
+    else if (top + kRowHeight > value + height())
+        scrollBar_->setValue(top + kRowHeight - height());
+}
+
+void CQueueSubView::KeepFocusedRowInView() {
+    ScrollToRow(window()->focusWidget());
+}
+
+bool CQueueSubView::eventFilter(QObject* watched, QEvent* e) {
+    // The call the keyboard acts on is always in sight, however the focus came to it.
+    if (e->type() == QEvent::FocusIn)
+        ScrollToRow(qobject_cast<QWidget*>(watched));
+    return QWidget::eventFilter(watched, e);
 }
 
 // ---- row ids ----

@@ -99,12 +99,17 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     CSkinButton* NewRow(const QueueRow& call);
     void DeleteRow(CSkinButton* row);
     // Every row at its place for the scroll position; the scroll bar's range follows the rows.
     void PlaceRows();
+    // The rows scrolled so that `row` (when it is one of them) shows whole.
+    void ScrollToRow(const QWidget* row);
+    // The row with the keyboard focus, as rows come and go, stays in view.
+    void KeepFocusedRowInView();
     void PopupCall(const QueueRow& call);
     void PopupContact(const QueueRow& call);
     // Before an answer: the main window in front, the pop-up out of the way.
