@@ -16,6 +16,14 @@ namespace {
 
 // Where the detail lines' colons stand, from the panel's left edge.
 constexpr int kColonLeft = 92;
+// The detail rows below the large picture: the first row's gap and the rows' pitch, and on a
+// face too short for those, packed under the name label (which ends 11 pixels below the
+// picture). The face's edge is two pixels wide.
+constexpr int kDetailGap = 22;
+constexpr int kDetailPitch = 20;
+constexpr int kPackedGap = 12;
+constexpr int kPackedPitch = 15;
+constexpr int kFaceEdge = 2;
 
 // How CreateParts makes each label: id, text, bold, font size, font width, black text.
 struct LabelSpec {
@@ -228,20 +236,22 @@ void CTimerBitmapButton::SetDetailItem(int part, int bitmapId, const QString& te
         nameLabel_->SetText(Fitted(*nameLabel_, text, 245));
         Place(*nameLabel_, QRect(R + 10, B - 5, 10 * n, H));
         break;
-    case 6:
+    case 6: {
+        const DetailRow row = DetailRowOf(part);
         labels_[0]->SetFontSize(12).SetFontBold(false);
         labels_[0]->SetText(Fitted(*labels_[0], doubledAmpersands(text), 170));
-        Place(*labels_[0], QRect(L + 105, B + 82, 10 * n, H), true);
+        Place(*labels_[0], QRect(L + 105, row.top, 10 * n, row.height), true);
         break;
+    }
     case 7:
     case 11:
     case 12:
     case 13: {
+        const DetailRow row = DetailRowOf(part);
         CLinkStatic& label = *labels_[size_t(part - 6)];
-        const int y = B + (part == 7 ? 22 : part == 11 ? 42 : part == 12 ? 62 : 102);
         const int x = L + 105;
         label.SetText(Fitted(label, doubledAmpersands(text), 170));
-        Place(label, edges(x, y, std::min(x + 10 * n, 295), y + H));
+        Place(label, edges(x, row.top, std::min(x + 10 * n, 295), row.top + row.height));
         break;
     }
     case 8:
@@ -249,15 +259,11 @@ void CTimerBitmapButton::SetDetailItem(int part, int bitmapId, const QString& te
     case 14:
     case 15:
     case 16: {
-        const int y = B + (part == 8    ? 82
-                           : part == 9  ? 22
-                           : part == 14 ? 42
-                           : part == 15 ? 62
-                                        : 102);
+        const DetailRow row = DetailRowOf(part);
         CLinkStatic& label = *labels_[size_t(part - 6)];
         label.SetText(text);
         // Ten pixels a byte, but never over the colon that follows the caption.
-        Place(label, QRect(L, y, std::min(10 * n, kColonLeft - 2), H));
+        Place(label, QRect(L, row.top, std::min(10 * n, kColonLeft - 2), row.height));
         break;
     }
     case 10:
@@ -270,14 +276,51 @@ void CTimerBitmapButton::SetDetailItem(int part, int bitmapId, const QString& te
     case 19:
     case 20:
     case 21: {
+        const DetailRow row = DetailRowOf(part);
         CLinkStatic& label = *labels_[size_t(part - 6)];
         label.SetText(text);
-        Place(label, QRect(L + kColonLeft, B + 22 + 20 * (part - 17), 10 * n, H));
+        Place(label, QRect(L + kColonLeft, row.top, 10 * n, row.height));
         break;
     }
     default:
         break;
     }
+}
+
+CTimerBitmapButton::DetailRow CTimerBitmapButton::DetailRowOf(int part) const {
+    // Company, mobile, e-mail, forward, department: the caption, colon and value of each.
+    int index = 4;
+    switch (part) {
+    case 9:
+    case 17:
+    case 7:
+        index = 0;
+        break;
+    case 14:
+    case 18:
+    case 11:
+        index = 1;
+        break;
+    case 15:
+    case 19:
+    case 12:
+        index = 2;
+        break;
+    case 8:
+    case 20:
+    case 6:
+        index = 3;
+        break;
+    default:
+        break;
+    }
+    // Twenty pixels apart below the large picture where the face holds all five rows so; on a
+    // shorter face (the one beside the park strip) packed right under the name, every row
+    // still inside the face's edge.
+    const int below = bottomOf(largeRect_);
+    if (below + kDetailGap + 4 * kDetailPitch + labelHeight_ <= height() - kFaceEdge)
+        return {below + kDetailGap + kDetailPitch * index, labelHeight_};
+    return {below + kPackedGap + kPackedPitch * index, kPackedPitch};
 }
 
 int CTimerBitmapButton::SetLargeBitmap(int bitmapId) {

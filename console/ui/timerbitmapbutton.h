@@ -68,6 +68,12 @@ private:
     // `text` cut to `limit` pixels in the label's font with " .." when wider.
     QString Fitted(CLinkStatic& label, const QString& text, int limit) const;
     void Place(QWidget& part, const QRect& r, bool reshow = false);
+    // Where a part of the call information window's detail rows stands: its top and height.
+    struct DetailRow {
+        int top;
+        int height;
+    };
+    DetailRow DetailRowOf(int part) const;
     void LoadPicture(QLabel& picture, int bitmapId);
 
     QImage face_;

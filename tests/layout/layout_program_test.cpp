@@ -8,6 +8,7 @@
 #include "programfixture.h"
 #include "testenv.h"
 
+#include "calls/gui/informview.h"
 #include "clock.h"
 #include "common/sessiontimers.h"
 #include "common/wndregistry.h"
@@ -20,6 +21,7 @@
 #include "core/qvnapp.h"
 #include "core/splashwnd.h"
 #include "core/toolupwnd.h"
+#include "directory/contactinfo.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
 #include "featurepbx.h"
@@ -375,6 +377,33 @@ TEST_P(LayoutWalk, EveryWindowPassesTheLayoutCheck) {
     msg::sendMessage(&frame, msg::WM_CAPTION_CLICK, 2, 13);
     Look(frame, QStringLiteral("CMainFrame log book"), false);
     msg::sendMessage(&frame, msg::WM_CAPTION_CLICK, 0, 13);
+
+    // The call information window's other modes beside the park strip: a station's details in
+    // the window, every row filled, and the keypad in the window.
+    const auto informMode = [&](int dlgOrInform, int keypad) {
+        frame.Settings().dlgOrInform = dlgOrInform;
+        frame.Settings().keypad = keypad;
+        frame.RecalcChildLayout(0x3FFF, 1);
+    };
+    informMode(20, 11);
+    auto* inform = dynamic_cast<CInformView*>(frame.GetView(wnd::kViewInform));
+    ASSERT_NE(inform, nullptr);
+    ContactInfo contact;
+    contact.station = QStringLiteral("101");
+    contact.firstName = QStringLiteral("Ann");
+    contact.lastName = QStringLiteral("Smith");
+    contact.company = QStringLiteral("Acme");
+    contact.mobilePhone = QStringLiteral("0555123");
+    contact.email = QStringLiteral("ann@example.org");
+    contact.department = QStringLiteral("Sales");
+    inform->SetShownContact(contact);
+    inform->DialEdit()->setText(contact.station);
+    inform->ShowContact(1);
+    inform->OnStationDetail(contact.station, QStringLiteral("to 102"), QString());
+    Look(frame, QStringLiteral("CMainFrame call information, details"), false);
+    informMode(20, 10);
+    Look(frame, QStringLiteral("CMainFrame call information, keypad in the window"), false);
+    informMode(21, 11);
 
     // Keys: the keypad pop-up, the account code.
     EXPECT_TRUE(Command(frame, kKeypadCommand));

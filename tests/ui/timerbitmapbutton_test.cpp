@@ -108,6 +108,9 @@ TEST_F(CallPanelTest, DetailLayoutShowsAmpersandsAndFollowsTheKeypad) {
         int KeypadMode() const override { return keypad; }
     } host;
     skinbutton::HostScope installed(&host);
+    // As high as the call information window's panel while the park strip is hidden: the
+    // detail rows 20 pixels apart (the shorter panel packs them; the window's tests show it).
+    panel->resize(400, 172);
     panel->SetPictureShown(true);
     panel->SetDetailItem(1, 206, {});
     EXPECT_EQ(Geometry(1), QRect(16, 16, 32, 32));

@@ -241,23 +241,22 @@ void CInformView::ShowDetails() {
     SetPart(3, station_);
     SetPart(4, name_);
     SetPart(10, search_.HitCounterText());
-    const bool rows = host_.Settings().park == kParkHidden;
+    // Every row in every window mode: the shorter panel beside the park strip packs its rows.
     const struct {
         int caption, colon, value;
         const char* key;
         const QString* text;
-        bool shown;
     } lines[] = {
-        {9, 17, 7, "#:call_infowind_btn_company", &company_, true},
-        {14, 18, 11, "#:call_infowind_btn_mobile", &mobile_, true},
-        {15, 19, 12, "#:call_infowind_btn_email", &email_, true},
-        {8, 20, 6, "#:call_infowind_btn_fwd", &forward_, rows},
-        {16, 21, 13, "#:call_infowind_btn_part", &department_, rows},
+        {9, 17, 7, "#:call_infowind_btn_company", &company_},
+        {14, 18, 11, "#:call_infowind_btn_mobile", &mobile_},
+        {15, 19, 12, "#:call_infowind_btn_email", &email_},
+        {8, 20, 6, "#:call_infowind_btn_fwd", &forward_},
+        {16, 21, 13, "#:call_infowind_btn_part", &department_},
     };
     for (const auto& l : lines) {
-        SetPart(l.caption, l.shown ? TranslateKey(l.key) : QString());
-        SetPart(l.colon, l.shown ? QStringLiteral(":") : QString());
-        SetPart(l.value, l.shown ? *l.text : QString());
+        SetPart(l.caption, TranslateKey(l.key));
+        SetPart(l.colon, QStringLiteral(":"));
+        SetPart(l.value, *l.text);
     }
 }
 
@@ -327,8 +326,7 @@ void CInformView::OnStationDetail(const QString& number, const QString& forwardT
     host_.ShowStationDetailText(detailText_);
     if (!IsKeypadShownHere()) {
         forward_ = forwardText;
-        if (host_.Settings().park != kParkShown)
-            SetPart(6, forward_);
+        SetPart(6, forward_);
     }
 }
 

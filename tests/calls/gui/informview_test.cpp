@@ -15,6 +15,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRect>
+
+#include <vector>
 
 namespace informtest {
 
@@ -133,13 +136,32 @@ TEST_F(InformTest, PanelShowsTheContactAndTheStationDetailRules) {
     EXPECT_EQ(host.detailShown, "back at 3");
     EXPECT_EQ(view->ForwardText(), "to 203");
     EXPECT_EQ(PartText(*view, 6), "to 203");
-    // With the park strip shown, the forward row stays empty.
-    host.settings.park = 40;
-    Arrange();
-    view->OnStationDetail("201", "to 204", "x");
-    EXPECT_EQ(view->ForwardText(), "to 204");
-    EXPECT_EQ(PartText(*view, 6), "");
-    EXPECT_EQ(PartText(*view, 16), "");
+    // With the park strip shown the panel is shorter, and still every row shows, whole inside
+    // the panel and clear of the others.
+    for (const int dlg : {20, 21}) {
+        SCOPED_TRACE(dlg);
+        host.settings.park = 40;
+        host.settings.dlgOrInform = dlg;
+        host.settings.keypad = 11;
+        Arrange();
+        view->OnStationDetail("201", "to 204", "x");
+        EXPECT_EQ(view->ForwardText(), "to 204");
+        EXPECT_EQ(PartText(*view, 6), "to 204");
+        EXPECT_EQ(PartText(*view, 8), "Forward");
+        EXPECT_EQ(PartText(*view, 16), "Department");
+        EXPECT_EQ(PartText(*view, 13), "Sales");
+        const QRect face(QPoint(0, 0), view->Panel()->size());
+        std::vector<QRect> rows;
+        for (int part : {9, 17, 7, 14, 18, 11, 15, 19, 12, 8, 20, 6, 16, 21, 13}) {
+            const QRect r = view->Panel()->Label(part)->geometry();
+            EXPECT_TRUE(face.adjusted(2, 2, -2, -2).contains(r)) << part;
+            rows.push_back(r);
+        }
+        // Each row's caption below the one before, as high as its text.
+        for (size_t row = 1; row < 5; ++row)
+            EXPECT_GT(rows[row * 3].top(), rows[row * 3 - 3].bottom()) << row;
+        EXPECT_GE(rows[0].height(), view->Panel()->Label(9)->fontMetrics().height());
+    }
 }
 
 TEST_F(InformTest, SearchStepsThroughTheHitsAndSwitchesToTheDetails) {
