@@ -6,6 +6,7 @@
 #include "../session/sessionpbx.h"
 
 #include "calls/gui/picklistdlg.h"
+#include "common/framesettings.h"
 #include "common/langtable.h"
 #include "common/wndregistry.h"
 #include "pbxlink/replies/replyhandler.h"
@@ -406,6 +407,35 @@ TEST_F(StationWindowPbx, TheGroupStripFiltersTheButtons) {
         p.end();
         EXPECT_TRUE(picture.save(file, "PNG"));
     }
+}
+
+// Over the phone book and the log book the strip shows that window's title and no strip of its
+// own, whatever lays it out again: the frame's layout, a log-on, a changed group list (after an
+// import or a stored entry).
+TEST_F(StationWindowPbx, OverThePhoneBookAndTheLogBookNoGroupStripShows) {
+    ASSERT_NO_FATAL_FAILURE(LogOnOver({{"101", "Sales"}, {"103", "Admin"}}));
+    msg::sendMessage(groupView.get(), msg::WM_LOGON);
+    const auto shownStrips = [this] {
+        int shown = 0;
+        for (const CCaptionBar* strip : groupView->findChildren<CCaptionBar*>())
+            shown += strip->isVisibleTo(groupView.get()) ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(shownStrips(), 3); // all groups, Admin, Sales
+    for (const int layout : {kLayoutPhoneBook, kLayoutLogBook}) {
+        SCOPED_TRACE(layout);
+        settings.layoutMode = layout;
+        groupView->ShowGroups(0); // as the frame does when it switches
+        groupView->RecalcLayout(600, 26);
+        EXPECT_EQ(shownStrips(), 0);
+        for (const uint32_t message : {msg::WM_GROUP_SELECTION_CHANGED, msg::WM_LOGON}) {
+            msg::sendMessage(groupView.get(), message);
+            EXPECT_EQ(shownStrips(), 0) << message;
+        }
+    }
+    settings.layoutMode = kLayoutStations;
+    groupView->RecalcLayout(600, 26);
+    EXPECT_EQ(shownStrips(), 3);
 }
 
 TEST_F(StationWindowPbx, GroupsThatDoNotFitAreCutOrHiddenAndScrollWithTheArrows) {

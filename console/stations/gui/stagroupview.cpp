@@ -116,8 +116,16 @@ void CSTAGroupView::RecalcLayout(int cx, int cy) {
         update();
         selection_ = kTitle;
         MarkSelection();
-        return;
+    } else {
+        PlaceStrips();
     }
+    // Over the phone book and the log book the strip shows that window's title, whatever
+    // asked for the layout (the frame's, a log-on, a rebuilt group list).
+    if (!StationsShown())
+        ShowGroups(0);
+}
+
+void CSTAGroupView::PlaceStrips() {
     title_->show();
     if (host_.Settings().groupOrSelectStn != StationFilter::kGroupMode) {
         selected_->show();

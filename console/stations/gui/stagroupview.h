@@ -48,7 +48,8 @@ public:
     // all-groups text for an empty name), in the current language.
     QString GetGroupTitle() const;
     int Selection() const { return selection_; }
-    // The strip laid out for a client width.
+    // The strip laid out for a client width; over the phone book and the log book only their
+    // title shows.
     void RecalcLayout(int cx, int cy);
     // The groups built again from the stations (log-on, a change of the groups).
     void BuildGroupButtons();
@@ -84,6 +85,8 @@ private:
     void Scroll(int by);
     int Limit() const;
     bool StationsShown() const;
+    // Logged on: the title and the group strips (or the selected-stations strip) placed.
+    void PlaceStrips();
 
     IStationWindowHost& host_;
     CWndRegistry& registry_;
