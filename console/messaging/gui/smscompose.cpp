@@ -19,6 +19,8 @@ void CSmsComposePage::AddMessage(const QString& labelKey, const QRect& labelPlac
         smswidgets::Label(this, labelKey, labelPlace);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(id);
+    // Tab goes on to Send and Close: a tab character is no part of a text message.
+    text_->setTabChangesFocus(true);
     text_->setGeometry(place);
     connect(text_, &QPlainTextEdit::textChanged, this, [this, limit = std::move(limit)] {
         // The limit shown is the one kept: a longer text is cut as it is typed.

@@ -60,6 +60,8 @@ CSMSView::CSMSView(ISmsWindowsHost& host, CWndRegistry& registry, QWidget* paren
             [this](QTreeWidgetItem* item) { AnswerItem(item->text(0)); });
     edit_ = new QTextEdit(this);
     edit_->setObjectName("1002");
+    // Tab goes on to the buttons: a tab character is no part of a text message.
+    edit_->setTabChangesFocus(true);
     edit_->setAcceptRichText(false);
     sendButton_ = new CSkinButton(this);
     sendButton_->setObjectName("101001");

@@ -127,6 +127,7 @@ CReceivedPage::CReceivedPage(QWidget* parent) : QWidget(parent) {
     header_->setGeometry(0, 0, 370, 22);
     body_ = new QTextEdit(this);
     body_->setObjectName("1242");
+    body_->setTabChangesFocus(true);
     body_->setGeometry(0, 26, 370, 100);
     label_ = new QLabel(QStringLiteral(" / "), this);
     label_->setObjectName("1244");

@@ -339,6 +339,37 @@ TEST_F(SmsWindowsTest, EachDialogsMessageKeepsWhatItsPeerTakes) {
     }
 }
 
+// Tab in a message box goes on to the next control, as in any field: a tab character is no
+// part of a text message, and Send and Close are reached by the keyboard.
+TEST_F(SmsWindowsTest, TabLeavesEveryMessageBox) {
+    Post(msg::WM_SMS_KEYSET_DLG, 0);
+    Post(msg::WM_SMS_MOBILE_DLG, 0);
+    Post(msg::WM_SMS_PSTN_DLG, 0);
+    ASSERT_TRUE(view->KeysetDialog() && view->MobileDialog() && view->PstnDialog());
+    view->show();
+    const struct {
+        const char* what;
+        QWidget* box;
+    } cases[] = {
+        {"pane", view->MessageBox()},
+        {"key set", view->KeysetDialog()->findChild<QPlainTextEdit*>("1115")},
+        {"mobile", view->MobileDialog()->findChild<QPlainTextEdit*>("1115")},
+        {"PSTN", view->PstnDialog()->TextEdit()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.box, nullptr) << c.what;
+        QApplication::setActiveWindow(c.box->window());
+        c.box->setFocus();
+        QTest::keyClicks(c.box, "hi");
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(c.box);
+        const QString text =
+            plain ? plain->toPlainText() : static_cast<QTextEdit*>(c.box)->toPlainText();
+        EXPECT_EQ(text, "hi") << c.what;
+        EXPECT_NE(c.box->window()->focusWidget(), c.box) << c.what;
+    }
+}
+
 TEST_F(SmsWindowsTest, DeleteOnEachDialogsRecipientListRemovesTheSelectedOnes) {
     Post(msg::WM_SMS_KEYSET_DLG, 0);
     Post(msg::WM_SMS_MOBILE_DLG, 0);
