@@ -34,6 +34,11 @@ bool isEnter(const QKeyEvent& e) {
     return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
 }
 
+bool isEscape(const QEvent& e) {
+    return (e.type() == QEvent::ShortcutOverride || e.type() == QEvent::KeyPress) &&
+           static_cast<const QKeyEvent&>(e).key() == Qt::Key_Escape;
+}
+
 bool isTab(const QKeyEvent& e) {
     return e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab;
 }
@@ -105,10 +110,17 @@ bool CInPlaceEdit::Create(QWidget* parent, const QRect& rect) {
 }
 
 bool CInPlaceEdit::event(QEvent* e) {
+    if (!IsCellEditor() && isEscape(*e))
+        return QLineEdit::event(e);
     return keepInField(*e) || QLineEdit::event(e);
 }
 
 void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
+    // A dialog's field leaves Escape to the dialog: one press closes it.
+    if (!IsCellEditor() && e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (handleCommonKey(*this, *e, cancelled_))
         return;

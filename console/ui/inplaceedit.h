@@ -8,9 +8,10 @@
 // with its text up to the list's edge and ends when it loses the focus: Esc cancels, anything
 // else commits, the list reports labelEditEnded, and the editor deletes itself.
 //
-// In both uses Tab, Up, Down, Ctrl+Home and Ctrl+End do nothing, and Enter, Esc, Delete and
-// Ctrl chords stay with the field (the window's shortcuts and default button do not see them).
-// Esc gives the focus back to the window above.
+// In both uses Tab, Up, Down, Ctrl+Home and Ctrl+End do nothing, and Enter, Delete and Ctrl
+// chords stay with the field (the window's shortcuts and default button do not see them). Esc
+// ends a cell edit, the focus going back to the window above; in a dialog's field it is the
+// dialog's, which it closes as Cancel does.
 //
 // Kind 29, the multi-line field in which Enter inserts a line break, is CInPlaceTextEdit.
 

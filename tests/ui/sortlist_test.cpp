@@ -217,7 +217,7 @@ TEST(InPlaceEditTest, EnterPostsTheMessageOfItsKindAndSelectsTheText) {
     }
 }
 
-TEST(InPlaceEditTest, TabUpAndDownDoNothingAndEscapeGivesTheFocusBack) {
+TEST(InPlaceEditTest, TabUpAndDownDoNothingAndEscapeIsTheWindows) {
     QWidget window;
     auto* edit = new CInPlaceEdit(&window);
     auto* other = new CInPlaceEdit(&window);
@@ -235,8 +235,14 @@ TEST(InPlaceEditTest, TabUpAndDownDoNothingAndEscapeGivesTheFocusBack) {
     QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(edit, &ctrlEnd);
     EXPECT_EQ(edit->cursorPosition(), 1);
-    press(*edit, Qt::Key_Escape);
-    EXPECT_TRUE(edit->IsCancelled());
+    // Escape in a window's field is the window's (a dialog closes on it), not the field's.
+    QKeyEvent overrideEscape(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &overrideEscape);
+    EXPECT_FALSE(overrideEscape.isAccepted());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    EXPECT_FALSE(escape.isAccepted());
+    EXPECT_FALSE(edit->IsCancelled());
     EXPECT_FALSE(other->hasFocus());
 }
 

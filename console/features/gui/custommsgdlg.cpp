@@ -3,11 +3,11 @@
 #include "common/langtable.h"
 #include "common/msgbox.h"
 #include "common/sessionfacts.h"
-#include "ui/skinbutton.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSize>
 #include <QValidator>
 
 namespace custommsgdlg_detail {
@@ -54,12 +54,8 @@ CCustomMsgDlg::CCustomMsgDlg(const ISessionFacts& session, const QStringList& te
         edit->setGeometry(80, top, 393, cmsg::kRowHeight);
         edits_[size_t(row)] = edit;
     }
-    auto* ok = Button(kIdOk, "#:dlg_ok");
-    ok->setGeometry(318, 356, 75, 26);
-    auto* cancel = Button(kIdCancel, "#:dlg_cancel");
-    cancel->setGeometry(398, 356, 75, 26);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // OK is the default button: Enter in a message field stores and registers the texts.
+    OkCancel(318, 356, QSize(75, 26), 80);
     edits_[0]->setFocus();
 }
 

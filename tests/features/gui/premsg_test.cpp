@@ -16,6 +16,7 @@
 #include "msg/messages.h"
 #include "stations/requestsequence.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace premsgtest {
 
@@ -361,6 +364,24 @@ TEST(CustomMessageDialog, UpperCaseTwentyFourCharactersAndNothingWhileLoggedOff)
     dialog.accept();
     EXPECT_EQ(boxes.boxes, QStringList{TranslateKey("#:warning_not_logon")});
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Enter in a message field presses OK (the dialog's default button); Escape is Cancel.
+TEST(CustomMessageDialog, EnterInAFieldIsOkAndEscapeCancels) {
+    testenv::BoxRecorder boxes;
+    reqtest::FakeContext session;
+    for (const auto& [key, result] :
+         {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Enter, QDialog::Accepted},
+          std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+        CCustomMsgDlg dialog(session, {"IN A MEETING"});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.Edit(3)->setFocus();
+        QTest::keyClick(dialog.Edit(3), key);
+        EXPECT_FALSE(dialog.isVisible()) << key;
+        EXPECT_EQ(dialog.result(), result) << key;
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
 } // namespace premsgtest

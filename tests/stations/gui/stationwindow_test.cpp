@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -212,14 +213,11 @@ TEST_F(GroupSetDialog, TheFieldsAreEntryFieldsAndTheTreeShowsFoldersAndMembers) 
     press(d.NameEdit(), Qt::Key_Return);
     msg::dispatchPosted();
     EXPECT_EQ(TreeOf(d), (QStringList{"Admin: ", "Sales: 201 /Ann"}));
-    // Tab, Up and Down stay in the field; Esc leaves it for the dialog, which stays open.
+    // Tab, Up and Down stay in the field.
     for (int key : {Qt::Key_Tab, Qt::Key_Up, Qt::Key_Down}) {
         press(d.NameEdit(), key);
         EXPECT_EQ(d.focusWidget(), d.NameEdit()) << key;
     }
-    press(d.NameEdit(), Qt::Key_Escape);
-    EXPECT_NE(d.focusWidget(), d.NameEdit());
-    EXPECT_TRUE(d.isVisible());
     // Enter in the search field searches.
     d.SearchEdit()->setFocus();
     d.SearchEdit()->setText("201");
@@ -247,6 +245,21 @@ TEST_F(GroupSetDialog, TheFieldsAreEntryFieldsAndTheTreeShowsFoldersAndMembers) 
         EXPECT_EQ(picture(folder->icon(0), QIcon::Selected), image(treeimages::kOpenFolder));
     }
     EXPECT_EQ(picture(sales->child(0)->icon(0), QIcon::Normal), image(treeimages::kMember));
+}
+
+// One Escape closes the dialog, as Cancel does, whichever of its fields has the focus.
+TEST_F(GroupSetDialog, OneEscapeClosesTheDialogFromEitherField) {
+    for (const bool search : {false, true}) {
+        CSTAGroupSetDlg d(&db, settings, registry, nullptr);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QLineEdit* field = search ? d.SearchEdit() : d.NameEdit();
+        field->setFocus();
+        field->setText("Sal");
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible()) << search;
+        EXPECT_EQ(d.result(), QDialog::Rejected) << search;
+    }
 }
 
 } // namespace stationwindowtest
