@@ -120,6 +120,43 @@ TEST_P(PbxCalls, IntercomCallIsAnsweredAndReleased) {
     EXPECT_FALSE(queue.HasCurrentCall());
 }
 
+TEST_P(PbxCalls, LinesAreReportedAtTheLogOnsEndAndDisabledAndEnabledOnRequest) {
+    RoundTrip t(GetParam());
+    EXPECT_EQ(t.Line(1).GetState(), 0); // nothing reported yet
+    t.Deliver(t.pbx.RingCo(2, "0555123"));
+    // The log-on's end (the database-wait request): every line's state, as the PBX has it.
+    t.Packet().ReqLogDbWaitTime(kOwnNumber, 4);
+    t.Exchange();
+    for (uint16_t co : {1, 3, 4})
+        EXPECT_EQ(t.Line(co).GetState(), 128) << co;
+    EXPECT_EQ(t.Line(2).GetState(), 18);
+
+    // An idle line is disabled and enabled again; a busy one stays as it is.
+    t.Packet().ReqCoLineEnable(kOwnNumber, 3, false);
+    t.Exchange();
+    EXPECT_EQ(t.Line(3).GetState(), 131);
+    t.Packet().ReqCoLineEnable(kOwnNumber, 3, true);
+    t.Exchange();
+    EXPECT_EQ(t.Line(3).GetState(), 128);
+    t.Packet().ReqCoLineEnable(kOwnNumber, 2, false);
+    t.Exchange();
+    EXPECT_EQ(t.Line(2).GetState(), 18);
+}
+
+// Idle, the transfer key starts a feature code (here the music channel's, then its end key):
+// the next station key calls the station instead of ringing it as a transfer's target.
+TEST_P(PbxCalls, AFeatureCodeIsNoTransfer) {
+    RoundTrip t(GetParam());
+    t.Packet().ReqMultiPktuEvent(kOwnNumber, "T07503");
+    t.Packet().ReqMultiPktuEvent(kOwnNumber, "H");
+    t.Packet().ReqDssBtnEvent(kOwnNumber, 3);
+    t.Exchange();
+    const std::vector<pbxsim::SimCall> calls = t.pbx.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].outgoing);
+    EXPECT_EQ(calls[0].port, 3);
+}
+
 TEST_P(PbxCalls, HuntGroupCalls) {
     RoundTrip t(GetParam());
     CCallQueue& queue = t.console.queue;

@@ -261,6 +261,9 @@ TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
     SkipReceived();
     Send(pbx.calls->RingIcm(kCaller, "103"));
     ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 1; }));
+    // The calling station is in a call in the station windows while it calls, idle after.
+    const CSTADoc& stations = frame->Session().StationDoc();
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kCaller) == 67; }));
     CSkinButton& row = *Rows()[0];
     EXPECT_EQ(row.numberText, "103");
     EXPECT_EQ(row.GetCONumber(), 0xFFFF);
@@ -291,6 +294,7 @@ TEST_P(QueueProgram, AnIntercomCallIsAnsweredAndEnded) {
     release.push_back(107);
     EXPECT_EQ(NextReceived(), release);
     ASSERT_TRUE(PumpUntil([&] { return queue.GetList().empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return stations.GetStationStatus(kCaller) == 64; }));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 

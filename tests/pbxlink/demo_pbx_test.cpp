@@ -108,6 +108,21 @@ TEST_P(DemoPbx, AnswersTheFeatureRequestsOfTheConsole) {
                         },
                         {}}),
               QStringList{"RunMusicDialog(0)"});
+    // The channel chosen is kept: set by the programming keys, or by the long-id systems'
+    // direct request, the next read reports it.
+    EXPECT_EQ(Exchange({"music set",
+                        [longId](CMsgPacket& p, const QString& me) {
+                            longId ? p.ReqBgmForZQ(me, 0x10, 3) : p.ReqMultiPktuEvent(me, "T07503");
+                        },
+                        {}}),
+              QStringList{});
+    bench.handler.SetDialogRequested(true);
+    EXPECT_EQ(Exchange({"music again",
+                        [longId](CMsgPacket& p, const QString& me) {
+                            longId ? p.ReqBgmForZQ(me, 0, 0) : p.ReqBgm(me);
+                        },
+                        {}}),
+              QStringList{"RunMusicDialog(3)"});
     bench.handler.SetDialogRequested(true);
     const QStringList clock =
         Exchange({"date and time",

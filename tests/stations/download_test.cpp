@@ -279,3 +279,26 @@ TEST(StationDownload, TestPbxMessagesParseInBothLayouts) {
         }
     }
 }
+
+// The change of a range's class of service gets the PBX's verdict, which the operator is shown.
+TEST(StationDownload, TheTestPbxGivesAVerdictForAClassOfServiceChange) {
+    for (bool longId : {false, true}) {
+        SCOPED_TRACE(longId);
+        Download d(longId, 5, 0);
+        // Stations 1 and 2, day class 3, night class 4, as the change dialog sends them.
+        const uint16_t list[] = {1, 2, 3, 4};
+        ASSERT_TRUE(CMsgPacket(d.context).ReqStnChangeCos("100", 0x10, 2, 2, list));
+        ASSERT_EQ(d.context.queue.size(), 1u);
+        const std::vector<pbxsim::Bytes> replies = d.sim.Answer(d.context.queue.front());
+        ASSERT_EQ(replies.size(), 1u);
+        const pbxsim::Bytes& m = replies.front();
+        const QByteArray packet(reinterpret_cast<const char*>(m.data()), qsizetype(m.size()));
+        const uint16_t code = uint16_t(m[0] << 8 | m[1]);
+        EXPECT_EQ(longId ? d.doc.ParseStationMsg(code, packet, 0)
+                         : d.doc.ParseStationMsgOld(code, packet, 0),
+                  m.size());
+        msg::dispatchPosted(); // the box follows the packet's dispatch
+        ASSERT_EQ(d.host.boxes.size(), 1u);
+        EXPECT_EQ(d.host.boxes.front().second, "#:inform_chg_cos_success");
+    }
+}

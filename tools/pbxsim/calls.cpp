@@ -1,5 +1,6 @@
 #include "calls.h"
 
+#include "logonpbx.h"
 #include "pbxsim.h"
 #include "simout.h"
 
@@ -38,7 +39,7 @@ constexpr uint8_t kOutgoing = 0; // the console is the calling party
 constexpr uint8_t kLineBusy = 16;
 constexpr uint8_t kLineHold = 17;
 constexpr uint8_t kLineRing = 18;
-constexpr uint8_t kLineIdle = 128;
+constexpr uint8_t kLineIdle = calls::kLineIdle;
 constexpr uint8_t kLineTransferRing = 132;
 // Call states of the ring reports.
 constexpr uint8_t kSetUp = 1;
@@ -415,7 +416,7 @@ void CallPbx::Release(std::vector<Bytes>& out) {
     }
     if (call->kind == 1)
         out.push_back(LineState(call->co, kLineIdle, 0, 0));
-    if (call->outgoing)
+    else
         out.push_back(StationStatus(call->port, calls::kStationIdle));
     if (target != kNoPort)
         out.push_back(StationStatus(target, calls::kStationIdle));
@@ -453,6 +454,27 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
     };
 
     switch (code) {
+    case logon::LOG_DBWAIT_TIME_REQ: // the console's log-on is complete: every line's state
+        if (!lines_.empty()) {
+            std::vector<CallPart::CoStateEntry> entries;
+            for (const SimCoLine& line : lines_)
+                entries.push_back({line.number, line.state, line.ascKind, line.ascId});
+            out.push_back(part_.StateList(entries));
+        }
+        break;
+    case calls::COL_ENABLE: // TRKI_CoLineEn/Disable: CO, 1 enable / 0 disable
+        if (auto co = word(0); co && p + 2 < packet.size()) {
+            // Only an idle line is disabled, and only a disabled one enabled.
+            const bool enable = packet[p + 2] != 0;
+            if (SimCoLine* line = Line(*co)) {
+                const uint8_t from = enable ? calls::kLineDisabled : kLineIdle;
+                if (line->state == from)
+                    out.push_back(LineState(*co, enable ? kLineIdle : calls::kLineDisabled,
+                                            line->ascKind, line->ascId));
+                out.push_back(part_.ColEnable(packet[p + 2]));
+            }
+        }
+        break;
     case calls::COL_CONAME: // CO_NAME_NUM_REQ: b, CO
         if (auto co = word(1)) {
             ++nameRequests_;
@@ -516,6 +538,10 @@ std::vector<Bytes> CallPbx::Answer(const Bytes& packet) {
         }
         for (size_t at = p; at < packet.size(); ++at) {
             const uint8_t key = packet[at];
+            // Without a call in hand the transfer key starts a feature code (music, class of
+            // service), whose keys are the rest of the request: no transfer, no digits dialled.
+            if (key == calls::kTransferKey && !AnsweredCall())
+                break;
             if (key == calls::kHoldKey) {
                 if (SimCall* call = AnsweredCall()) {
                     call->state = kHeld;
@@ -609,7 +635,8 @@ std::vector<Bytes> CallPbx::RingIcm(uint16_t port, const std::string& number) {
         call = &calls_.back();
     }
     *call = SimCall{0, kRinging, 0, 0, "", port, number};
-    return {Report(*call, kRinging)};
+    // The calling station is off hook, in a call, as the station windows show it.
+    return {Report(*call, kRinging), StationStatus(port, calls::kStationIcmCall)};
 }
 
 std::vector<Bytes> CallPbx::EndIcm(uint16_t port) {
@@ -620,8 +647,7 @@ std::vector<Bytes> CallPbx::EndIcm(uint16_t port) {
     std::vector<Bytes> out{Report(*call, kEnded)};
     if (call->state == kAnswered || call->outgoing)
         out.push_back(part_.MyStatus(calls::kStatusIdle));
-    if (call->outgoing)
-        out.push_back(StationStatus(port, calls::kStationIdle));
+    out.push_back(StationStatus(port, calls::kStationIdle));
     Remove(call);
     return out;
 }

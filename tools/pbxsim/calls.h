@@ -8,10 +8,12 @@
 //
 // CallPbx plays whole calls with them: outside calls that ring on a CO line and are answered,
 // held, transferred, parked and ended; intercom and hunt-group calls, the console's calls to a
-// station (set up, answered there, ended); and the answers to the
-// CO name download of the log-on. A scenario call (RingCo, EndCo, ...) returns the messages the
-// PBX sends for it; Answer() returns the PBX's answers to one request packet of the console.
-// Both may run on different threads: CallPbx keeps its own lock.
+// station (set up, answered there, ended); the answers to the CO name download of the log-on,
+// the lines' states once the log-on is complete, and the console's disabling and enabling of a
+// line. A station in a call with the console is reported in a call, and idle again after it. A
+// scenario call (RingCo, EndCo, ...) returns the messages the PBX sends for it; Answer() returns
+// the PBX's answers to one request packet of the console. Both may run on different threads:
+// CallPbx keeps its own lock.
 
 #include "stations.h"
 
@@ -140,7 +142,7 @@ constexpr uint16_t SINGLE_KEY = 0x90;
 constexpr uint16_t MULTI_KEY = 0x91;
 constexpr uint8_t kReleaseKey = 107;
 constexpr uint8_t kHoldKey = 0x6C;     // "H"
-constexpr uint8_t kTransferKey = 0x63; // "T"
+constexpr uint8_t kTransferKey = 0x63; // "T": with a call in hand, else a feature code's start
 constexpr uint16_t MY_STATUS = 0x95;
 // The console's own station status.
 constexpr uint8_t kStatusIdle = 0x40;
@@ -150,6 +152,9 @@ constexpr uint8_t kStatusCoCall = 0x44;
 constexpr uint8_t kStationRing = 18;
 constexpr uint8_t kStationIdle = 64;
 constexpr uint8_t kStationIcmCall = 67;
+// CO line states.
+constexpr uint8_t kLineIdle = 128;
+constexpr uint8_t kLineDisabled = 131;
 } // namespace calls
 
 class CallPbx {
@@ -167,9 +172,12 @@ public:
     int BinNameRequests() const;
 
     // The PBX's answers to one request packet of the console: the CO name requests of the
-    // download, and the call handling (access to a line, the DSS key and the answer request
-    // of an intercom call, hold, transfer and release keys, the park request). None for a
-    // packet this part does not handle.
+    // download, the lines' states when the log-on is complete (the console's database-wait
+    // request ends it), a line disabled or enabled, and the call handling (access to a line,
+    // the DSS key and the answer request of an intercom call, hold, transfer and release keys,
+    // the park request). The transfer key counts only with a call in hand: without one it
+    // starts a feature code (music, class of service) that the rest of its request carries.
+    // None for a packet this part does not handle.
     std::vector<Bytes> Answer(const Bytes& packet);
     // Answers every packet that reaches the test PBX with Answer(). The object must outlive
     // the attachment.

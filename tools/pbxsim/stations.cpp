@@ -141,6 +141,9 @@ std::vector<Bytes> StationPart::Answer(const Bytes& request) {
                 replies.push_back(SuitePage(size_t(*index - 1)));
             }
             break;
+        case 0x430C: // class of service of a station range: the PBX's verdict, accepted
+            replies.push_back(TempCosResult(0));
+            break;
         case 0x4311: // room status: index + 1, count
             if (auto index = field16(0); index && *index > 0 && !layout.longId && p + 2 < end) {
                 ++counts_.roomPages;

@@ -100,7 +100,8 @@ public:
 
     // The answers to one request packet (a batch of station queries gives one per query);
     // empty when the packet holds no station request. A query with code 0x4305 (PBX software
-    // below 259) is answered with the short station reply, 0x4309 with the full one.
+    // below 259) is answered with the short station reply, 0x4309 with the full one; a class
+    // of service change (0x430C) with its verdict, accepted.
     std::vector<Bytes> Answer(const Bytes& request);
 
     // ---- messages on demand (complete messages; one per packet or joined) ----

@@ -107,6 +107,8 @@ TEST_F(FeaturesProgram, MusicMenuOpensTheDialogOnTheReportAndOkSetsTheChannel) {
     EXPECT_EQ(keys[keys.size() - 2],
               Bytes({0x91, 0x00, 0x08, 0x2A, 0xAA, 0x63, 0x99, 0x96, 0x94, 0x99, 0x94}));
     EXPECT_EQ(keys.back(), Bytes({0x91, 0x00, 0x03, 0x2A, 0xAA, 0x6C}));
+    // The PBX keeps the channel chosen: the next read reports it.
+    EXPECT_TRUE(Until([&] { return features.MusicChannel() == 5; }));
     // A report nobody asked for opens nothing.
     pbx.sim->SendPayload({0x49, 0x02, 0x2A, 0xAA, 0x04});
     PumpUntil([] { return false; }, 300ms);
