@@ -55,7 +55,9 @@ SkinnedLook::SkinnedLook(QWidget* dialog) : QObject(dialog), dialog_(dialog), dr
     dialog->setWindowFlag(Qt::FramelessWindowHint);
     QPalette p = dialog->palette();
     p.setColor(QPalette::Window, gfx::fromColorRef(kFace));
-    p.setColor(QPalette::WindowText, Qt::black);
+    // Black text while enabled; a disabled control keeps the style's grey, so it looks disabled.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::WindowText, Qt::black);
     dialog->setPalette(p);
     dialog->installEventFilter(this);
 }

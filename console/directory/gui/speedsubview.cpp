@@ -249,6 +249,11 @@ void CSpeedSubView::ApplyTexts() {
 }
 
 void CSpeedSubView::RefreshList() {
+    // The table of a model the console provisions is made in the background at the first start:
+    // until it is there the list stays empty, and the end of the provisioning run refreshes it.
+    if (db::Database* db = host_.Directory().QvnDatabase();
+        db && !db->tableExists(qvn::SpeedTableName(host_.Settings().systemType)))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int x = list_->horizontalScrollBar()->value();
     const int y = list_->verticalScrollBar()->value();

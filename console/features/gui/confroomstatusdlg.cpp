@@ -124,6 +124,9 @@ void CConfRoomStatusDlg::Refresh(int index) {
     button->nameText = confroom::ButtonHint(room, confroomdlg::Tr);
     button->setToolTip(button->nameText);
     button->setAccessibleName(button->numberText);
+    // A button beyond the rooms the PBX listed shows an empty record: no room, so it is shown
+    // disabled and offers nothing.
+    button->setEnabled(index < rooms_.Count());
     button->update();
 }
 

@@ -26,8 +26,10 @@ constexpr uint16_t kTraceCategory = 0;
 
 template <class T> T* Named(T* w, int id) {
     w->setObjectName(QString::number(id));
+    // Black text while enabled; disabled, the control keeps the style's grey.
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, Qt::black);
     w->setPalette(pal);
     return w;
 }

@@ -482,6 +482,39 @@ TEST_F(WindowTest, SpeedDialFormEditsAndEmptiesByNumber) {
     EXPECT_EQ(speed().Model().RowCount(), 500);
 }
 
+// The warnings logged while it lives.
+struct WarningRecorder {
+    static inline QStringList* lines = nullptr;
+    WarningRecorder() {
+        lines = &warnings;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && lines)
+                    *lines << text;
+            });
+    }
+    ~WarningRecorder() {
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+    }
+    QStringList warnings;
+    QtMessageHandler previous = nullptr;
+};
+
+// At the first start the provisioned model's speed table is made in the background: the list
+// waits for it, reading no table that is not there, and shows it once the run reports it.
+TEST_F(WindowTest, TheSpeedListWaitsForItsTableAtTheFirstStart) {
+    view.reset();
+    host.transferHost.view = nullptr;
+    db->execute("DROP TABLE Speed20Office");
+    {
+        WarningRecorder log;
+        view = std::make_unique<CPhoneBookView>(host, registry);
+        EXPECT_TRUE(log.warnings.isEmpty()) << log.warnings.join('|').toStdString();
+    }
+    EXPECT_EQ(speed().Model().RowCount(), 500);
+}
+
 TEST_F(WindowTest, ProvisioningThatEndsAfterTheWindowClosedTellsNoOne) {
     ASSERT_TRUE(host.provisioned);
     // The run ends while the window is open: the table of the configured type is listed anew.

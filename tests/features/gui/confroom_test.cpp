@@ -228,13 +228,18 @@ private:
 TEST(ConfRoomDialog, ShowsTheRoomsTheirStateAndRegistersAsPopup8) {
     DialogFixture f(reqtest::kShortIdType);
     EXPECT_EQ(f.registry.GetPopup(wnd::kPopupConfRoomStatus), f.dialog.get());
-    // Before any answer: nine empty rooms, 0 of 0 activated.
-    for (int i = 0; i < 9; ++i)
+    // Before any answer: nine empty rooms, 0 of 0 activated; no room, so none is enabled.
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(f.dialog->RoomButton(i)->numberText, "(0)");
+        EXPECT_FALSE(f.dialog->RoomButton(i)->isEnabled()) << i;
+    }
     EXPECT_TRUE(f.dialog->StatusText().endsWith("(0/0)"));
     f.List();
     EXPECT_EQ(f.dialog->RoomButton(1)->numberText, "123(0)");
     EXPECT_EQ(f.dialog->RoomButton(3)->numberText, "(0)");
+    // The listed rooms are enabled, the empty records beyond them stay disabled.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(f.dialog->RoomButton(i)->isEnabled(), i < 3) << i;
     EXPECT_TRUE(f.dialog->StatusText().endsWith("(1/3)"));
     f.dialog->OnRoomActivationEvent("12", true, "secret");
     EXPECT_TRUE(f.dialog->StatusText().endsWith("(2/3)"));

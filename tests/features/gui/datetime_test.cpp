@@ -140,6 +140,13 @@ TEST_F(DateTimeDialog, TheReportShowsOnTheReportedClock) {
     dialog.SetDateTime({2026, 12, 24, 13, 10}, 24, 0);
     EXPECT_EQ(dialog.ShownTime(), (Time{false, 13, 10, kNoAmPm}));
     EXPECT_FALSE(Control<QRadioButton>(CDateTimeDlg::kIdAm)->isEnabled());
+    // Disabled, AM and PM look it: their text is not the enabled black.
+    for (int id : {CDateTimeDlg::kIdAm, CDateTimeDlg::kIdPm}) {
+        const QPalette& look = Control<QRadioButton>(id)->palette();
+        EXPECT_NE(look.color(QPalette::Disabled, QPalette::WindowText),
+                  look.color(QPalette::Active, QPalette::WindowText))
+            << id;
+    }
     EXPECT_FALSE(Control<QRadioButton>(CDateTimeDlg::kIdAm)->isChecked());
     EXPECT_FALSE(Control<QRadioButton>(CDateTimeDlg::kIdPm)->isChecked());
     EXPECT_EQ(dialog.DateText(), "24/12/2026 " + TranslateKey("#:dlg_datetime_datemode_1"));
