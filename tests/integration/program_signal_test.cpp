@@ -71,7 +71,8 @@ protected:
         }
         // The sanitizer builds' leak check stays on: a leak left at the exit fails the exit
         // status. Only what is not ours is suppressed, by name.
-        env.insert("LSAN_OPTIONS", "suppressions=" TARVO_SOURCE_DIR "/tests/support/lsan.supp");
+        env.insert("LSAN_OPTIONS", "suppressions=" TARVO_SOURCE_DIR
+                                   "/tests/support/lsan.supp:print_suppressions=0");
         program.setProcessEnvironment(env);
         program.setProgram(TARVO_PROGRAM);
         program.start();
