@@ -22,13 +22,20 @@
 // gives more occurrences, walks further through the calendar (a filter that seldom or never
 // matches, every second of the day) or gives more occurrences in the day than any real
 // schedule does (the limits below) is skipped and counted; so are the events past a file's
-// overall limits.
+// overall limits. What the calendar code does besides the occurrences counts against the same
+// limits: a yearly or monthly rule's start passes every candidate time of its first year or
+// month (the product of its BY lists), a yearly rule whose days may never come searches for one
+// up to the year 20000, and a file's own zone definition is expanded, each observance year by
+// year from its start, the first time an event names it; a zone that costs more than the file
+// has left is refused, and the events that name it are skipped and counted. Times are converted
+// through their zone only up to the year after the day (later ones as if in UTC).
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace store {
@@ -49,8 +56,10 @@ struct DayAppointments {
 
 // Every occurrence in the folder's ".ics" files that overlaps the local day `day`; files that
 // cannot be read or parsed are passed over (at most kMaxCalendarBytes each, components nested
-// at most kMaxNesting deep).
-DayAppointments AppointmentsOn(const QString& dir, QDate day);
+// at most kMaxNesting deep). `goOn`, when given, is asked before each file; the files after a
+// "no" are not read.
+DayAppointments AppointmentsOn(const QString& dir, QDate day,
+                               const std::function<bool()>& goOn = {});
 // The same for one calendar text.
 DayAppointments AppointmentsIn(const QByteArray& text, QDate day);
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -275,6 +276,114 @@ TEST(CalendarLimitsTest, RunawayRepeatsAreSkippedAndCounted) {
     const auto found = store::AppointmentsIn(Calendar(never + ordinary), day);
     EXPECT_EQ(found.skippedEvents, 0);
     EXPECT_EQ(Spans(found), "2026-12-17 09:00 ~ 2026-12-17 10:00");
+}
+
+// A zone of `observances` observances from 1601, each repeating by `rule`.
+QByteArray ZoneOfObservances(int observances, const QByteArray& rule) {
+    QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Z\r\n";
+    for (int i = 0; i < observances; ++i)
+        zone += "BEGIN:STANDARD\r\nDTSTART:16010101T0000" +
+                QByteArray::number(i % 60).rightJustified(2, '0') + "\r\nRRULE:" + rule +
+                "\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n";
+    return zone + "END:VTIMEZONE\r\n";
+}
+
+QByteArray Numbers(int from, int to) {
+    QByteArrayList numbers;
+    for (int n = from; n <= to; ++n)
+        numbers << QByteArray::number(n);
+    return numbers.join(',');
+}
+
+TEST(CalendarLimitsTest, ZoneExpansionsAndRuleStartsCountAgainstTheLimits) {
+    const LocalZone utc("UTC");
+    const QDate day(2026, 12, 17);
+    const QByteArray ordinary = Event("DTSTART:20261217T090000\r\nDTEND:20261217T100000", "kept");
+    const QByteArray zoned =
+        Event("DTSTART;TZID=Z:20261217T100000\r\nDTEND;TZID=Z:20261217T110000", "zoned");
+    const QByteArray january = "FREQ=YEARLY;BYMONTH=1;BYDAY=MO,TU,WE,TH,FR,SA,SU";
+    // Yearly rules whose day never comes: the search for it is counted for each.
+    QByteArray neverDays;
+    for (int i = 0; i < 8; ++i)
+        neverDays += Event("DTSTART:20200101T090000\r\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
+                           "never" + QByteArray::number(i));
+    struct Case {
+        const char* what;
+        QByteArray zones;
+        QByteArray events;
+        bool someSkipped;
+        const char* zonedSpan;
+    } cases[] = {
+        // The zone code expands each observance year by year from 1601, every January day.
+        {"a zone of a hundred observances changing daily in January",
+         ZoneOfObservances(100, january), zoned, true, ""},
+        {"a zone of one such observance", ZoneOfObservances(1, january), zoned, false,
+         "2026-12-17 09:00 ~ 2026-12-17 10:00"},
+        {"a zone changing every day of the year",
+         ZoneOfObservances(3, "FREQ=YEARLY;BYDAY=MO,TU,WE,TH,FR,SA,SU"), zoned, true, ""},
+        // The recurrence code passes every second of the year up to the day, 29 million
+        // candidates, before it finds none on the day.
+        {"every second of January to November",
+         {},
+         Event("DTSTART:20000101T000000Z\r\nDTEND:20000101T110000Z\r\nRRULE:FREQ=YEARLY;BYMONTH=" +
+               Numbers(1, 11) + ";BYMONTHDAY=" + Numbers(1, 31) + ";BYHOUR=" + Numbers(0, 23) +
+               ";BYMINUTE=" + Numbers(0, 59) + ";BYSECOND=" + Numbers(0, 59)),
+         true,
+         ""},
+        {"yearly days that never come", {}, neverDays, true, ""},
+        // Ordinary yearly rules begin at once.
+        {"birthdays and holidays",
+         {},
+         Event("DTSTART;VALUE=DATE:19800229\r\nRRULE:FREQ=YEARLY", "leap") +
+             Event("DTSTART:20201126T120000\r\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH", "feast") +
+             Event("DTSTART:20200313T090000\r\nRRULE:FREQ=YEARLY;BYMONTHDAY=13;BYDAY=FR", "luck") +
+             Event("DTSTART:20200308T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=SU;BYMONTHDAY=" +
+                       Numbers(8, 14),
+                   "spring"),
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = store::AppointmentsIn(Calendar(c.events + ordinary, c.zones), day);
+        EXPECT_EQ(found.skippedEvents > 0, c.someSkipped) << c.what << ": " << found.skippedEvents;
+        QString zonedSpan, kept;
+        for (const store::Appointment& a : found.appointments) {
+            const QString span =
+                a.start.toString("yyyy-MM-dd HH:mm") + " ~ " + a.end.toString("yyyy-MM-dd HH:mm");
+            (a.subject == "zoned" ? zonedSpan : kept) = span;
+        }
+        EXPECT_EQ(zonedSpan.toStdString(), c.zonedSpan) << c.what;
+        EXPECT_EQ(kept.toStdString(), "2026-12-17 09:00 ~ 2026-12-17 10:00") << c.what;
+    }
+}
+
+TEST(CalendarLimitsTest, TimesYearsAwayCostNoMoreThanNearOnes) {
+    const LocalZone utc("UTC");
+    // A zone as a calendar program writes it, from 1601. Its code expands the changes up to the
+    // year asked for, and again for every time past that (and past 2582).
+    const QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Q\r\n"
+                            "BEGIN:STANDARD\r\nDTSTART:16011028T030000\r\n"
+                            "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                            "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+                            "BEGIN:DAYLIGHT\r\nDTSTART:16010325T020000\r\n"
+                            "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                            "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
+                            "END:VTIMEZONE\r\n";
+    const auto read = [&](int firstYear) {
+        QByteArray body = "DTSTART;TZID=Q:20261201T100000\r\nDTEND;TZID=Q:20261201T110000\r\n"
+                          "RRULE:FREQ=DAILY";
+        for (int i = 0; i < 1000; ++i)
+            body += "\r\nEXDATE;TZID=Q:" + QByteArray::number(firstYear + i) + "0101T100000";
+        QElapsedTimer timer;
+        timer.start();
+        const auto found = store::AppointmentsIn(Calendar(Event(body), zone), {2026, 12, 17});
+        EXPECT_EQ(Spans(found), "2026-12-17 09:00 ~ 2026-12-17 10:00") << firstYear;
+        return timer.elapsed();
+    };
+    const qint64 near = read(1000);
+    const qint64 far = read(3000);
+    // Far from equal before: every far time expanded the zone again (seconds in all).
+    EXPECT_LT(far, 4 * near + 2000) << "near " << near << " ms";
 }
 
 } // namespace
