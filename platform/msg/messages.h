@@ -91,4 +91,7 @@ constexpr uint32_t WM_TRACE_SCROLL = 0x4E2;    // the trace view scrolls once af
 constexpr uint32_t WM_BLF_ENDED = 0x4E3;       // a busy-lamp thread ended: wParam its identifier
 constexpr uint32_t WM_DEFERRED_NOTICE = 0x4E4; // notice boxes queued during other work
 constexpr uint32_t WM_LOGON_PASSWORD = 0x4E5;  // a refused log-on's password dialog, after the walk
+// The schedule import's thread: rows written (wParam the run), and its end (wParam the run).
+constexpr uint32_t WM_SCHEDULE_IMPORT_PROGRESS = 0x4F4;
+constexpr uint32_t WM_SCHEDULE_IMPORT_DONE = 0x4F5;
 } // namespace msg

@@ -1,10 +1,20 @@
 // The contact exchange with store folders, the schedule import and the database-file exchange.
 #include "contactstore/vcard.h"
+#include "directory/exchange/scheduleimport.h"
+#include "directory/exchange/scheduleimportjob.h"
+#include "directory/qvnschema.h"
 #include "exchangefixture.h"
+#include "msg/msg.h"
 #include "paths/paths.h"
+#include "testdeadline.h"
 
 #include <QDate>
 #include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -293,6 +303,76 @@ TEST_F(ScheduleTest, AMemoTooLongForItsColumnKeepsItsWholeLinesAndIsReported) {
     EXPECT_EQ(converter.CutValues(), 1);
     EXPECT_EQ(ui.texts.size(), 1);
     EXPECT_EQ(ui.reloads, 1);
+}
+
+TEST_F(ScheduleTest, WritesOnlyTheRowsWhoseScheduleChangesAFewHundredAtATime) {
+    {
+        db::Transaction t(database);
+        for (int i = 0; i < 1200; ++i)
+            database.execute("INSERT INTO PhoneBook (FIRSTNAME, LASTNAME) VALUES (?, ?)",
+                             {QString("P%1").arg(i), QString("Q%1").arg(i)});
+        t.commit();
+    }
+    write(calendar + "/m.ics", Event("m", "20261217T100000", "20261217T110000", "Plan",
+                                     "ATTENDEE;CN=P7 Q7:mailto:p@x\r\n"));
+    int commits = 0;
+    sqlite3_commit_hook(
+        database.handle(),
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    // The rows the import changed, and the transactions it took.
+    const auto import = [&](const QDateTime& when) {
+        commits = 0;
+        const sqlite3_int64 before = sqlite3_total_changes64(database.handle());
+        CContactConverter converter(ui);
+        EXPECT_EQ(converter.ImportOutlookSchedule("Mail\\Calendar", when), 1);
+        return std::pair(int(sqlite3_total_changes64(database.handle()) - before), commits);
+    };
+    // A run told to stop keeps the batches it wrote; at first every row changes (to a blank, or
+    // to today's lines).
+    schedule::CScheduleBook book(database);
+    const schedule::Outcome stopped =
+        schedule::Run({root, "Mail\\Calendar", now.date()}, book,
+                      [](int written, int total) { return total == 0 || written < 500; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.rowsWritten, 500);
+    EXPECT_EQ(import(now), std::pair(702, 2));
+    EXPECT_EQ(column("SCHEDULEMEMO", "FIRSTNAME = 'P7'"), "10:00 ~ 11:00 => Plan\r\n");
+    EXPECT_EQ(import(now), std::pair(0, 0));
+    // The next day only the row whose meeting was the day before.
+    EXPECT_EQ(import(now.addDays(1)), std::pair(1, 1));
+    EXPECT_EQ(column("SCHEDULEMEMO", "FIRSTNAME = 'P7'"), " ");
+    sqlite3_commit_hook(database.handle(), nullptr, nullptr);
+}
+
+TEST_F(ScheduleTest, TheImportThreadWritesThroughAConnectionOfItsOwn) {
+    db::Database file;
+    ASSERT_TRUE(qvn::OpenQvnDatabase(file, storeDir.filePath("QVN.mdb"), 16));
+    addContactTo(file, {{"FIRSTNAME", "Jo"}, {"LASTNAME", "Smith"}});
+    write(calendar + "/m.ics", Event("m", "20261217T100000", "20261217T110000", "Plan",
+                                     "ATTENDEE;CN=Jo Smith:mailto:jo@x\r\n"));
+    const schedule::Request request{root, "Mail\\Calendar", now.date()};
+    CScheduleImportJob job;
+    std::optional<schedule::Outcome> outcome;
+    const auto run = [&] {
+        return job.Start(request, file.path(), {},
+                         [&](const schedule::Outcome& o) { outcome = o; });
+    };
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(run()); // one at a time
+    ASSERT_TRUE(testenv::WaitUntil([&] {
+        msg::dispatchPosted();
+        return outcome.has_value();
+    }));
+    EXPECT_EQ(outcome->result, 1);
+    EXPECT_FALSE(outcome->stopped);
+    EXPECT_EQ(outcome->rowsWritten, 1);
+    EXPECT_EQ(file.scalar("SELECT SCHEDULEMEMO FROM PhoneBook").toString(),
+              "10:00 ~ 11:00 => Plan\r\n");
+    EXPECT_FALSE(job.IsRunning());
 }
 
 class MdbTest : public ExchangeTest {

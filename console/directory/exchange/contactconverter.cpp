@@ -19,6 +19,10 @@ const QString kPath = QStringLiteral("Path");
 
 CContactConverter::CContactConverter(IConverterHost& host) : host_(host) {}
 
+QString CContactConverter::SchedulePath(bool automatic) {
+    return store::ReadQvnIni(automatic ? kAutoScheduleSection : kScheduleSection, kPath);
+}
+
 CContactConverter::~CContactConverter() = default;
 
 db::Database* CContactConverter::Database() {
@@ -101,8 +105,7 @@ void CContactConverter::Convert() {
     }
     case kOutlookSchedule:
         if (m_nDirection == kImport) {
-            ImportOutlookScheduleToday(store::ReadQvnIni(
-                m_bAutoSchedule ? kAutoScheduleSection : kScheduleSection, kPath));
+            ImportOutlookScheduleToday(SchedulePath(m_bAutoSchedule != 0));
             host_.ReloadPhoneBook();
         }
         break;

@@ -23,7 +23,8 @@
 // and the cards and appointments left out because they exceed what a reader takes.
 //
 // GUI thread only; every exchange runs to its end inside the call (the progress window keeps
-// the program responsive and cancellable between records).
+// the program responsive and cancellable between records). The windows run the schedule import
+// on a thread of its own instead (schedule::Run, CScheduleImportJob) and tell its end here.
 
 #include "directory/exchange/converterhost.h"
 
@@ -42,6 +43,10 @@ namespace db {
 class Database;
 class Recordset;
 } // namespace db
+
+namespace schedule {
+struct Outcome;
+}
 
 namespace store {
 class ContactStore;
@@ -70,6 +75,8 @@ public:
     int m_nDirection = -1;
 
     void SetAutoSchedule(int on) { m_bAutoSchedule = on; }
+    // The calendar folder of the schedule import from the menu, or of the automatic one.
+    static QString SchedulePath(bool automatic);
     // Asks for the file or folder of the kind, checks it and runs Convert; false when the
     // operator cancelled or the choice was refused.
     bool SelectFileAndConvert();
@@ -87,10 +94,14 @@ public:
     // 0 store not there, -1 not a contact folder, 1 otherwise (also a path that names none).
     int ExportOutlookContacts(const QString& path);
     // Today's appointments of the calendar folder and the folders below it into SCHEDULEDATE
-    // and SCHEDULEMEMO; 0 when the store or the folder is not there (the schedules are then
-    // left as they were), 1 otherwise.
+    // and SCHEDULEMEMO, only the rows whose values change written; 0 when the store or the
+    // folder is not there (the schedules are then left as they were) or a database error ended
+    // the run (its text is shown), 1 otherwise.
     int ImportOutlookScheduleToday(const QString& path);
     int ImportOutlookSchedule(const QString& path, const QDateTime& now);
+    // The end of a schedule import that ran elsewhere: its error shown, the phone-book list
+    // reloaded and its notes told.
+    void EndScheduleImport(const schedule::Outcome& outcome);
     // The attendee names of an appointment: the required ones (the organizer when both lists
     // are empty; a name's "(...)" part dropped) then the optional ones, split at ";".
     static QStringList SplitAttendees(const QString& organizer, const QString& required,
@@ -138,6 +149,8 @@ private:
     void ImportOutlookContactItem(db::Recordset& book, const store::Contact& item);
     // Adds the end note on cards left out for being over the card reader's bounds.
     void NoteSkippedCards(int skipped);
+    // Adds a schedule import's notes and cut values, and shows its error.
+    void NoteScheduleImport(const schedule::Outcome& outcome);
     db::Database* Database();
     // A progress window begun with an operation's key and the cancel hint.
     std::unique_ptr<IExchangeProgress> StartProgress(const char* key, int range);

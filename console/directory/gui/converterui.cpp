@@ -4,13 +4,19 @@
 #include "common/msgbox.h"
 #include "contactstore/contactstore.h"
 #include "contactstore/qvnini.h"
+#include "db/database.h"
 #include "directory/exchange/contactconverter.h"
+#include "directory/exchange/phonebookrows.h"
+#include "directory/exchange/scheduleimport.h"
+#include "directory/exchange/scheduleimportjob.h"
 #include "directory/gui/storefolderdlg.h"
 #include "ui/modal.h"
 #include "ui/progresswnd.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -98,21 +104,27 @@ void CConverterUi::ReloadPhoneBook() {
 
 CExchangeCommands::CExchangeCommands(std::function<db::Database*()> database,
                                      std::function<void()> reload, QWidget* parent)
-    : database_(std::move(database)), reload_(std::move(reload)), parent_(parent) {}
+    : database_(std::move(database)), reload_(std::move(reload)), parent_(parent),
+      scheduleJob_(std::make_unique<CScheduleImportJob>()) {}
+
+CExchangeCommands::~CExchangeCommands() = default;
+
+bool CExchangeCommands::IsScheduleImportBusy() const {
+    return scheduleJob_->IsRunning();
+}
 
 bool CExchangeCommands::Run(int kind, int direction) {
-    const bool schedule = kind == CContactConverter::kOutlookSchedule;
-    if (schedule && scheduleBusy_)
-        return false;
     CConverterUi ui(database_, reload_, parent_);
     CContactConverter converter(ui);
+    if (kind == CContactConverter::kOutlookSchedule && direction == CContactConverter::kImport) {
+        if (IsScheduleImportBusy() ||
+            !ui.ChooseStoreFolder(converter, COutlookFolderDlg::kCalendarFolder))
+            return false;
+        return StartScheduleImport(false);
+    }
     converter.m_nKind = kind;
     converter.m_nDirection = direction;
-    scheduleBusy_ = scheduleBusy_ || schedule;
-    const bool ran = converter.SelectFileAndConvert();
-    if (schedule)
-        scheduleBusy_ = false;
-    return ran;
+    return converter.SelectFileAndConvert();
 }
 
 bool CExchangeCommands::NewWorkbook() {
@@ -146,14 +158,39 @@ void CExchangeCommands::AutoImportSchedule() {
                        QStringLiteral("#:title_warning"), kMsgBoxOk);
         return;
     }
-    if (scheduleBusy_)
-        return;
-    scheduleBusy_ = true;
+    StartScheduleImport(true);
+}
+
+bool CExchangeCommands::StartScheduleImport(bool automatic) {
+    db::Database* qvn = database_ ? database_() : nullptr;
+    // A damaged file is not written into.
+    if (IsScheduleImportBusy() || !qvn || !qvn->isOpen() || qvn->isDamaged())
+        return false;
+    scheduleProgress_ = std::make_unique<CProgressWnd>();
+    scheduleProgress_->GoModal(QStringLiteral("Progress"));
+    scheduleProgress_->SetText(
+        exchange::ProgressText(TranslateKey(QStringLiteral("#:inform_imp_ms_sched")),
+                               TranslateKey(QStringLiteral("#:inform_imp_exp_cancel"))));
+    if (QPushButton* cancel = scheduleProgress_->CancelButton())
+        QObject::connect(cancel, &QPushButton::clicked, cancel,
+                         [job = scheduleJob_.get()] { job->RequestStop(); });
+    scheduleJob_->Start(
+        {store::StoreRoot(), CContactConverter::SchedulePath(automatic), QDate::currentDate()},
+        qvn->path(),
+        [this](int written, int total) {
+            scheduleProgress_->SetRange(0, total);
+            scheduleProgress_->SetPos(written);
+        },
+        [this](const schedule::Outcome& outcome) { EndScheduleImport(outcome); });
+    return true;
+}
+
+void CExchangeCommands::EndScheduleImport(const schedule::Outcome& outcome) {
+    scheduleProgress_.reset();
+    if (outcome.damaged) {
+        if (db::Database* qvn = database_ ? database_() : nullptr)
+            qvn->markDamaged(outcome.error);
+    }
     CConverterUi ui(database_, reload_, parent_);
-    CContactConverter converter(ui);
-    converter.m_nKind = CContactConverter::kOutlookSchedule;
-    converter.m_nDirection = CContactConverter::kImport;
-    converter.SetAutoSchedule(1);
-    converter.Convert();
-    scheduleBusy_ = false;
+    CContactConverter(ui).EndScheduleImport(outcome);
 }
