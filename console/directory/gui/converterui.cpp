@@ -16,7 +16,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
+#include <QWidget>
 
 namespace {
 
@@ -171,9 +174,17 @@ bool CExchangeCommands::StartScheduleImport(bool automatic) {
     scheduleProgress_->SetText(
         exchange::ProgressText(TranslateKey(QStringLiteral("#:inform_imp_ms_sched")),
                                TranslateKey(QStringLiteral("#:inform_imp_exp_cancel"))));
+    // Cancel, or Esc as the window's text says, stops the run at its next file or batch.
     if (QPushButton* cancel = scheduleProgress_->CancelButton())
         QObject::connect(cancel, &QPushButton::clicked, cancel,
                          [job = scheduleJob_.get()] { job->RequestStop(); });
+    if (QWidget* window = scheduleProgress_->Window()) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        QObject::connect(escape, &QShortcut::activated, window, [this] {
+            scheduleJob_->RequestStop();
+            scheduleProgress_->OnCancel();
+        });
+    }
     scheduleJob_->Start(
         {store::StoreRoot(), CContactConverter::SchedulePath(automatic), QDate::currentDate()},
         qvn->path(),
