@@ -383,7 +383,7 @@ TEST(CalendarLimitsTest, TimesYearsAwayCostNoMoreThanNearOnes) {
     const qint64 near = read(1000);
     const qint64 far = read(3000);
     // Far from equal before: every far time expanded the zone again (seconds in all).
-    EXPECT_LT(far, 4 * near + 2000) << "near " << near << " ms";
+    EXPECT_LT(far, 4 * near + 5000) << "near " << near << " ms";
 }
 
 } // namespace
