@@ -4,28 +4,38 @@
 // station grid, and the memory after the log-on.
 //
 //   bench_logonstall [--stations N[,N...]] [--runs N] [--entries N] [--dir DIR]
+//                    [--speed-tables made|missing|both] [--busy N]
 //                    [--list] [--language-file FILE]
 //
 // Every run is a process of its own (this program started again with --child), so no cache of
 // an earlier run helps it and its memory is its own. A run starts the console as the program does
 // (all its windows, offscreen unless a display is set, the real clock, a fresh data folder and
-// profile) with automatic log-on to the test PBX, played in that process on UDP loopback. Runs
-// alternate between the phone book (a copy of a database made once in DIR) and an empty data
-// folder, so the two start-up times are taken side by side.
+// profile, the background check of the database file) with automatic log-on to the test PBX,
+// played in that process on UDP loopback. Runs take turns between the phone book with its
+// speed-dial tables made (as a site's file has them after the first start), the same book
+// without them (the console makes them, as at a site's first start or after a new model), and
+// an empty data folder, so the start-up times are taken side by side.
+//
+// --busy N runs N busy loops in this program (not in the measured process) for as long as the
+// runs go: pinned to the same cores (taskset), they make a loaded machine that can be had again.
 //
 // The stall is measured from just before the log-on starts until half a second after the console
 // is logged on and its station grid holds every station's button (--list: the station window
-// shows its list, not its buttons). The event loop's stalls are
-// read off a 1 ms timer: the longest gap between two of its ticks, less the millisecond. The
-// longest single deliveries of events are listed too (receiver and event type), to show where a
-// stall comes from.
+// shows its list, not its buttons). The event loop's stalls are read off a 1 ms timer: the
+// longest gap between two of its ticks, less the millisecond: wall-clock time, which counts
+// waiting (for a lock, a disk flush, a core) as the operator feels it. The processor time of the
+// longest single event delivery is the other figure: what the GUI thread itself computed at a
+// stretch. The longest deliveries are listed (receiver and event type), to show where a stall
+// comes from, and when the database check and the speed-dial tables were done.
 
 #include "common/wndregistry.h"
 #include "consolehome.h"
 #include "core/mainframe.h"
 #include "core/qvnapp.h"
 #include "db/database.h"
+#include "directory/directoryservice.h"
 #include "directory/qvnschema.h"
+#include "directory/speedprovisioning.h"
 #include "logonpbx.h"
 #include "pbxsim.h"
 #include "session/session.h"
@@ -53,6 +63,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -157,6 +168,15 @@ void makePhoneBook(const QString& path, int entries) {
     t.commit();
 }
 
+// The book with the speed-dial tables the console provisions, as a site's file has them after
+// its first start.
+void makeSpeedTables(const QString& path) {
+    db::Database db;
+    db.open(path, db::Database::OpenMode::ReadWrite);
+    CSpeedProvisioning::Provision(
+        db, {qvn::kProvisionedSpeedTypes.begin(), qvn::kProvisionedSpeedTypes.end()});
+}
+
 // ---- one run, in a process of its own ----
 
 struct RunResult {
@@ -168,6 +188,8 @@ struct RunResult {
     int stallsOver16 = 0;
     size_t stations = 0;
     long rssKib = 0;
+    double checkMs = -1;       // from the start to the database check's end (-1: not done)
+    double speedTablesMs = -1; // from the start to the speed-dial tables' end (-1: not done)
 };
 
 long residentKib() {
@@ -271,6 +293,16 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
         std::exit(1);
     }
     CMainFrame& frame = *app->MainFrame();
+    // When the background work of the start ends, as the GUI thread learns it.
+    const CSpeedProvisioning& speedTables = frame.Directory().SpeedProvisioning();
+    QTimer background;
+    QObject::connect(&background, &QTimer::timeout, [&] {
+        if (result.checkMs < 0 && app->DatabaseCheckDone())
+            result.checkMs = msSince(start);
+        if (result.speedTablesMs < 0 && !speedTables.IsRunning())
+            result.speedTablesMs = msSince(start);
+    });
+    background.start(5);
 
     // The start-up's own work first: the log-on begins 700 ms after the frame was made.
     const auto started = Clock::now();
@@ -308,6 +340,7 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
     while (msSince(after) < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     tick.stop();
+    background.stop();
     qtApp.recording = false;
     result.longestStallMs = longest;
     result.longestCpuMs = qtApp.longestCpuMs;
@@ -326,8 +359,9 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
 int runChild(TimedApplication& qtApp, int stations, const QString& phoneBook,
              const QString& languageFile, bool listMode) {
     const RunResult r = runOnce(qtApp, stations, phoneBook, languageFile, listMode);
-    std::printf("result %zu %.1f %.1f %.1f %.1f %.1f %d %ld\n", r.stations, r.firstPacketMs,
-                r.logOnMs, r.gridMs, r.longestStallMs, r.longestCpuMs, r.stallsOver16, r.rssKib);
+    std::printf("result %zu %.1f %.1f %.1f %.1f %.1f %d %ld %.0f %.0f\n", r.stations,
+                r.firstPacketMs, r.logOnMs, r.gridMs, r.longestStallMs, r.longestCpuMs,
+                r.stallsOver16, r.rssKib, r.checkMs, r.speedTablesMs);
     std::sort(qtApp.slow.begin(), qtApp.slow.end(),
               [](const auto& a, const auto& b) { return a.ms > b.ms; });
     for (size_t i = 0; i < std::min<size_t>(5, qtApp.slow.size()); ++i)
@@ -340,7 +374,7 @@ int runChild(TimedApplication& qtApp, int stations, const QString& phoneBook,
 // ---- the runs, each in a child process ----
 
 struct Series {
-    std::vector<double> firstPacket, logOn, grid, stall, cpu, rssMib;
+    std::vector<double> firstPacket, logOn, grid, stall, cpu, rssMib, check, speedTables;
 };
 
 double median(std::vector<double> v) {
@@ -354,9 +388,15 @@ double maxOf(const std::vector<double>& v) {
     return v.empty() ? -1 : *std::max_element(v.begin(), v.end());
 }
 
-bool runChildProcess(int stations, const QString& phoneBook, const QString& languageFile,
-                     bool listMode, Series& into) {
-    QStringList args{"--child", "--stations", QString::number(stations), "--book", phoneBook};
+// One kind of data folder the runs take turns with.
+struct Book {
+    QString name; // as printed
+    QString file; // copied into the data folder (empty: an empty data folder)
+};
+
+bool runChildProcess(int stations, const Book& book, const QString& languageFile, bool listMode,
+                     Series& into) {
+    QStringList args{"--child", "--stations", QString::number(stations), "--book", book.file};
     if (!languageFile.isEmpty())
         args << "--language-file" << languageFile;
     if (listMode)
@@ -368,32 +408,64 @@ bool runChildProcess(int stations, const QString& phoneBook, const QString& lang
         std::fprintf(stderr, "a run failed (exit %d)\n", p.exitCode());
         return false;
     }
-    static const QRegularExpression resultLine(
-        "^result (\\d+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\d+) (\\d+)$");
+    static const QRegularExpression resultLine("^result (\\d+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) "
+                                               "(\\d+) (\\d+) (\\S+) (\\S+)$");
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString& line : out.split('\n')) {
         const auto m = resultLine.match(line.trimmed());
         if (m.hasMatch()) {
-            std::printf("  %-10s %s stations: first log-on packet %s ms, logged on %s ms, grid "
+            const auto at = [](const QString& ms) {
+                return ms.toDouble() < 0 ? QString("after the run") : ms + " ms";
+            };
+            std::printf("  %-22s %s stations: first log-on packet %s ms, logged on %s ms, grid "
                         "%s ms, longest stall %s ms (%s over 16 ms), longest delivery %s ms "
-                        "processor time, %.0f MiB\n",
-                        phoneBook.isEmpty() ? "empty" : "phone book", qPrintable(m.captured(1)),
-                        qPrintable(m.captured(2)), qPrintable(m.captured(3)),
-                        qPrintable(m.captured(4)), qPrintable(m.captured(5)),
-                        qPrintable(m.captured(7)), qPrintable(m.captured(6)),
-                        m.captured(8).toDouble() / 1024);
+                        "processor time, %.0f MiB; check done %s, speed-dial tables %s\n",
+                        qPrintable(book.name), qPrintable(m.captured(1)), qPrintable(m.captured(2)),
+                        qPrintable(m.captured(3)), qPrintable(m.captured(4)),
+                        qPrintable(m.captured(5)), qPrintable(m.captured(7)),
+                        qPrintable(m.captured(6)), m.captured(8).toDouble() / 1024,
+                        qPrintable(at(m.captured(9))), qPrintable(at(m.captured(10))));
             into.firstPacket.push_back(m.captured(2).toDouble());
             into.logOn.push_back(m.captured(3).toDouble());
             into.grid.push_back(m.captured(4).toDouble());
             into.stall.push_back(m.captured(5).toDouble());
             into.cpu.push_back(m.captured(6).toDouble());
             into.rssMib.push_back(m.captured(8).toDouble() / 1024);
+            into.check.push_back(m.captured(9).toDouble());
+            into.speedTables.push_back(m.captured(10).toDouble());
         } else if (line.startsWith("slow ")) {
             std::printf("      %s\n", qPrintable(line.mid(5)));
         }
     }
     return true;
 }
+
+// N threads spinning until destroyed: a loaded machine on the cores this program may use.
+class BusyLoops {
+public:
+    explicit BusyLoops(int n) {
+        for (int i = 0; i < n; ++i)
+            threads_.emplace_back([this] {
+                volatile uint64_t spin = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyLoops() {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// The goals of a large site's log-on, in every run: the longest stall of the event loop on the
+// wall clock, and the longest delivery in the GUI thread's processor time.
+constexpr double kStallGoalMs = 50;
+constexpr double kDeliveryGoalMs = 16;
 
 } // namespace
 
@@ -404,9 +476,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tarvo Attendant");
     QApplication::setOrganizationName("NRV New Qx Kelmorant");
     QList<int> stationCounts{100, 1000, 5000};
-    int runs = 3, entries = 100000;
+    int runs = 3, entries = 100000, busy = 0;
     bool child = false, listMode = false;
-    QString languageFile, book;
+    QString languageFile, book, speedTables = "both";
     QString dir = QDir::tempPath() + "/tarvo-bench-logonstall";
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -429,50 +501,81 @@ int main(int argc, char** argv) {
             languageFile = QFileInfo(value).absoluteFilePath();
         } else if (args[i] == "--book") {
             book = value;
+        } else if (args[i] == "--speed-tables") {
+            speedTables = value;
+        } else if (args[i] == "--busy") {
+            busy = std::max(0, value.toInt());
         }
         ++i;
     }
     if (child)
         return runChild(qtApp, stationCounts.value(0, 1000), book, languageFile, listMode);
 
-    // The phone book is made once per build (the schema is the build's own).
+    // The phone books are made once per build (the schema is the build's own).
     QDir().mkpath(dir);
     const QString phoneBook = QString("%1/phonebook-%2-%3.mdb")
                                   .arg(dir)
                                   .arg(entries)
                                   .arg(qHash(QCoreApplication::applicationFilePath()), 0, 16);
+    const QString withTables = QString(phoneBook).replace(".mdb", "-speed.mdb");
     if (!QFile::exists(phoneBook)) {
         std::printf("making %s ...\n", qPrintable(phoneBook));
         makePhoneBook(phoneBook + ".part", entries);
         QFile::rename(phoneBook + ".part", phoneBook);
     }
-    std::printf("phone book: %d entries, %.1f MB\n", entries,
-                double(QFileInfo(phoneBook).size()) / 1e6);
-
-    std::map<int, std::pair<Series, Series>> all;
-    for (int stations : stationCounts) {
-        Series& withBook = all[stations].first;
-        Series& empty = all[stations].second;
-        for (int r = 0; r < runs; ++r) {
-            if (!runChildProcess(stations, phoneBook, languageFile, listMode, withBook) ||
-                !runChildProcess(stations, QString(), languageFile, listMode, empty))
-                return 1;
-        }
-        std::vector<double> ratios;
-        for (size_t i = 0; i < std::min(withBook.firstPacket.size(), empty.firstPacket.size()); ++i)
-            ratios.push_back(withBook.firstPacket[i] / empty.firstPacket[i]);
-        std::printf("%d stations, phone book of %d entries (medians of %d runs):\n"
-                    "  first log-on packet %.0f ms (empty data folder %.0f ms; ratio %.2f)\n"
-                    "  logged on after %.0f ms, grid complete after %.0f ms\n"
-                    "  longest GUI-thread stall %.1f ms (max %.1f; empty data folder %.1f)\n"
-                    "  longest single delivery in processor time %.1f ms (max %.1f; empty data "
-                    "folder %.1f)\n"
-                    "  memory after the log-on %.0f MiB (empty data folder %.0f MiB)\n",
-                    stations, entries, runs, median(withBook.firstPacket),
-                    median(empty.firstPacket), median(ratios), median(withBook.logOn),
-                    median(withBook.grid), median(withBook.stall), maxOf(withBook.stall),
-                    median(empty.stall), median(withBook.cpu), maxOf(withBook.cpu),
-                    median(empty.cpu), median(withBook.rssMib), median(empty.rssMib));
+    if (!QFile::exists(withTables)) {
+        QFile::copy(phoneBook, withTables + ".part");
+        makeSpeedTables(withTables + ".part");
+        QFile::rename(withTables + ".part", withTables);
     }
+    std::printf("phone book: %d entries, %.1f MB (%.1f MB with the speed-dial tables)\n", entries,
+                double(QFileInfo(phoneBook).size()) / 1e6,
+                double(QFileInfo(withTables).size()) / 1e6);
+    std::vector<Book> books;
+    if (speedTables != "missing")
+        books.push_back({"book, speed tables made", withTables});
+    if (speedTables != "made")
+        books.push_back({"book, no speed tables", phoneBook});
+    books.push_back({"empty data folder", QString()});
+
+    const BusyLoops loops(busy);
+    if (busy > 0)
+        std::printf("beside %d busy loops\n", busy);
+    bool goalsMet = true;
+    for (int stations : stationCounts) {
+        std::vector<Series> series(books.size());
+        for (int r = 0; r < runs; ++r)
+            for (size_t b = 0; b < books.size(); ++b)
+                if (!runChildProcess(stations, books[b], languageFile, listMode, series[b]))
+                    return 1;
+        const Series& empty = series.back();
+        std::printf("%d stations, phone book of %d entries (medians of %d runs):\n", stations,
+                    entries, runs);
+        for (size_t b = 0; b < books.size(); ++b) {
+            const Series& s = series[b];
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(s.firstPacket.size(), empty.firstPacket.size()); ++i)
+                ratios.push_back(s.firstPacket[i] / empty.firstPacket[i]);
+            const bool met = maxOf(s.stall) < kStallGoalMs && maxOf(s.cpu) < kDeliveryGoalMs;
+            goalsMet = goalsMet && (books[b].file.isEmpty() || met);
+            std::printf("  %s:\n"
+                        "    first log-on packet %.0f ms (%.2f times the empty data folder's)\n"
+                        "    logged on after %.0f ms, grid complete after %.0f ms\n"
+                        "    longest GUI-thread stall (wall clock) %.1f ms, longest of the runs "
+                        "%.1f ms\n"
+                        "    longest single delivery (processor time) %.1f ms, longest of the "
+                        "runs %.1f ms\n"
+                        "    memory after the log-on %.0f MiB\n"
+                        "    database check done after %.0f ms, speed-dial tables after %.0f ms "
+                        "(-1: after the run)\n"
+                        "    goal (stall < %.0f ms and delivery < %.0f ms in every run): %s\n",
+                        qPrintable(books[b].name), median(s.firstPacket), median(ratios),
+                        median(s.logOn), median(s.grid), median(s.stall), maxOf(s.stall),
+                        median(s.cpu), maxOf(s.cpu), median(s.rssMib), median(s.check),
+                        median(s.speedTables), kStallGoalMs, kDeliveryGoalMs,
+                        met ? "met" : "not met");
+        }
+    }
+    std::printf("goals with the phone book: %s\n", goalsMet ? "met in every run" : "not met");
     return 0;
 }

@@ -160,7 +160,7 @@ bool makeBook(const QString& path, int entries) {
     t.commit();
     qvn::EnsurePhoneBook(db);
     // The speed-dial tables the window provisions when it first opens are made here, as a site's
-    // file has them: otherwise their slices would run on the GUI thread during the first runs.
+    // file has them: otherwise their making would run beside the first runs.
     CSpeedProvisioning::Provision(
         db, {qvn::kProvisionedSpeedTypes.begin(), qvn::kProvisionedSpeedTypes.end()});
     db.execute("PRAGMA journal_mode = DELETE");
@@ -270,8 +270,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "the list was not painted\n");
                 return 1;
             }
-            // The speed-dial window beside the list checks its tables in slices on the same
-            // thread when it opens: the filters are typed once it is done.
+            // The speed-dial window beside the list checks its tables in the background when it
+            // opens: the filters are typed once it is done.
             QElapsedTimer provisioning;
             provisioning.start();
             while (frame.Directory().SpeedProvisioning().IsRunning() &&

@@ -44,19 +44,21 @@ void CDatabaseCheck::Run(const QString& path, const QString& scratchPath) {
     timer.start();
     Outcome outcome;
     db::removeScratch(scratchPath);
-    // The copy is checked, so the file itself is held only for the moments of the copy's steps.
-    // The copy runs at the console's own priority: a step held up by a busier thread would hold
+    // The copy is checked, so the file itself is held only for the moments of the copy's slices.
+    // The copy runs at the console's own priority: a slice held up by a busier thread would hold
     // up the console's writes with it. Without a copy (no room, or a file that is no database)
     // the file itself is checked.
-    const bool copied = db::snapshotDatabase(path, scratchPath);
+    const bool copied = db::copyDatabaseFile(path, scratchPath, nullptr, false,
+                                             [this] { return check_->interrupted(); });
     // The check itself takes about a second per 50 MB: below the GUI thread, so that on a busy
     // or a single-core machine the operator's work goes first.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     outcome.result = check_->run(copied ? scratchPath : path);
     if (outcome.result.verdict == db::IntegrityResult::Verdict::Damaged) {
-        // What is kept is the file's own bytes, as they are.
+        // What is kept is the file's own bytes as the check found them: the copy it checked
+        // (what was written into the file since is not in it).
         const QString keep = db::damagedCopyPath(path, QDateTime::currentDateTime());
-        if (db::copyDatabaseFile(path, keep))
+        if (copied ? db::keepCopy(scratchPath, keep) : db::copyDatabaseFile(path, keep))
             outcome.damagedCopy = keep;
     }
     db::removeScratch(scratchPath);

@@ -1,8 +1,9 @@
 #pragma once
 // The check of the database file that the start-up runs once the main frame is up, on a thread
-// of its own: a byte copy of the file is taken under a read lock (the console's own writes wait
-// at most for the copy), the copy gets the full integrity check, and when the file is damaged
-// that copy is kept beside it under a clear name. The result comes back on the GUI thread.
+// of its own: a byte copy of the file is taken a slice at a time, each under a read lock (the
+// console's own writes wait for one slice at most), the copy gets the full integrity check, and
+// when the file is damaged that copy, the file as found, is kept beside it under a clear name.
+// The result comes back on the GUI thread.
 
 #include "db/maintenance.h"
 #include "msg/msg.h"

@@ -157,6 +157,9 @@ bool CQVNApp::InitInstance() {
     messageFilter_ = std::make_unique<AppMessageFilter>();
     qApp->installEventFilter(messageFilter_.get());
     frame_ = std::make_unique<CMainFrame>(*this);
+    // Nothing is written into the file in the background before the check of the start (below)
+    // has passed it: a damaged file is kept as it was found.
+    frame_->Directory().HoldWritesUntilChecked();
     ui::SetOwnerWindow(frame_.get());
     if (!frame_->Create())
         return false;
@@ -353,7 +356,10 @@ void CQVNApp::OnDatabaseChecked(const CDatabaseCheck::Outcome& o, bool atClose) 
     checkMs_ = o.elapsedMs;
     checkCpuMs_ = o.cpuMs;
     checkSound_ = o.result.verdict == db::IntegrityResult::Verdict::Sound;
-    if (o.result.verdict != db::IntegrityResult::Verdict::Damaged)
+    const bool damaged = o.result.verdict == db::IntegrityResult::Verdict::Damaged;
+    if (frame_ && !atClose)
+        frame_->Directory().DatabaseChecked(damaged);
+    if (!damaged)
         return;
     damaged_ = true;
     TellDamagedDatabase(o.result.detail, o.damagedCopy, atClose);

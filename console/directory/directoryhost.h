@@ -8,7 +8,8 @@ struct CFrameSettings;
 
 namespace db {
 class Database;
-}
+class Worker;
+} // namespace db
 
 class IDirectoryHost {
 public:
@@ -19,6 +20,10 @@ public:
     // or file was not writable then); true when a database that can be written (open, not
     // read-only, not damaged) is open now.
     virtual bool ReopenDatabase() { return false; }
+    // The thread that writes into "QVN.mdb" off the operator's thread, on a connection of its
+    // own (null when no database that can be written is open). Its jobs wait until the file has
+    // passed the start's check.
+    virtual db::Worker* DatabaseWorker() { return nullptr; }
     // The settings in force: search order, own country and area codes, configured system type.
     virtual const CFrameSettings& FrameSettings() const = 0;
     // The application's language mode (1 first language, 2 second).

@@ -2,6 +2,7 @@
 
 #include "common/framesettings.h"
 #include "common/langtable.h"
+#include "db/worker.h"
 #include "directory/qvnschema.h"
 
 #include <QDir>
@@ -13,13 +14,23 @@ CDirectoryService::CDirectoryService(const CFrameSettings& settings,
 }
 
 CDirectoryService::~CDirectoryService() {
-    provisioning_.Stop();
+    Close();
 }
 
 bool CDirectoryService::Open(const QString& path) {
     path_ = path;
-    if (qvn::OpenQvnDatabase(db_, path, settings_.systemType))
+    provisioning_.Stop();
+    worker_.reset();
+    if (qvn::OpenQvnDatabase(db_, path, settings_.systemType)) {
+        if (!db_.isReadOnly()) {
+            worker_ = std::make_unique<db::Worker>(path);
+            if (holdWrites_)
+                worker_->hold();
+            // What the worker's connection finds is the file's damage as any other.
+            worker_->setDamageHandler([this](const QString& reason) { db_.markDamaged(reason); });
+        }
         return true;
+    }
     // A damaged file stays open for what can still be read; the operator has been told.
     if (db_.isDamaged()) {
         try {
@@ -32,13 +43,28 @@ bool CDirectoryService::Open(const QString& path) {
 
 void CDirectoryService::Close() {
     provisioning_.Stop();
+    worker_.reset();
     db_.close();
 }
 
+void CDirectoryService::DatabaseChecked(bool damaged) {
+    holdWrites_ = false;
+    if (damaged)
+        StopWrites();
+    else if (worker_)
+        worker_->release();
+}
+
+void CDirectoryService::StopWrites() {
+    provisioning_.Stop();
+    if (worker_)
+        worker_->stop();
+}
+
 bool CDirectoryService::StartSpeedProvisioning(CSpeedProvisioning::Done done) {
-    if (!db_.isOpen() || db_.isReadOnly() || db_.isDamaged() || path_.isEmpty())
+    if (!worker_ || !db_.isOpen() || db_.isReadOnly() || db_.isDamaged())
         return false;
-    return provisioning_.Start(db_,
+    return provisioning_.Start(*worker_,
                                std::vector<uint16_t>(qvn::kProvisionedSpeedTypes.begin(),
                                                      qvn::kProvisionedSpeedTypes.end()),
                                std::move(done));
@@ -61,6 +87,8 @@ bool CDirectoryService::ReopenDatabase() {
 }
 
 void CDirectoryService::TellDamaged(const QString& reason) {
+    // Nothing more is written into the file in the background.
+    StopWrites();
     CLangTable lang(LanguageMode());
     notice_.Post(lang.Translate("#:title_error"),
                  lang.Translate("#:error_msg_database_damaged")

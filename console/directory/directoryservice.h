@@ -14,6 +14,11 @@
 #include "directory/speedprovisioning.h"
 
 #include <functional>
+#include <memory>
+
+namespace db {
+class Worker;
+}
 
 class CDirectoryService : public IDirectoryHost, public IContactLookup {
 public:
@@ -27,8 +32,16 @@ public:
     bool Open(const QString& path);
     void Close();
 
+    // The background writes (the database worker's jobs) wait, from the next Open on, until the
+    // file has passed its check: the start-up, which runs the check, asks for it before the
+    // file is opened. The check's verdict then lets them go, or, for a damaged file, drops them
+    // (the file is written no more).
+    void HoldWritesUntilChecked() { holdWrites_ = true; }
+    void DatabaseChecked(bool damaged);
+
     db::Database* QvnDatabase() override;
     bool ReopenDatabase() override;
+    db::Worker* DatabaseWorker() override { return worker_.get(); }
     const CFrameSettings& FrameSettings() const override { return settings_; }
     int LanguageMode() const override { return languageMode_ ? languageMode_() : 1; }
 
@@ -43,9 +56,9 @@ public:
         return lookup_.LookupNumberSources(number, info, foundCode, exact, country, area);
     }
 
-    // Makes or completes the speed-dial tables of the provisioned PBX models in slices on this
-    // thread's timer (the speed-dial window asks when it is made); `done` is told at the end.
-    // False when no database that can be written is open or a run is still going.
+    // Makes or completes the speed-dial tables of the provisioned PBX models on the database
+    // worker (the speed-dial window asks when it is made); `done` is told on this thread at the
+    // end. False when no database that can be written is open or a run is still going.
     bool StartSpeedProvisioning(CSpeedProvisioning::Done done);
     CSpeedProvisioning& SpeedProvisioning() { return provisioning_; }
 
@@ -54,6 +67,8 @@ public:
 
 private:
     void TellDamaged(const QString& reason);
+    // Drops the background writes for good (the file is damaged).
+    void StopWrites();
 
     const CFrameSettings& settings_;
     std::function<int()> languageMode_;
@@ -62,6 +77,8 @@ private:
     db::Database db_;
     CDirectorySets sets_{*this};
     CPhoneBookLookup lookup_{*this, nullptr};
+    bool holdWrites_ = false;
     // Stopped before the database closes.
+    std::unique_ptr<db::Worker> worker_;
     CSpeedProvisioning provisioning_;
 };

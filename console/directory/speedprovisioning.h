@@ -1,57 +1,59 @@
 #pragma once
 // The speed-dial tables of the PBX models the console provisions (one row per speed number of
-// the model), made when missing and completed when rows are missing. The work runs in slices
-// on a timer of the thread that owns the database connection: the window that asks for it
-// opens at once, and the filling of up to 20,000 rows a table never holds up the operator for
-// more than one slice (one short transaction). What an interrupted run left is completed by
-// the next one; the owner is told at the end which tables changed.
+// the model), made when missing and completed when rows are missing. A run is background work
+// on the database's worker thread (its own connection): the window that asks for it opens at
+// once, and the waits for the file's locks and the disk flushes of its commits never fall on the
+// operator's thread. Rows go in short transactions, so the console's own writes meanwhile wait
+// for one of them at most. What an interrupted run left is completed by the next one; the owner
+// is told at the end, on its own thread, which tables changed.
 //
 // Errors are caught: a table that cannot be made or completed stays as it is and the rest go
 // on; the reason is logged.
 
-#include "msg/msg.h"
-
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
 class Database;
-}
+class Worker;
+} // namespace db
 
-class CSpeedProvisioning : public msg::MessageTarget {
+class CSpeedProvisioning {
 public:
     using Done = std::function<void(const std::vector<uint16_t>& changed)>;
-    static constexpr int kSliceTimer = 1;
-    static constexpr int kSliceMs = 10;
-    static constexpr int kSliceRows = 1000;
+    // A transaction of rows lasts about this long (the first one has this many rows), so that
+    // the console's own writes meanwhile wait for one of them at most.
+    static constexpr int64_t kSliceUs = 10000;
+    static constexpr size_t kFirstSliceRows = 200;
+    static constexpr size_t kMaxSliceRows = 5000;
 
     CSpeedProvisioning() = default;
-    ~CSpeedProvisioning() override = default;
+    ~CSpeedProvisioning() { Stop(); }
+    CSpeedProvisioning(const CSpeedProvisioning&) = delete;
+    CSpeedProvisioning& operator=(const CSpeedProvisioning&) = delete;
 
-    // Starts a run over the types on the database; false while one runs. The database must
-    // outlive the run (Stop ends it).
-    bool Start(db::Database& db, std::vector<uint16_t> types, Done done);
+    // Starts a run over the types on the worker; false while one runs. `done` is told on this
+    // thread at the end (not after Stop).
+    bool Start(db::Worker& worker, std::vector<uint16_t> types, Done done);
+    // Ends the run after the transaction in hand.
     void Stop();
-    bool IsRunning() const { return db_ != nullptr; }
+    bool IsRunning() const;
 
-    // A whole run at once, on the calling thread (tests, tools). The types whose tables were
-    // made or completed.
-    static std::vector<uint16_t> Provision(db::Database& db, const std::vector<uint16_t>& types);
-
-    void onTimer(int id) override;
+    // A whole run at once, on the calling thread and its connection (tests, tools). The types
+    // whose tables were made or completed. `stopped`, when given, ends the run early between
+    // two transactions.
+    static std::vector<uint16_t> Provision(db::Database& db, const std::vector<uint16_t>& types,
+                                           const std::function<bool()>& stopped = {});
 
 private:
-    // One slice: true while work is left.
-    bool Step();
-
-    db::Database* db_ = nullptr;
-    std::vector<uint16_t> types_;
-    size_t next_ = 0;              // the type in work
-    std::vector<int32_t> missing_; // its speed numbers still to add
-    size_t done_ = 0;              // how many of them are added
-    bool started_ = false;         // the type's table is made and its numbers known
-    bool changed_ = false;
-    std::vector<uint16_t> changedTypes_;
-    Done onDone_;
+    struct Run {
+        std::atomic<bool> cancelled{false};
+        bool finished = false; // the owner's thread only
+        std::vector<uint16_t> changed;
+        Done done;
+    };
+    std::shared_ptr<Run> run_;
 };

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace db {
 
 namespace database_detail {
@@ -212,9 +215,9 @@ void Database::open(const QString& path, OpenMode mode) {
         throw Error(rc, QString("%1: %2").arg(path, text));
     }
     sqlite3_extended_result_codes(h, 1);
-    // Another connection's read (the background integrity check's copy) may hold the file for a
-    // moment: a write waits for it instead of failing.
-    sqlite3_busy_timeout(h, kBusyWaitMs);
+    // Another connection (the background check's copy, the database worker) may hold the file
+    // for a moment: a statement waits for it instead of failing.
+    sqlite3_busy_handler(h, &Database::onBusy, this);
     registerJetFunctions(h);
     registerListOrder(h);
     handle_ = h;
@@ -232,6 +235,28 @@ void Database::open(const QString& path, OpenMode mode) {
     } catch (const Error& e) {
         qCWarning(lcDb) << "indexes of another list order not dropped:" << e.text();
     }
+}
+
+int Database::onBusy(void* self, int tries) {
+    // The lock is tried again every millisecond, so a wait lasts about as long as the other
+    // connection holds the lock (the engine's own waits grow to 100 ms between tries).
+    auto& db = *static_cast<Database*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) {
+        db.busySince_ = now;
+        ++db.lockWaits_.count;
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - db.busySince_).count();
+    if (waited >= int64_t(kBusyWaitMs) * 1000)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t slept = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - now)
+                              .count();
+    db.lockWaits_.totalUs += slept;
+    db.lockWaits_.longestUs = std::max(db.lockWaits_.longestUs, waited + slept);
+    return 1;
 }
 
 void Database::close() {
@@ -362,7 +387,12 @@ bool Database::inTransaction() const {
 // ---- Transaction ----
 
 Transaction::Transaction(Database& db) : db_(db), name_(QString("tarvo_%1").arg(db.savepoints_)) {
-    db_.execute("SAVEPOINT " + name_);
+    // The outermost transaction of a connection that writes takes the file's write lock at once,
+    // before it reads: taken later, after a read, it fails at once while another connection of
+    // the console (the database worker) writes, where taken first it waits for that one's
+    // transaction to end.
+    outer_ = !db_.inTransaction() && !db_.isReadOnly();
+    db_.execute(outer_ ? QString("BEGIN IMMEDIATE") : "SAVEPOINT " + name_);
     ++db_.savepoints_;
 }
 
@@ -370,8 +400,12 @@ Transaction::~Transaction() {
     if (!done_) {
         --db_.savepoints_;
         try {
-            db_.execute("ROLLBACK TO " + name_);
-            db_.execute("RELEASE " + name_);
+            if (outer_) {
+                db_.execute("ROLLBACK");
+            } else {
+                db_.execute("ROLLBACK TO " + name_);
+                db_.execute("RELEASE " + name_);
+            }
         } catch (const Error&) {
             // A failed rollback leaves SQLite to roll back when the connection closes.
         }
@@ -379,7 +413,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.execute("RELEASE " + name_);
+    db_.execute(outer_ ? QString("COMMIT") : "RELEASE " + name_);
     --db_.savepoints_;
     done_ = true;
 }

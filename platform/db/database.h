@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,13 @@ public:
     // while, and a write of the console must wait for it rather than fail.
     static constexpr int kBusyWaitMs = 5000;
 
+    // The time this connection's statements waited for a lock another connection held.
+    struct LockWaits {
+        int64_t count = 0;     // waits
+        int64_t totalUs = 0;   // all of them together
+        int64_t longestUs = 0; // the longest one
+    };
+
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -135,12 +143,14 @@ public:
     Statement& cached(const QString& sql);
 
     sqlite3* handle() const { return handle_; }
+    LockWaits lockWaits() const { return lockWaits_; }
     // Throws the connection's current error as db::Error (marking the connection damaged when
     // the error says so).
     [[noreturn]] void throwError(int rc, const QString& context = {});
 
 private:
     friend class Transaction;
+    static int onBusy(void* self, int tries);
     sqlite3* requireHandle() const;
     [[noreturn]] void raise(const Error& e);
     sqlite3* handle_ = nullptr;
@@ -150,10 +160,13 @@ private:
     std::function<void(const QString&)> damageHandler_;
     std::unordered_map<QString, std::unique_ptr<Statement>> cache_;
     int savepoints_ = 0;
+    LockWaits lockWaits_;
+    std::chrono::steady_clock::time_point busySince_;
 };
 
 // Commits when commit() is called; rolls back when destroyed without it (an exception path).
-// Transactions nest (savepoints): an inner one commits into the outer one.
+// Transactions nest (savepoints): an inner one commits into the outer one. The outermost one
+// of a connection that can write holds the file's write lock from its start.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -165,6 +178,7 @@ public:
 private:
     Database& db_;
     QString name_;
+    bool outer_ = false; // began the connection's transaction (not a savepoint in one)
     bool done_ = false;
 };
 

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,30 +75,97 @@ void IntegrityCheck::interrupt() {
         sqlite3_interrupt(running_);
 }
 
-bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error, bool flush) {
+bool IntegrityCheck::interrupted() {
+    std::lock_guard guard(lock_);
+    return interrupted_;
+}
+
+bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error, bool flush,
+                      const std::function<bool()>& stopped) {
+    // 512 KB a slice: a fraction of a millisecond of reading and writing the page cache.
+    constexpr qint64 kSliceBytes = 512 * 1024;
+    // The file header holds the change counter every commit moves.
+    constexpr qint64 kHeaderBytes = 100;
+    constexpr int kLongestPauseMs = 1000;
     auto failed = [&](const QString& why) {
         QFile::remove(copyPath);
         if (error)
             *error = why;
         return false;
     };
-    {
-        Database db;
+    Database db;
+    bool lockable = true;
+    try {
+        db.open(path, Database::OpenMode::ReadOnly);
+    } catch (const Error& e) {
+        if (!e.isDamage())
+            return failed(e.text());
+        lockable = false; // no database to lock: its bytes are what they are
+    }
+    QFile in(path);
+    QFile out(copyPath);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failed(QString("cannot read %1").arg(path));
+    // The copy is this user's alone, as the file should be.
+    QFile::remove(copyPath);
+    if (!paths::createPrivateFile(copyPath) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(QString("cannot write %1").arg(copyPath));
+    QByteArray header;
+    qint64 size = 0;
+    int pauseMs = 10;
+    for (qint64 at = 0;;) {
+        if (stopped && stopped())
+            return failed("interrupted");
+        QByteArray slice;
+        bool changed = false;
         try {
-            db.open(path, Database::OpenMode::ReadOnly);
             // A read transaction that has read a page holds the lock writers wait for.
-            db.execute("BEGIN");
-            db.scalar("SELECT count(*) FROM sqlite_master");
+            if (lockable) {
+                db.execute("BEGIN");
+                db.scalar("SELECT count(*) FROM sqlite_master");
+            }
+            in.seek(0);
+            const QByteArray now = in.read(kHeaderBytes);
+            if (at == 0) {
+                header = now;
+                size = in.size();
+            }
+            changed = now != header || in.size() != size;
+            if (!changed && in.seek(at))
+                slice = in.read(std::min(kSliceBytes, size - at));
+            if (lockable)
+                db.execute("COMMIT");
         } catch (const Error& e) {
-            if (!e.isDamage())
-                return failed(e.text());
-            db.close(); // no database to lock: its bytes are what they are
+            const QString why = e.text();
+            try {
+                db.rollback();
+            } catch (const Error&) {
+                // The lock goes with the connection.
+            }
+            return failed(why);
         }
-        if (!QFile::copy(path, copyPath))
-            return failed(QString("cannot copy %1 to %2").arg(path, copyPath));
-        // The copy takes the file's rights: it is this user's alone, as the file should be.
-        paths::narrowToOwner(copyPath);
-    } // the lock goes with the connection: writers wait for the copy only, not for the flush
+        if (changed) {
+            // Written meanwhile: over again once the writes pause.
+            for (int waited = 0; waited < pauseMs && !(stopped && stopped()); waited += 10)
+                QThread::msleep(10);
+            pauseMs = std::min(2 * pauseMs, kLongestPauseMs);
+            at = 0;
+            if (!out.resize(0) || !out.seek(0))
+                return failed(QString("cannot write %1").arg(copyPath));
+            continue;
+        }
+        if (slice.size() != std::min(kSliceBytes, size - at))
+            return failed(QString("cannot read %1").arg(path));
+        if (out.write(slice) != slice.size())
+            return failed(QString("cannot write %1").arg(copyPath));
+        at += slice.size();
+        if (at >= size)
+            break;
+    }
+    in.close();
+    if (!out.flush())
+        return failed(QString("cannot write %1").arg(copyPath));
+    out.close();
     if (flush) {
         if (!paths::syncFile(copyPath))
             return failed(QString("cannot flush %1").arg(copyPath));
@@ -105,51 +174,20 @@ bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* err
     return true;
 }
 
-bool snapshotDatabase(const QString& path, const QString& copyPath, QString* error) {
-    // Pages per step (512 KB of 4 KB pages): a writer of the file waits for one step at most,
-    // a fraction of a millisecond when the caller's thread is not held back.
-    constexpr int kPagesPerStep = 128;
-    constexpr int kRestarts = 5;
-    auto failed = [&](const QString& why) {
-        removeScratch(copyPath);
+bool keepCopy(const QString& copyPath, const QString& keepPath, QString* error) {
+    if (!paths::syncFile(copyPath)) {
         if (error)
-            *error = why;
+            *error = QString("cannot flush %1").arg(copyPath);
         return false;
-    };
-    removeScratch(copyPath);
-    try {
-        Database src, dst;
-        src.open(path, Database::OpenMode::ReadOnly);
-        dst.open(copyPath, Database::OpenMode::ReadWriteCreate);
-        // A scratch copy: no journal, no flushes.
-        dst.execute("PRAGMA journal_mode = OFF");
-        dst.execute("PRAGMA synchronous = OFF");
-        sqlite3_backup* backup = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
-        if (!backup)
-            return failed(QString::fromUtf8(sqlite3_errmsg(dst.handle())));
-        int rc = SQLITE_OK;
-        int lastRemaining = -1, restarts = 0;
-        while (restarts <= 4 * kRestarts) {
-            // A file written again and again (by slices of the console's own work) would start
-            // the copy over for good: after a few restarts the rest is copied in one step, which
-            // writers wait for (the file itself is never checked while it is written).
-            rc = sqlite3_backup_step(backup, restarts < kRestarts ? kPagesPerStep : -1);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                break;
-            const int remaining = sqlite3_backup_remaining(backup);
-            restarts += lastRemaining >= 0 && remaining > lastRemaining; // started over
-            lastRemaining = remaining;
-            if (rc != SQLITE_OK)
-                sqlite3_sleep(1);
-        }
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            return failed(QString::fromUtf8(sqlite3_errstr(rc)));
-    } catch (const Error& e) {
-        return failed(e.text());
     }
+    if (std::rename(QFile::encodeName(copyPath).constData(),
+                    QFile::encodeName(keepPath).constData()) != 0) {
+        if (error)
+            *error = QString("cannot rename %1: %2")
+                         .arg(copyPath, QString::fromUtf8(std::strerror(errno)));
+        return false;
+    }
+    paths::syncFolder(QFileInfo(keepPath).absolutePath());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Upkeep of a database file: the full integrity check, a byte copy taken while nobody commits,
-// and the compaction through a scratch file.
+// Upkeep of a database file: the full integrity check, a byte copy of the file as it was at one
+// moment, and the compaction through a scratch file.
 //
 // A damaged file is never rewritten by any of these: compacting it would carry only the rows
 // that can still be read into the copy and lose the rest for good.
@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 struct sqlite3;
@@ -31,6 +32,7 @@ class IntegrityCheck {
 public:
     IntegrityResult run(const QString& path);
     void interrupt();
+    bool interrupted();
 
 private:
     std::mutex lock_;
@@ -38,17 +40,19 @@ private:
     bool interrupted_ = false;
 };
 
-// Copies the file's bytes to `copyPath` while holding a read lock on it, so that no connection
-// commits meanwhile (a file that is no database is copied as it is), and with `flush` makes the
-// copy durable once the lock is let go. On failure nothing is left at `copyPath`.
+// Copies the file's bytes to `copyPath` a slice at a time, each slice under a read lock on the
+// file, so that a writer of the file waits for one slice at most, whatever the load. A commit
+// between two slices starts the copy over after a pause: the copy is the file as it was at one
+// moment (the background check's copy is the file as found), and a file written again and again
+// is copied once its writes pause. A file that is no database is copied as it is. With `flush`
+// the copy is made durable. `stopped`, when given, ends the copy early as a failure. On failure
+// nothing is left at `copyPath`.
 bool copyDatabaseFile(const QString& path, const QString& copyPath, QString* error = nullptr,
-                      bool flush = true);
+                      bool flush = true, const std::function<bool()>& stopped = {});
 
-// A consistent copy of the database in `copyPath`, made page by page through the engine's
-// backup: each step holds the file for a moment only, and a commit by another connection meanwhile
-// starts the copy over; after a few restarts the rest is copied in one step. Not a byte copy: the
-// copy's header may differ. On failure nothing is left at `copyPath`.
-bool snapshotDatabase(const QString& path, const QString& copyPath, QString* error = nullptr);
+// Makes the copy at `copyPath` durable and gives it the name `keepPath` (atomically, in the same
+// folder); false when that fails, and the copy stays where it was.
+bool keepCopy(const QString& copyPath, const QString& keepPath, QString* error = nullptr);
 
 // The name a copy of a damaged file gets beside it: "QVN.mdb" becomes
 // "QVN-damaged-20250131-084502.mdb" (the time given), with "-2", "-3"... added when taken.

@@ -83,6 +83,10 @@ constexpr uint32_t WM_DB_CHECK_DONE = 0x4ED;
 // model posts the flush to itself at the first change of a batch and tells its window once.
 constexpr uint32_t WM_QUEUE_NOTICE_FLUSH = 0x4EE;
 constexpr uint32_t WM_SPEED_NOTICE_FLUSH = 0x4EF;
+// The database worker's job is done (wParam: the job), or its connection found the file damaged
+// (data: the reason as UTF-8); posted by its thread to its object.
+constexpr uint32_t WM_DB_WORK_DONE = 0x4E6;
+constexpr uint32_t WM_DB_WORK_DAMAGE = 0x4E7;
 
 // Numbers of our own, not seen outside the process.
 constexpr uint32_t WM_STA_RESULT_BOX = 0x4E0;  // station document: show a PBX result box later

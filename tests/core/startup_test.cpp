@@ -15,10 +15,12 @@
 #include "core/tooldownwnd.h"
 #include "core/toolupwnd.h"
 #include "db/database.h"
+#include "directory/directoryservice.h"
 #include "directory/gui/phonebooksubview.h"
 #include "directory/gui/phonebookview.h"
 #include "directory/phonebookpane.h"
 #include "directory/qvnschema.h"
+#include "directory/speedprovisioning.h"
 #include "filemodes.h"
 #include "messaging/gui/smsview.h"
 #include "msg/msg.h"
@@ -671,9 +673,11 @@ TEST_F(StartupTest, DatabaseIsCompactedAtClose) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-// A file whose page lost rows quietly: the check after the start finds it, the file is kept
-// byte for byte (never compacted), a copy is saved beside it, and the operator is told which
-// file it is and what to do.
+// A file whose page lost rows quietly, and whose speed-dial tables were half made when it was
+// last used: the check after the start finds the damage, and nothing is written into the file
+// before (the tables wait for the check), so the file is kept byte for byte (never compacted),
+// the copy saved beside it is the file as it was found, and the operator is told which file it
+// is and what to do.
 TEST_F(StartupTest, DamagedDatabaseIsKeptCopiedAndTold) {
     const QString file = paths::dataPath(CQVNApp::kDatabaseFile);
     QFile::remove(file);
@@ -689,16 +693,28 @@ TEST_F(StartupTest, DamagedDatabaseIsKeptCopiedAndTold) {
                        QString::number(7700900000LL + i)});
         t.commit();
         d.execute("DELETE FROM PhoneBook WHERE rowid > 200"); // an eighth and more free
+        CSpeedProvisioning::Provision(d, {80, 83});
+        qvn::CreateSpeedTable(d, 82);
+        const std::vector<int32_t> half{2000, 2001, 2002};
+        qvn::AddSpeedRows(d, 82, half);
     }
     testenv::hideRows(file, "PhoneBook");
     const QByteArray before = bytesOf(file);
     {
         auto app = start();
-        ASSERT_TRUE(waitForCheck(*app));
+        // The windows' timers run meanwhile, as on the program's own clock.
+        const auto ticking = [&](const std::function<bool()>& done) {
+            return PumpUntil([&] {
+                clock.clock.advance(10);
+                return done();
+            });
+        };
+        ASSERT_TRUE(ticking([&] { return app->DatabaseCheckDone(); }));
         bool sound = true;
         app->DatabaseCheckDone(nullptr, &sound);
         EXPECT_FALSE(sound);
-        ASSERT_TRUE(PumpUntil([&] { return !messages.isEmpty(); }));
+        ASSERT_TRUE(ticking([&] { return !messages.isEmpty(); }));
+        EXPECT_FALSE(app->MainFrame()->Directory().SpeedProvisioning().IsRunning());
     }
     EXPECT_EQ(bytesOf(file), before);
     const QStringList copies = QDir(paths::dataPath(QString())).entryList({"QVN-damaged-*.mdb"});

@@ -7,11 +7,20 @@
 #include "directory/phonebookrecordset.h"
 #include "msg/msg.h"
 #include "serviceboxes.h"
+#include "testdeadline.h"
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace directoryservice_test {
 
@@ -76,6 +85,57 @@ TEST(DirectoryService, MissingDatabaseIsOpenedWhenItsFolderCanTakeIt) {
     ASSERT_NE(directory.QvnDatabase(), nullptr);
     EXPECT_TRUE(directory.QvnDatabase()->tableExists("LogView"));
     EXPECT_TRUE(directory.ReopenDatabase()); // open and writable: nothing to do
+}
+
+// The speed-dial tables are written in the background, on a connection of their own: while
+// another connection holds the file (the start's check, one of its slices held up on a loaded
+// machine), this thread's events go on; the tables are made once the file is free.
+TEST(DirectoryService, SpeedTablesAreWrittenWithoutThisThreadWaitingForTheFile) {
+    const QString file = freshFolder("speed-background") + "/QVN.mdb";
+    CFrameSettings settings;
+    CDirectoryService directory(settings, [] { return 1; });
+    ASSERT_TRUE(directory.Open(file));
+    constexpr int kHeldMs = 1000;
+    std::promise<void> holding;
+    std::atomic<bool> letGo{false};
+    std::thread reader([&] {
+        db::Database check;
+        check.open(file, db::Database::OpenMode::ReadOnly);
+        check.execute("BEGIN");
+        check.scalar("SELECT count(*) FROM PhoneBook");
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kHeldMs));
+        letGo = true;
+        check.execute("COMMIT");
+    });
+    holding.get_future().wait();
+    bool done = false;
+    bool doneAfterLetGo = false;
+    std::vector<uint16_t> changed;
+    ASSERT_TRUE(directory.StartSpeedProvisioning([&](const std::vector<uint16_t>& c) {
+        changed = c;
+        done = true;
+        doneAfterLetGo = letGo;
+    }));
+    EXPECT_FALSE(directory.StartSpeedProvisioning({})); // one run at a time
+    // The longest single turn of this thread's event loop while the run waits and works.
+    qint64 longestMs = 0;
+    QElapsedTimer all;
+    all.start();
+    while (!done && all.elapsed() < testenv::DeadlineMs()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents();
+        longestMs = std::max(longestMs, turn.elapsed());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    reader.join();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(doneAfterLetGo);
+    EXPECT_LT(longestMs, kHeldMs / 2);
+    EXPECT_EQ(changed.size(), qvn::kProvisionedSpeedTypes.size());
+    EXPECT_EQ(directory.QvnDatabase()->scalar("SELECT count(*) FROM SpeedVok600Office").toInt(),
+              5951);
 }
 
 } // namespace directoryservice_test

@@ -7,8 +7,6 @@
 #include "directory/speeddialtable.h"
 #include "directory/speedprovisioning.h"
 
-#include "msg/msg.h"
-
 namespace speeddial_test {
 
 using namespace speeddial;
@@ -89,32 +87,20 @@ TEST_F(SpeedTableTest, AHalfFilledOrEmptyTableIsCompleted) {
     EXPECT_EQ(qvn::MissingSpeedNumbers(database, 104).size(), 1000u);
 }
 
-TEST_F(SpeedTableTest, ProvisioningRunsInSlicesOnATimerAndAStopIsCompletedLater) {
-    msg::ManualClockScope clock;
-    std::vector<uint16_t> told;
-    bool done = false;
-    const auto onDone = [&](const std::vector<uint16_t>& changed) {
-        told = changed;
-        done = true;
+// A run goes a transaction of rows at a time; stopped half way (the window closed, the program
+// ended), it leaves whole transactions, and the next run completes the table.
+TEST_F(SpeedTableTest, AStoppedRunIsCompletedByTheNext) {
+    int asked = 0;
+    // Asked before each type and each transaction: Speed20Hotel whole, one transaction of
+    // SpeedVok1200Office.
+    const auto stopAfterOneSlice = [&] {
+        return ++asked > 4;
     };
-    CSpeedProvisioning provisioning;
-    ASSERT_TRUE(provisioning.Start(database, {83, 97}, onDone));
-    EXPECT_FALSE(provisioning.Start(database, {80}, {})); // one run at a time
-    EXPECT_FALSE(database.tableExists("Speed20Hotel"));   // nothing before the first slice
-    clock.clock.advance(CSpeedProvisioning::kSliceMs);
+    EXPECT_EQ(CSpeedProvisioning::Provision(database, {83, 97}, stopAfterOneSlice),
+              (std::vector<uint16_t>{83, 97}));
     EXPECT_EQ(count("Speed20Hotel"), 100);
-    clock.clock.advance(CSpeedProvisioning::kSliceMs);
-    EXPECT_EQ(count("SpeedVok1200Office"), CSpeedProvisioning::kSliceRows);
-    // Stopped half way (the window closed): the next run completes the table.
-    provisioning.Stop();
-    EXPECT_FALSE(provisioning.IsRunning());
-    clock.clock.advance(10 * CSpeedProvisioning::kSliceMs);
-    EXPECT_FALSE(done);
-    ASSERT_TRUE(provisioning.Start(database, {83, 97}, onDone));
-    for (int i = 0; i < 40 && !done; ++i)
-        clock.clock.advance(CSpeedProvisioning::kSliceMs);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(told, std::vector<uint16_t>{97});
+    EXPECT_EQ(count("SpeedVok1200Office"), CSpeedProvisioning::kFirstSliceRows);
+    EXPECT_EQ(CSpeedProvisioning::Provision(database, {83, 97}), std::vector<uint16_t>{97});
     EXPECT_EQ(count("SpeedVok1200Office"), 20000);
     EXPECT_EQ(database.scalar("SELECT count(DISTINCT SPEEDNO) FROM SpeedVok1200Office").toInt(),
               20000);

@@ -79,11 +79,9 @@ protected:
         clock.clock.advance(sessiontimer::kLogOnPauseMs);
         ASSERT_TRUE(PumpUntil([&] { return frame->Session().IsLoggedOn(); }));
         msg::dispatchPosted();
-        // The window's own background work makes the speed-dial tables, a slice a tick.
+        // The window's own background work makes the speed-dial tables.
         CSpeedProvisioning& provisioning = frame->Directory().SpeedProvisioning();
-        for (int tick = 0; tick < 1000 && provisioning.IsRunning(); ++tick)
-            clock.clock.advance(CSpeedProvisioning::kSliceMs);
-        ASSERT_FALSE(provisioning.IsRunning());
+        ASSERT_TRUE(PumpUntil([&] { return !provisioning.IsRunning(); }));
     }
     void TearDown() override {
         tmpl.CloseAllDocuments();

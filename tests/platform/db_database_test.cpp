@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -273,18 +272,33 @@ TEST_F(DbDatabaseTest, DamagedFileIsNeverCompacted) {
     EXPECT_EQ(db::damagedCopyPath(file, when), dir + "/QVN-damaged-20250131-084502-2.mdb");
 }
 
-// The background check's copy: made page by page, a database with the same rows.
-TEST_F(DbDatabaseTest, SnapshotHasTheSameRows) {
-    fillAndFree(file, 3000, 10);
-    ASSERT_TRUE(db::snapshotDatabase(file, scratch));
-    db::Database copy;
-    copy.open(scratch, db::Database::OpenMode::ReadOnly);
-    db::Database original;
-    original.open(file, db::Database::OpenMode::ReadOnly);
-    const QString rows("SELECT * FROM Log ORDER BY ID");
-    EXPECT_EQ(copy.rows(rows), original.rows(rows));
-    EXPECT_FALSE(QFileInfo::exists(scratch + "-journal"));
-    EXPECT_FALSE(db::snapshotDatabase(dir + "/missing.mdb", scratch));
+// The background check's copy is the file's bytes as they were at one moment. Each slice of it
+// holds the file for a moment only, and a commit between two slices starts it over, however often
+// that happens: the copy ends once the writes pause, never by holding the file until it is done.
+TEST_F(DbDatabaseTest, CopyIsTheFileAtOneMomentTakenASliceAtATime) {
+    fillAndFree(file, 20000, 1000);
+    ASSERT_GT(QFileInfo(file).size(), 4 * 512 * 1024); // several slices
+    db::Database console;
+    console.open(file);
+    int slices = 0, writes = 0;
+    // Between two slices the file is free: a write goes in at once (a lock still held would
+    // make it wait and fail). More writes than the copy is started over for in a row.
+    const auto betweenSlices = [&] {
+        if (++slices % 2 == 0 && writes < 8) {
+            console.execute("INSERT INTO Log (NUMBER, NAME) VALUES ('1', 'between two slices')");
+            ++writes;
+        }
+        return false;
+    };
+    ASSERT_TRUE(db::copyDatabaseFile(file, scratch, nullptr, false, betweenSlices));
+    EXPECT_EQ(writes, 8);
+    EXPECT_EQ(bytes(scratch), bytes(file));
+    EXPECT_EQ(db::IntegrityCheck().run(scratch).verdict, db::IntegrityResult::Verdict::Sound);
+
+    // Stopped, or nothing to copy: no copy is left.
+    EXPECT_FALSE(db::copyDatabaseFile(file, scratch, nullptr, false, [] { return true; }));
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    EXPECT_FALSE(db::copyDatabaseFile(dir + "/missing.mdb", scratch));
     EXPECT_FALSE(QFileInfo::exists(scratch));
 }
 
@@ -312,30 +326,32 @@ TEST_F(DbDatabaseTest, WriteWaitsForAnotherConnectionsRead) {
     EXPECT_EQ(console.scalar("SELECT count(*) FROM PhoneBook WHERE STATION = '999'").toInt(), 1);
 }
 
-// The console writes in slices while the check copies the file: each write starts the copy
-// over, and the copy still ends (the file itself is then never checked under its writer's feet).
-TEST_F(DbDatabaseTest, SnapshotEndsWhileTheFileIsWrittenAgainAndAgain) {
-    fillAndFree(file, 20000, 1000);
-    std::atomic<bool> done{false};
-    std::atomic<int> writes{0};
-    std::thread writer([&] {
-        db::Database console;
-        console.open(file);
-        // Writes as fast as they come, several during each step of the copy.
-        console.execute("PRAGMA synchronous = OFF");
-        console.execute("PRAGMA journal_mode = MEMORY");
-        while (!done) {
-            console.execute("INSERT INTO Log (NUMBER, NAME) VALUES ('1', 'slice')");
-            ++writes;
-        }
+// The database worker writes on a connection of its own. A transaction of the console that reads
+// before it writes waits for the worker's transaction to end instead of failing ("database is
+// locked": a connection that has read cannot wait for the write lock).
+TEST_F(DbDatabaseTest, TransactionThatReadsFirstWaitsForAnotherConnectionsWrite) {
+    makeDatabase(10);
+    std::promise<void> writing;
+    std::thread worker([&] {
+        db::Database other;
+        other.open(file);
+        other.execute("BEGIN IMMEDIATE");
+        other.execute("INSERT INTO PhoneBook VALUES ('500', 'Worker')");
+        writing.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute("COMMIT");
     });
-    while (writes == 0)
-        std::this_thread::yield();
-    const bool copied = db::snapshotDatabase(file, scratch);
-    done = true;
-    writer.join();
-    EXPECT_TRUE(copied);
-    EXPECT_EQ(db::IntegrityCheck().run(scratch).verdict, db::IntegrityResult::Verdict::Sound);
+    writing.get_future().wait();
+    db::Database console;
+    console.open(file);
+    EXPECT_NO_THROW({
+        db::Transaction t(console);
+        const int rows = console.scalar("SELECT count(*) FROM PhoneBook").toInt();
+        console.execute("INSERT INTO PhoneBook VALUES (?, 'Console')", {QString::number(rows)});
+        t.commit();
+    });
+    worker.join();
+    EXPECT_EQ(console.scalar("SELECT count(*) FROM PhoneBook").toInt(), 7);
 }
 
 TEST_F(DbDatabaseTest, IntegrityCheckVerdicts) {
@@ -383,9 +399,11 @@ TEST_F(DbDatabaseTest, TheFilesAreTheUsersAloneWhateverTheUmask) {
         d.execute("ROLLBACK");
     }
     ::chmod(QFile::encodeName(file).constData(), 0644);
-    ASSERT_TRUE(db::snapshotDatabase(file, scratch));
+    ASSERT_TRUE(db::copyDatabaseFile(file, scratch, nullptr, false));
     EXPECT_EQ(testenv::ModeOf(scratch), 0600);
-    db::removeScratch(scratch);
+    const QString kept = db::damagedCopyPath(file, QDateTime::currentDateTime());
+    ASSERT_TRUE(db::keepCopy(scratch, kept));
+    EXPECT_EQ(testenv::ModeOf(kept), 0600);
     const QString copy = db::damagedCopyPath(file, QDateTime::currentDateTime());
     ASSERT_TRUE(db::copyDatabaseFile(file, copy));
     EXPECT_EQ(testenv::ModeOf(copy), 0600);
