@@ -2,6 +2,7 @@
 
 #include "common/shared.h"
 #include "db/database.h"
+#include "db/worker.h"
 #include "directory/directoryhost.h"
 #include "directory/directorysets.h"
 #include "directory/qvnschema.h"
@@ -28,6 +29,46 @@ QString assignments() {
 
 db::Params valuesOf(const PhoneBookValues& values) {
     return db::Params(values.begin(), values.end());
+}
+
+// SyncStations on a connection.
+int SyncStationsIn(db::Database& db, const IPhoneBookStations& stations) {
+    int changed = 0;
+    try {
+        db::Transaction t(db);
+        // The entries with a port or a station (neither NULL nor empty: nothing sorts below the
+        // empty text), each found through its column's index, so the entries of outside
+        // contacts are never read.
+        const std::vector<db::Row> rows =
+            db.rows(QString("SELECT rowid, STATION, PHYSICALSTATION FROM %1 WHERE %2 OR "
+                            "STATION > ''")
+                        .arg(table(), qvn::kHasPortTerm));
+        for (const db::Row& r : rows) {
+            const qint64 id = r[0].toLongLong();
+            const QString station = r[1].toString();
+            const QString physical = r[2].toString();
+            if (!physical.isEmpty()) {
+                const int32_t port = StringToInt(physical);
+                if (port < 0 || port >= IPhoneBookStations::kNoPort)
+                    continue;
+                const QString number = stations.StationNumberOf(uint16_t(port));
+                if (!number.isEmpty() && number != station)
+                    changed += int(db.execute(
+                        QString("UPDATE %1 SET STATION = ? WHERE rowid = ?").arg(table()),
+                        {number, id}));
+            } else if (const uint16_t port = stations.PortOfStation(station);
+                       port != IPhoneBookStations::kNoPort) {
+                changed += int(db.execute(
+                    QString("UPDATE %1 SET PHYSICALSTATION = ? WHERE rowid = ?").arg(table()),
+                    {QString::number(port), id}));
+            }
+        }
+        t.commit();
+    } catch (const db::Error& e) {
+        qCWarning(lcEditor) << "phone book stations not brought in line:" << e.text();
+        return 0;
+    }
+    return changed;
 }
 
 } // namespace phonebookeditor_detail
@@ -121,42 +162,27 @@ int CPhoneBookEditor::SyncStations() {
     db::Database* db = host_.QvnDatabase();
     if (!db || !db->isOpen())
         return 0;
-    int changed = 0;
-    try {
-        db::Transaction t(*db);
-        // The entries with a port or a station (neither NULL nor empty: nothing sorts below the
-        // empty text), each found through its column's index, so the entries of outside
-        // contacts are never read.
-        const std::vector<db::Row> rows =
-            db->rows(QString("SELECT rowid, STATION, PHYSICALSTATION FROM %1 WHERE %2 OR "
-                             "STATION > ''")
-                         .arg(table(), qvn::kHasPortTerm));
-        for (const db::Row& r : rows) {
-            const qint64 id = r[0].toLongLong();
-            const QString station = r[1].toString();
-            const QString physical = r[2].toString();
-            if (!physical.isEmpty()) {
-                const int32_t port = StringToInt(physical);
-                if (port < 0 || port >= IPhoneBookStations::kNoPort)
-                    continue;
-                const QString number = stations_.StationNumberOf(uint16_t(port));
-                if (!number.isEmpty() && number != station)
-                    changed += int(db->execute(
-                        QString("UPDATE %1 SET STATION = ? WHERE rowid = ?").arg(table()),
-                        {number, id}));
-            } else if (const uint16_t port = stations_.PortOfStation(station);
-                       port != IPhoneBookStations::kNoPort) {
-                changed += int(db->execute(
-                    QString("UPDATE %1 SET PHYSICALSTATION = ? WHERE rowid = ?").arg(table()),
-                    {QString::number(port), id}));
-            }
-        }
-        t.commit();
-    } catch (const db::Error& e) {
-        qCWarning(lcEditor) << "phone book stations not brought in line:" << e.text();
-        return 0;
+    return SyncStationsIn(*db, stations_);
+}
+
+void CPhoneBookEditor::SyncStationsInBackground(IDirectoryHost& host,
+                                                std::shared_ptr<const IPhoneBookStations> stations,
+                                                std::function<void(int changed)> done) {
+    db::Worker* worker = host.DatabaseWorker();
+    if (!worker) {
+        db::Database* db = host.QvnDatabase();
+        const int changed = db && db->isOpen() ? SyncStationsIn(*db, *stations) : 0;
+        if (done)
+            done(changed);
+        return;
     }
-    return changed;
+    auto changed = std::make_shared<int>(0);
+    worker->post(
+        [stations, changed](db::Database& db) { *changed = SyncStationsIn(db, *stations); },
+        [changed, done = std::move(done)] {
+            if (done)
+                done(*changed);
+        });
 }
 
 int CPhoneBookEditor::FillPorts(const std::vector<std::pair<QString, uint16_t>>& stations) {

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,14 @@ public:
     // port, and an entry of a known station without one gets the station's port. The number of
     // rows changed. Errors are caught (logged); the phone book stays as it was.
     int SyncStations();
+    // The same on the host's database worker, when it has one: the station entries are read and
+    // written on the worker's connection, after the file's check as every background write, and
+    // `done` is told on this thread with the number of rows changed (never once the worker was
+    // stopped). Without a worker, at once on this thread. `stations` is read on the worker's
+    // thread: it must not lean on what another thread changes.
+    static void SyncStationsInBackground(IDirectoryHost& host,
+                                         std::shared_ptr<const IPhoneBookStations> stations,
+                                         std::function<void(int changed)> done);
 
     // After an import of entries while logged on: every entry whose STATION is the number of
     // one of `stations` (number and port of the PBX's stations shown in lists) takes that

@@ -88,9 +88,10 @@ public:
     void AdvanceLogOn(LogOnStage stage);
     void CompleteLogOn() override;
     void OnLoggedOn();
-    // The phone book's STATION and PHYSICALSTATION brought in line with the PBX's stations;
-    // the number of entries changed.
-    int SyncPhoneBookStations();
+    // The phone book's STATION and PHYSICALSTATION brought in line with the PBX's stations as
+    // they are now, on the database worker (after the file's check, as every background write);
+    // the phone book's list is read again when that is done.
+    void SyncPhoneBookStations();
     // After an import of entries while logged on: each entry of a station shown in lists takes
     // the station's port in PHYSICALSTATION; the number of entries changed. Nothing while
     // logged off.
@@ -309,4 +310,6 @@ private:
     std::unique_ptr<CBLFThread> blfThread_;
     // Threads told to quit that have not ended yet.
     std::vector<std::unique_ptr<CBLFThread>> blfRetired_;
+    // Lives as long as the session: the database worker's late answers look at it first.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

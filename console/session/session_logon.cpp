@@ -29,6 +29,7 @@
 #include <QHash>
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -145,8 +146,8 @@ void CSession::CompleteLogOn() {
 
 namespace session_logon_detail {
 
-// The station document as the phone book's writer asks it while it brings every entry in
-// line: the numbers are looked up in a table of them made once.
+// The station document as the phone book's writer asks it while it fills in the ports of
+// imported entries: the numbers are looked up in a table of them made once.
 class StationDocStations : public IPhoneBookStations {
 public:
     StationDocStations(CSTADoc& doc, const ISessionFacts& facts)
@@ -163,11 +164,34 @@ private:
     const QHash<QString, uint16_t> ports_;
 };
 
+// The PBX's stations as they are at one moment, for the phone book's work on the database
+// worker's thread (the station document stays on this one).
+class StationSnapshot : public IPhoneBookStations {
+public:
+    explicit StationSnapshot(CSTADoc& doc) : ports_(doc.PortsByNumber()) {
+        for (const auto& s : doc.GetStationList())
+            numbers_.insert(s->GetPort(), doc.GetStationNumber(s->GetPort()));
+    }
+    bool IsLoggedOn() const override { return true; }
+    uint16_t PortOfStation(const QString& number) const override {
+        return number.isEmpty() ? kNoPort : ports_.value(number, kNoPort);
+    }
+    QString StationNumberOf(uint16_t port) const override { return numbers_.value(port); }
+
+private:
+    const QHash<QString, uint16_t> ports_;
+    QHash<uint16_t, QString> numbers_;
+};
+
 } // namespace session_logon_detail
 
-int CSession::SyncPhoneBookStations() {
-    session_logon_detail::StationDocStations stations(*staDoc_, *this);
-    return CPhoneBookEditor(directory_, stations).SyncStations();
+void CSession::SyncPhoneBookStations() {
+    CPhoneBookEditor::SyncStationsInBackground(
+        directory_, std::make_shared<const session_logon_detail::StationSnapshot>(*staDoc_),
+        [this, alive = std::weak_ptr<const bool>(alive_)](int) {
+            if (alive.lock())
+                windows_.PostToView(wnd::kViewPhoneBookSub, msg::WM_LOGON, 0, 0);
+        });
 }
 
 int CSession::FillPhoneBookPorts() {
@@ -189,9 +213,8 @@ void CSession::OnLoggedOn() {
     const uint16_t wait = entries <= 100 ? 4 : uint16_t(entries * 200 / 20000);
     CMsgPacket(*this).ReqLogDbWaitTime(sessionNumber_, wait);
     // The phone book's entries follow the PBX's numbering of their stations; its list is read
-    // again.
+    // again then.
     SyncPhoneBookStations();
-    windows_.PostToView(wnd::kViewPhoneBookSub, msg::WM_LOGON, 0, 0);
     windows_.ShowStationPanes(1);
     windows_.PostToView(wnd::kViewQueue, msg::WM_LOGON, 0, 0);
     windows_.PostToView(wnd::kViewStationGroup, msg::WM_LOGON, 0, 0);

@@ -123,6 +123,36 @@ TEST_F(SessionLogOn, DatabaseWaitFollowsThePhoneBook) {
     EXPECT_EQ(waits, (std::vector<Bytes>{{0, 2}, {0xFF, 0xFF}}));
 }
 
+// The log-on's own delivery neither reads nor writes the phone book's station entries (a large
+// book's take longer than a frame): they follow the PBX's numbering on the database worker, after
+// the file's check as every background write, and the phone book's list is read again then.
+TEST_F(SessionLogOn, ThePhoneBookFollowsTheStationsOnTheDatabaseWorker) {
+    ASSERT_NO_FATAL_FAILURE(StartUdp());
+    directory.HoldWritesUntilChecked();
+    ASSERT_NO_FATAL_FAILURE(OpenPhoneBook("phonebook-stations.mdb"));
+    db::Database& db = *directory.QvnDatabase();
+    // Port 2 is station 102 now; station 103 is on port 3.
+    db.execute("INSERT INTO PhoneBook (STATION, PHYSICALSTATION, FIRSTNAME) VALUES "
+               "('150', '2', 'Moved'), ('103', NULL, 'No port'), ('', NULL, 'Outside')");
+    const auto stations = [&] {
+        return db.rows("SELECT STATION, PHYSICALSTATION FROM PhoneBook ORDER BY rowid");
+    };
+    const std::vector<db::Row> before = stations();
+    const auto bookReloads = [&] {
+        return std::count(windows.posts.begin(), windows.posts.end(),
+                          std::pair<int, uint32_t>{wnd::kViewPhoneBookSub, msg::WM_LOGON});
+    };
+    LogOn();
+    ASSERT_TRUE(LoggedOn());
+    EXPECT_EQ(stations(), before);
+    EXPECT_EQ(bookReloads(), 0);
+
+    directory.DatabaseChecked(false);
+    const std::vector<db::Row> after{{"102", "2"}, {"103", "3"}, {"", QVariant()}};
+    ASSERT_TRUE(PumpUntil([&] { return bookReloads() == 1; }));
+    EXPECT_EQ(stations(), after);
+}
+
 TEST_F(SessionLogOn, RefusedLogOnShowsItsReasonAndResets) {
     LogonConfig c;
     c.logOn = LogonConfig::LogOn::Refuse;
