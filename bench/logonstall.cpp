@@ -26,7 +26,9 @@
 // waiting (for a lock, a disk flush, a core) as the operator feels it. The processor time of the
 // longest single event delivery is the other figure: what the GUI thread itself computed at a
 // stretch. The longest deliveries are listed (receiver and event type), to show where a stall
-// comes from, and when the database check and the speed-dial tables were done.
+// comes from, and when the database check and the speed-dial tables were done. The GUI thread's
+// connection to the database counts the times it waited for a lock another connection held (the
+// check's copy, the database worker's transactions): from the start to the run's end.
 
 #include "common/wndregistry.h"
 #include "consolehome.h"
@@ -62,6 +64,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +193,7 @@ struct RunResult {
     long rssKib = 0;
     double checkMs = -1;       // from the start to the database check's end (-1: not done)
     double speedTablesMs = -1; // from the start to the speed-dial tables' end (-1: not done)
+    db::Database::LockWaits guiLockWaits; // the GUI thread's connection's
 };
 
 long residentKib() {
@@ -348,6 +352,8 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
     result.stations = frame.Session().StationDoc().GetStationList().size();
     result.rssKib = residentKib();
     result.firstPacketMs = firstPacketNs < 0 ? -1 : double(firstPacketNs) / 1e6;
+    if (const db::Database* db = frame.Directory().QvnDatabase())
+        result.guiLockWaits = db->lockWaits();
 
     frame.close();
     app->ExitInstance();
@@ -359,9 +365,11 @@ RunResult runOnce(TimedApplication& qtApp, int stations, const QString& phoneBoo
 int runChild(TimedApplication& qtApp, int stations, const QString& phoneBook,
              const QString& languageFile, bool listMode) {
     const RunResult r = runOnce(qtApp, stations, phoneBook, languageFile, listMode);
-    std::printf("result %zu %.1f %.1f %.1f %.1f %.1f %d %ld %.0f %.0f\n", r.stations,
+    std::printf("result %zu %.1f %.1f %.1f %.1f %.1f %d %ld %.0f %.0f %lld %.1f\n", r.stations,
                 r.firstPacketMs, r.logOnMs, r.gridMs, r.longestStallMs, r.longestCpuMs,
-                r.stallsOver16, r.rssKib, r.checkMs, r.speedTablesMs);
+                r.stallsOver16, r.rssKib, r.checkMs, r.speedTablesMs,
+                static_cast<long long>(r.guiLockWaits.count),
+                double(r.guiLockWaits.longestUs) / 1e3);
     std::sort(qtApp.slow.begin(), qtApp.slow.end(),
               [](const auto& a, const auto& b) { return a.ms > b.ms; });
     for (size_t i = 0; i < std::min<size_t>(5, qtApp.slow.size()); ++i)
@@ -375,6 +383,7 @@ int runChild(TimedApplication& qtApp, int stations, const QString& phoneBook,
 
 struct Series {
     std::vector<double> firstPacket, logOn, grid, stall, cpu, rssMib, check, speedTables;
+    std::vector<double> lockWaits, longestLockWait; // the GUI thread's connection's
 };
 
 double median(std::vector<double> v) {
@@ -409,7 +418,7 @@ bool runChildProcess(int stations, const Book& book, const QString& languageFile
         return false;
     }
     static const QRegularExpression resultLine("^result (\\d+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) "
-                                               "(\\d+) (\\d+) (\\S+) (\\S+)$");
+                                               "(\\d+) (\\d+) (\\S+) (\\S+) (\\d+) (\\S+)$");
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString& line : out.split('\n')) {
         const auto m = resultLine.match(line.trimmed());
@@ -419,12 +428,14 @@ bool runChildProcess(int stations, const Book& book, const QString& languageFile
             };
             std::printf("  %-22s %s stations: first log-on packet %s ms, logged on %s ms, grid "
                         "%s ms, longest stall %s ms (%s over 16 ms), longest delivery %s ms "
-                        "processor time, %.0f MiB; check done %s, speed-dial tables %s\n",
+                        "processor time, %.0f MiB; check done %s, speed-dial tables %s; the GUI "
+                        "thread waited for a lock %s times (longest %s ms)\n",
                         qPrintable(book.name), qPrintable(m.captured(1)), qPrintable(m.captured(2)),
                         qPrintable(m.captured(3)), qPrintable(m.captured(4)),
                         qPrintable(m.captured(5)), qPrintable(m.captured(7)),
                         qPrintable(m.captured(6)), m.captured(8).toDouble() / 1024,
-                        qPrintable(at(m.captured(9))), qPrintable(at(m.captured(10))));
+                        qPrintable(at(m.captured(9))), qPrintable(at(m.captured(10))),
+                        qPrintable(m.captured(11)), qPrintable(m.captured(12)));
             into.firstPacket.push_back(m.captured(2).toDouble());
             into.logOn.push_back(m.captured(3).toDouble());
             into.grid.push_back(m.captured(4).toDouble());
@@ -433,6 +444,8 @@ bool runChildProcess(int stations, const Book& book, const QString& languageFile
             into.rssMib.push_back(m.captured(8).toDouble() / 1024);
             into.check.push_back(m.captured(9).toDouble());
             into.speedTables.push_back(m.captured(10).toDouble());
+            into.lockWaits.push_back(m.captured(11).toDouble());
+            into.longestLockWait.push_back(m.captured(12).toDouble());
         } else if (line.startsWith("slow ")) {
             std::printf("      %s\n", qPrintable(line.mid(5)));
         }
@@ -568,11 +581,15 @@ int main(int argc, char** argv) {
                         "    memory after the log-on %.0f MiB\n"
                         "    database check done after %.0f ms, speed-dial tables after %.0f ms "
                         "(-1: after the run)\n"
+                        "    the GUI thread waited for a lock %.0f times in all the runs (longest "
+                        "%.1f ms)\n"
                         "    goal (stall < %.0f ms and delivery < %.0f ms in every run): %s\n",
                         qPrintable(books[b].name), median(s.firstPacket), median(ratios),
                         median(s.logOn), median(s.grid), median(s.stall), maxOf(s.stall),
                         median(s.cpu), maxOf(s.cpu), median(s.rssMib), median(s.check),
-                        median(s.speedTables), kStallGoalMs, kDeliveryGoalMs,
+                        median(s.speedTables),
+                        std::accumulate(s.lockWaits.begin(), s.lockWaits.end(), 0.0),
+                        std::max(0.0, maxOf(s.longestLockWait)), kStallGoalMs, kDeliveryGoalMs,
                         met ? "met" : "not met");
         }
     }
