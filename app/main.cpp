@@ -1,5 +1,6 @@
 // The console program: the application object runs the start-up, the event loop runs the
 // console, and the exit releases what the start-up took.
+#include "commandline.h"
 #include "core/accelsetup.h"
 #include "core/closesignals.h"
 #include "core/qvnapp.h"
@@ -7,7 +8,13 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // --help and --version answer without a display; without one the program says so in one
+    // line instead of aborting in the toolkit's start.
+    if (const auto status = commandline::AnswerBeforeStart(argc, argv))
+        return *status;
+    commandline::DisplayFailureGuard displayGuard;
     QApplication qtApp(argc, argv);
+    displayGuard.Release();
     QApplication::setApplicationName("Tarvo Attendant");
     QApplication::setOrganizationName("NRV New Qx Kelmorant");
     CQVNApp app;

@@ -14,6 +14,19 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
+# Hardening, as Debian builds its packages: the stack protector, stack clash protection, format
+# strings checked, relocations read-only and bound at start, and
+# _FORTIFY_SOURCE where the code is optimised (it needs the optimiser; the -O0 test build goes
+# without). hardening-check checks every binary of the packages (scripts/package).
+include(CheckCXXCompilerFlag)
+add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+check_cxx_compiler_flag(-fstack-clash-protection TARVO_HAS_STACK_CLASH_PROTECTION)
+if(TARVO_HAS_STACK_CLASH_PROTECTION)
+    add_compile_options(-fstack-clash-protection)
+endif()
+add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+add_link_options(LINKER:-z,relro LINKER:-z,now)
+
 if(TARVO_SANITIZE)
     set(_tarvo_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
                    -fno-omit-frame-pointer)

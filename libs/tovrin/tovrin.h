@@ -16,12 +16,16 @@
 // server's result code (mode 1).
 //
 // Texts are zero-terminated single-byte strings; a null pointer reads as empty.
+//
+// The interface is plain C: this header compiles as C and as C++.
 
-#include <cstddef>
+#include <stddef.h>
 
 #define TOVRIN_EXPORT __attribute__((visibility("default")))
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 TOVRIN_EXPORT int OpenAgent(int mode, int slot, const char* target, unsigned int port,
                             unsigned int reserved);
@@ -44,4 +48,6 @@ TOVRIN_EXPORT int GetResultSendSmsEx(int mode, int slot, char* tag, size_t tagSi
                                      size_t callbackSize, char* text, size_t textSize, int* failed);
 TOVRIN_EXPORT int GetReceiveSmsEx(int mode, int slot, char* sender, size_t senderSize, char* text,
                                   size_t textSize);
+#ifdef __cplusplus
 }
+#endif

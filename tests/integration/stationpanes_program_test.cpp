@@ -9,6 +9,7 @@
 #include "calllog/gui/logbooksubview.h"
 #include "calllog/logbooklist.h"
 #include "calllog/logviewrecordset.h"
+#include "common/msgbox.h"
 #include "common/wndregistry.h"
 #include "core/commands.h"
 #include "core/mainframe.h"

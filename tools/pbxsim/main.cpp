@@ -67,6 +67,16 @@ void Usage(FILE* out) {
                  "address of --console (setting \"Link Local Address\").\n");
 }
 
+// The options followed by a value.
+bool TakesValue(const std::string& option) {
+    for (const char* name : {"--transport", "--address", "--port", "--console", "--stations",
+                             "--first-station", "--co-lines", "--model", "--version",
+                             "--admin-password", "--eight-digit", "--number", "--refuse"})
+        if (option == name)
+            return true;
+    return false;
+}
+
 std::string Hex(const pbxsim::Bytes& bytes) {
     std::string s;
     char b[4];
@@ -121,6 +131,7 @@ int main(int argc, char** argv) {
             } else if (t == "linquor") {
                 config.transport = pbxsim::Transport::Linquor;
             } else {
+                std::fprintf(stderr, "pbxsim: unknown transport %s\n\n", t.c_str());
                 Usage(stderr);
                 return 2;
             }
@@ -172,6 +183,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--no-alive") {
             logon.answerAlive = false;
         } else {
+            std::fprintf(stderr, "pbxsim: %s: %s\n\n", arg.c_str(),
+                         TakesValue(arg) ? "needs a value" : "unknown option");
             Usage(stderr);
             return 2;
         }
