@@ -36,7 +36,7 @@ QProcessEnvironment NoDisplay() {
     return env;
 }
 
-Ended Run(const QString& program, const QStringList& arguments,
+Ended RunCommand(const QString& program, const QStringList& arguments,
           const QProcessEnvironment& env = NoDisplay()) {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -64,7 +64,7 @@ TEST(ProgramCommandLine, HelpAndVersionAnswerWithoutStarting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
-        const Ended ended = Run(TARVO_PROGRAM, {c.argument});
+        const Ended ended = RunCommand(TARVO_PROGRAM, {c.argument});
         EXPECT_EQ(ended.code, 0) << ended.err.toStdString();
         EXPECT_EQ(ended.out.section('\n', 0, 0).toStdString(), c.firstLine);
         EXPECT_TRUE(ended.err.isEmpty()) << ended.err.toStdString();
@@ -85,7 +85,7 @@ TEST(ProgramCommandLine, NoDisplayIsOneLineAndStatusOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ended ended = Run(TARVO_PROGRAM, {}, c.env);
+        const Ended ended = RunCommand(TARVO_PROGRAM, {}, c.env);
         EXPECT_EQ(ended.code, 1) << ended.err.toStdString();
         EXPECT_TRUE(ended.err.startsWith(c.says)) << ended.err.toStdString();
         EXPECT_EQ(ended.err.count('\n'), 1) << ended.err.toStdString();
@@ -104,7 +104,7 @@ TEST(PbxsimCommandLine, NamesTheOptionItDidNotTakeBeforeItsUsage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstLine);
-        const Ended ended = Run(TARVO_PBXSIM, c.arguments);
+        const Ended ended = RunCommand(TARVO_PBXSIM, c.arguments);
         EXPECT_EQ(ended.code, 2);
         EXPECT_EQ(ended.err.section('\n', 0, 0).toStdString(), c.firstLine);
         EXPECT_TRUE(ended.err.contains("Usage: pbxsim [options]")) << ended.err.toStdString();

@@ -149,10 +149,8 @@ Bytes CallPart::ParkNumber(uint8_t kind, const Bytes& digits) const {
 }
 
 Bytes CallPart::MyStatus(uint8_t status) const {
-    Bytes m{uint8_t(calls::MY_STATUS)};
-    m.insert(m.end(), layout.consoleId.begin(), layout.consoleId.end());
-    m.insert(m.end(), {status, 0, 0}); // status, its value, one unread byte
-    return m;
+    // The status, its value, one unread byte.
+    return SimOut{}.u8(calls::MY_STATUS).raw(layout.consoleId).u8(status).zeros(2).b;
 }
 
 Bytes CallPart::Col(uint16_t code, const Bytes& payload) const {

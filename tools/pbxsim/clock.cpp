@@ -6,7 +6,7 @@ namespace pbxsim {
 
 namespace {
 constexpr uint16_t kDayNight = 0x4901;
-constexpr uint8_t kRead = 0;
+constexpr uint8_t kClockRead = 0;
 constexpr size_t kWriteBytes = 7;
 } // namespace
 
@@ -35,10 +35,10 @@ std::vector<Bytes> ClockPbx::Answer(const Bytes& request) {
     if (request.size() <= op || uint16_t(request[0] << 8 | request[1]) != kDayNight)
         return {};
     std::lock_guard guard(lock_);
-    if (request[op] == kRead) {
+    if (request[op] == kClockRead) {
         const Clock& c = clock_;
         return {
-            Message({kRead, c.twelveHour, c.monthFirst, c.hour, c.minute, c.month, c.day, c.year})};
+            Message({kClockRead, c.twelveHour, c.monthFirst, c.hour, c.minute, c.month, c.day, c.year})};
     }
     if (request.size() < op + 1 + kWriteBytes)
         return {Message(SimOut{}.u8(request[op]).u16(1).b)};

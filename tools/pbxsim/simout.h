@@ -1,38 +1,25 @@
 #pragma once
 // Big-endian writer of the messages the test PBX builds.
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pbxsim {
 
+// Its members are compiled on their own (simout.cpp): GCC 12, inlining a range insert after
+// single pushed bytes at -O3, warns falsely of writes past the buffer's end.
 struct SimOut {
     std::vector<uint8_t> b;
-    SimOut& u8(unsigned v) {
-        b.push_back(uint8_t(v));
-        return *this;
-    }
-    SimOut& u16(unsigned v) { return u8(v >> 8).u8(v); }
-    SimOut& u32(uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
-    SimOut& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    SimOut& raw(const std::vector<uint8_t>& bytes) {
-        b.insert(b.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    SimOut& text(const std::string& t) {
-        b.insert(b.end(), t.begin(), t.end());
-        return *this;
-    }
+    SimOut& u8(unsigned v);
+    SimOut& u16(unsigned v);
+    SimOut& u32(uint32_t v);
+    SimOut& zeros(size_t n);
+    SimOut& raw(const std::vector<uint8_t>& bytes);
+    SimOut& text(const std::string& t);
     // A counted text: one length byte, then at most 255 characters.
-    SimOut& counted(const std::string& t) {
-        const size_t n = std::min<size_t>(t.size(), 255);
-        return u8(unsigned(n)).text(t.substr(0, n));
-    }
+    SimOut& counted(const std::string& t);
 };
 
 // A message with a length word: the code, the length, the console id and the fields.

@@ -293,10 +293,14 @@ void StationPart::ApplyPreselect(const Bytes& r, size_t p, size_t end) {
     constexpr uint8_t kRemove = 99;
     std::string text;
     if (code != kRemove) {
-        text = "MESSAGE " + std::string(code < 11 ? "0" : "") + std::to_string(code - 1);
-        if (count > 0)
-            text += " " +
-                    std::string(r.begin() + ptrdiff_t(p + 3), r.begin() + ptrdiff_t(p + 3 + count));
+        text = "MESSAGE ";
+        if (code < 11)
+            text += '0';
+        text += std::to_string(code - 1);
+        if (count > 0) {
+            text += ' ';
+            text.append(r.begin() + ptrdiff_t(p + 3), r.begin() + ptrdiff_t(p + 3 + count));
+        }
     }
     ++counts_.messages;
     for (SimStation& s : stations) {

@@ -1,5 +1,6 @@
 // tarvo-shot [--grab FILE] [--wait MS] [--command ID]... [--dial TEXT]
 //            [--grab-widget NAME FILE]... [--grab-dialogs FILE]
+// tarvo-shot --grab-screen FILE
 //
 // Runs the console's start-up exactly as the program does, prints the time from the start of
 // main() to the main frame's first exposure and, once the database check that follows the
@@ -12,6 +13,8 @@
 // on both its pages) and closed unchanged; the pictures, two to a row, go to FILE. A dialog that
 // opens on the PBX's reply (date and time, music) is waited for, up to 10 s after its command;
 // one that opens later still is closed at once, so no modal dialog is ever left open.
+// With --grab-screen it only saves the whole screen as it shows (the demo of scripts/run on its
+// virtual screen), starting no console.
 #include "common/paneviews.h"
 #include "common/wndregistry.h"
 #include "core/accelsetup.h"
@@ -114,10 +117,13 @@ int main(int argc, char** argv) {
     QString dialText;
     QList<std::pair<QString, QString>> widgetGrabs;
     QString dialogsFile;
+    QString screenFile;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--grab")
             grabFile = args[++i];
+        else if (args[i] == "--grab-screen")
+            screenFile = args[++i];
         else if (args[i] == "--wait")
             waitMs = args[++i].toInt();
         else if (args[i] == "--command")
@@ -130,6 +136,16 @@ int main(int argc, char** argv) {
             widgetGrabs.append({args[i + 1], args[i + 2]});
             i += 2;
         }
+    }
+
+    // Only the whole screen as it shows now (with a console already running on it), saved
+    // without starting one.
+    if (!screenFile.isEmpty()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && screen->grabWindow(0).save(screenFile, "PNG"))
+            return 0;
+        std::fprintf(stderr, "cannot save the screen to %s\n", qPrintable(screenFile));
+        return 1;
     }
 
     CQVNApp app;
