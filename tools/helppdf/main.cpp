@@ -3,11 +3,17 @@
 // names are taken from beside it and scaled to the page's width.
 //
 //   helppdf SOURCE.md OUT.pdf
+//
+// The same guide gives the same bytes: the writer's objects come in a fixed order, and with
+// SOURCE_DATE_EPOCH set the PDF's creation date is that time instead of the clock's.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -20,6 +26,8 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -46,6 +54,28 @@ void FitPictures(QTextDocument& doc) {
     }
 }
 
+// The writer dates the PDF by the clock, in local time, and has no setting for it: the date it
+// wrote (in UTC, see main) is replaced in place by SOURCE_DATE_EPOCH's, of the same length, so
+// the offsets the PDF's index holds stay right.
+bool DateFromSourceEpoch(const QString& path) {
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    if (!ok)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray pdf = file.readAll();
+    const QByteArray key = "/CreationDate (D:";
+    const QByteArray date =
+        QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).toString("yyyyMMddHHmmss").toLatin1();
+    const qsizetype at = pdf.indexOf(key);
+    if (at < 0 || pdf.mid(at + key.size() + date.size(), 2) != "Z)")
+        return false;
+    pdf.replace(at + key.size(), date.size(), date);
+    return file.seek(0) && file.write(pdf) == pdf.size();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +84,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A fixed hash seed: the fonts and their objects are written in the order of a hash table.
+    QHashSeed::setDeterministicGlobalSeed();
+    // Dates in UTC, the form DateFromSourceEpoch reads.
+    qputenv("TZ", "UTC");
+    tzset();
     QGuiApplication app(argc, argv);
     const QString sourcePath = QString::fromLocal8Bit(argv[1]);
     QFile source(sourcePath);
@@ -61,7 +96,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "helppdf: cannot read %s\n", argv[1]);
         return 1;
     }
-    QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
+    const QString outPath = QString::fromLocal8Bit(argv[2]);
+    QPdfWriter writer(outPath);
     writer.setTitle(QStringLiteral("Tarvo Attendant: operator's guide"));
     writer.setCreator(QStringLiteral("Tarvo Attendant"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -78,5 +114,9 @@ int main(int argc, char** argv) {
     doc.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * (96.0 / 72.0));
     FitPictures(doc);
     doc.print(&writer);
+    if (!DateFromSourceEpoch(outPath)) {
+        std::fprintf(stderr, "helppdf: cannot date %s from SOURCE_DATE_EPOCH\n", argv[2]);
+        return 1;
+    }
     return 0;
 }
