@@ -21,6 +21,7 @@
 #include "stations/gui/staview.h"
 #include "stations/stadoc.h"
 #include "stations/stainfo.h"
+#include "stations/stationgrid.h"
 #include "stations/stationselection.h"
 #include "ui/captionbar.h"
 #include "ui/reportlistctrl.h"
@@ -36,9 +37,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRect>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace stationwindowpbxtest {
 
@@ -283,6 +287,46 @@ TEST_F(StationWindowPbx, ALargeGridFillsASliceAtATime) {
         EXPECT_EQ(shown[i]->objectName(), QString::number(CSTABtnSubView::kFirstButtonId + int(i)));
         EXPECT_EQ(shown[i]->geometry(), QRect(3 + int(i % 6) * 90, 3 + int(i / 6) * 87, 87, 84));
     }
+}
+
+// A slice of the fill places only the buttons it adds when they follow the placed ones in the
+// display order, so placing the whole grid costs about one placing a button, not one for every
+// button made so far at each slice. By name, the stations' names ("STN 100" to "STN 2099") do
+// not follow their ports, and a slice's buttons land between the placed ones. Either way the
+// filled grid is placed as a whole refresh places it.
+TEST_F(StationWindowPbx, AFillPlacesEachButtonOnceAndEndsAsAWholeRefreshPlacesIt) {
+    constexpr size_t kStations = 2000;
+    ASSERT_NO_FATAL_FAILURE(LogOnOver({}, uint16_t(kStations)));
+    CSTABtnSubView* pane = view->ButtonPane();
+    ASSERT_TRUE(PumpUntil([&] { return !pane->IsFilling(); }));
+    for (const int byName : {0, 1}) {
+        SCOPED_TRACE(byName == 1 ? "by name" : "by number");
+        pane->SetOrderByName(byName);
+        view->ShowPanes(0);
+        view->ShowPanes(1);
+        ASSERT_TRUE(PumpUntil([&] { return !pane->IsFilling(); }));
+        ASSERT_EQ(pane->Buttons().size(), kStations);
+        if (byName == 0) {
+            EXPECT_LE(pane->Placements(), 2 * kStations);
+        }
+
+        std::vector<QRect> filled;
+        for (const CSkinButton* b : pane->Buttons())
+            filled.push_back(b->geometry());
+        pane->RefreshButtons(1);
+        const std::vector<CSkinButton*> shown = pane->ShownButtons();
+        ASSERT_EQ(shown.size(), kStations);
+        size_t misplaced = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            misplaced += shown[i]->geometry() != stationgrid::CellRect(int(i), 6, 87, false);
+        EXPECT_EQ(misplaced, 0u);
+        size_t moved = 0;
+        for (size_t i = 0; i < kStations; ++i)
+            moved += pane->Buttons()[i]->geometry() != filled[i];
+        EXPECT_EQ(moved, 0u);
+    }
+    // By name "STN 1000" comes between "STN 100" and "STN 101".
+    EXPECT_EQ(pane->ShownButtons()[1]->numberText, "1000");
 }
 
 TEST_F(StationWindowPbx, AttendantCancelAsksTheAdministratorAndWarnsOfUnknownStations) {

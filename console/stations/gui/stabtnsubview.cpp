@@ -124,7 +124,6 @@ void CSTABtnSubView::CreateButtons(Names names) {
 
 void CSTABtnSubView::MakeSlice() {
     const size_t end = std::min(pending_.size(), nextPending_ + kButtonsPerSlice);
-    const bool first = nextPending_ == 0;
     const size_t made = buttons_.size();
     CSTADoc& doc = host_.Stations();
     if (names_ == Names::Loaded)
@@ -156,21 +155,18 @@ void CSTABtnSubView::MakeSlice() {
         pending_.clear();
         nextPending_ = 0;
     }
-    if (first || !IsFilling()) {
-        // The first slice and the last: the whole refresh.
-        RefreshButtons(1);
-        if (!IsFilling() && names_ == Names::Loaded)
-            emit namesLoaded();
-        return;
-    }
-    // A slice between: only its own buttons are updated and shown by the group, then the
-    // shown ones placed.
-    if (buttons_.size() == made)
-        return;
+    // Only the slice's own buttons are updated, shown by the group and placed: the buttons made
+    // before keep what their updates gave them. The last slice places the whole grid again if
+    // anything moved a placed button in the order meanwhile.
+    const bool added = buttons_.size() > made;
     for (size_t i = made; i < buttons_.size(); ++i)
         UpdateButton(*buttons_[i]);
-    ApplyGroup(made);
-    Arrange();
+    if (added)
+        ApplyGroup(made);
+    if (added || (!IsFilling() && !buttons_.empty()))
+        PlaceAdded(made);
+    if (!IsFilling() && names_ == Names::Loaded)
+        emit namesLoaded();
 }
 
 void CSTABtnSubView::DeleteButtons() {
@@ -180,6 +176,8 @@ void CSTABtnSubView::DeleteButtons() {
     nextId_ = kFirstButtonId;
     byPort_.clear();
     shown_.clear();
+    placed_ = Placed{};
+    placements_ = 0;
     std::vector<CSkinButton*> gone;
     gone.swap(buttons_);
     for (CSkinButton* button : gone)
@@ -211,8 +209,13 @@ void CSTABtnSubView::UpdateButton(CSkinButton& button) {
     if (!s)
         return;
     const CFrameSettings& settings = host_.Settings();
-    button.numberText = IsLongIdSystem(settings.systemType) ? s->GetLinkNumber() : s->GetNumber();
-    button.nameText = settings.nameViewType == sbd::kNameViewFull ? s->GetFullName() : s->GetName();
+    QString number = IsLongIdSystem(settings.systemType) ? s->GetLinkNumber() : s->GetNumber();
+    QString name = settings.nameViewType == sbd::kNameViewFull ? s->GetFullName() : s->GetName();
+    // A placed button whose number or name changes may belong elsewhere in the order.
+    if (!button.isHidden() && (number != button.numberText || name != button.nameText))
+        placed_.inOrder = false;
+    button.numberText = std::move(number);
+    button.nameText = std::move(name);
     button.groupText = s->GetDepartment();
     button.detailText = s->GetMessageText();
     Shown& shown = shown_[&button];
@@ -256,6 +259,7 @@ void CSTABtnSubView::RefreshButtonNames() {
         button->nameText = full ? doc.GetFullName(port) : doc.GetStationDisplayName(port);
         button->update();
     }
+    placed_.inOrder = false;
 }
 
 void CSTABtnSubView::SetOrderByName(int byName) {
@@ -268,10 +272,14 @@ void CSTABtnSubView::SetOrderByName(int byName) {
 }
 
 std::vector<CSkinButton*> CSTABtnSubView::ShownButtons() const {
+    return ShownInOrder(0);
+}
+
+std::vector<CSkinButton*> CSTABtnSubView::ShownInOrder(size_t from) const {
     std::vector<CSkinButton*> shown;
-    for (CSkinButton* button : buttons_)
-        if (!button->isHidden())
-            shown.push_back(button);
+    for (size_t i = from; i < buttons_.size(); ++i)
+        if (!buttons_[i]->isHidden())
+            shown.push_back(buttons_[i]);
     std::vector<stationgrid::OrderKey> keys;
     keys.reserve(shown.size());
     for (const CSkinButton* button : shown)
@@ -304,6 +312,8 @@ bool CSTABtnSubView::ApplyGroup(size_t from) {
     // In the selection mode a title that is neither "all" nor "selected" leaves every button as
     // it is.
     const bool keep = selectMode && !titles.IsAll(title) && !titles.IsSelected(title);
+    if (!keep && from == 0)
+        placed_.inOrder = false;
     if (!keep)
         for (size_t i = from; i < buttons_.size(); ++i)
             buttons_[i]->setVisible(filter.Shows(*buttons_[i]->GetStation()));
@@ -314,18 +324,52 @@ int CSTABtnSubView::ButtonWidth() const {
     return stationgrid::ButtonWidth(CSTAInfo::GetMaxNumberLength());
 }
 
+CSTABtnSubView::Placed CSTABtnSubView::Measures() const {
+    Placed measures;
+    measures.width = ButtonWidth();
+    measures.columns = stationgrid::Columns(paneWidth_, measures.width);
+    measures.small = SmallButtons();
+    measures.byName = orderByName_;
+    return measures;
+}
+
 void CSTABtnSubView::Arrange() {
-    const int width = ButtonWidth();
-    const int columns = stationgrid::Columns(paneWidth_, width);
-    const bool small = SmallButtons();
-    int index = 0;
-    int bottom = 0;
-    for (CSkinButton* button : ShownButtons()) {
-        const QRect cell = stationgrid::CellRect(index++, columns, width, small);
-        button->setGeometry(cell);
-        bottom = cell.bottom() + 1;
+    placed_ = Measures();
+    placed_.inOrder = true;
+    Place(ShownButtons());
+}
+
+void CSTABtnSubView::PlaceAdded(size_t from) {
+    const std::vector<CSkinButton*> added = ShownInOrder(from);
+    const Placed now = Measures();
+    const bool sameGrid = placed_.width == now.width && placed_.columns == now.columns &&
+                          placed_.small == now.small && placed_.byName == now.byName;
+    const auto before = [this](const CSkinButton* a, const CSkinButton* b) {
+        const std::vector<stationgrid::OrderKey> keys{{b->numberText, b->nameText},
+                                                      {a->numberText, a->nameText}};
+        return stationgrid::DisplayOrder(keys, orderByName_ == 1).front() == 1;
+    };
+    // The added buttons go after the placed ones when none of them comes earlier in the order;
+    // the placed ones then keep their cells. Else every shown button is placed again.
+    if (!placed_.inOrder || !sameGrid ||
+        (placed_.last && !added.empty() && before(added.front(), placed_.last))) {
+        Arrange();
+        return;
     }
-    const QSize area = stationgrid::ScrollSize(paneWidth_, bottom);
+    if (!added.empty())
+        Place(added);
+}
+
+void CSTABtnSubView::Place(const std::vector<CSkinButton*>& buttons) {
+    for (CSkinButton* button : buttons) {
+        const QRect cell =
+            stationgrid::CellRect(placed_.count++, placed_.columns, placed_.width, placed_.small);
+        button->setGeometry(cell);
+        ++placements_;
+        placed_.last = button;
+        placed_.bottom = cell.bottom() + 1;
+    }
+    const QSize area = stationgrid::ScrollSize(paneWidth_, placed_.bottom);
     grid_->resize(area.isEmpty() ? QSize(std::max(0, paneWidth_ - 25), 0) : area);
     grid_->update();
 }

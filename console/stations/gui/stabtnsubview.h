@@ -46,9 +46,10 @@ public:
     // What CreateButtons does with the stations' names: keeps them, or reads them again from
     // the phone book (CSTADoc::RefreshNames), each slice of stations just before its buttons.
     enum class Names { Kept, Loaded };
-    // One button per displayable station of the document, in its order; then a refresh. Beyond
-    // the first slice of stations the buttons follow in later turns of the event loop, each
-    // slice placed as it is made.
+    // One button per displayable station of the document, in its order, each updated, shown by
+    // the group and placed as it is made. Beyond the first slice of stations the buttons follow
+    // in later turns of the event loop; a slice places only its own buttons when they follow the
+    // ones placed in the display order.
     void CreateButtons(Names names = Names::Kept);
     void DeleteButtons();
     // Buttons are still to be made.
@@ -75,6 +76,9 @@ public:
     QWidget* Grid() const { return grid_; }
     // The status picture a button shows (its resource id); 0 for none yet.
     int ShownBitmap(const CSkinButton* button) const;
+    // How many times a button was given its cell since the buttons were made: the placing work,
+    // which a fill keeps to about once a button.
+    size_t Placements() const { return placements_; }
 
 signals:
     // The last slice of CreateButtons(Names::Loaded) is made: every station's names are read
@@ -86,14 +90,39 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Makes the next slice of buttons and places them; the next slice follows in a turn of its
-    // own.
+    // Where the last placing left off: the grid's measures then, how many shown buttons were
+    // placed, the last of them and its cell's bottom. `inOrder` is false once anything may have
+    // moved a placed button in the order (a group applied, a number or name changed); the next
+    // placing is then a whole one.
+    struct Placed {
+        bool inOrder = false;
+        int width = 0;
+        int columns = 0;
+        bool small = false;
+        int byName = 0;
+        int count = 0;
+        const CSkinButton* last = nullptr;
+        int bottom = 0;
+    };
+
+    // Makes the next slice of buttons, updates and places them; the next slice follows in a
+    // turn of its own.
     void MakeSlice();
     void UpdateButton(CSkinButton& button);
     // The buttons from `from` on shown or hidden by the chosen group; true in the selection
     // mode.
     bool ApplyGroup(size_t from);
+    // Every shown button placed in the display order.
     void Arrange();
+    // The grid's measures now.
+    Placed Measures() const;
+    // `buttons` placed in the cells after the ones placed.
+    void Place(const std::vector<CSkinButton*>& buttons);
+    // The shown buttons from `from` on placed after the ones placed before, or every shown
+    // button again when they do not simply follow them.
+    void PlaceAdded(size_t from);
+    // The shown buttons from `from` on, in the display order.
+    std::vector<CSkinButton*> ShownInOrder(size_t from) const;
     QImage Picture(int id);
     bool SmallButtons() const;
     // The width of a button, by the longest station number.
@@ -117,6 +146,8 @@ private:
     int nextId_ = kFirstButtonId;
     Names names_ = Names::Kept;
     QTimer* sliceTimer_ = nullptr;
+    Placed placed_;
+    size_t placements_ = 0;
     int orderByName_ = 0;
     int paneWidth_ = 0;
     int paneHeight_ = 0;
